@@ -1,0 +1,28 @@
+# Compiler flags shared by every target of the project.
+add_compile_options(-Wall -Wextra -Wformat -Wformat-security)
+# Doubles must be computed the same on every machine: replays depend on it.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+# The game keeps its texts as code page 932 bytes; narrow literals are emitted in that
+# code page (sources are UTF-8).  u8"" literals stay UTF-8 for the platform edge.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(PLAYER_EXEC_CHARSET -fexec-charset=CP932)
+elseif(PLAYER_FUZZ)
+  # clang only emits UTF-8 literals; the fuzz targets do not depend on the text bytes.
+  set(PLAYER_EXEC_CHARSET "")
+else()
+  message(FATAL_ERROR "The player is built with g++ (it needs -fexec-charset=CP932)")
+endif()
+
+if(PLAYER_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(PLAYER_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+if(PLAYER_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,8 @@
+#include "foundation/globals.h"
+
+HWND g_hWndMain = nullptr;
+int g_bEditToolStart = 0;
+// Records constructed before start-up (global objects) already register for 771.
+int g_nDataVersion = kDataVersion;
+int g_nReadVersion = kDataVersion;
+int g_bStripCR = 1;

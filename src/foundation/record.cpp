@@ -1,0 +1,180 @@
+#include "foundation/record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/globals.h"
+
+cDataRecord& cDataRecord::operator=(const cDataRecord& src) {
+  // The registration stays the destination's own; the derived class copies the data.
+  if (this != &src) const_cast<cDataRecord&>(src).Prepare(g_nDataVersion);
+  return *this;
+}
+
+void cDataRecord::Prepare(int) {}
+
+void cDataRecord::RegisterFields(int) {}
+
+void cDataRecord::Register(int version) {
+  m_Fields.clear();
+  m_Strings.clear();
+  RegisterFields(version);
+}
+
+void cDataRecord::DumpLists(cRecordDumper&) {}
+
+void cDataRecord::AddField(void* member, int count, int size, bool isUnsigned, const char* name) {
+  m_Fields.push_back(DATAFIELD{this, member, count, static_cast<int8_t>(size), isUnsigned, name});
+}
+
+void cDataRecord::AddInt(int32_t* m, int count, const char* name) { AddField(m, count, 4, false, name); }
+void cDataRecord::AddInt(uint32_t* m, int count, const char* name) { AddField(m, count, 4, true, name); }
+void cDataRecord::AddShort(int16_t* m, int count, const char* name) { AddField(m, count, 2, false, name); }
+void cDataRecord::AddShort(uint16_t* m, int count, const char* name) { AddField(m, count, 2, true, name); }
+void cDataRecord::AddByte(uint8_t* m, int count, const char* name) { AddField(m, count, 1, true, name); }
+void cDataRecord::AddByte(int8_t* m, int count, const char* name) { AddField(m, count, 1, false, name); }
+void cDataRecord::AddByte(char* m, int count, const char* name) { AddField(m, count, 1, false, name); }
+void cDataRecord::AddDouble(double* m, int count, const char* name) { AddField(m, count, 8, false, name); }
+
+void cDataRecord::AddString(std::string* member, int count, const char* name) {
+  for (int i = 0; i < count; ++i) m_Strings.push_back(DATASTRING{this, member, name});
+}
+
+namespace {
+size_t FieldBytes(const DATAFIELD& f) {
+  if (f.count <= 0 || f.size <= 0) return 0;
+  return static_cast<size_t>(f.count) * static_cast<size_t>(f.size);
+}
+}  // namespace
+
+void cDataRecord::Load(cDataFile* file) {
+  Register(g_nReadVersion);
+  uint32_t n = 0;
+  if (file->ReadU32(n)) {
+    const uint64_t registered = m_Fields.size();
+    bool fits = true;
+    if (n > registered) {
+      // Surplus entries are reported and read into entry 0's member; they must at
+      // least fit in what is left of the file.
+      uint64_t need = 0;
+      for (const DATAFIELD& f : m_Fields) need += FieldBytes(f);
+      const uint64_t surplusBytes = registered ? std::max<uint64_t>(1, FieldBytes(m_Fields[0])) : 1;
+      need += (static_cast<uint64_t>(n) - registered) * surplusBytes;
+      if (!registered || need > file->Remaining()) {
+        ReportBadIndex('V', static_cast<int>(registered), static_cast<int>(registered),
+                       static_cast<int>(sizeof(DATAFIELD)));
+        file->End();
+        fits = false;
+      }
+    }
+    for (uint32_t i = 0; fits && i < n; ++i) {
+      DATAFIELD& f = m_Fields.At(static_cast<int>(i));
+      const size_t bytes = FieldBytes(f);
+      if (f.member && bytes && !file->Read(f.member, bytes)) break;
+    }
+    LoadStrings(file);
+  }
+  if (g_bStripCR) StripCR();
+  if (g_nReadVersion != g_nDataVersion) Register(g_nDataVersion);
+}
+
+void cDataRecord::LoadStrings(cDataFile* file) {
+  uint32_t m = 0;
+  if (!file->ReadU32(m)) return;
+  // Every string item holds at least its length word.
+  if (static_cast<uint64_t>(m) * 4 > file->Remaining()) {
+    file->End();
+    return;
+  }
+  std::vector<char> buffer;
+  for (uint32_t i = 0; i < m; ++i) {
+    DATASTRING& s = m_Strings.At(static_cast<int>(i));
+    uint32_t len = 0;
+    if (!file->ReadU32(len)) return;
+    if (len <= 1) {
+      // L = 1 is the empty string; L = 0 (never written) reads as empty too.
+      if (s.member) s.member->clear();
+      continue;
+    }
+    if (len > file->Remaining()) {
+      file->End();
+      return;
+    }
+    buffer.resize(len);
+    if (!file->Read(buffer.data(), len)) return;
+    if (s.member) s.member->assign(buffer.data(), strnlen(buffer.data(), len));
+  }
+}
+
+void cDataRecord::Save(cDataFile* file) {
+  Register(g_nDataVersion);
+  file->WriteU32(static_cast<uint32_t>(m_Fields.size()));
+  for (const DATAFIELD& f : m_Fields) {
+    if (f.member) file->Write(f.member, FieldBytes(f));
+  }
+  SaveStrings(file);
+}
+
+void cDataRecord::SaveStrings(cDataFile* file) {
+  file->WriteU32(static_cast<uint32_t>(m_Strings.size()));
+  for (const DATASTRING& s : m_Strings) {
+    static const std::string kEmpty;
+    const std::string& text = s.member ? *s.member : kEmpty;
+    const size_t len = strnlen(text.c_str(), text.size());
+    file->WriteU32(static_cast<uint32_t>(len + 1));
+    if (len) {
+      file->Write(text.data(), len);
+      file->Write("", 1);
+    }
+  }
+}
+
+int cDataRecord::LoadFile(const char* path) {
+  cDataFile* file = OpenDataRead(path);
+  if (!file) return 0;
+  Load(file);
+  CloseData(file);
+  return 1;
+}
+
+int cDataRecord::SaveFile(const char* path) {
+  cDataFile* file = OpenDataWrite(path);
+  if (!file) return 0;
+  Save(file);
+  return CloseData(file) ? 1 : 0;
+}
+
+void cDataRecord::Clear() {
+  Register(g_nDataVersion);
+  for (const DATAFIELD& f : m_Fields) {
+    if (f.member) std::memset(f.member, 0, FieldBytes(f));
+  }
+  for (const DATASTRING& s : m_Strings) {
+    if (s.member) s.member->clear();
+  }
+}
+
+void cDataRecord::CopyFields(const cDataRecord& src) {
+  cDataRecord& source = const_cast<cDataRecord&>(src);
+  Register(g_nDataVersion);
+  source.Register(g_nDataVersion);
+  for (int i = 0; i < static_cast<int>(m_Fields.size()); ++i) {
+    DATAFIELD& dst = m_Fields[static_cast<size_t>(i)];
+    const DATAFIELD& from = source.m_Fields.At(i);
+    // Never copy more than both members hold.
+    const size_t bytes = std::min(FieldBytes(dst), FieldBytes(from));
+    if (dst.member && from.member && bytes && dst.member != from.member) std::memmove(dst.member, from.member, bytes);
+  }
+  for (int i = 0; i < static_cast<int>(m_Strings.size()); ++i) {
+    DATASTRING& dst = m_Strings[static_cast<size_t>(i)];
+    const DATASTRING& from = source.m_Strings.At(i);
+    if (dst.member && from.member && dst.member != from.member) *dst.member = *from.member;
+  }
+}
+
+void cDataRecord::StripCR() {
+  for (const DATASTRING& s : m_Strings) {
+    if (s.member) s.member->erase(std::remove(s.member->begin(), s.member->end(), '\r'), s.member->end());
+  }
+}

@@ -1,0 +1,144 @@
+// The record framework: every record of a project or save file derives from
+// cDataRecord and registers its plain members for a data version, in file order.
+// The base class reads, writes, clears and copies the record by walking that
+// registration (see datafile.h for the file itself).
+//
+// The registration is only a cache rebuilt by every walking operation, so it always
+// points into the record that owns it: copies and moves of a record never take the
+// source's entries, and derived classes may use the default copy operations for
+// their members.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "foundation/datafile.h"
+#include "foundation/safe_container.h"
+
+class cDataRecord;
+
+// One registered numeric member: count consecutive elements of size 1, 2, 4 or 8 bytes.
+// name and isUnsigned only serve the record dumper (tools/recdump); files do not hold them.
+struct DATAFIELD {
+  cDataRecord* owner = nullptr;
+  void* member = nullptr;
+  int32_t count = 0;
+  int8_t size = 0;
+  bool isUnsigned = false;
+  const char* name = nullptr;
+};
+
+// One registered string member (code page 932 bytes).
+struct DATASTRING {
+  cDataRecord* owner = nullptr;
+  std::string* member = nullptr;
+  const char* name = nullptr;
+};
+
+class cRecordDumper;
+
+class cDataRecord {
+ public:
+  cDataRecord() = default;
+  virtual ~cDataRecord() = default;
+  // Copies start with an empty registration; they register themselves before use.
+  cDataRecord(const cDataRecord&) {}
+  cDataRecord& operator=(const cDataRecord& src);
+
+  virtual void Prepare(int version);
+  virtual void RegisterFields(int version);
+  virtual void Load(cDataFile* file);
+  virtual void Save(cDataFile* file);
+
+  void LoadStrings(cDataFile* file);
+  void SaveStrings(cDataFile* file);
+
+  // Whole files: 1 on success, 0 when the file cannot be opened (record unchanged).
+  int LoadFile(const char* path);
+  int SaveFile(const char* path);
+
+  // Zeroes every registered member and empties every registered string.
+  void Clear();
+  // Copies the registered members of another record of the same class.
+  void CopyFields(const cDataRecord& src);
+  // Removes carriage returns from every registered string (right after Load only).
+  void StripCR();
+
+  const cSafeVector<DATAFIELD>& Fields() const { return m_Fields; }
+  const cSafeVector<DATASTRING>& Strings() const { return m_Strings; }
+  // Registers for a version (as every walking operation does first).
+  void Register(int version);
+  // Hands the record's own lists and optional sub-records to a dumper (tools).
+  virtual void DumpLists(cRecordDumper& dumper);
+
+ protected:
+  // Registration helpers; name is the member's name for the record dumper.
+  void AddInt(int32_t* member, int count = 1, const char* name = nullptr);
+  void AddInt(uint32_t* member, int count = 1, const char* name = nullptr);
+  void AddShort(int16_t* member, int count = 1, const char* name = nullptr);
+  void AddShort(uint16_t* member, int count = 1, const char* name = nullptr);
+  void AddByte(uint8_t* member, int count = 1, const char* name = nullptr);
+  void AddByte(int8_t* member, int count = 1, const char* name = nullptr);
+  void AddByte(char* member, int count = 1, const char* name = nullptr);
+  void AddDouble(double* member, int count = 1, const char* name = nullptr);
+  void AddString(std::string* member, int count = 1, const char* name = nullptr);
+
+  // Reads a list of records: a u32 count n, then n bodies into freshly constructed
+  // elements.  A count that the rest of the file cannot hold ends the reading and
+  // leaves the list as it was.
+  template <class V>
+  static void LoadRecordList(cDataFile* file, V& list);
+  template <class V>
+  static void SaveRecordList(cDataFile* file, V& list);
+  // Lists of plain numbers: a u32 count, then the raw values.
+  template <class V>
+  static void LoadValueList(cDataFile* file, V& list);
+  template <class V>
+  static void SaveValueList(cDataFile* file, const V& list);
+
+  cSafeVector<DATAFIELD> m_Fields;
+  cSafeVector<DATASTRING> m_Strings;
+
+ private:
+  void AddField(void* member, int count, int size, bool isUnsigned, const char* name);
+};
+
+template <class V>
+void cDataRecord::LoadRecordList(cDataFile* file, V& list) {
+  uint32_t n = 0;
+  if (!file->ReadU32(n)) return;
+  // Every element body holds at least its field count and string count.
+  if (static_cast<uint64_t>(n) * 8 > file->Remaining()) {
+    file->End();
+    return;
+  }
+  list.clear();
+  list.resize(n);
+  for (auto& element : list) element.Load(file);
+}
+
+template <class V>
+void cDataRecord::SaveRecordList(cDataFile* file, V& list) {
+  file->WriteU32(static_cast<uint32_t>(list.size()));
+  for (auto& element : list) element.Save(file);
+}
+
+template <class V>
+void cDataRecord::LoadValueList(cDataFile* file, V& list) {
+  using T = typename V::value_type;
+  uint32_t n = 0;
+  if (!file->ReadU32(n)) return;
+  if (static_cast<uint64_t>(n) * sizeof(T) > file->Remaining()) {
+    file->End();
+    return;
+  }
+  V values(n);
+  if (n && !file->Read(values.data(), sizeof(T) * n)) return;
+  list.swap(values);
+}
+
+template <class V>
+void cDataRecord::SaveValueList(cDataFile* file, const V& list) {
+  using T = typename V::value_type;
+  file->WriteU32(static_cast<uint32_t>(list.size()));
+  if (!list.empty()) file->Write(list.data(), sizeof(T) * list.size());
+}

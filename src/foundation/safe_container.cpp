@@ -1,0 +1,19 @@
+#include "foundation/safe_container.h"
+
+#include <string>
+
+#include "foundation/globals.h"
+#include "foundation/log.h"
+#include "platform/win/window.h"
+
+void ReportBadIndex(char kind, int index, int count, int elementSize) {
+  std::string msg;
+  if (kind == 'L') {
+    FormatString(msg, "err L[%d] ( %d , %d )", index, count, elementSize);
+  } else {
+    FormatString(msg, "err V[%d] ( %d , %d )", index, count, elementSize);
+  }
+  Trace(msg.c_str());
+  WriteLog("%s", msg.c_str());
+  PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+}

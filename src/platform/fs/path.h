@@ -1,0 +1,40 @@
+// The path boundary: project paths as the game data writes them, turned into real files.
+//
+// A project path is code page 932 bytes with backslashes as separators and any letter
+// case (the data was made on a case-insensitive system).  The boundary decodes the
+// bytes first (the second byte of a double-byte character may be 0x5C), then maps the
+// separators, then matches each component that does not exist as written against the
+// folder's entries without regard to letter case.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::fs {
+// The OS path (UTF-8, '/') for a project path.  Components that exist are taken as
+// found on disk; the first missing one and everything after it are kept as written.
+std::string ToOsPath(std::string_view projectPath);
+// The project path (code page 932, '\') for an OS path.
+std::string FromOsPath(std::string_view osPath);
+
+// True for "\x", "/x" and drive paths such as "C:\x".
+bool IsAbsolute(std::string_view projectPath);
+// The current folder as a project path without a trailing separator ("" on failure).
+std::string CurrentFolder();
+
+bool Exists(std::string_view projectPath);       // a file or folder of that name exists
+bool IsDirectory(std::string_view projectPath);  // it exists and is a folder
+bool IsRegularFile(std::string_view projectPath);
+// Creates one folder (its parent must exist); true when it exists afterwards.
+bool CreateFolder(std::string_view projectPath);
+bool RemoveFile(std::string_view projectPath);
+
+// Names of the entries of a folder (code page 932), without "." and "..".
+std::vector<std::string> ListFolder(std::string_view projectPath);
+// True when two names are equal apart from ASCII letter case.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+// fopen over the boundary.  Modes are the C library's ("rb", "wb", "rb+", ...).
+FILE* OpenFile(std::string_view projectPath, const char* mode);
+}  // namespace plat::fs

@@ -1,0 +1,91 @@
+#include "platform/text/sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace plat {
+namespace {
+
+// One converter per direction, created on first use and shared under a lock.
+struct Converter {
+  iconv_t cd;
+  std::mutex mutex;
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+};
+
+Converter& ToUtf8() {
+  static Converter c("UTF-8", "CP932");
+  return c;
+}
+Converter& ToSjis() {
+  static Converter c("CP932", "UTF-8");
+  return c;
+}
+
+// Runs iconv over the input; on a bad sequence emits `bad` and skips one byte.
+std::string Convert(Converter& conv, std::string_view in, std::string_view bad) {
+  std::string out;
+  if (conv.cd == reinterpret_cast<iconv_t>(-1)) {
+    out.assign(in);
+    return out;
+  }
+  std::lock_guard<std::mutex> lock(conv.mutex);
+  iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char buf[1024];
+  while (srcLeft > 0) {
+    char* dst = buf;
+    size_t dstLeft = sizeof(buf);
+    size_t r = iconv(conv.cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf, static_cast<size_t>(dst - buf));
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL (truncated sequence): replace one byte and go on.
+      out.append(bad);
+      ++src;
+      --srcLeft;
+      iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string SjisToUtf8(std::string_view sjis) { return Convert(ToUtf8(), sjis, "\xEF\xBF\xBD"); }
+
+std::string Utf8ToSjis(std::string_view utf8) {
+  // A bad UTF-8 byte and an unmappable character both become '?'.
+  return Convert(ToSjis(), utf8, "?");
+}
+
+char32_t DecodeSjisChar(std::string_view text, int& length) {
+  length = 1;
+  if (text.empty()) return 0;
+  const unsigned char b0 = static_cast<unsigned char>(text[0]);
+  const bool lead = (b0 >= 0x81 && b0 <= 0x9F) || (b0 >= 0xE0 && b0 <= 0xFC);
+  std::string_view one = text.substr(0, 1);
+  if (lead && text.size() >= 2) {
+    const unsigned char b1 = static_cast<unsigned char>(text[1]);
+    if ((b1 >= 0x40 && b1 <= 0x7E) || (b1 >= 0x80 && b1 <= 0xFC)) {
+      one = text.substr(0, 2);
+      length = 2;
+    }
+  }
+  const std::string u = SjisToUtf8(one);
+  // Decode the UTF-8 result (at most one character).
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(u.data());
+  if (u.empty()) return 0xFFFD;
+  if (p[0] < 0x80) return p[0];
+  if ((p[0] & 0xE0) == 0xC0 && u.size() >= 2) return ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+  if ((p[0] & 0xF0) == 0xE0 && u.size() >= 3)
+    return ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+  if ((p[0] & 0xF8) == 0xF0 && u.size() >= 4)
+    return ((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+  return 0xFFFD;
+}
+
+}  // namespace plat

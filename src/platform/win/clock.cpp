@@ -1,0 +1,38 @@
+#include "platform/win/clock.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+std::mutex g_clockMutex;
+std::function<DWORD()> g_clockSource;
+
+DWORD MonotonicMs() {
+  using namespace std::chrono;
+  static const steady_clock::time_point start = steady_clock::now();
+  const auto ms = duration_cast<milliseconds>(steady_clock::now() - start).count();
+  // Start away from zero so that code never sees the value 0 as "unset".
+  return static_cast<DWORD>(static_cast<uint64_t>(ms) + 1000u);
+}
+}  // namespace
+
+DWORD timeGetTime() {
+  {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    if (g_clockSource) return g_clockSource();
+  }
+  return MonotonicMs();
+}
+
+UINT timeBeginPeriod(UINT) { return 0; }
+UINT timeEndPeriod(UINT) { return 0; }
+
+void Sleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+namespace plat {
+void SetClockSource(std::function<DWORD()> source) {
+  std::lock_guard<std::mutex> lock(g_clockMutex);
+  g_clockSource = std::move(source);
+}
+}  // namespace plat

@@ -1,0 +1,151 @@
+#include "platform/win/msgbox.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/text/sjis.h"
+
+namespace plat {
+namespace {
+std::mutex g_boxMutex;
+MessageBoxScript g_script;
+std::vector<MessageBoxRecord> g_boxLog;
+int g_forceHeadless = -1;
+
+int FirstButton(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return IDYES;
+    default:
+      return IDOK;
+  }
+}
+
+bool Offers(UINT type, int answer) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return answer == IDOK || answer == IDCANCEL;
+    case MB_YESNO:
+      return answer == IDYES || answer == IDNO;
+    case MB_YESNOCANCEL:
+      return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+    default:
+      return answer == IDOK;
+  }
+}
+
+int EnvAnswer(UINT type) {
+  const char* env = std::getenv("PLAYER_MSGBOX_ANSWER");
+  if (!env) return 0;
+  int a = 0;
+  if (!strcmp(env, "ok")) a = IDOK;
+  if (!strcmp(env, "cancel")) a = IDCANCEL;
+  if (!strcmp(env, "yes")) a = IDYES;
+  if (!strcmp(env, "no")) a = IDNO;
+  return Offers(type, a) ? a : 0;
+}
+
+int ShowSdlBox(const MessageBoxRecord& box) {
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  auto add = [&](int id, const char* label, Uint32 flags) {
+    buttons.push_back(SDL_MessageBoxButtonData{flags, id, label});
+  };
+  switch (box.type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      add(IDOK, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+      add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+      break;
+    case MB_YESNO:
+      add(IDYES, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+      add(IDNO, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+      break;
+    case MB_YESNOCANCEL:
+      add(IDYES, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+      add(IDNO, "No", 0);
+      add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+      break;
+    default:
+      add(IDOK, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+      break;
+  }
+  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+  const UINT icon = box.type & MB_ICONMASK;
+  if (icon == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+  if (icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+  SDL_MessageBoxData data{};
+  data.flags = flags;
+  data.title = box.caption.c_str();
+  data.message = box.text.c_str();
+  data.numbuttons = static_cast<int>(buttons.size());
+  data.buttons = buttons.data();
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
+    // No box could be shown: fall back to the headless answer.
+    std::fprintf(stderr, "[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+    const int env = EnvAnswer(box.type);
+    return env ? env : FirstButton(box.type);
+  }
+  return pressed;
+}
+}  // namespace
+
+bool IsHeadless() {
+  {
+    std::lock_guard<std::mutex> lock(g_boxMutex);
+    if (g_forceHeadless >= 0) return g_forceHeadless != 0;
+  }
+  const char* h = std::getenv("PLAYER_HEADLESS");
+  if (h && *h && strcmp(h, "0") != 0) return true;
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  if (v && (!strcmp(v, "dummy") || !strcmp(v, "offscreen"))) return true;
+  return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+}
+
+void SetMessageBoxScript(MessageBoxScript script) {
+  std::lock_guard<std::mutex> lock(g_boxMutex);
+  g_script = std::move(script);
+}
+
+void ForceHeadless(int headless) {
+  std::lock_guard<std::mutex> lock(g_boxMutex);
+  g_forceHeadless = headless;
+}
+
+std::vector<MessageBoxRecord> TakeMessageBoxLog() {
+  std::lock_guard<std::mutex> lock(g_boxMutex);
+  std::vector<MessageBoxRecord> out;
+  out.swap(g_boxLog);
+  return out;
+}
+}  // namespace plat
+
+int MessageBox(HWND, const char* text, const char* caption, UINT type) {
+  using namespace plat;
+  MessageBoxRecord box;
+  box.text = SjisToUtf8(text ? text : "");
+  box.caption = SjisToUtf8(caption ? caption : "");
+  box.type = type;
+  if (IsHeadless()) {
+    MessageBoxScript script;
+    {
+      std::lock_guard<std::mutex> lock(g_boxMutex);
+      script = g_script;
+    }
+    int answer = script ? script(box) : 0;
+    if (!answer) answer = EnvAnswer(type);
+    if (!answer) answer = FirstButton(type);
+    box.answer = answer;
+    std::fprintf(stderr, "[message box] %s: %s -> %d\n", box.caption.c_str(), box.text.c_str(), answer);
+  } else {
+    box.answer = ShowSdlBox(box);
+  }
+  std::lock_guard<std::mutex> lock(g_boxMutex);
+  g_boxLog.push_back(box);
+  if (g_boxLog.size() > 64) g_boxLog.erase(g_boxLog.begin());
+  return box.answer;
+}

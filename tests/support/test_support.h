@@ -1,0 +1,42 @@
+// Helpers shared by the test suites.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace testing_support {
+
+// A fresh temporary folder that becomes the current folder for the test's lifetime.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  const std::string& path() const { return m_path; }  // OS path
+ private:
+  std::string m_path;
+  std::string m_oldCwd;
+};
+
+// A main window that records what is posted to it (installed as g_hWndMain).
+class RecordingMainWindow {
+ public:
+  RecordingMainWindow();
+  ~RecordingMainWindow();
+  HWND hwnd() const { return m_hwnd; }
+  // Messages posted since the last call.
+  std::vector<MSG> Take();
+  // How many WM_CLOSE messages were posted since the last Take.
+  int CountCloses();
+ private:
+  HWND m_hwnd;
+  HWND m_old;
+};
+
+// Whole file as bytes ("" when missing).
+std::string ReadFileBytes(const std::string& osPath);
+void WriteFileBytes(const std::string& osPath, const std::string& bytes);
+// Hex dump "03 03 00 00 ..." of bytes.
+std::string Hex(const std::string& bytes);
+
+}  // namespace testing_support
