@@ -39,8 +39,9 @@ TEST_F(LogTest, WriteLogBeforeOpenLogWritesNothing) {
     ASSERT_EQ(1, OpenLog("gone.txt"));
   }
   EXPECT_EQ(0, WriteLog("App : ver %s", "771"));
+  // A fatal error is still shown when it cannot be logged.
   EXPECT_EQ(0, WriteLogError("%s", "x"));
-  EXPECT_TRUE(plat::TakeMessageBoxLog().empty());
+  EXPECT_EQ(1u, plat::TakeMessageBoxLog().size());
 }
 
 TEST_F(LogTest, LinesEndInCrLfAndKeepTheirBytes) {
