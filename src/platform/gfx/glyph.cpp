@@ -11,6 +11,14 @@
 
 #include "platform/text/sjis.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig 2.14 loses a few bytes while it parses its configuration files; that is
+// not ours to fix, so LeakSanitizer is told to pass over it.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace plat::gfx {
 namespace {
 
