@@ -267,8 +267,11 @@ void CopyRows(const PixelView& dst, int dx, int dy, const PixelView& src, int sx
       for (int i = w - 1; i >= 0; --i)
         if ((in[i] & used) != key) out[i] = in[i];
     } else {
-      for (int i = 0; i < w; ++i)
-        if ((in[i] & used) != key) out[i] = in[i];
+      // Without branches, so that the compiler can do several dots at once.
+      for (int i = 0; i < w; ++i) {
+        const T v = in[i], o = out[i];
+        out[i] = static_cast<T>((v & used) == key ? o : v);
+      }
     }
   }
 }
