@@ -247,7 +247,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* err
     size_t count = clrUsed ? clrUsed : (size_t{1} << bpp);
     if (count > (size_t{1} << bpp)) count = size_t{1} << bpp;
     size_t limit = size > afterHeader ? (size - afterHeader) / entrySize : 0;
-    if (offBits > afterHeader && offBits <= size) limit = std::min(limit, (offBits - afterHeader) / entrySize);
+    if (offBits >= afterHeader && offBits <= size) limit = std::min(limit, (offBits - afterHeader) / entrySize);
     if (count > limit) count = limit;
     out.colors.resize(count);
     for (size_t i = 0; i < count; ++i) {

@@ -103,7 +103,7 @@ class Surface final : public IDirectDrawSurface7 {
   HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** surface) override;
   HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags) override;
   HRESULT Blt(RECT* dstRect, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) override;
-  HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event) override;
+  HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event) override;
   HRESULT Unlock(RECT* rect) override;
   HRESULT GetDC(HDC* dc) override;
   HRESULT ReleaseDC(HDC dc) override;
@@ -186,7 +186,7 @@ class DirectDraw final : public IDirectDraw7 {
     *hz = static_cast<DWORD>(RefreshRate());
     return DD_OK;
   }
-  HRESULT WaitForVerticalBlank(DWORD flags, HANDLE) override {
+  HRESULT WaitForVerticalBlank(DWORD flags, void*) override {
     if (flags != DDWAITVB_BLOCKBEGIN) return DDERR_INVALIDPARAMS;
     WaitForVBlank();
     return DD_OK;
@@ -495,7 +495,7 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
   return DD_OK;
 }
 
-HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
+HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*) {
   if (HRESULT hr = TakeInjectedFailure("Lock")) return hr;
   if (rect || !desc || desc->dwSize != sizeof(DDSURFACEDESC2) || (flags & ~DDLOCK_WAIT)) return DDERR_INVALIDPARAMS;
   if (m_lost) return DDERR_SURFACELOST;

@@ -184,7 +184,7 @@ class IDirectDrawSurface7 {
   virtual HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** surface) = 0;
   virtual HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags) = 0;
   virtual HRESULT Blt(RECT* dstRect, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) = 0;
-  virtual HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event) = 0;
+  virtual HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event) = 0;
   virtual HRESULT Unlock(RECT* rect) = 0;
   virtual HRESULT GetDC(HDC* dc) = 0;
   virtual HRESULT ReleaseDC(HDC dc) = 0;
@@ -212,7 +212,7 @@ class IDirectDraw7 {
   virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, void* outer) = 0;
   virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
   virtual HRESULT GetMonitorFrequency(DWORD* hz) = 0;
-  virtual HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) = 0;
+  virtual HRESULT WaitForVerticalBlank(DWORD flags, void* event) = 0;
   virtual HRESULT FlipToGDISurface() = 0;
 
  protected:

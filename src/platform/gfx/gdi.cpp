@@ -166,11 +166,11 @@ bool Copy(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, 
 
 }  // namespace
 
-HANDLE LoadImageA(void*, const char* name, UINT type, int, int, UINT flags) {
+void* LoadImageA(void*, const char* name, UINT type, int, int, UINT flags) {
   if (!name || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || !(flags & LR_CREATEDIBSECTION)) return nullptr;
   auto bitmap = std::make_unique<PlatBitmap>();
   if (!plat::gfx::LoadBmpFile(name, bitmap->dib)) return nullptr;
-  return static_cast<PlatGdiObject*>(bitmap.release());
+  return bitmap.release();  // (HBITMAP) of the result gives the bitmap back
 }
 
 int GetObjectA(HGDIOBJ object, int size, void* out) {

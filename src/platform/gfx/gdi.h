@@ -75,7 +75,7 @@ constexpr DWORD DEFAULT_QUALITY = 0;
 constexpr DWORD DEFAULT_PITCH = 0;
 
 // Pictures.  instance is ignored (pass NULL); null on failure.
-HANDLE LoadImageA(void* instance, const char* name, UINT type, int cx, int cy, UINT flags);
+void* LoadImageA(void* instance, const char* name, UINT type, int cx, int cy, UINT flags);
 int GetObjectA(HGDIOBJ object, int size, void* out);
 inline int GetObject(HGDIOBJ object, int size, void* out) { return GetObjectA(object, size, out); }
 // Deletes a bitmap or font; FALSE while it is selected into a DC.

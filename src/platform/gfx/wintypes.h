@@ -9,7 +9,6 @@
 typedef int32_t LONG;
 typedef uint32_t ULONG;
 typedef uint32_t COLORREF;
-typedef void* HANDLE;
 
 struct RECT {
   LONG left = 0;
