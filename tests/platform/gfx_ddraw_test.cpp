@@ -48,12 +48,13 @@ struct Display {
     EXPECT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
     EXPECT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWREBOOT), DD_OK);
     EXPECT_EQ(dd->SetDisplayMode(640, 480, static_cast<DWORD>(bpp), 0, 0), DD_OK);
-    DDSURFACEDESC2 desc;
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
     desc.dwBackBufferCount = static_cast<DWORD>(backs);
     EXPECT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    DDSCAPS2 caps;
+    DDSCAPS2 caps{};
     caps.dwCaps = DDSCAPS_BACKBUFFER;
     EXPECT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
     for (int i = 0; i < 256; ++i) entries[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(i), 0, PC_RESERVED};
@@ -63,7 +64,8 @@ struct Display {
     }
   }
   IDirectDrawSurface7* OffScreen(int w, int h, DWORD memory = 0) {
-    DDSURFACEDESC2 desc;
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | memory;
     desc.dwWidth = static_cast<DWORD>(w);
@@ -85,7 +87,8 @@ struct Display {
 
 // Writes every dot through a lock, honouring the pitch the lock reports.
 void Paint(IDirectDrawSurface7* s, const std::function<uint32_t(int, int)>& f) {
-  DDSURFACEDESC2 desc;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
   ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
   const int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
   for (DWORD y = 0; y < desc.dwHeight; ++y)
@@ -106,7 +109,8 @@ std::vector<uint32_t> Row(IDirectDrawSurface7* s, int y, int n) {
 }
 
 HRESULT FillValue(IDirectDrawSurface7* s, uint32_t value, RECT* rect = nullptr) {
-  DDBLTFX fx;
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(fx);
   fx.dwFillColor = value;
   return s->Blt(rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
@@ -123,7 +127,7 @@ TEST_F(GfxDDraw, BlitsCopyWithAndWithoutTheSourceKeyAtEveryDepth) {
     IDirectDrawSurface7* src = display.OffScreen(4, 1);
     IDirectDrawSurface7* dst = display.OffScreen(6, 1);
     Paint(src, [&](int x, int) { return x == 1 || x == 2 ? d.key : (x == 0 ? d.a : d.b); });
-    DDCOLORKEY key;
+    DDCOLORKEY key{};
     key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = d.key;
     ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     const uint32_t F = d.background, K = d.key, A = d.a, B = d.b;
@@ -219,7 +223,7 @@ TEST_F(GfxDDraw, StretchedBltSamplesDotCentres) {
   IDirectDrawSurface7* src = display.OffScreen(3, 1);
   IDirectDrawSurface7* dst = display.OffScreen(8, 1);
   Paint(src, [](int x, int) { return static_cast<uint32_t>(x + 1); });
-  DDCOLORKEY key;
+  DDCOLORKEY key{};
   key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = 2;
   ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
   struct Case {
@@ -246,12 +250,14 @@ TEST_F(GfxDDraw, LocksHandOutThePaddedPitchOnceAtATime) {
   Display display(16);
   IDirectDrawSurface7* s = display.OffScreen(10, 4);
   IDirectDrawSurface7* other = display.OffScreen(10, 4);
-  DDSURFACEDESC2 desc;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
   ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
   EXPECT_EQ(desc.lPitch, 20 + 16);
   EXPECT_EQ(desc.dwWidth, 10u);
   EXPECT_EQ(desc.ddpfPixelFormat.dwRBitMask, 0xF800u);
-  DDSURFACEDESC2 again;
+  DDSURFACEDESC2 again{};
+  again.dwSize = sizeof(again);
   EXPECT_EQ(s->Lock(nullptr, &again, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
   EXPECT_EQ(other->BltFast(0, 0, s, nullptr, DDBLTFAST_WAIT), DDERR_SURFACEBUSY);
   HDC dc = nullptr;
@@ -279,7 +285,8 @@ TEST_F(GfxDDraw, LostSurfacesRefuseWorkAndComeBackEmpty) {
   EXPECT_EQ(display.primary->IsLost(), DDERR_SURFACELOST);
   EXPECT_EQ(display.back->IsLost(), DDERR_SURFACELOST);
   EXPECT_EQ(system->IsLost(), DD_OK);
-  DDSURFACEDESC2 desc;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
   HDC dc = nullptr;
   EXPECT_EQ(video->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
   EXPECT_EQ(video->GetDC(&dc), DDERR_SURFACELOST);
@@ -345,7 +352,8 @@ TEST_F(GfxDDraw, ReleaseCountsTellWhatIsStillAlive) {
   IDirectDraw7* dd = nullptr;
   ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
   ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 desc;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
   desc.dwFlags = DDSD_CAPS;
   desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
   IDirectDrawSurface7* primary = nullptr;
@@ -378,12 +386,14 @@ TEST_F(GfxDDraw, WindowModeUsesTheDesktopFormatAndTheClientArea) {
   ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
   ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
   EXPECT_NE(dd->SetDisplayMode(640, 480, 16, 0, 0), DD_OK);  // not exclusive
-  DDSURFACEDESC2 desc;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
   desc.dwFlags = DDSD_CAPS;
   desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
   IDirectDrawSurface7* primary = nullptr;
   ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
-  DDPIXELFORMAT pf;
+  DDPIXELFORMAT pf{};
+  pf.dwSize = sizeof(pf);
   ASSERT_EQ(primary->GetPixelFormat(&pf), DD_OK);
   EXPECT_EQ(pf.dwRGBBitCount, 16u);
   EXPECT_EQ(pf.dwRBitMask, 0x7C00u);
@@ -445,7 +455,7 @@ TEST_F(GfxDDraw, DisplayModesFollowTheReportedRefreshRate) {
 
 TEST_F(GfxDDraw, VideoMemoryBudgetAndInjectedFailures) {
   Display display(32);
-  DDSCAPS2 caps;
+  DDSCAPS2 caps{};
   caps.dwCaps = DDSCAPS_VIDEOMEMORY;
   DWORD total = 0, freeBytes = 0;
   ASSERT_EQ(display.dd->GetAvailableVidMem(&caps, &total, &freeBytes), DD_OK);
@@ -453,7 +463,9 @@ TEST_F(GfxDDraw, VideoMemoryBudgetAndInjectedFailures) {
   const DWORD before = freeBytes;
   plat::gfx::SetVideoMemoryBudget(plat::gfx::VideoMemoryUsed() + 1000);
 
-  DDSURFACEDESC2 desc;
+  DDSURFACEDESC2 desc{};
+
+  desc.dwSize = sizeof(desc);
   desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
   desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
   desc.dwWidth = desc.dwHeight = 32;

@@ -35,7 +35,8 @@ struct DDScene {
     dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
     screen = Make(kScreenW, kScreenH);
     sprite = Make(kSprite, kSprite);
-    DDSURFACEDESC2 desc;
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
     sprite->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
     for (int y = 0; y < kSprite; ++y)
       for (int x = 0; x < kSprite; ++x) {
@@ -46,12 +47,13 @@ struct DDScene {
         else reinterpret_cast<uint32_t*>(row)[x] = v;
       }
     sprite->Unlock(nullptr);
-    DDCOLORKEY key;
+    DDCOLORKEY key{};
     key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = KeyOf(bpp);
     sprite->SetColorKey(DDCKEY_SRCBLT, &key);
   }
   IDirectDrawSurface7* Make(int w, int h) {
-    DDSURFACEDESC2 desc;
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
     desc.dwWidth = static_cast<DWORD>(w);
@@ -145,7 +147,8 @@ BENCHMARK(BM_SdlBlitSurfaceKeyed32x32)->Args({8, 0})->Args({16, 0})->Args({32, 0
 
 void BM_FillFullScreen(benchmark::State& state) {
   DDScene scene(static_cast<int>(state.range(0)));
-  DDBLTFX fx;
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(fx);
   uint32_t colour = 0;
   for (auto _ : state) {
     fx.dwFillColor = ++colour;

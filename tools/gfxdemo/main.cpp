@@ -43,7 +43,8 @@ bool Check(HRESULT hr, const char* what) {
 void Bands(IDirectDrawSurface7* back) {
   for (int band = 0; band < 16; ++band) {
     RECT r{band * 40, 0, band * 40 + 40, 480};
-    DDBLTFX fx;
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
     fx.dwFillColor = static_cast<DWORD>(band * 16 + 8);
     Check(back->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), "Blt colour fill");
   }
@@ -61,7 +62,8 @@ void Draw(bool window) {
   PALETTEENTRY entries[256];
   for (int i = 0; i < 256; ++i)
     entries[i] = PALETTEENTRY{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), PC_RESERVED};
-  DDSURFACEDESC2 desc;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
   bool ok;
   if (window) {
     // An 8-bit desktop: a plain primary and an off-screen back buffer copied to it.
@@ -83,7 +85,7 @@ void Draw(bool window) {
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
     desc.dwBackBufferCount = 1;
     ok = ok && Check(dd->CreateSurface(&desc, &primary, nullptr), "CreateSurface primary");
-    DDSCAPS2 caps;
+    DDSCAPS2 caps{};
     caps.dwCaps = DDSCAPS_BACKBUFFER;
     ok = ok && Check(primary->GetAttachedSurface(&caps, &back), "GetAttachedSurface");
   }

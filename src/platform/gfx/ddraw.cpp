@@ -509,6 +509,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*) {
   desc->ddsCaps = DDSCAPS2{};
   desc->ddsCaps.dwCaps = ScreenCaps();
   desc->ddpfPixelFormat = DDPIXELFORMAT{};
+  desc->ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
   GetPixelFormat(&desc->ddpfPixelFormat);
   return DD_OK;
 }

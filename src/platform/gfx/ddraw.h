@@ -50,10 +50,10 @@
 #include "platform/gfx/wintypes.h"
 
 struct GUID {
-  uint32_t Data1 = 0;
-  uint16_t Data2 = 0;
-  uint16_t Data3 = 0;
-  uint8_t Data4[8] = {};
+  uint32_t Data1;
+  uint16_t Data2;
+  uint16_t Data3;
+  uint8_t Data4[8];
 };
 typedef GUID IID;
 typedef const IID& REFIID;
@@ -116,44 +116,44 @@ constexpr DWORD DDFLIP_WAIT = 0x00000001;
 constexpr DWORD DDWAITVB_BLOCKBEGIN = 0x00000001;
 
 struct DDCOLORKEY {
-  DWORD dwColorSpaceLowValue = 0;
-  DWORD dwColorSpaceHighValue = 0;
+  DWORD dwColorSpaceLowValue;
+  DWORD dwColorSpaceHighValue;
 };
 
 struct DDSCAPS2 {
-  DWORD dwCaps = 0;
-  DWORD dwCaps2 = 0;
-  DWORD dwCaps3 = 0;
-  DWORD dwCaps4 = 0;
+  DWORD dwCaps;
+  DWORD dwCaps2;
+  DWORD dwCaps3;
+  DWORD dwCaps4;
 };
 
 struct DDPIXELFORMAT {
-  DWORD dwSize = sizeof(DDPIXELFORMAT);
-  DWORD dwFlags = 0;
-  DWORD dwFourCC = 0;
-  DWORD dwRGBBitCount = 0;
-  DWORD dwRBitMask = 0;
-  DWORD dwGBitMask = 0;
-  DWORD dwBBitMask = 0;
-  DWORD dwRGBAlphaBitMask = 0;
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwFourCC;
+  DWORD dwRGBBitCount;
+  DWORD dwRBitMask;
+  DWORD dwGBitMask;
+  DWORD dwBBitMask;
+  DWORD dwRGBAlphaBitMask;
 };
 
 struct DDSURFACEDESC2 {
-  DWORD dwSize = sizeof(DDSURFACEDESC2);
-  DWORD dwFlags = 0;
-  DWORD dwHeight = 0;
-  DWORD dwWidth = 0;
-  LONG lPitch = 0;
-  DWORD dwBackBufferCount = 0;
-  void* lpSurface = nullptr;
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwHeight;
+  DWORD dwWidth;
+  LONG lPitch;
+  DWORD dwBackBufferCount;
+  void* lpSurface;
   DDCOLORKEY ddckCKSrcBlt;
   DDPIXELFORMAT ddpfPixelFormat;
   DDSCAPS2 ddsCaps;
 };
 
 struct DDBLTFX {
-  DWORD dwSize = sizeof(DDBLTFX);
-  DWORD dwFillColor = 0;
+  DWORD dwSize;
+  DWORD dwFillColor;
 };
 
 class IDirectDrawPalette {

@@ -46,13 +46,13 @@ typedef PlatFont* HFONT;
 typedef PlatDC* HDC;
 
 struct BITMAP {
-  LONG bmType = 0;
-  LONG bmWidth = 0;
-  LONG bmHeight = 0;
-  LONG bmWidthBytes = 0;
-  WORD bmPlanes = 0;
-  WORD bmBitsPixel = 0;
-  void* bmBits = nullptr;
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;
 };
 
 constexpr UINT IMAGE_BITMAP = 0;

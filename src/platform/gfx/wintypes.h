@@ -1,6 +1,8 @@
 // Windows-shaped geometry and colour types shared by the drawing stand-ins.
 // They are this project's own declarations; the field names and constant values are the
-// public Win32 ones so that the drawing code reads as it was written.
+// public Win32 ones so that the drawing code reads as it was written.  The structures are
+// plain, as on the original platform: callers clear them (and set dwSize where a
+// structure has one) before use.
 #pragma once
 #include <cstdint>
 
@@ -11,42 +13,42 @@ typedef uint32_t ULONG;
 typedef uint32_t COLORREF;
 
 struct RECT {
-  LONG left = 0;
-  LONG top = 0;
-  LONG right = 0;
-  LONG bottom = 0;
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
 };
 
 struct POINT {
-  LONG x = 0;
-  LONG y = 0;
+  LONG x;
+  LONG y;
 };
 
 struct SIZE {
-  LONG cx = 0;
-  LONG cy = 0;
+  LONG cx;
+  LONG cy;
 };
 
 // One palette entry as the display palette holds it.
 struct PALETTEENTRY {
-  BYTE peRed = 0;
-  BYTE peGreen = 0;
-  BYTE peBlue = 0;
-  BYTE peFlags = 0;
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
 };
 
 // One colour-table entry of a device-independent bitmap.
 struct RGBQUAD {
-  BYTE rgbBlue = 0;
-  BYTE rgbGreen = 0;
-  BYTE rgbRed = 0;
-  BYTE rgbReserved = 0;
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
 };
 
 struct RGBTRIPLE {
-  BYTE rgbtBlue = 0;
-  BYTE rgbtGreen = 0;
-  BYTE rgbtRed = 0;
+  BYTE rgbtBlue;
+  BYTE rgbtGreen;
+  BYTE rgbtRed;
 };
 
 // Palette entry flags.
