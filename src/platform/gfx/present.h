@@ -8,7 +8,10 @@
 // palette change shows without a redraw.  Older frames that were never shown are dropped.
 //
 // The window has 640 x 480 client dots.  Full screen is the desktop with the frame scaled
-// to fit (the real display mode is never changed).
+// to fit, its proportions kept (the real display mode is never changed).
+//
+// The main thread's loop calls PumpPresenter on every pass.  The presenter does not read
+// SDL's events: whoever runs the main loop does that.
 #pragma once
 #include <cstdint>
 #include <memory>
