@@ -259,6 +259,12 @@ TEST(GfxGdi, GlyphsDrawInsideTheirCellsAtTheTopLeftOrigin) {
     EXPECT_GE(ink.top, 16);
     EXPECT_LE(ink.bottom, 16 + 16);
   }
+  // Smoothed glyphs (for the texture fonts) lay out with the same advances.
+  const plat::gfx::GlyphImage& grey = font->glyphs->Glyph(U'\u3042', plat::gfx::Coverage::Grey);
+  EXPECT_EQ(grey.advance, 16);
+  int partial = 0;
+  for (uint8_t a : grey.coverage) partial += (a > 0 && a < 255);
+  EXPECT_GT(partial, 0);
   DeleteObject(font);
 }
 
