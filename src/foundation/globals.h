@@ -5,8 +5,10 @@
 // The main window (its procedure runs on the main thread); null until it exists and
 // again after it is destroyed.  Fatal errors post WM_CLOSE to it.
 extern HWND g_hWndMain;
+inline HWND& g_hMainWnd = g_hWndMain;  // the same global under its other name
 // Set at start-up when the editing tool started the player for a test play.
 extern int g_bEditToolStart;
+inline int& g_bFromEditTool = g_bEditToolStart;
 // The current data version, written first in every record file.
 extern int g_nDataVersion;
 // The version word of the record file being read (kept after the file is closed).

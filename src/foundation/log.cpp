@@ -127,9 +127,10 @@ int WriteLogError(const char* format, ...) {
   va_start(args, format);
   const std::string text = VFormat(format, args);
   va_end(args);
-  if (!LogAndTrace(text)) return 0;
+  // The user is told even when the log cannot be written: these are fatal errors.
+  const int logged = LogAndTrace(text);
   ErrorBox(text.c_str());
-  return 1;
+  return logged;
 }
 
 void SetTrace(int enable, const char* path) {

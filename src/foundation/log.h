@@ -18,6 +18,8 @@ constexpr const char* kTraceFileName = "EC_Game.txt";
 int OpenLog(const char* path);
 int WriteLog(const char* format, ...) PLAYER_PRINTF(1, 2);
 int WriteLogTrace(const char* format, ...) PLAYER_PRINTF(1, 2);
+// Logs and traces the text, then shows it in an error box (also when the log
+// cannot be written; the result is then 0).
 int WriteLogError(const char* format, ...) PLAYER_PRINTF(1, 2);
 
 // Trace log.

@@ -24,8 +24,23 @@ Converter& ToSjis() {
   return c;
 }
 
-// Runs iconv over the input; on a bad sequence emits `bad` and skips one byte.
-std::string Convert(Converter& conv, std::string_view in, std::string_view bad) {
+// Bytes to skip past a bad input sequence: one, or a whole UTF-8 character.
+size_t SkipOne(const char*, size_t) { return 1; }
+size_t SkipUtf8(const char* p, size_t left) {
+  const unsigned char c = static_cast<unsigned char>(*p);
+  size_t n = 1;
+  if ((c & 0xE0) == 0xC0) n = 2;
+  if ((c & 0xF0) == 0xE0) n = 3;
+  if ((c & 0xF8) == 0xF0) n = 4;
+  for (size_t i = 1; i < n; ++i) {
+    if (i >= left || (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return i;
+  }
+  return n;
+}
+
+// Runs iconv over the input; on a bad sequence emits `bad` and skips it.
+std::string Convert(Converter& conv, std::string_view in, std::string_view bad,
+                    size_t (*skip)(const char*, size_t)) {
   std::string out;
   if (conv.cd == reinterpret_cast<iconv_t>(-1)) {
     out.assign(in);
@@ -45,8 +60,9 @@ std::string Convert(Converter& conv, std::string_view in, std::string_view bad) 
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL (truncated sequence): replace one byte and go on.
       out.append(bad);
-      ++src;
-      --srcLeft;
+      const size_t n = skip(src, srcLeft);
+      src += n;
+      srcLeft -= n;
       iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
@@ -55,11 +71,11 @@ std::string Convert(Converter& conv, std::string_view in, std::string_view bad) 
 
 }  // namespace
 
-std::string SjisToUtf8(std::string_view sjis) { return Convert(ToUtf8(), sjis, "\xEF\xBF\xBD"); }
+std::string SjisToUtf8(std::string_view sjis) { return Convert(ToUtf8(), sjis, "\xEF\xBF\xBD", SkipOne); }
 
 std::string Utf8ToSjis(std::string_view utf8) {
   // A bad UTF-8 byte and an unmappable character both become '?'.
-  return Convert(ToSjis(), utf8, "?");
+  return Convert(ToSjis(), utf8, "?", SkipUtf8);
 }
 
 char32_t DecodeSjisChar(std::string_view text, int& length) {
