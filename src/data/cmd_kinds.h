@@ -21,46 +21,46 @@ class cCmdInfo {
 
 // Kinds of flow commands (kind group 0).
 enum CmdType : int {
-  CMD_NONE = 0,               // ""
-  CMD_WAIT = 1,               // "ウエイト"
-  CMD_LINE_MOVE = 2,          // "直線移動"
-  CMD_GROUND_TURN_MOVE = 3,   // "地上折り返し移動"
-  CMD_CIRCLE_MOVE = 4,        // "円移動"
-  CMD_RUSH_MOVE = 5,          // "突撃移動"
-  CMD_HOMING_MOVE = 6,        // "誘導移動"
-  CMD_AVOID_MOVE = 7,         // "画面外回避移動"
-  CMD_DISABLE_MOVE = 8,       // "移動の無効化"
-  CMD_TURN = 9,               // "向き変更"
-  CMD_JUMP = 10,              // "ジャンプ"
-  CMD_SHOT = 11,              // "ショット"
-  CMD_SWORD = 12,             // "ソード"
-  CMD_SUMMON_BLOCK = 13,      // "ブロック召喚"
-  CMD_SUMMON_CHARA = 14,      // "キャラ召喚"
-  CMD_SUMMON_ITEM = 15,       // "アイテム召喚"
-  CMD_FLOW_OP = 16,           // "フローの操作"
-  CMD_STAGE_CLEAR = 17,       // "ステージクリア"
-  CMD_GAME_WAIT = 18,         // "ゲームウエイト"
-  CMD_MESSAGE = 19,           // "メッセージ"
-  CMD_WARP = 20,              // "ワープ"
-  CMD_SET_TARGET = 21,        // "ターゲットの設定"
-  CMD_STATUS_OP = 22,         // "ステータスの操作"
-  CMD_STATUS_OP2 = 23,        // "ステータスの操作2"
-  CMD_VANISH = 24,            // "消滅"
-  CMD_GET_ITEM = 25,          // "アイテムの取得"
-  CMD_CHANGE_GRAPHIC = 26,    // "グラフィックの変更"
-  CMD_CHANGE_ANIME_SET = 27,  // "基本アニメセットの変更"
-  CMD_RUN_ANIME = 28,         // "アニメの実行"
-  CMD_RUN_EFFECT = 29,        // "エフェクトの実行"
-  CMD_RUN_CHARA_EFFECT = 30,  // "キャラエフェクトの実行"
-  CMD_RUN_SCR_EFFECT = 31,    // "画面エフェクトの実行"
-  CMD_SHOW_PICTURE = 32,      // "ピクチャーの表示"
-  CMD_SCREEN_COLOR = 33,      // "画面の色を変更"
-  CMD_CHANGE_BACKGROUND = 34, // "背景の変更"
-  CMD_PLAY_SOUND = 35,        // "効果音の再生"
-  CMD_PLAY_BGM = 36,          // "BGMの再生"
-  CMD_RUN_CODE = 37,          // "コードの実行"
-  CMD_ARRANGE = 38,           // "アレンジ"
-  CMD_LOOP = 39,              // "ループ"
+  CMD_NONE = 0,                // ""
+  CMD_WAIT = 1,                // "ウエイト"
+  CMD_LINE_MOVE = 2,           // "直線移動"
+  CMD_GROUND_TURN_MOVE = 3,    // "地上折り返し移動"
+  CMD_CIRCLE_MOVE = 4,         // "円移動"
+  CMD_RUSH_MOVE = 5,           // "突撃移動"
+  CMD_HOMING_MOVE = 6,         // "誘導移動"
+  CMD_AVOID_MOVE = 7,          // "画面外回避移動"
+  CMD_DISABLE_MOVE = 8,        // "移動の無効化"
+  CMD_TURN = 9,                // "向き変更"
+  CMD_JUMP = 10,               // "ジャンプ"
+  CMD_SHOT = 11,               // "ショット"
+  CMD_SWORD = 12,              // "ソード"
+  CMD_SUMMON_BLOCK = 13,       // "ブロック召喚"
+  CMD_SUMMON_CHARA = 14,       // "キャラ召喚"
+  CMD_SUMMON_ITEM = 15,        // "アイテム召喚"
+  CMD_FLOW_OP = 16,            // "フローの操作"
+  CMD_STAGE_CLEAR = 17,        // "ステージクリア"
+  CMD_GAME_WAIT = 18,          // "ゲームウエイト"
+  CMD_MESSAGE = 19,            // "メッセージ"
+  CMD_WARP = 20,               // "ワープ"
+  CMD_SET_TARGET = 21,         // "ターゲットの設定"
+  CMD_STATUS_OP = 22,          // "ステータスの操作"
+  CMD_STATUS_OP2 = 23,         // "ステータスの操作2"
+  CMD_VANISH = 24,             // "消滅"
+  CMD_GET_ITEM = 25,           // "アイテムの取得"
+  CMD_CHANGE_GRAPHIC = 26,     // "グラフィックの変更"
+  CMD_CHANGE_ANIME_SET = 27,   // "基本アニメセットの変更"
+  CMD_RUN_ANIME = 28,          // "アニメの実行"
+  CMD_RUN_EFFECT = 29,         // "エフェクトの実行"
+  CMD_RUN_CHARA_EFFECT = 30,   // "キャラエフェクトの実行"
+  CMD_RUN_SCR_EFFECT = 31,     // "画面エフェクトの実行"
+  CMD_SHOW_PICTURE = 32,       // "ピクチャーの表示"
+  CMD_SCREEN_COLOR = 33,       // "画面の色を変更"
+  CMD_CHANGE_BACKGROUND = 34,  // "背景の変更"
+  CMD_PLAY_SOUND = 35,         // "効果音の再生"
+  CMD_PLAY_BGM = 36,           // "BGMの再生"
+  CMD_RUN_CODE = 37,           // "コードの実行"
+  CMD_ARRANGE = 38,            // "アレンジ"
+  CMD_LOOP = 39,               // "ループ"
   CMD_KIND_COUNT = 40
 };
 
@@ -131,21 +131,21 @@ class cStatusInfo {
 
 // The statuses of a character.
 enum StatusKind : int {
-  STATUS_CHARA_VAR = 0,     // "キャラ変数"
-  STATUS_HP = 1,            // "HP"
-  STATUS_SP = 2,            // "SP"
-  STATUS_MAX_HP = 3,        // "最大HP"
-  STATUS_MAX_SP = 4,        // "最大SP"
-  STATUS_CHARA_ID = 5,      // "キャラID"
-  STATUS_Z = 6,             // "Z座標"
-  STATUS_MARK = 7,          // "マーク番号"
-  STATUS_SIGHT = 8,         // "視界範囲(hbl)"
-  STATUS_POWER = 9,         // "体当たりの威力"
-  STATUS_IMPACT = 10,       // "体当たりの衝撃"
-  STATUS_DEFENCE = 11,      // "防御力"
-  STATUS_IMPACT_RESIST = 12,// "衝撃耐性"
-  STATUS_STOP = 13,         // "止まりやすさ"
-  STATUS_SCORE = 14,        // "倒したら獲得するスコア"
+  STATUS_CHARA_VAR = 0,       // "キャラ変数"
+  STATUS_HP = 1,              // "HP"
+  STATUS_SP = 2,              // "SP"
+  STATUS_MAX_HP = 3,          // "最大HP"
+  STATUS_MAX_SP = 4,          // "最大SP"
+  STATUS_CHARA_ID = 5,        // "キャラID"
+  STATUS_Z = 6,               // "Z座標"
+  STATUS_MARK = 7,            // "マーク番号"
+  STATUS_SIGHT = 8,           // "視界範囲(hbl)"
+  STATUS_POWER = 9,           // "体当たりの威力"
+  STATUS_IMPACT = 10,         // "体当たりの衝撃"
+  STATUS_DEFENCE = 11,        // "防御力"
+  STATUS_IMPACT_RESIST = 12,  // "衝撃耐性"
+  STATUS_STOP = 13,           // "止まりやすさ"
+  STATUS_SCORE = 14,          // "倒したら獲得するスコア"
   STATUS_KIND_COUNT = 15
 };
 
@@ -209,12 +209,12 @@ enum FlowId : int { FLOWID_NONE = 0, FLOWID_A = 1, FLOWID_Z = 26, FLOWID_COUNT =
 enum eCmdObject : int { CMDOBJ_SELF = 0, CMDOBJ_HERO = 0, CMDOBJ_TARGET1 = 1, CMDOBJ_TARGET4 = 4, CMDOBJ_SYSTEM = 5 };
 
 enum FlowOp : int {
-  FLOWOP_START = 0,    // "開始"
-  FLOWOP_END = 1,      // "終了"
-  FLOWOP_PAUSE = 2,    // "一時停止"
-  FLOWOP_RESUME = 3,   // "再開"
-  FLOWOP_DELETE = 4,   // "削除"
-  FLOWOP_STOP = 5      // "永久停止"
+  FLOWOP_START = 0,   // "開始"
+  FLOWOP_END = 1,     // "終了"
+  FLOWOP_PAUSE = 2,   // "一時停止"
+  FLOWOP_RESUME = 3,  // "再開"
+  FLOWOP_DELETE = 4,  // "削除"
+  FLOWOP_STOP = 5     // "永久停止"
 };
 
 enum FlowOpScope : int {
@@ -261,20 +261,20 @@ enum MsgPos : int {
 
 // Display time of "メッセージ" and "ピクチャーの表示".
 enum MsgDuration : int {
-  MSGDUR_UNTIL_KEY = 0,    // "進行キーが押されるまで表示"
-  MSGDUR_UNTIL_END = 1,    // "ステージ終了まで表示"
-  MSGDUR_TIME = 2          // "時間で指定"
+  MSGDUR_UNTIL_KEY = 0,  // "進行キーが押されるまで表示"
+  MSGDUR_UNTIL_END = 1,  // "ステージ終了まで表示"
+  MSGDUR_TIME = 2        // "時間で指定"
 };
 
 enum TargetSelect : int {
-  TARGETSEL_HERO = 0,           // "主人公"
-  TARGETSEL_SELF = 1,           // "自分"
-  TARGETSEL_NEAREST = 2,        // "最も近いキャラ"
-  TARGETSEL_BY_ID = 3,          // "キャラ（キャラIDで指定）"
-  TARGETSEL_PARENT = 4,         // "親キャラ（自分を召喚したキャラ）"
-  TARGETSEL_CHILD = 5,          // "子キャラ（最後に召喚したキャラ）"
-  TARGETSEL_CHILD_COND = 6,     // "子キャラ（条件付き。後で召喚したキャラ優先)"
-  TARGETSEL_TARGET1 = 7,        // "ターゲット1" .. 10 "ターゲット4"
+  TARGETSEL_HERO = 0,        // "主人公"
+  TARGETSEL_SELF = 1,        // "自分"
+  TARGETSEL_NEAREST = 2,     // "最も近いキャラ"
+  TARGETSEL_BY_ID = 3,       // "キャラ（キャラIDで指定）"
+  TARGETSEL_PARENT = 4,      // "親キャラ（自分を召喚したキャラ）"
+  TARGETSEL_CHILD = 5,       // "子キャラ（最後に召喚したキャラ）"
+  TARGETSEL_CHILD_COND = 6,  // "子キャラ（条件付き。後で召喚したキャラ優先)"
+  TARGETSEL_TARGET1 = 7,     // "ターゲット1" .. 10 "ターゲット4"
   TARGETSEL_TARGET4 = 10
 };
 
@@ -289,12 +289,12 @@ enum eTargetNotFound : int { NOTFOUND_CLEAR = 0, NOTFOUND_KEEP = 1 };
 
 // What "消滅" removes.
 enum eVanishWhat : int {
-  VANISH_CHARA = 0,                     // "キャラ"
-  VANISH_SHOT = 1,                      // "ショット"
-  VANISH_CHILD_CHARAS = 2,              // "子以下のキャラ"
-  VANISH_CHILD_SHOTS = 3,               // "子のショット"
-  VANISH_CHILD_CHARAS_AND_SHOTS = 4,    // "子以下のキャラと子以下のショット"
-  VANISH_CHILD_CHARAS_GRAND_SHOTS = 5   // "子以下のキャラと孫以下のショット"
+  VANISH_CHARA = 0,                    // "キャラ"
+  VANISH_SHOT = 1,                     // "ショット"
+  VANISH_CHILD_CHARAS = 2,             // "子以下のキャラ"
+  VANISH_CHILD_SHOTS = 3,              // "子のショット"
+  VANISH_CHILD_CHARAS_AND_SHOTS = 4,   // "子以下のキャラと子以下のショット"
+  VANISH_CHILD_CHARAS_GRAND_SHOTS = 5  // "子以下のキャラと孫以下のショット"
 };
 
 // Range: 0 "画面内", 1 "全範囲".
@@ -319,18 +319,18 @@ enum ePlayDirection : int { PLAYDIR_NORMAL = 0, PLAYDIR_REVERSE = 1, PLAYDIR_ROU
 enum eShowHide : int { SHOWHIDE_SHOW = 0, SHOWHIDE_HIDE = 1, SHOWHIDE_TOGGLE = 2 };
 
 enum FacingChange : int {
-  FACING_LEFT = 0,                  // "左を向く"
-  FACING_RIGHT = 1,                 // "右を向く"
-  FACING_TARGET1 = 2,               // "ターゲット1がいる方を向く"
-  FACING_AWAY_TARGET1 = 3,          // "ターゲット1がいる方の逆を向く"
-  FACING_TARGET2 = 4,               // "ターゲット2がいる方を向く"
-  FACING_AWAY_TARGET2 = 5,          // "ターゲット2がいる方の逆を向く"
-  FACING_TARGET3 = 6,               // "ターゲット3がいる方を向く"
-  FACING_AWAY_TARGET3 = 7,          // "ターゲット3がいる方の逆を向く"
-  FACING_TARGET4 = 8,               // "ターゲット4がいる方を向く"
-  FACING_AWAY_TARGET4 = 9,          // "ターゲット4がいる方の逆を向く"
-  FACING_LAST_BLOCK = 10,           // "最後にブロックが当たった方を向く"
-  FACING_AWAY_LAST_BLOCK = 11       // "最後にブロックが当たった方の逆を向く"
+  FACING_LEFT = 0,             // "左を向く"
+  FACING_RIGHT = 1,            // "右を向く"
+  FACING_TARGET1 = 2,          // "ターゲット1がいる方を向く"
+  FACING_AWAY_TARGET1 = 3,     // "ターゲット1がいる方の逆を向く"
+  FACING_TARGET2 = 4,          // "ターゲット2がいる方を向く"
+  FACING_AWAY_TARGET2 = 5,     // "ターゲット2がいる方の逆を向く"
+  FACING_TARGET3 = 6,          // "ターゲット3がいる方を向く"
+  FACING_AWAY_TARGET3 = 7,     // "ターゲット3がいる方の逆を向く"
+  FACING_TARGET4 = 8,          // "ターゲット4がいる方を向く"
+  FACING_AWAY_TARGET4 = 9,     // "ターゲット4がいる方の逆を向く"
+  FACING_LAST_BLOCK = 10,      // "最後にブロックが当たった方を向く"
+  FACING_AWAY_LAST_BLOCK = 11  // "最後にブロックが当たった方の逆を向く"
 };
 
 // Jump height of "ジャンプ": 0 "高さがキーで調節できない",

@@ -66,8 +66,15 @@ void cEdMove::Load(cDataFile* file) {
 void CreateEdMove(boost::shared_ptr<cEdMove>& holder) { holder.reset(new cEdMove); }
 
 int ResolveDirChoice(int choice, int facingRight) {
-  static const int kDirs[9] = {0, MOVEDIR_LEFT, MOVEDIR_RIGHT, MOVEDIR_UP, MOVEDIR_DOWN,
-                               MOVEDIR_UP_LEFT, MOVEDIR_DOWN_LEFT, MOVEDIR_UP_RIGHT, MOVEDIR_DOWN_RIGHT};
+  static const int kDirs[9] = {0,
+                               MOVEDIR_LEFT,
+                               MOVEDIR_RIGHT,
+                               MOVEDIR_UP,
+                               MOVEDIR_DOWN,
+                               MOVEDIR_UP_LEFT,
+                               MOVEDIR_DOWN_LEFT,
+                               MOVEDIR_UP_RIGHT,
+                               MOVEDIR_DOWN_RIGHT};
   if (choice >= 1 && choice <= 8) return kDirs[choice];
   return facingRight ? MOVEDIR_RIGHT : MOVEDIR_LEFT;
 }

@@ -89,7 +89,8 @@ void cEdShot::Load(cDataFile* file) {
     if (v < 158) m_cMirrorAngle = 0;
     if (v < 197) m_cFlag61 = m_cFlag60;
     // Files before 212 set this switch from the movement, whatever 211 files stored.
-    if (v < 212) m_cScrollCarried = (m_cMovement >= SHOTMOVE_HOME_HERO && m_cMovement <= SHOTMOVE_HOME_NEAREST_NEXT) ? 1 : 0;
+    if (v < 212)
+      m_cScrollCarried = (m_cMovement >= SHOTMOVE_HOME_HERO && m_cMovement <= SHOTMOVE_HOME_NEAREST_NEXT) ? 1 : 0;
     if (v < 213) {
       m_cAccel = 0;
       m_sAccel = 0;
@@ -135,23 +136,23 @@ constexpr cEffectParamInfo kTargetSide{"対象勢力", 0, 7, 0};
 }  // namespace
 
 const cEffectParamInfo ShotFormationParamTable[FORMATION_COUNT][3] = {
-    {kInterval, kNone, kNone},                                                        // 直進A
-    {kInterval, kNone, kNone},                                                        // 直進B
-    {{"角度", 0, 180, 30}, kNone, kNone},                                             // 拡散
-    {kInterval, {"列の数", 1, 50, 1}, {"列の間隔(hbl)", 0, 40, 0}},                   // 落雷
-    {kNone, kNone, kNone},                                                            // 爆発
-    {{"距離(hbl)", 0, 40, 6}, kNone, kNone},                                          // 包囲
+    {kInterval, kNone, kNone},                                       // 直進A
+    {kInterval, kNone, kNone},                                       // 直進B
+    {{"角度", 0, 180, 30}, kNone, kNone},                            // 拡散
+    {kInterval, {"列の数", 1, 50, 1}, {"列の間隔(hbl)", 0, 40, 0}},  // 落雷
+    {kNone, kNone, kNone},                                           // 爆発
+    {{"距離(hbl)", 0, 40, 6}, kNone, kNone},                         // 包囲
 };
 
 const cEffectParamInfo ShotMovementParamTable[SHOTMOVE_COUNT][3] = {
-    {kNone, kNone, kNone},                                                            // 直進
-    {kCourse, kNone, kNone},                                                          // 主人公を狙う
-    {kCourse, kTargetSide, kNone},                                                    // 近いキャラを狙う
-    {kCourse, kNone, kNone},                                                          // ターゲットを狙う
-    {kHomeStart, kHomeEnd, kNone},                                                    // 主人公へ誘導
-    {kHomeStart, kHomeEnd, kTargetSide},                                              // 近いキャラへ誘導（無効化）
-    {kHomeStart, kHomeEnd, kNone},                                                    // ターゲットへ誘導
-    {kHomeStart, kHomeEnd, kTargetSide},                                              // 近いキャラへ誘導（変更）
-    {{"波の最大(hbl)", 0, 100, 4}, {"波の速度", 0, 100, 4}, {"開始角度", 0, 359, 0}}, // ウェーブ
-    {kCourse, kNone, kNone},                                                          // 落下
+    {kNone, kNone, kNone},                // 直進
+    {kCourse, kNone, kNone},              // 主人公を狙う
+    {kCourse, kTargetSide, kNone},        // 近いキャラを狙う
+    {kCourse, kNone, kNone},              // ターゲットを狙う
+    {kHomeStart, kHomeEnd, kNone},        // 主人公へ誘導
+    {kHomeStart, kHomeEnd, kTargetSide},  // 近いキャラへ誘導（無効化）
+    {kHomeStart, kHomeEnd, kNone},        // ターゲットへ誘導
+    {kHomeStart, kHomeEnd, kTargetSide},  // 近いキャラへ誘導（変更）
+    {{"波の最大(hbl)", 0, 100, 4}, {"波の速度", 0, 100, 4}, {"開始角度", 0, 359, 0}},  // ウェーブ
+    {kCourse, kNone, kNone},                                                           // 落下
 };

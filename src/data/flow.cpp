@@ -74,7 +74,9 @@ void ReadFlowVector(cSafeVector<cFlow>& flows, cDataFile* file) { cListIo::LoadR
 
 void WriteFlowVector(cSafeVector<cFlow>& flows, cDataFile* file) { cListIo::SaveRecordList(file, flows); }
 
-void ResizeFlowVector(cSafeVector<cFlow>& flows, int count) { flows.resize(count > 0 ? static_cast<size_t>(count) : 0); }
+void ResizeFlowVector(cSafeVector<cFlow>& flows, int count) {
+  flows.resize(count > 0 ? static_cast<size_t>(count) : 0);
+}
 
 void AssignFlowVector(cSafeVector<cFlow>& dst, const cSafeVector<cFlow>& src) {
   if (&dst != &src) dst.assign(src.begin(), src.end());

@@ -173,7 +173,8 @@ void cFlowCmd::Upgrade(int v) {
   }
   if (v < 210 && kind == 23 && p(0) != 2 && p(1) >= 6) p(1) += 1;
   if (v < 219 && kind == 25 && p(0) == 3) p(1) = std::min<int32_t>(p(1) + 1, 119);
-  if (v < 220 && kind == 11 && m_pShot) m_pShot->m_sGraphic = static_cast<int16_t>(std::min(m_pShot->m_sGraphic + 1, 119));
+  if (v < 220 && kind == 11 && m_pShot)
+    m_pShot->m_sGraphic = static_cast<int16_t>(std::min(m_pShot->m_sGraphic + 1, 119));
   if (v < 514 && kind == 5 && m_pMove) {
     m_pMove->m_sAngle = 0;
     m_pMove->m_sAngleClone = 0;
@@ -329,7 +330,9 @@ void cFlowCmd::ValidateRefs() {
     if (flowGroup && m_pShot && (kind == CMD_SUMMON_BLOCK || kind == CMD_SUMMON_CHARA || kind == CMD_SUMMON_ITEM)) {
       const int palette = m_pShot->m_cSummonPalette;
       if (palette == REFPALETTE_COMMON || palette == REFPALETTE_STAGE) {
-        const eRefDefKind def = kind == CMD_SUMMON_BLOCK ? REFDEF_BLOCK : kind == CMD_SUMMON_CHARA ? REFDEF_CHARA : REFDEF_ITEM;
+        const eRefDefKind def = kind == CMD_SUMMON_BLOCK   ? REFDEF_BLOCK
+                                : kind == CMD_SUMMON_CHARA ? REFDEF_CHARA
+                                                           : REFDEF_ITEM;
         if (!RowInTable(m_pShot->m_sSummonNo, refs->PaletteCount(static_cast<eRefPalette>(palette), def))) {
           m_pShot->m_sSummonNo = 1;
         }

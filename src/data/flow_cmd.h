@@ -5,10 +5,9 @@
 //
 // Copies are deep: two commands never share a sub-record after a copy.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
-
-#include <boost/shared_ptr.hpp>
 
 #include "data/cond.h"
 #include "data/ed_move.h"

@@ -5,13 +5,20 @@
 
 int MirroredKeyPos(int pos) {
   switch (pos) {
-    case KEYPOS_LEFT: return KEYPOS_RIGHT;
-    case KEYPOS_RIGHT: return KEYPOS_LEFT;
-    case KEYPOS_UP_LEFT: return KEYPOS_UP_RIGHT;
-    case KEYPOS_UP_RIGHT: return KEYPOS_UP_LEFT;
-    case KEYPOS_DOWN_LEFT: return KEYPOS_DOWN_RIGHT;
-    case KEYPOS_DOWN_RIGHT: return KEYPOS_DOWN_LEFT;
-    default: return pos;
+    case KEYPOS_LEFT:
+      return KEYPOS_RIGHT;
+    case KEYPOS_RIGHT:
+      return KEYPOS_LEFT;
+    case KEYPOS_UP_LEFT:
+      return KEYPOS_UP_RIGHT;
+    case KEYPOS_UP_RIGHT:
+      return KEYPOS_UP_LEFT;
+    case KEYPOS_DOWN_LEFT:
+      return KEYPOS_DOWN_RIGHT;
+    case KEYPOS_DOWN_RIGHT:
+      return KEYPOS_DOWN_LEFT;
+    default:
+      return pos;
   }
 }
 

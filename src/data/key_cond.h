@@ -8,9 +8,9 @@
 
 // State asked of one key.
 enum KeyState : int {
-  KEYSTATE_ANY = 0,       // "--" does not matter
-  KEYSTATE_PRESSED = 1,   // "押"
-  KEYSTATE_RELEASED = 2   // "離"
+  KEYSTATE_ANY = 0,      // "--" does not matter
+  KEYSTATE_PRESSED = 1,  // "押"
+  KEYSTATE_RELEASED = 2  // "離"
 };
 
 // How the tested keys of a step combine; any other value never matches.
@@ -55,11 +55,11 @@ class cKeyCond : public cDataRecord {
   // Assigns a vector of key conditions element by element.
   static void AssignVector(cSafeVector<cKeyCond>& dst, const cSafeVector<cKeyCond>& src);
 
-  uint8_t m_cFacingRel = 0;  // directions stored as for a character facing right
-  int16_t m_sMinPress = 0;   // pressed keys: the run lasted at least this many frames
-  int16_t m_sMaxPress = 0;   // pressed keys: the run lasted at most this many frames
-  uint8_t m_cAnyPress = 0;   // a press of any length (1 frame or more) matches
-  uint8_t m_cCombine = 0;    // KeyCombine
+  uint8_t m_cFacingRel = 0;     // directions stored as for a character facing right
+  int16_t m_sMinPress = 0;      // pressed keys: the run lasted at least this many frames
+  int16_t m_sMaxPress = 0;      // pressed keys: the run lasted at most this many frames
+  uint8_t m_cAnyPress = 0;      // a press of any length (1 frame or more) matches
+  uint8_t m_cCombine = 0;       // KeyCombine
   cSafeVector<uint8_t> m_Keys;  // KeyState per eKeyPos; as many as the file holds
 };
 
