@@ -138,17 +138,17 @@ TEST(EdShot, FiringOffsetsMirrorForFacingRight) {
 
 TEST(EdShot, ParameterTablesClampArrangedValues) {
   const cEffectParamInfo& lightningRows = ShotFormationParamTable[FORMATION_LIGHTNING][1];
-  EXPECT_STREQ(lightningRows.m_strName, "列の数");
+  EXPECT_STREQ(lightningRows.m_szName, "列の数");
   EXPECT_EQ(lightningRows.m_sMin, 1);
   EXPECT_EQ(lightningRows.m_sMax, 50);
   EXPECT_EQ(ShotFormationParamTable[FORMATION_SPREAD][0].m_sDefault, 30);
-  EXPECT_STREQ(ShotFormationParamTable[FORMATION_BURST][0].m_strName, "");
+  EXPECT_STREQ(ShotFormationParamTable[FORMATION_BURST][0].m_szName, "");
   EXPECT_EQ(ShotFormationParamTable[FORMATION_SURROUND][0].m_sDefault, 6);
   EXPECT_EQ(ShotMovementParamTable[SHOTMOVE_HOME_NEAREST_NEXT][1].m_sMax, 999);
-  EXPECT_STREQ(ShotMovementParamTable[SHOTMOVE_HOME_NEAREST_NEXT][2].m_strName, "対象勢力");
+  EXPECT_STREQ(ShotMovementParamTable[SHOTMOVE_HOME_NEAREST_NEXT][2].m_szName, "対象勢力");
   EXPECT_EQ(ShotMovementParamTable[SHOTMOVE_WAVE][2].m_sMax, 359);
-  EXPECT_STREQ(ShotMovementParamTable[SHOTMOVE_STRAIGHT][0].m_strName, "");
-  EXPECT_STREQ(ShotMovementParamTable[SHOTMOVE_FALL][0].m_strName, "軌道変更(hbl)");
+  EXPECT_STREQ(ShotMovementParamTable[SHOTMOVE_STRAIGHT][0].m_szName, "");
+  EXPECT_STREQ(ShotMovementParamTable[SHOTMOVE_FALL][0].m_szName, "軌道変更(hbl)");
 }
 
 }  // namespace
