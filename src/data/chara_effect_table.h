@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/effect_param_info.h"
 #include "foundation/record.h"
 
 // The kinds of a character effect (0: none, row 0 after loading).
@@ -71,18 +72,6 @@ class cCharaEffectData : public cEffectKindRow {
 class cScrEffectData : public cEffectKindRow {
  public:
   void Load(cDataFile* file) override;
-};
-
-// One parameter description.  A parameter that a kind does not use has an empty
-// name and 0, 0, 0.
-struct cEffectParamInfo {
-  constexpr cEffectParamInfo() = default;
-  constexpr cEffectParamInfo(const char* name, int16_t min, int16_t max, int16_t def)
-      : m_szName(name), m_sMin(min), m_sMax(max), m_sDefault(def) {}
-  const char* m_szName = "";
-  int16_t m_sMin = 0;
-  int16_t m_sMax = 0;
-  int16_t m_sDefault = 0;
 };
 
 // Row = kind (row 0 empty), column = parameter 1 to 5.
