@@ -1,0 +1,29 @@
+// Reading and writing lists of records outside a record's own Load and Save: the
+// frame and step lists of the database rows and the row lists of the table files.
+#pragma once
+#include <cstdint>
+
+#include "foundation/datafile.h"
+
+// Reads a u32 count n, then makes the list n copies of the template and loads each.
+// A count that the rest of the file cannot hold (every body holds at least its field
+// and string counts) ends the reading and leaves the list as it was.
+template <class V, class T>
+void ReadRecordVector(cDataFile* file, V& list, const T& templ) {
+  uint32_t n = 0;
+  if (!file->ReadU32(n)) return;
+  if (static_cast<uint64_t>(n) * 8 > file->Remaining()) {
+    file->End();
+    return;
+  }
+  list.clear();
+  list.resize(n, templ);
+  for (auto& element : list) element.Load(file);
+}
+
+// Writes a u32 count, then each element's body.
+template <class V>
+void WriteRecordVector(cDataFile* file, V& list) {
+  file->WriteU32(static_cast<uint32_t>(list.size()));
+  for (auto& element : list) element.Save(file);
+}

@@ -1,0 +1,626 @@
+// The progress record, its sub-records, the story slots and the challenge save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/progress_data.h"
+#include "data/save_subrecords.h"
+#include "data/system_data.h"
+#include "data/versioned_writer.h"
+#include "foundation/globals.h"
+#include "support/test_support.h"
+
+using testing_support::DumpOf;
+using testing_support::Hex;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
+using testing_support::VersionedWriter;
+using testing_support::WriteFileBytes;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A world map of a given size whose stage entrances lead to the listed keys.
+class FakeMap : public cProgressMapView {
+ public:
+  int w = 20, h = 15, sx = 9, sy = 7;
+  std::set<std::tuple<std::string, int, int, int>> links;  // key, keyed, a, b
+  int Width() const override { return w; }
+  int Height() const override { return h; }
+  int StartX() const override { return sx; }
+  int StartY() const override { return sy; }
+  int IsStageLinked(const std::string& key, int keyed, int a, int b) const override {
+    return links.count({key, keyed ? 1 : 0, keyed ? a : 0, keyed ? b : 0}) ? 1 : 0;
+  }
+};
+
+// Every test starts from the default settings, no world map and empty slot summaries.
+class Progress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = g_SystemData;
+    g_SystemData = cSystemData();
+    g_SaveSlots.assign(kSaveSlotCount, cSaveSlotInfo());
+    plat::SetLocalTimeSource([](SYSTEMTIME* t) {
+      *t = SYSTEMTIME{};
+      t->wYear = 2024;
+      t->wMonth = 5;
+      t->wDayOfWeek = 3;
+      t->wDay = 8;
+      t->wHour = 13;
+      t->wMinute = 45;
+      t->wSecond = 59;
+      t->wMilliseconds = 999;
+    });
+  }
+  void TearDown() override {
+    g_SystemData = saved_;
+    SetProgressMapView(nullptr);
+    plat::SetLocalTimeSource(nullptr);
+  }
+  static void MakeUserFolders() {
+    fs::create_directories("user_data/story");
+    fs::create_directories("user_data/challenge");
+  }
+  cSystemData saved_;
+};
+
+// A save of an older version: the record's blocks for that version, the save time and
+// the lists that version holds.
+std::string SaveFileOf(cProgressData& p, int v) {
+  VersionedWriter w(v);
+  w.Body(p);
+  w.Raw(&p.m_SaveTime, 16);
+  if (v >= 501) w.Values(p.m_StoredFlags);
+  w.U32(static_cast<uint32_t>(p.m_SaveCharas.size()));
+  for (auto& c : p.m_SaveCharas) w.Body(c);
+  w.U32(static_cast<uint32_t>(p.m_StageResults.size()));
+  for (auto& r : p.m_StageResults) w.Body(r);
+  w.U32(static_cast<uint32_t>(p.m_ChallengeRecords.size()));
+  for (auto& c : p.m_ChallengeRecords) w.Body(c);
+  w.Values(p.m_MapSwitches);
+  w.Values(p.m_Variables);
+  return w.bytes();
+}
+
+// A record with something in every part.
+cProgressData Populated() {
+  cProgressData p;
+  p.m_bCarried = 1;
+  p.m_nMapX = 3;
+  p.m_nMapY = 4;
+  p.m_nLinkSlot = 77;
+  p.m_nRound = 2;
+  p.m_nLives = 4;
+  p.m_nGameScore = 12345;
+  p.m_nAutoSaveSlot = 6;
+  p.m_bAutoSave = 1;
+  p.m_bStartPos = 1;
+  p.m_nStartX = 11;
+  p.m_nStartY = 12;
+  p.m_nStartFacing = 1;
+  p.SetStageName("data\\stgz\\w01-1.stgz", 1, 7, 3);
+  p.m_strPlayerName = "ＡＢ";
+  p.m_SaveTime.wYear = 2001;
+  p.m_SaveTime.wMilliseconds = 0x1234;
+  p.m_StoredFlags.At(5) = 1;
+  p.m_SaveCharas.At(0).m_nHP = 30;
+  p.m_SaveCharas.At(0).m_nMusicRow = 2;
+  p.AddStageResult("data\\stgz\\w01.", "data\\stgz\\w01_c007_3.", 1, 7, 3, 900);
+  p.m_ChallengeRecords.resize(40);
+  p.m_ChallengeRecords.At(39).m_bCleared = 1;
+  p.m_ChallengeRecords.At(39).m_nBest = 500;
+  p.m_MapSwitches.At(999) = 1;
+  p.m_Variables.At(1000) = -8;
+  return p;
+}
+
+}  // namespace
+
+// ---- sub-records ----
+
+TEST(SaveSubrecords, StageResultVersions) {
+  ScopedTempDir dir;
+  cStageResult r;
+  r.m_strStageKey = "stage.";
+  r.m_strPlayKey = "stage_c005_2.";
+  r.m_bSuffix = 1;
+  r.m_nSuffixA = 5;
+  r.m_nSuffixB = 2;
+  r.m_nValue = 800;
+  for (int v : {758, 759}) {
+    VersionedWriter w(v);
+    w.Body(r);
+    WriteFileBytes("r.dat", w.bytes());
+    cStageResult back;
+    ASSERT_EQ(back.LoadFile("r.dat"), 1);
+    EXPECT_EQ(back.m_nValue, 800) << v;
+    EXPECT_EQ(back.m_strStageKey, "stage.");
+    EXPECT_EQ(back.m_strPlayKey, v < 759 ? "stage." : "stage_c005_2.") << v;
+    EXPECT_EQ(back.m_nSuffixA, v < 759 ? 0 : 5) << v;
+  }
+}
+
+TEST(SaveSubrecords, BodiesOfChallengeRecordAndCarriedStatus) {
+  ScopedTempDir dir;
+  cIntPair pair;
+  pair.m_bCleared = 1;
+  pair.m_nBest = 300;
+  ASSERT_EQ(pair.SaveFile("p.dat"), 1);
+  EXPECT_EQ(Hex(ReadFileBytes("p.dat").substr(4)), "02 00 00 00 01 00 00 00 2C 01 00 00 00 00 00 00");
+  cSaveChara c;
+  c.m_nHP = 1;
+  c.m_nSP = 2;
+  c.m_nTimeLeft = 3;
+  c.m_nLives = 4;
+  c.m_nMusicRow = 5;
+  ASSERT_EQ(c.SaveFile("c.dat"), 1);
+  cSaveChara back;
+  ASSERT_EQ(back.LoadFile("c.dat"), 1);
+  EXPECT_EQ(DumpOf(back), DumpOf(c));
+}
+
+// ---- the record ----
+
+TEST_F(Progress, FieldBlockByVersion) {
+  struct Row {
+    int version, n, strings;
+  };
+  cProgressData p;
+  for (const Row& r : {Row{165, 20, 2}, Row{166, 21, 2}, Row{168, 21, 2}, Row{169, 22, 2}, Row{181, 22, 2},
+                       Row{182, 24, 2}, Row{189, 24, 2}, Row{190, 25, 2}, Row{191, 27, 2}, Row{193, 27, 2},
+                       Row{194, 28, 2}, Row{677, 28, 2}, Row{678, 31, 2}, Row{679, 32, 2}, Row{723, 32, 2},
+                       Row{724, 32, 3}, Row{757, 32, 3}, Row{758, 35, 3}, Row{771, 35, 3}}) {
+    p.Register(r.version);
+    EXPECT_EQ(static_cast<int>(p.Fields().size()), r.n) << r.version;
+    EXPECT_EQ(static_cast<int>(p.Strings().size()), r.strings) << r.version;
+  }
+}
+
+TEST_F(Progress, NewRecordFile) {
+  ScopedTempDir dir;
+  cProgressData p;
+  ASSERT_EQ(p.SaveFile("p.dat"), 1);
+  const std::string bytes = ReadFileBytes("p.dat");
+  // version, fields 4 + 140, strings 4 + 4 + 4 + 8, save time 16, stored flags 4 + 100,
+  // one carried status (its own block only, 28 bytes), no results, 40 challenge
+  // records of 16, 1000 switches, 1001 variables.
+  EXPECT_EQ(bytes.size(), 4u + 144 + 20 + 16 + 104 + (4 + 28) + 4 + (4 + 40 * 16) + (4 + 4000) + (4 + 4004));
+  EXPECT_EQ(Hex(bytes.substr(0, 8)), "03 03 00 00 23 00 00 00");
+  EXPECT_EQ(Hex(bytes.substr(8 + 104, 8)), "01 00 00 00 FF FF FF FF");  // one stage open, no autosave slot
+  EXPECT_EQ(Hex(bytes.substr(148, 20)), "03 00 00 00 01 00 00 00 01 00 00 00 04 00 00 00 61 61 61 00");
+  cProgressData back;
+  ASSERT_EQ(back.LoadFile("p.dat"), 1);
+  EXPECT_EQ(back.m_MapSwitches.size(), 1000u);
+  EXPECT_EQ(back.m_MapSwitches.At(0), 1);
+  EXPECT_EQ(back.m_Variables.size(), 1001u);
+  EXPECT_EQ(back.m_ChallengeRecords.size(), 40u);
+  ASSERT_EQ(back.SaveFile("again.dat"), 1);
+  EXPECT_EQ(ReadFileBytes("again.dat"), bytes);
+}
+
+TEST_F(Progress, CurrentFileRoundTrips) {
+  ScopedTempDir dir;
+  cProgressData p = Populated();
+  ASSERT_EQ(p.SaveFile("p.dat"), 1);
+  cProgressData back;
+  ASSERT_EQ(back.LoadFile("p.dat"), 1);
+  EXPECT_EQ(DumpOf(back), DumpOf(p));
+  EXPECT_EQ(back.m_nLinkSlot, 77);  // the reserved integer stays as the file holds it
+  EXPECT_EQ(back.m_SaveTime.wMilliseconds, 0x1234);
+}
+
+TEST_F(Progress, OldSavesAreUpgraded) {
+  ScopedTempDir dir;
+  struct Case {
+    int version;
+    std::function<void(cProgressData&)> prepare;
+    std::function<void(const cProgressData&)> check;
+  };
+  const Case cases[] = {
+      {500, nullptr,
+       [](const cProgressData& p) {
+         EXPECT_EQ(std::vector<int32_t>(p.m_StoredFlags.begin(), p.m_StoredFlags.end()), std::vector<int32_t>(25, 1));
+       }},
+      {501, nullptr,
+       [](const cProgressData& p) {
+         EXPECT_EQ(p.m_StoredFlags.size(), 25u);
+         EXPECT_EQ(p.m_StoredFlags.At(5), 1);
+         EXPECT_EQ(p.m_StoredFlags.At(6), 0);
+       }},
+      {753, [](cProgressData& p) { p.m_Variables.resize(1000); },
+       [](const cProgressData& p) {
+         EXPECT_EQ(p.m_Variables.size(), 1001u);
+         EXPECT_EQ(p.m_SnapVariables.size(), 1001u);
+       }},
+      {754, [](cProgressData& p) { p.m_Variables.resize(1000); },
+       [](const cProgressData& p) { EXPECT_EQ(p.m_Variables.size(), 1000u); }},
+      {165, nullptr,
+       [](const cProgressData& p) {
+         EXPECT_EQ(p.m_nMusicArg, 1);
+         EXPECT_EQ(p.m_bAutoSave, 0);
+         EXPECT_EQ(p.m_nTotalHP, 0);
+         EXPECT_EQ(p.m_nMapDir, 0);
+         EXPECT_EQ(p.m_nLives, 4);
+         EXPECT_EQ(p.m_strPlayerName, "ＡＢ");
+       }},
+      {190, nullptr,
+       [](const cProgressData& p) {
+         EXPECT_EQ(p.m_bBackToMap, 1);  // stored from 190
+         EXPECT_EQ(p.m_nPrevMapX, 0);
+         EXPECT_EQ(p.m_nMapDir, 0);
+       }},
+      {191, nullptr, [](const cProgressData& p) { EXPECT_EQ(p.m_nPrevMapX, 2); }},
+      {723, nullptr,
+       [](const cProgressData& p) {
+         EXPECT_EQ(p.m_strStageKey, "data\\stgz\\w01.");
+         EXPECT_EQ(p.m_strPlayKey, "");
+         EXPECT_EQ(p.m_bStartPos, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    cProgressData src = Populated();
+    src.m_nMusicArg = 5;
+    src.m_bAutoSave = 1;
+    src.m_nTotalHP = 9;
+    src.m_nMapDir = 3;
+    src.m_bBackToMap = 1;
+    src.m_nPrevMapX = 2;
+    if (c.prepare) c.prepare(src);
+    WriteFileBytes("old.dat", SaveFileOf(src, c.version));
+    cProgressData p;
+    ASSERT_EQ(p.LoadFile("old.dat"), 1);
+    c.check(p);
+  }
+}
+
+TEST_F(Progress, NormalizeAgainstMapAndChallengeCount) {
+  FakeMap map;
+  cProgressData p;
+  p.m_nMapX = 20;
+  p.m_nMapY = 14;
+  p.m_nChallengeOpen = 45;
+  p.m_ChallengeRecords.resize(45);
+  p.Normalize();
+  // Without a world map the position stays.
+  EXPECT_EQ(p.m_nMapX, 20);
+  EXPECT_EQ(p.m_ChallengeRecords.size(), 40u);
+  EXPECT_EQ(p.m_nChallengeOpen, 40);
+  SetProgressMapView(&map);
+  p.Normalize();
+  EXPECT_EQ(p.m_nMapX, 9);
+  EXPECT_EQ(p.m_nMapY, 14);
+  p.m_nMapY = 15;
+  p.Normalize();
+  EXPECT_EQ(p.m_nMapY, 7);
+  g_SystemData.m_nChallengeCount = -3;
+  p.Normalize();
+  EXPECT_EQ(p.m_ChallengeRecords.size(), 0u);
+  EXPECT_EQ(p.m_nChallengeOpen, 0);
+}
+
+// ---- slots and the challenge save ----
+
+TEST_F(Progress, SlotPaths) {
+  std::string path;
+  for (auto [n, want] : std::vector<std::pair<int, std::string>>{
+           {0, "user_data\\story\\Story01.dat"}, {9, "user_data\\story\\Story10.dat"}, {98, "user_data\\story\\Story99.dat"}}) {
+    MakeSlotPath(path, n);
+    EXPECT_EQ(path, want);
+  }
+}
+
+TEST_F(Progress, SaveScanAndLoadSlots) {
+  ScopedTempDir dir;
+  MakeUserFolders();
+  cProgressData p = Populated();
+  ASSERT_EQ(p.SaveSlot(4), 1);
+  EXPECT_TRUE(fs::exists("user_data/story/Story05.dat"));
+  EXPECT_FALSE(fs::exists("user_data/story/Story05.dat.tmp"));
+  EXPECT_EQ(g_SaveSlots.At(4).m_bPresent, 1);
+  EXPECT_EQ(g_SaveSlots.At(4).m_SaveTime.wMinute, 45);
+  EXPECT_EQ(g_SaveSlots.At(3).m_bPresent, 0);
+
+  cSafeVector<cSaveSlotInfo> summaries(kSaveSlotCount);
+  summaries.At(7).m_bPresent = 1;  // a stale summary of a slot without a file
+  ScanSaveSlots(summaries);
+  for (int n = 0; n < kSaveSlotCount; ++n) EXPECT_EQ(summaries.At(n).m_bPresent, n == 4 ? 1 : 0) << n;
+  EXPECT_EQ(summaries.At(4).m_SaveTime.wYear, 2024);
+  EXPECT_EQ(summaries.At(4).m_SaveTime.wMilliseconds, 999);
+
+  g_SystemData.m_UnlimitedLives.At(0) = 0;
+  cProgressData live;
+  ASSERT_EQ(live.LoadSlot(4), 1);
+  EXPECT_EQ(DumpOf(live), DumpOf(p));
+
+  // Only slots 0 to 98 exist.
+  EXPECT_EQ(p.SaveSlot(-1), 0);
+  EXPECT_EQ(p.SaveSlot(99), 0);
+  EXPECT_EQ(live.LoadSlot(99), 0);
+  EXPECT_FALSE(fs::exists("user_data/story/Story00.dat"));
+  EXPECT_FALSE(fs::exists("user_data/story/Story100.dat"));
+}
+
+TEST_F(Progress, FailedSlotWriteKeepsTheOldSlot) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"temporary name taken by a folder",
+       [] {
+         fs::create_directories("user_data/story/Story01.dat.tmp");
+         WriteFileBytes("user_data/story/Story01.dat.tmp/keep", "x");
+       }},
+      {"story folder is a file", [] {
+         fs::remove_all("user_data/story");
+         WriteFileBytes("user_data/story", "not a folder");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    MakeUserFolders();
+    cProgressData first;
+    first.m_nGameScore = 111;
+    ASSERT_EQ(first.SaveSlot(0), 1);
+    const std::string old = ReadFileBytes("user_data/story/Story01.dat");
+    g_SaveSlots.At(0).m_SaveTime.wYear = 1999;  // as the last scan saw it
+    c.arrange();
+    cProgressData second;
+    second.m_nGameScore = 222;
+    EXPECT_EQ(second.SaveSlot(0), 0);
+    if (fs::is_directory("user_data/story")) {
+      EXPECT_EQ(ReadFileBytes("user_data/story/Story01.dat"), old);
+    }
+    EXPECT_EQ(g_SaveSlots.At(0).m_SaveTime.wYear, 1999);
+  }
+}
+
+TEST_F(Progress, LivesRuleAfterLoading) {
+  ScopedTempDir dir;
+  MakeUserFolders();
+  struct Case {
+    int unlimited;
+    int fileLives;
+    int wantStart, wantLives;
+  };
+  for (const Case& c : {Case{1, 3, 999999, 999999}, Case{0, 999999, 7, 5}, Case{0, 3, 7, 3}}) {
+    g_SystemData.m_UnlimitedLives.At(0) = c.unlimited;
+    g_SystemData.m_StartLives.At(0) = 5;
+    cProgressData src;
+    src.m_nStartLives = 7;
+    src.m_nLives = c.fileLives;
+    ASSERT_EQ(src.SaveSlot(1), 1);
+    cProgressData p;
+    ASSERT_EQ(p.LoadSlot(1), 1);
+    EXPECT_EQ(p.m_nStartLives, c.wantStart);
+    EXPECT_EQ(p.m_nLives, c.wantLives);
+  }
+  // A missing slot leaves the record as it was, then the rule still applies.
+  g_SystemData.m_UnlimitedLives.At(0) = 1;
+  cProgressData p;
+  p.m_nGameScore = 42;
+  p.m_nLives = 2;
+  EXPECT_EQ(p.LoadSlot(60), 0);
+  EXPECT_EQ(p.m_nGameScore, 42);
+  EXPECT_EQ(p.m_nStartLives, 999999);
+  EXPECT_EQ(p.m_nLives, 999999);
+}
+
+TEST_F(Progress, OldSaveDoesNotKeepTheLiveGamesMembers) {
+  ScopedTempDir dir;
+  MakeUserFolders();
+  cProgressData src;
+  src.m_nGameScore = 10;
+  WriteFileBytes("user_data/story/Story02.dat", SaveFileOf(src, 677));
+  cProgressData live = Populated();
+  live.SnapshotStageStart();
+  ASSERT_EQ(live.LoadSlot(1), 1);
+  EXPECT_EQ(live.m_nGameScore, 10);
+  EXPECT_EQ(live.m_bStartPos, 0);
+  EXPECT_EQ(live.m_nStartX, 0);
+  EXPECT_EQ(live.m_nStartFacing, 0);
+  EXPECT_EQ(live.m_strPlayKey, "");
+  EXPECT_EQ(live.m_bSuffix, 0);
+  EXPECT_EQ(live.m_nSuffixA, 0);
+  EXPECT_TRUE(live.m_StageResults.empty());
+  // The stage-start snapshot is memory only and stays.
+  EXPECT_EQ(live.m_nSnapGameScore, 12345);
+}
+
+TEST_F(Progress, ChallengeSave) {
+  ScopedTempDir dir;
+  cProgressData p;
+  p.m_nLives = 999999;
+  g_SystemData.m_UnlimitedLives.At(1) = 0;
+  g_SystemData.m_StartLives.At(1) = 6;
+  EXPECT_EQ(p.LoadChallenge(), 0);
+  EXPECT_EQ(p.m_nLives, 999999);  // no rule without a file
+  EXPECT_EQ(p.SaveChallenge(), 0);  // no folder yet
+  MakeUserFolders();
+  p.m_ChallengeRecords.resize(40);
+  p.m_ChallengeRecords.At(2).m_bCleared = 1;
+  ASSERT_EQ(p.SaveChallenge(), 1);
+  cProgressData back;
+  ASSERT_EQ(back.LoadChallenge(), 1);
+  EXPECT_EQ(back.m_ChallengeRecords.At(2).m_bCleared, 1);
+  EXPECT_EQ(back.m_nLives, 6);
+}
+
+TEST_F(Progress, DamagedSlotsLoadWithoutHarm) {
+  ScopedTempDir dir;
+  MakeUserFolders();
+  cProgressData src = Populated();
+  ASSERT_EQ(src.SaveSlot(0), 1);
+  const std::string bytes = ReadFileBytes("user_data/story/Story01.dat");
+  for (size_t cut = 0; cut < bytes.size(); cut += 13) {
+    WriteFileBytes("user_data/story/Story02.dat", bytes.substr(0, cut));
+    cProgressData p;
+    const int loaded = p.LoadSlot(1);
+    EXPECT_EQ(loaded, cut >= 4 ? 1 : 0) << cut;
+    if (loaded) {
+      EXPECT_EQ(p.m_ChallengeRecords.size(), 40u) << cut;
+    }
+  }
+  cSafeVector<cSaveSlotInfo> summaries(kSaveSlotCount);
+  ScanSaveSlots(summaries);
+  EXPECT_EQ(summaries.At(1).m_bPresent, 1);
+}
+
+// ---- stage names and results ----
+
+TEST_F(Progress, StageNames) {
+  struct Case {
+    const char* name;
+    int flag, a, b;
+    const char* key;
+    const char* playKey;
+    int subStage;
+  };
+  for (const Case& c : {Case{"data\\stgz\\c01-1.stgz", 0, 0, 0, "data\\stgz\\c01.", "data\\stgz\\c01.", 1},
+                        Case{"data\\stgz\\free.stgz", 0, 0, 0, "data\\stgz\\free.", "data\\stgz\\free.", 0},
+                        Case{"data\\stgz\\c01-1.stgz", 1, 7, 3, "data\\stgz\\c01.", "data\\stgz\\c01_c007_3.", 1},
+                        Case{"w-10.stgz", 0, 0, 0, "w.", "w.", 1},
+                        Case{"noext", 1, 12, -1, "noext", "noext_c012_-1", 0},
+                        Case{"a-2.stgz", 0, 0, 0, "a-2.", "a-2.", 0}}) {
+    cProgressData p;
+    p.SetStageName(c.name, c.flag, c.a, c.b);
+    EXPECT_EQ(p.m_strStageKey, c.key) << c.name;
+    EXPECT_EQ(p.m_strPlayKey, c.playKey) << c.name;
+    EXPECT_EQ(p.m_bSubStage, c.subStage) << c.name;
+    EXPECT_EQ(p.m_nSuffixA, c.a);
+  }
+  std::string key = "stage.";
+  cProgressData::AppendPlaySuffix(key, 1, 5, 2);
+  EXPECT_EQ(key, "stage_c005_2.");
+  key = "stage.";
+  cProgressData::AppendPlaySuffix(key, 0, 5, 2);
+  EXPECT_EQ(key, "stage.");
+}
+
+TEST_F(Progress, StageResults) {
+  cProgressData p;
+  struct Step {
+    int value, wantKept, wantTotal;
+  };
+  for (const Step& s : {Step{500, 500, 500}, Step{300, 500, 500}, Step{800, 800, 800}}) {
+    p.AddStageResult("k.", "k_c001_1.", 1, 1, 1, s.value);
+    EXPECT_EQ(p.FindStageResult("k_c001_1."), s.wantKept);
+    EXPECT_EQ(p.m_nResultTotal, s.wantTotal);
+  }
+  EXPECT_EQ(p.m_StageResults.size(), 1u);
+  EXPECT_EQ(p.FindStageResult("k."), 0);
+  p.AddStageResult("m.", "m.", 0, 0, 0, 50);
+  EXPECT_EQ(p.m_nResultTotal, 850);
+
+  FakeMap map;
+  map.links.insert({"m.", 0, 0, 0});
+  SetProgressMapView(&map);
+  p.SumLinkedResults();
+  EXPECT_EQ(p.m_nResultTotal, 50);
+  map.links.insert({"k.", 1, 1, 1});
+  p.SumLinkedResults();
+  EXPECT_EQ(p.m_nResultTotal, 850);
+}
+
+// ---- snapshot, rewind, carry-over, rounds, ranking genres ----
+
+TEST_F(Progress, Rewind) {
+  struct Case {
+    int full, kind, fromStageFile;
+    int storySwitch, testSwitch;
+    bool wantVariables, wantLives;
+  };
+  const Case cases[] = {
+      {1, kGameStory, 0, 0, 0, true, true},       {0, kGameStory, 0, 1, 0, true, false},
+      {0, kGameStory, 0, 0, 1, false, false},     {0, kGameStory, 1, 1, 0, false, false},
+      {0, kGameChallenge, 1, 0, 1, true, false},  {0, kGameReplay, 0, 0, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    g_SystemData.m_bStoryRewindVars = c.storySwitch;
+    g_SystemData.m_bTestRewindVars = c.testSwitch;
+    g_SystemData.m_bChallengeRewindVars = 0;
+    cProgressData p;
+    p.m_Variables.At(3) = 30;
+    p.m_nLives = 3;
+    p.m_nGameScore = 100;
+    p.SnapshotStageStart();
+    p.m_Variables.At(3) = 31;
+    p.m_nLives = 2;
+    p.m_nGameScore = 150;
+    p.RewindStage(c.full, c.kind, c.fromStageFile);
+    EXPECT_EQ(p.m_Variables.At(3), c.wantVariables ? 30 : 31) << c.full << c.kind << c.fromStageFile;
+    EXPECT_EQ(p.m_nLives, c.wantLives ? 3 : 2);
+    EXPECT_EQ(p.m_nGameScore, 100);
+  }
+  cProgressData p;
+  p.m_nGameScore = p.m_nTotalTime = p.m_nTotalClearTime = p.m_nTotalHP = p.m_nTotalSP = 5;
+  p.m_nResultTotal = 5;
+  p.ClearCounters();
+  EXPECT_EQ(p.m_nGameScore + p.m_nTotalTime + p.m_nTotalClearTime + p.m_nTotalHP + p.m_nTotalSP, 0);
+  EXPECT_EQ(p.m_nResultTotal, 5);
+}
+
+TEST_F(Progress, CarryCountersAndResetGroups) {
+  cProgressData p;
+  p.m_SaveCharas.At(0).m_nHP = 40;
+  p.m_SaveCharas.At(0).m_nSP = 9;
+  p.m_StoredFlags.At(11) = 1;
+  p.m_StoredFlags.At(12) = 1;
+  int32_t hp = 1, sp = 1;
+  p.RestoreCarryCounters(0, hp, sp);
+  EXPECT_EQ(hp, 1);  // nothing carried yet
+  p.m_bCarried = 1;
+  g_SystemData.m_CarryGroups.At(11) = 1;  // group 12 stays off in the settings
+  p.RestoreCarryCounters(0, hp, sp);
+  EXPECT_EQ(hp, 40);
+  EXPECT_EQ(sp, 1);
+  p.m_StoredFlags.At(0) = 1;
+  p.ResetStoredGroups();  // the default reset groups are 11 and 12
+  EXPECT_EQ(p.m_StoredFlags.At(0), 1);
+  EXPECT_EQ(p.m_StoredFlags.At(11), 0);
+  EXPECT_EQ(p.m_StoredFlags.At(12), 0);
+}
+
+TEST_F(Progress, NextRound) {
+  FakeMap map;
+  SetProgressMapView(&map);
+  cProgressData p;
+  p.m_nRound = 1;
+  p.m_nMapX = 2;
+  p.m_MapSwitches.At(5) = 1;
+  p.StartNextRound();
+  EXPECT_EQ(p.m_nRound, 2);
+  EXPECT_EQ(p.m_MapSwitches.At(0), 0);
+  EXPECT_EQ(p.m_MapSwitches.At(5), 0);
+  EXPECT_EQ(p.m_nMapX, 9);
+  EXPECT_EQ(p.m_nMapY, 7);
+}
+
+TEST_F(Progress, StepRankingGenre) {
+  struct Case {
+    std::vector<uint8_t> genres;
+    int start, count, want;
+  };
+  const Case cases[] = {
+      {{1, 0, 0, 1, 0}, 0, 1, 3}, {{1, 0, 0, 1, 0}, 3, 1, 0}, {{1, 0, 0, 1, 0}, 0, -1, 3},
+      {{1, 0, 0, 1, 0}, 3, -1, 0}, {{1, 0, 0, 1, 0}, 0, 0, 0}, {{1, 0, 0, 1, 0}, 1, 0, 3},
+      {{0, 0, 0, 0, 1}, 4, 1, 4}, {{1, 1, 1, 1, 1}, 4, 1, 0},  {{1, 1, 1, 1, 1}, 0, -1, 4},
+      {{0, 0, 0, 0, 0}, 2, 1, 2}, {{0, 1, 0}, 7, 0, 1},        {{1, 0, 0, 1, 0}, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    g_SystemData.m_Rankings.At(1).m_Genres.assign(c.genres.begin(), c.genres.end());
+    cProgressData p;
+    p.m_nRankGenre = c.start;
+    p.StepRankingGenre(1, c.count);
+    EXPECT_EQ(p.m_nRankGenre, c.want) << c.start << " " << c.count;
+  }
+}

@@ -1,0 +1,26 @@
+// "system" (data\System.dat), "option" (user_data\Option.dat), "progress" (the story
+// slots user_data\story\StoryNN.dat) and "challenge" (user_data\challenge\Challenge.dat).
+#include <cctype>
+
+#include "data/option_data.h"
+#include "data/progress_data.h"
+#include "data/system_data.h"
+#include "kinds.h"
+
+namespace {
+bool IsStorySlotName(const std::string& n) {
+  // Story01.dat .. Story99.dat
+  if (n.size() != 11 || !RecdumpNameIs(n.substr(0, 5), "Story") || !RecdumpNameIs(n.substr(7), ".dat")) return false;
+  return std::isdigit(static_cast<unsigned char>(n[5])) && std::isdigit(static_cast<unsigned char>(n[6]));
+}
+
+const RecdumpKindRegistrar regSystem({"system", [](const std::string& n) { return RecdumpNameIs(n, "System.dat"); },
+                                      RecdumpDumpRoot<cSystemData>, RecdumpWriteRoot<cSystemData>});
+const RecdumpKindRegistrar regOption({"option", [](const std::string& n) { return RecdumpNameIs(n, "Option.dat"); },
+                                      RecdumpDumpRoot<cOptionData>, RecdumpWriteRoot<cOptionData>});
+const RecdumpKindRegistrar regProgress({"progress", IsStorySlotName, RecdumpDumpRoot<cProgressData>,
+                                        RecdumpWriteRoot<cProgressData>});
+const RecdumpKindRegistrar regChallenge({"challenge",
+                                         [](const std::string& n) { return RecdumpNameIs(n, "Challenge.dat"); },
+                                         RecdumpDumpRoot<cProgressData>, RecdumpWriteRoot<cProgressData>});
+}  // namespace
