@@ -46,8 +46,10 @@ void DS_UnInit() {
 }
 
 int DS_CreateSoundSets(cSafeVector<DSSOUNDSET>& sets, const cSafeVector<DSSOUNDDEF>& defs, int masterVolume) {
-  if (!g_deviceOpen) return 1;
+  // The table has its entries with or without a device; without one no set gets
+  // buffers, and playing an entry does nothing.
   if (sets.size() < defs.size()) sets.resize(defs.size());
+  if (!g_deviceOpen) return 1;
   for (int i = 0; i < static_cast<int>(defs.size()); ++i) {
     DSSOUNDSET& set = sets.At(i);
     if (set.nCount > 0) continue;

@@ -37,8 +37,9 @@ struct DSSOUNDSET {
 // there is none; the game then runs silently.
 bool DS_Init(HWND window, int samplesPerSecond, int bitsPerSample, int channels);
 void DS_UnInit();
-// Creates every set not created yet from its definition: master volume when it is not
-// 0, else the definition's own volume.  Returns 1.
+// Gives sets one entry per definition and creates every set not created yet: master
+// volume when it is not 0, else the definition's own volume.  Without a sound device
+// the entries stay without buffers.  Returns 1.
 int DS_CreateSoundSets(cSafeVector<DSSOUNDSET>& sets, const cSafeVector<DSSOUNDDEF>& defs, int masterVolume);
 // Plays the set's next buffer from its start and moves to the following buffer.
 void DS_Play(DSSOUNDSET& set, DWORD flags);

@@ -166,9 +166,16 @@ std::shared_ptr<ThreadQueue> FindQueue(DWORD id) {
   return it->second;
 }
 
-// Runs the sends waiting for this thread, one at a time, without holding the lock.
+// Runs the sends that wait for this thread now, one at a time, without holding the
+// lock.  Sends that arrive meanwhile wait for the next call, so a sender that sends
+// again at once cannot keep the thread from its posted messages.
 void ServeSends(ThreadQueue* q) {
-  for (;;) {
+  size_t batch = 0;
+  {
+    std::lock_guard<std::mutex> lock(H().mutex);
+    batch = q->sends.size();
+  }
+  for (; batch > 0; --batch) {
     std::shared_ptr<SendRequest> r;
     {
       std::lock_guard<std::mutex> lock(H().mutex);
