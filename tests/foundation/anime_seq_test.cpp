@@ -82,6 +82,19 @@ TEST_F(AnimeSeqTest, EmptyAnimationsReturnTheirCodeWithoutAReport) {
   EXPECT_EQ(0, window.CountCloses());
 }
 
+TEST_F(AnimeSeqTest, AJumpToAMissingSequenceIsReportedAndSequenceZeroIsRead) {
+  const int jump[] = {6, 1, 0, -3, 5, 0};
+  const int* tables[] = {jump, nullptr};
+  cAnimeSeq a;
+  a.Build(tables);
+  EXPECT_EQ(6, a.Update());
+  EXPECT_EQ(5, a.m_nSeq);
+  std::string expected;
+  FormatString(expected, "err V[5] ( 1 , %d )\r\n", static_cast<int>(sizeof(AnimeStepList)));
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(1, window.CountCloses());
+}
+
 TEST_F(AnimeSeqTest, StepsWithDurationZeroOrOneAdvanceEveryUpdate) {
   const int quick[] = {1, 0, 0, 2, 1, 0, 3, 1, 0, -2, 0, 0};
   const int* tables[] = {quick, nullptr};

@@ -96,6 +96,18 @@ TEST_F(ThreadTest, ExitEndsAPollingThreadWithItsQuitMessage) {
   EXPECT_EQ(TraceLog(), "Exit A\r\nExit B\r\nExit C\r\nExit D\r\nExit E\r\n");
 }
 
+TEST_F(ThreadTest, ManyStartsAndExitsEndEveryThreadByItsQuit) {
+  cThread t;
+  for (int i = 0; i < 100; ++i) {
+    Poller p;
+    ASSERT_EQ(1, t.Start(PollingProc, &p));
+    if (i % 2) t.Suspend();
+    t.Exit();
+    ASSERT_TRUE(p.sawQuit) << i;
+  }
+  EXPECT_EQ(Log(), "");
+}
+
 TEST_F(ThreadTest, ExitResumesASuspendedThreadFirst) {
   Poller p;
   cThread t;
