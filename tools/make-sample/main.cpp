@@ -1,0 +1,65 @@
+// make-sample OUT: writes the bundled sample game into the folder OUT (made when
+// missing).  What an earlier run wrote there (data, default, bmp, wave, bgm and
+// System.ini) is replaced; anything else in the folder, such as user_data of a player
+// who played the sample, is left alone.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/globals.h"
+#include "platform/fs/copy.h"
+#include "platform/fs/path.h"
+#include "sample.h"
+
+namespace {
+
+const char* const kFolders[] = {
+    "data",        "data\\database", "data\\stgz",   "bmp",        "bmp\\plt", "bmp\\back", "bmp\\chara_sp",
+    "bmp\\effect", "bmp\\picture",   "bmp\\sword",   "wave",       "bgm",
+};
+const char* const kReplaced[] = {"data", "default", "bmp", "wave", "bgm", "System.ini"};
+
+bool Step(bool ok, const char* what) {
+  if (!ok) std::fprintf(stderr, "make-sample: %s failed\n", what);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-sample OUT\n");
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(argv[1], ec);
+  if (!fs::is_directory(argv[1]) || chdir(argv[1]) != 0) {
+    std::fprintf(stderr, "make-sample: cannot use the folder %s\n", argv[1]);
+    return 1;
+  }
+  for (const char* name : kReplaced) {
+    fs::remove_all(name, ec);
+    if (ec) {
+      std::fprintf(stderr, "make-sample: cannot remove the old %s: %s\n", name, ec.message().c_str());
+      return 1;
+    }
+  }
+  for (const char* folder : kFolders) {
+    if (!plat::fs::CreateFolder(folder)) {
+      std::fprintf(stderr, "make-sample: cannot make the folder %s\n", folder);
+      return 1;
+    }
+  }
+  g_nDataVersion = kDataVersion;
+  g_bStripCR = 1;
+  const bool ok = Step(sample::WritePictures(), "drawing the pictures") &&
+                  Step(sample::WriteSounds(), "writing the sounds") &&
+                  Step(sample::WriteMusic(), "writing the music") &&
+                  Step(sample::WriteRecords(), "writing the records") &&
+                  Step(sample::WriteStages(), "writing the stages") &&
+                  Step(plat::fs::CopyFolderTree("data", "default"), "copying data to default");
+  return ok ? 0 : 1;
+}

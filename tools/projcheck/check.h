@@ -1,0 +1,62 @@
+// projcheck: checks a project folder the way the player would meet it.
+//
+// The check runs in the project folder (the current folder) and reads every record
+// with the system's own readers into the system's own globals, in start-up order, so
+// that what it reports is what the player would run into.  Each problem is one line:
+// the project path it concerns (as UTF-8), a colon and what is wrong.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+class cDataRecord;
+
+class cProjectCheck {
+ public:
+  cProjectCheck();
+  ~cProjectCheck();
+
+  // Runs every check; the problems found are in Problems().
+  void Run();
+  const std::vector<std::string>& Problems() const { return m_Problems; }
+
+  // One problem about a project path (code page 932; shown as UTF-8).
+  void Problem(const std::string& path, const std::string& what);
+
+  // Whether a file the data names exists, found the way the player finds it (any
+  // letter case, backslashes); reports it as missing otherwise.  `role` says what
+  // names it, e.g. "Sound.dat row 3".
+  bool NeedFile(const std::string& path, const std::string& role);
+
+  // Reads a record file with the system's reader (the record's own Load over an open
+  // file) and reports a file that cannot be opened, one that ends before its record
+  // does, bytes after the record, a version newer than the player's, and every bad
+  // index or error box the reading caused.  False when the file could not be opened.
+  bool ReadRecord(const std::string& path, cDataRecord& record);
+  // Reports the bad indices (requests to close) and error boxes caused since the last
+  // call, as problems of `path`.  Returns how many there were.
+  int ReportSideEffects(const std::string& path);
+  // Forgets the bad indices and boxes caused since the last call.
+  void DiscardSideEffects();
+
+ private:
+  void CheckRequiredFiles();
+  void CheckTables();
+  void CheckSystem();
+  void CheckWorldMap();
+  void CheckCommonPalette();
+  void CheckStages();
+  void CheckStage(const std::string& name, const std::string& role);
+  void CheckNamedFiles();
+  void CheckPicture(const std::string& path, const std::string& role);
+  void CheckSound(const std::string& path, const std::string& role);
+  void CheckMusic(const std::string& path, const std::string& role);
+
+  std::vector<std::string> m_Problems;
+  std::vector<std::string> m_CheckedStages;  // numbered files already checked
+  HWND m_hWnd = nullptr;
+  HWND m_hOldMain = nullptr;
+  std::string m_LogPath;  // OS path of the log that catches the readers' lines
+  long m_LogRead = 0;     // bytes of it already looked at
+};

@@ -1,0 +1,223 @@
+// Files of the project: the required project files and pictures, System.ini, and
+// every picture, sound and music file the data names, each found the way the player
+// finds files and read far enough to know the player can use it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "check.h"
+#include "data/database.h"
+#include "data/project_paths.h"
+#include "data/system_data.h"
+#include "data/world_map.h"
+#include "platform/fs/path.h"
+#include "platform/gfx/bmp.h"
+
+namespace {
+
+// The picture files of the program's fixed picture slots (optional ones may be
+// missing).  The eight background slots take their files from the stages.
+struct SlotFile {
+  const char* file;
+  bool optional;
+};
+const SlotFile kSlotFiles[] = {
+    {"bmp\\plt\\Palette.bmp", false}, {"bmp\\Debug.bmp", false},        {"bmp\\Block.bmp", false},
+    {"bmp\\Character1.bmp", false},   {"bmp\\Character2.bmp", true},    {"bmp\\Character3.bmp", true},
+    {"bmp\\Character4.bmp", true},    {"bmp\\Character5.bmp", true},    {"bmp\\Character6.bmp", true},
+    {"bmp\\Character7.bmp", true},    {"bmp\\Character8.bmp", true},    {"bmp\\Shot.bmp", false},
+    {"bmp\\Item.bmp", false},         {"bmp\\Item_Mini.bmp", false},    {"bmp\\Mark.bmp", false},
+    {"bmp\\Window.bmp", false},       {"bmp\\StatusWindow.bmp", false}, {"bmp\\Title.bmp", false},
+    {"bmp\\GameMode.bmp", true},      {"bmp\\Accessory.bmp", false},    {"bmp\\Symbol.bmp", false},
+    {"bmp\\Word.bmp", false},         {"bmp\\WorldMapChip.bmp", false}, {"bmp\\WorldEvent.bmp", false},
+    {"bmp\\WorldBack.bmp", true},
+};
+
+// The project files of data\ (each with its twin under default\).
+const int kProjectFiles[] = {kPathSystem, kPathWorldMap, kPathCommonPalette, kPathAnimeSet, kPathAnime,
+                             kPathBmpCharaExc, kPathSwordType, kPathEffect, kPathCharaEffect, kPathScrEffect,
+                             kPathPicture, kPathSound, kPathBgm};
+
+bool ReadWhole(const std::string& path, std::string& out) {
+  FILE* f = plat::fs::OpenFile(path, "rb");
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return true;
+}
+
+uint32_t Le32(const std::string& s, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+}
+
+// Whether System.ini reads to a proper end the way the player reads it: keys up to an
+// equals sign or a line feed (carriage returns, spaces and tabs skipped), values up to
+// a space, tab, '/', line feed or NUL; "Exit" on a line of its own or a NUL ends it.
+bool IniReadsToEnd(const std::string& s) {
+  size_t at = 0;
+  for (int pass = 0; pass < 10000; ++pass) {
+    std::string key;
+    for (;;) {
+      if (at >= s.size()) return false;
+      const char c = s[at++];
+      if (c == '\r' || c == ' ' || c == '\t') continue;
+      if (c == '\0') return true;
+      if (c == '\n') {
+        if (key == "Exit") return true;
+        break;
+      }
+      if (c == '=') {
+        for (;;) {
+          if (at >= s.size()) return false;
+          const char v = s[at++];
+          if (v == ' ' || v == '\t' || v == '/' || v == '\n' || v == '\0') break;
+        }
+        break;
+      }
+      key += c;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void cProjectCheck::CheckRequiredFiles() {
+  const bool haveDefault = plat::fs::IsDirectory("default");
+  if (!plat::fs::IsDirectory("data")) {
+    Problem("data\\", haveDefault ? "is missing (the player would offer to make it from default\\)"
+                                  : "is missing, and there is no default\\ to make it from");
+  }
+  for (int index : kProjectFiles) {
+    NeedFile(PathTable[index], "the player's start-up");
+    if (haveDefault) NeedFile(PathTable[index + 1], "the default data that replaces a missing data\\");
+  }
+  std::string ini;
+  if (!ReadWhole("System.ini", ini)) {
+    Problem("System.ini", "is missing (the player would show an error box and ask how to draw)");
+  } else if (!IniReadsToEnd(ini)) {
+    Problem("System.ini", "does not end with a line \"Exit\" ended by a line feed");
+  }
+  for (const SlotFile& slot : kSlotFiles) {
+    if (plat::fs::IsRegularFile(slot.file)) {
+      CheckPicture(slot.file, "the player's picture slots");
+    } else if (!slot.optional) {
+      NeedFile(slot.file, "the player's picture slots");
+    }
+  }
+  // The palette picture gives the palette and the transparent colour.
+  plat::gfx::DibImage palette;
+  if (plat::gfx::LoadBmpFile("bmp\\plt\\Palette.bmp", palette)) {
+    if (palette.bitsPerPixel != 8) {
+      Problem("bmp\\plt\\Palette.bmp", "must be an 8-bit picture (its colour table is the palette)");
+    } else if (palette.width < 16 || palette.height < 24) {
+      Problem("bmp\\plt\\Palette.bmp", "must be at least 16 x 24 dots (rows 8 to 23 hold the palette)");
+    } else {
+      int mismatches = 0;
+      for (int r = 0; r < 16; ++r) {
+        for (int x = 0; x < 16; ++x) {
+          const int want = 16 * r + x;
+          const uint32_t table = want < static_cast<int>(palette.colors.size())
+                                     ? (0xFF000000u | palette.colors[want].rgbRed << 16 |
+                                        palette.colors[want].rgbGreen << 8 | palette.colors[want].rgbBlue)
+                                     : 0xFF000000u;
+          if (palette.ReadArgb(x, 8 + r) != table) ++mismatches;
+        }
+      }
+      if (mismatches)
+        Problem("bmp\\plt\\Palette.bmp", std::to_string(mismatches) +
+                                             " dots of rows 8 to 23 differ from the colour table entry they stand for");
+    }
+  }
+}
+
+void cProjectCheck::CheckPicture(const std::string& path, const std::string& role) {
+  if (!NeedFile(path, role)) return;
+  plat::gfx::DibImage image;
+  std::string error;
+  if (!plat::gfx::LoadBmpFile(path, image, &error))
+    Problem(path, "is not a BMP picture the player can read (" + error + ")");
+}
+
+void cProjectCheck::CheckSound(const std::string& path, const std::string& role) {
+  if (!NeedFile(path, role)) return;
+  std::string s;
+  ReadWhole(path, s);
+  if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) {
+    Problem(path, "is not a RIFF wave file");
+    return;
+  }
+  bool pcm = false, data = false;
+  for (size_t at = 12; at + 8 <= s.size();) {
+    const std::string id = s.substr(at, 4);
+    const uint32_t size = Le32(s, at + 4);
+    if (id == "fmt " && at + 10 <= s.size()) pcm = (static_cast<uint8_t>(s[at + 8]) | static_cast<uint8_t>(s[at + 9]) << 8) == 1;
+    if (id == "data") data = true;
+    at += 8 + static_cast<size_t>(size) + (size & 1);
+  }
+  if (!pcm) Problem(path, "is not PCM (the player plays only uncompressed wave files)");
+  else if (!data) Problem(path, "has no sample data");
+}
+
+void cProjectCheck::CheckMusic(const std::string& path, const std::string& role) {
+  const size_t dot = path.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+  const bool midi = plat::fs::EqualNoCase(ext, "mid"), ogg = plat::fs::EqualNoCase(ext, "ogg");
+  if (!midi && !ogg) {
+    Problem(path, "music must be a .mid or .ogg file (" + role + ")");
+    return;
+  }
+  // The MIDI player opens the name with the extension "mid" in small letters.
+  const std::string file = midi ? path.substr(0, dot + 1) + "mid" : path;
+  if (!NeedFile(file, role)) return;
+  std::string s;
+  ReadWhole(file, s);
+  if (midi) {
+    if (s.size() < 22 || s.compare(0, 4, "MThd") != 0 || s.compare(14, 4, "MTrk") != 0) {
+      Problem(file, "is not a Standard MIDI File");
+    } else if (s[8] != 0 || (s[9] != 0 && s[9] != 1)) {
+      Problem(file, "is a MIDI file of a format other than 0 or 1");
+    }
+  } else if (s.size() < 4 || s.compare(0, 4, "OggS") != 0) {
+    Problem(file, "is not an Ogg file");
+  }
+}
+
+void cProjectCheck::CheckNamedFiles() {
+  for (int i = 0; i < static_cast<int>(g_SystemData.m_SystemSounds.size()); ++i) {
+    const std::string& f = g_SystemData.m_SystemSounds[static_cast<size_t>(i)];
+    if (!f.empty()) CheckSound(f, "system sound " + std::to_string(i) + " of data\\System.dat");
+  }
+  const cDatabase& db = g_Database;
+  auto row = [](const char* table, size_t r) { return std::string(table) + " row " + std::to_string(r); };
+  for (size_t r = 1; r < db.m_Sound.size(); ++r) {
+    if (!db.m_Sound[r].m_strFile.empty()) CheckSound(db.m_Sound[r].m_strFile, row("Sound.dat", r));
+  }
+  for (size_t r = 1; r < db.m_Bgm.size(); ++r) {
+    if (!db.m_Bgm[r].m_strFile.empty()) CheckMusic(db.m_Bgm[r].m_strFile, row("Bgm.dat", r));
+  }
+  for (size_t r = 1; r < db.m_Picture.size(); ++r) {
+    if (!db.m_Picture[r].m_strFile.empty()) CheckPicture(db.m_Picture[r].m_strFile, row("Picture.dat", r));
+  }
+  for (size_t r = 1; r < db.m_BmpCharaExc.size(); ++r) {
+    if (!db.m_BmpCharaExc[r].m_strFile.empty())
+      CheckPicture(db.m_BmpCharaExc[r].m_strFile, row("Bmp_CharaExc.dat", r));
+  }
+  for (size_t r = 0; r < db.m_SwordType.size(); ++r) {
+    if (!db.m_SwordType[r].m_strFileA.empty()) CheckPicture(db.m_SwordType[r].m_strFileA, row("SwordType.dat", r));
+    if (!db.m_SwordType[r].m_strFileB.empty()) CheckPicture(db.m_SwordType[r].m_strFileB, row("SwordType.dat", r));
+  }
+  for (size_t r = 1; r < db.m_Effect.size(); ++r) {
+    if (!db.m_Effect[r].m_strFile.empty()) CheckPicture(db.m_Effect[r].m_strFile, row("Effect.dat", r));
+  }
+  if (g_WorldMap.m_bBackPicture)
+    CheckPicture(g_WorldMap.m_strBackPicture, "the background picture of data\\WorldMap.dat");
+  // The title music is optional; one that is there must be playable.
+  for (const char* title : {"bgm\\Title.ogg", "bgm\\Title.mid"}) {
+    if (plat::fs::IsRegularFile(title)) CheckMusic(title, "the title music");
+  }
+}
