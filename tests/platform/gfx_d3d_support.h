@@ -210,6 +210,41 @@ struct Device {
   }
 };
 
+// A 24-bit BMP file of colours 0x00RRGGBB, rows top to bottom.
+inline std::string Bmp24(const std::vector<std::vector<uint32_t>>& rows) {
+  auto put16 = [](std::string& s, uint32_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto put32 = [&](std::string& s, uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+  };
+  const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+  const int stride = (w * 24 + 31) / 32 * 4;
+  std::string s = "BM";
+  put32(s, static_cast<uint32_t>(54 + stride * h));
+  put32(s, 0);
+  put32(s, 54);
+  put32(s, 40);
+  put32(s, static_cast<uint32_t>(w));
+  put32(s, static_cast<uint32_t>(h));
+  put16(s, 1);
+  put16(s, 24);
+  for (int i = 0; i < 6; ++i) put32(s, 0);
+  for (int y = h - 1; y >= 0; --y) {
+    std::string row;
+    for (uint32_t c : rows[y]) {
+      row.push_back(static_cast<char>(c & 0xFF));
+      row.push_back(static_cast<char>((c >> 8) & 0xFF));
+      row.push_back(static_cast<char>((c >> 16) & 0xFF));
+    }
+    row.resize(static_cast<size_t>(stride), '\0');
+    s += row;
+  }
+  return s;
+}
+
 // Raw pixel of a surface.
 inline uint32_t Raw(IDirect3DSurface9* s, int x, int y) { return plat::gfx::SurfacePixels(s).Get(x, y); }
 
