@@ -777,8 +777,15 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
     r.top = std::max(r.top, m_viewport.top);
     r.right = std::min(r.right, m_viewport.right);
     r.bottom = std::min(r.bottom, m_viewport.bottom);
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) view.Set(x, y, value);
+    for (int y = r.top; y < r.bottom; ++y) {
+      uint8_t* row = view.Row(y);
+      if (BytesPerPixel(view.format) == 2) {
+        const uint16_t v16 = static_cast<uint16_t>(value);
+        for (int x = r.left; x < r.right; ++x) std::memcpy(row + 2 * x, &v16, 2);
+      } else {
+        for (int x = r.left; x < r.right; ++x) std::memcpy(row + 4 * x, &value, 4);
+      }
+    }
   };
   if (count == 0) {
     fill(m_viewport);

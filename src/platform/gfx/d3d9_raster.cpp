@@ -94,74 +94,91 @@ inline uint32_t Blend(uint32_t src, uint32_t dst, DWORD srcBlend, DWORD destBlen
 
 // --- Destination formats -------------------------------------------------------------
 
+// Each target format: its raw pixels, and colours to and from them (the conversions of
+// platform/gfx/pixel.h, written out here so that they inline).
 template <PixelFormat F>
 struct Dst;
 
 template <>
 struct Dst<PixelFormat::X8R8G8B8> {
+  typedef uint32_t Raw;
   static constexpr int kBytes = 4;
-  static uint32_t Read(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return 0xFF000000 | v;
-  }
-  static void Write(uint8_t* p, uint32_t c) {
-    const uint32_t v = c & 0x00FFFFFF;
-    std::memcpy(p, &v, 4);
-  }
+  static Raw Encode(uint32_t c) { return c & 0x00FFFFFF; }
+  static uint32_t Decode(Raw v) { return 0xFF000000 | v; }
 };
 
 template <>
 struct Dst<PixelFormat::A8R8G8B8> {
+  typedef uint32_t Raw;
   static constexpr int kBytes = 4;
-  static uint32_t Read(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-  static void Write(uint8_t* p, uint32_t c) { std::memcpy(p, &c, 4); }
+  static Raw Encode(uint32_t c) { return c; }
+  static uint32_t Decode(Raw v) { return v; }
 };
 
-template <PixelFormat F>
-struct Dst16 {
+template <>
+struct Dst<PixelFormat::R5G6B5> {
+  typedef uint16_t Raw;
   static constexpr int kBytes = 2;
-  static uint32_t Read(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return ToArgb(F, v);
+  static Raw Encode(uint32_t c) {
+    return static_cast<Raw>((Narrow8To5((c >> 16) & 255) << 11) | (Narrow8To6((c >> 8) & 255) << 5) |
+                            Narrow8To5(c & 255));
   }
-  static void Write(uint8_t* p, uint32_t c) {
-    const uint16_t v = static_cast<uint16_t>(FromArgb(F, c));
-    std::memcpy(p, &v, 2);
+  static uint32_t Decode(Raw v) {
+    return 0xFF000000 | (Widen5To8((v >> 11) & 31) << 16) | (Widen6To8((v >> 5) & 63) << 8) | Widen5To8(v & 31);
+  }
+};
+
+template <bool kAlpha>
+struct Dst555 {
+  typedef uint16_t Raw;
+  static constexpr int kBytes = 2;
+  static Raw Encode(uint32_t c) {
+    return static_cast<Raw>((kAlpha ? Narrow8To1(c >> 24) << 15 : 0) | (Narrow8To5((c >> 16) & 255) << 10) |
+                            (Narrow8To5((c >> 8) & 255) << 5) | Narrow8To5(c & 255));
+  }
+  static uint32_t Decode(Raw v) {
+    const uint32_t a = kAlpha ? Widen1To8((v >> 15) & 1) : 255;
+    return (a << 24) | (Widen5To8((v >> 10) & 31) << 16) | (Widen5To8((v >> 5) & 31) << 8) | Widen5To8(v & 31);
   }
 };
 template <>
-struct Dst<PixelFormat::R5G6B5> : Dst16<PixelFormat::R5G6B5> {};
+struct Dst<PixelFormat::A1R5G5B5> : Dst555<true> {};
 template <>
-struct Dst<PixelFormat::A1R5G5B5> : Dst16<PixelFormat::A1R5G5B5> {};
-template <>
-struct Dst<PixelFormat::X1R5G5B5> : Dst16<PixelFormat::X1R5G5B5> {};
+struct Dst<PixelFormat::X1R5G5B5> : Dst555<false> {};
+
+template <class D>
+inline typename D::Raw ReadRaw(const uint8_t* p) {
+  typename D::Raw v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+template <class D>
+inline void WriteRaw(uint8_t* p, typename D::Raw v) {
+  std::memcpy(p, &v, sizeof(v));
+}
 
 // --- Texture sampling ----------------------------------------------------------------
 
 enum TexKind { kNoTexture, kTexArgb32, kTex1555, kTexOther };
 
-// The texel index of a coordinate scaled by the texture size, wrapped into 0 .. n - 1.
+// The texel index of a coordinate scaled by the texture size (floor), wrapped into
+// 0 .. n - 1.
 inline int Wrap(double t, int n) {
   if (!(t > -1e9 && t < 1e9)) t = std::isnan(t) ? 0.0 : std::fmod(t, static_cast<double>(n));
   int64_t i = static_cast<int64_t>(t);
-  if (static_cast<double>(i) > t) --i;
-  if (i < 0 || i >= n) {
+  i -= static_cast<double>(i) > t;
+  if (static_cast<uint64_t>(i) >= static_cast<uint64_t>(n)) {
     i %= n;
     if (i < 0) i += n;
   }
   return static_cast<int>(i);
 }
 
+// The texel at texture coordinates already scaled by the texture's size.
 template <int kTex>
-inline uint32_t Fetch(const PixelView& tex, double u, double v) {
-  const int x = Wrap(u * tex.width, tex.width);
-  const int y = Wrap(v * tex.height, tex.height);
+inline uint32_t Fetch(const PixelView& tex, double tu, double tv) {
+  const int x = Wrap(tu, tex.width);
+  const int y = Wrap(tv, tex.height);
   const uint8_t* row = tex.Row(y);
   if constexpr (kTex == kTexArgb32) {
     uint32_t c;
@@ -193,6 +210,7 @@ struct Setup {
   Plane ch[4];        // b, g, r, a (times rhw when perspective)
   uint32_t factor = 0;
   const PixelView* texture = nullptr;
+  bool passTexel = false;  // stage 0 hands on the texel unchanged
 };
 
 template <int kTex, PixelFormat F>
@@ -203,33 +221,70 @@ void ShadeSpan(const PixelView& target, int j, int i0, int i1, const Setup& s, c
   const double uRow = s.u.base + ry * s.u.gy, vRow = s.v.base + ry * s.v.gy, qRow = s.q.base + ry * s.q.gy;
   double chRow[4];
   for (int k = 0; k < 4; ++k) chRow[k] = s.ch[k].base + ry * s.ch[k].gy;
+  const bool srcOver = st.blend && st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA;
+  double texW = 1, texH = 1;
+  if constexpr (kTex != kNoTexture) {
+    texW = s.texture->width;
+    texH = s.texture->height;
+  }
+  // Without perspective the coordinates are taken scaled by the texture size at once.
+  const double tuRow = uRow * texW, tvRow = vRow * texH, tuGx = s.u.gx * texW, tvGx = s.v.gx * texH;
   for (int i = i0; i <= i1; ++i, p += D::kBytes) {
     const double rx = static_cast<double>(kSub * i - s.X0);
     const double q = s.perspective ? qRow + rx * s.q.gx : 1.0;
     uint32_t texel = 0xFFFFFFFF;
     if constexpr (kTex != kNoTexture) {
-      double u = uRow + rx * s.u.gx, v = vRow + rx * s.v.gx;
-      if (s.perspective) {
-        u /= q;
-        v /= q;
-      }
-      texel = Fetch<kTex>(*s.texture, u, v);
+      if (s.perspective)
+        texel = Fetch<kTex>(*s.texture, (uRow + rx * s.u.gx) / q * texW, (vRow + rx * s.v.gx) / q * texH);
+      else
+        texel = Fetch<kTex>(*s.texture, tuRow + rx * tuGx, tvRow + rx * tvGx);
     }
-    uint32_t diffuse = s.color;
-    if (!s.flatColor) {
-      diffuse = 0;
-      for (int k = 0; k < 4; ++k) {
-        double c = chRow[k] + rx * s.ch[k].gx;
-        if (s.perspective) c /= q;
-        long n = std::lround(c);
-        if (!(n >= 0)) n = 0;  // also NaN
-        if (n > 255) n = 255;
-        diffuse |= static_cast<uint32_t>(n) << (8 * k);
+    uint32_t src;
+    if (s.passTexel) {
+      src = texel;
+    } else {
+      uint32_t diffuse = s.color;
+      if (!s.flatColor) {
+        diffuse = 0;
+        for (int k = 0; k < 4; ++k) {
+          double c = chRow[k] + rx * s.ch[k].gx;
+          if (s.perspective) c /= q;
+          long n = std::lround(c);
+          if (!(n >= 0)) n = 0;  // also NaN
+          if (n > 255) n = 255;
+          diffuse |= static_cast<uint32_t>(n) << (8 * k);
+        }
+      }
+      src = Combine(st.stage, texel, diffuse, s.factor);
+    }
+    if (srcOver) {
+      const uint32_t a = src >> 24;
+      if (a == 0 || a == 255) {  // a choice without a branch: pictures mix both at random
+        const typename D::Raw old = ReadRaw<D>(p), fresh = D::Encode(src);
+        WriteRaw<D>(p, a ? fresh : old);
+        continue;
       }
     }
-    const uint32_t src = Combine(st.stage, texel, diffuse, s.factor);
-    D::Write(p, st.blend ? Blend(src, D::Read(p), st.srcBlend, st.destBlend) : src);
+    const uint32_t out = st.blend ? Blend(src, D::Decode(ReadRaw<D>(p)), st.srcBlend, st.destBlend) : src;
+    WriteRaw<D>(p, D::Encode(out));
   }
+}
+
+// True when stage 0 hands on the texel unchanged for a flat diffuse colour: white for
+// MODULATE, anything for a selection of the texture.
+bool PassesTexel(const StageState& s, uint32_t diffuse) {
+  auto passes = [](DWORD op, DWORD a1, DWORD a2, bool whiteDiffuse) {
+    auto isDiffuse = [](DWORD a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; };
+    switch (op) {
+      case D3DTOP_SELECTARG1: return a1 == D3DTA_TEXTURE;
+      case D3DTOP_SELECTARG2: return a2 == D3DTA_TEXTURE;
+      case D3DTOP_MODULATE:
+        return whiteDiffuse && ((a1 == D3DTA_TEXTURE && isDiffuse(a2)) || (a2 == D3DTA_TEXTURE && isDiffuse(a1)));
+      default: return false;
+    }
+  };
+  return passes(s.colorOp, s.colorArg1, s.colorArg2, (diffuse & 0x00FFFFFF) == 0x00FFFFFF) &&
+         passes(s.alphaOp, s.alphaArg1, s.alphaArg2, (diffuse >> 24) == 255);
 }
 
 typedef void (*SpanFn)(const PixelView&, int, int, int, const Setup&, const RasterState&);
@@ -330,6 +385,7 @@ void DrawTriangle(const PixelView& target, const RECT& clip, const RasterVertex&
   s.perspective = !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw);
   s.flatColor = v[0]->diffuse == v[1]->diffuse && v[1]->diffuse == v[2]->diffuse;
   s.color = v[0]->diffuse;
+  s.passTexel = s.flatColor && PassesTexel(state.stage, s.color);
   {
     // value = a0 + rx gx + ry gy with rx, ry taken from vertex 0.
     const double e = static_cast<double>(X[2] - X[0]), f = static_cast<double>(Y[2] - Y[0]);

@@ -1,5 +1,6 @@
 #include "platform/gfx/diag.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "platform/gfx/hooks.h"
@@ -13,13 +14,10 @@ std::optional<DiagReport> g_override;
 }  // namespace
 
 DiagReport SoftwareDisplayReport() {
-  DiagReport report;
-  report.directXVersion = "DirectX 9.0c (software display)";
-  DiagDisplayDevice device;
-  device.chipType = "Software rasteriser";
-  device.displayMemory = std::to_string(VideoMemoryBudget() >> 20) + " MB";
-  device.ddiVersion = "9";
-  report.displayDevices.push_back(device);
+  char memory[32];
+  std::snprintf(memory, sizeof(memory), "%llu MB", static_cast<unsigned long long>(VideoMemoryBudget() >> 20));
+  DiagReport report{std::string("DirectX 9.0c (software display)"), {}};
+  report.displayDevices.push_back(DiagDisplayDevice{std::string("Software rasteriser"), std::string(memory), std::string("9")});
   return report;
 }
 
