@@ -449,6 +449,21 @@ TEST_F(D3DTest, PresentPostsTheBackBufferAndKeepsIt) {
   EXPECT_EQ(screen.Pixel(320, 240), 0xFF336699u);
   EXPECT_FALSE(screen.state().fullScreen);
   EXPECT_EQ(Raw(d.back, 320, 240), 0x00336699u) << "kept after Present";
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(d.back->LockRect(&lr, nullptr, 0), D3D_OK);
+  EXPECT_EQ(d.dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL) << "a locked back buffer";
+  d.back->UnlockRect();
+}
+
+TEST_F(D3DTest, TheAlphaBitOfASixteenBitWindowIsNotShown) {
+  plat::gfx::SetDesktopDepth(16);
+  plat::gfx::NullPresenter screen;
+  Device d(WindowParams(D3DFMT_A1R5G5B5));
+  ASSERT_EQ(d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FF0000, 1.0f, 0), D3D_OK);  // alpha bit clear
+  EXPECT_EQ(Raw(d.back, 0, 0), 0x7C00u);
+  ASSERT_EQ(d.dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(0, 0), 0xFFFF0000u);
 }
 
 TEST_F(D3DTest, TheDefaultIntervalWaitsForTheVerticalBlankAndImmediateDoesNot) {

@@ -639,10 +639,13 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
 
 HRESULT Device::Present(const RECT* srcRect, const RECT* dstRect, HWND window, const void* dirtyRegion) {
   if (HRESULT hr = TakeInjectedFailure("Present")) return hr;
-  if (srcRect || dstRect || window || dirtyRegion || m_scene) return D3DERR_INVALIDCALL;
+  if (srcRect || dstRect || window || dirtyRegion || m_scene || m_back->locked()) return D3DERR_INVALIDCALL;
   if (lost()) return D3DERR_DEVICELOST;
   if (m_pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) WaitForVBlank();
-  PostFrame(m_back->view(), nullptr);
+  // The display shows colours only: the alpha bit of an A1R5G5B5 back buffer is not shown.
+  PixelView front = m_back->view();
+  if (front.format == PixelFormat::A1R5G5B5) front.format = PixelFormat::X1R5G5B5;
+  PostFrame(front, nullptr);
   return D3D_OK;
 }
 
@@ -841,6 +844,9 @@ void Device::DrawStrip(const std::vector<RasterVertex>& vertices) {
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   if (HRESULT hr = CheckDraw(type, primitiveCount)) return hr;
+  const size_t bytes = m_stream->bytes().size();
+  const uint64_t available = m_streamOffset > bytes ? 0 : (bytes - m_streamOffset) / kVertexSize;
+  if (static_cast<uint64_t>(startVertex) + primitiveCount + 2 > available) return D3DERR_INVALIDCALL;
   std::vector<RasterVertex> vertices(static_cast<size_t>(primitiveCount) + 2);
   for (size_t i = 0; i < vertices.size(); ++i)
     if (!ReadVertex(startVertex + i, vertices[i])) return D3DERR_INVALIDCALL;

@@ -41,10 +41,11 @@
 //   (alpha included) without blending, also outside a scene; rectangles are clipped to the
 //   viewport.  SetRenderTarget(0, surface) takes the back buffer or a render-target
 //   texture's level and resets the viewport to the whole surface.
-// - Present(NULL, NULL, NULL, NULL) outside a scene posts a copy of the back buffer to the
-//   mailbox; with interval DEFAULT or ONE it first waits for the emulated vertical blank,
-//   with IMMEDIATE it posts at once.  The back buffer keeps its contents after Present
-//   whatever the swap effect (the frame drawn last stays in it).
+// - Present(NULL, NULL, NULL, NULL) outside a scene, with the back buffer unlocked, posts a
+//   copy of the back buffer to the mailbox (its colours: the alpha bit of an A1R5G5B5 back
+//   buffer is not shown); with interval DEFAULT or ONE it first waits for the emulated
+//   vertical blank, with IMMEDIATE it posts at once.  The back buffer keeps its contents
+//   after Present whatever the swap effect (the frame drawn last stays in it).
 // - Loss: plat::gfx::LoseDevices makes devices lost: Present answers D3DERR_DEVICELOST and
 //   draws, clears and read-backs do nothing; TestCooperativeLevel answers
 //   D3DERR_DEVICELOST a chosen number of times, then D3DERR_DEVICENOTRESET; Reset then
