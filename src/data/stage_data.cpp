@@ -97,7 +97,8 @@ void cBackData::RegisterFields(int v) {
     AddDouble(&m_dPosX, 1, "m_dPosX");
     AddDouble(&m_dPosY, 1, "m_dPosY");
   } else {
-    AddInt(m_nDiscarded, 2, "m_nDiscarded");
+    AddInt(&m_nDiscarded1, 1, "m_nDiscarded1");
+    AddInt(&m_nDiscarded2, 1, "m_nDiscarded2");
   }
   AddString(&m_strPicture, 1, "m_strPicture");
 }

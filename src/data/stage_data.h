@@ -113,7 +113,8 @@ class cBackData : public cDataRecord {
   double m_dPosX = 0;       // offset of a self-scrolling layer
   double m_dPosY = 0;
   std::string m_strPicture; // picture file, repeated over the screen
-  int32_t m_nDiscarded[2] = {0, 0};  // two integers of files before 62, not used
+  int32_t m_nDiscarded1 = 0;  // two integers of files before 62, not used
+  int32_t m_nDiscarded2 = 0;
 };
 
 // The name of one stage variable (kept, not used by the player).
