@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/win/msgqueue.h"
+
 namespace {
 std::mutex g_clockMutex;
 std::function<DWORD()> g_clockSource;
@@ -28,7 +30,11 @@ DWORD timeGetTime() {
 UINT timeBeginPeriod(UINT) { return 0; }
 UINT timeEndPeriod(UINT) { return 0; }
 
-void Sleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(DWORD ms) {
+  // A suspended thread parks here until it is resumed.
+  plat::SuspensionPoint();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 namespace plat {
 void SetClockSource(std::function<DWORD()> source) {

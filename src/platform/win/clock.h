@@ -10,7 +10,8 @@ DWORD timeGetTime();
 // Timer resolution requests are accepted; the monotonic clock is always 1 ms exact.
 UINT timeBeginPeriod(UINT ms);
 UINT timeEndPeriod(UINT ms);
-// Sleeps the calling thread for the given milliseconds.
+// Sleeps the calling thread for the given milliseconds (a suspended thread parks
+// first, until it is resumed).
 void Sleep(DWORD ms);
 
 namespace plat {

@@ -21,6 +21,10 @@ typedef int32_t HRESULT;
 
 struct PlatWindow;
 typedef PlatWindow* HWND;
+// Kernel-object handles (threads); each kind derives from PlatHandle.
+struct PlatHandle;
+typedef PlatHandle* HANDLE;
+typedef uintptr_t UINT_PTR;
 
 // Window messages (public Win32 values).
 constexpr UINT WM_NULL = 0x0000;

@@ -5,9 +5,21 @@
 #include <mutex>
 #include <set>
 
+#include "platform/win/hub_detail.h"
+#include "platform/win/msgqueue.h"
+
+namespace {
+struct PostedMessage {
+  MSG msg;
+  uint64_t seq = 0;  // posting order across the windows and thread queues of a thread
+};
+}  // namespace
+
 struct PlatWindow {
   WNDPROC proc = nullptr;
-  std::deque<MSG> posted;
+  DWORD owner = 0;  // the thread that created the window and takes its messages
+  bool destroying = false;
+  std::deque<PostedMessage> posted;
 };
 
 namespace {
@@ -20,16 +32,32 @@ std::set<HWND>& Windows() {
 }  // namespace
 
 HWND CreateHubWindow(WNDPROC proc) {
+  plat::detail::EnsureCurrentQueue();
   HWND hwnd = new PlatWindow;
   hwnd->proc = proc;
+  hwnd->owner = GetCurrentThreadId();
   std::lock_guard<std::mutex> lock(g_windowsMutex);
   Windows().insert(hwnd);
   return hwnd;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_windowsMutex);
-  if (!Windows().erase(hwnd)) return FALSE;
+  WNDPROC proc = nullptr;
+  DWORD owner = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_windowsMutex);
+    if (!hwnd || !Windows().count(hwnd) || hwnd->destroying) return FALSE;
+    hwnd->destroying = true;
+    proc = hwnd->proc;
+    owner = hwnd->owner;
+  }
+  // The window still exists while its procedure handles WM_DESTROY.
+  if (proc) proc(hwnd, WM_DESTROY, 0, 0);
+  {
+    std::lock_guard<std::mutex> lock(g_windowsMutex);
+    Windows().erase(hwnd);
+  }
+  plat::detail::WindowDestroyed(hwnd, owner);
   delete hwnd;
   return TRUE;
 }
@@ -40,9 +68,14 @@ BOOL IsWindow(HWND hwnd) {
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard<std::mutex> lock(g_windowsMutex);
-  if (!hwnd || !Windows().count(hwnd)) return FALSE;
-  hwnd->posted.push_back(MSG{hwnd, message, wParam, lParam});
+  DWORD owner = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_windowsMutex);
+    if (!hwnd || !Windows().count(hwnd)) return FALSE;
+    hwnd->posted.push_back(PostedMessage{MSG{hwnd, message, wParam, lParam}, plat::detail::NextPostSeq()});
+    owner = hwnd->owner;
+  }
+  plat::detail::WakeThread(owner);
   return TRUE;
 }
 
@@ -51,7 +84,7 @@ std::vector<MSG> TakePostedMessages(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_windowsMutex);
   std::vector<MSG> out;
   if (!hwnd || !Windows().count(hwnd)) return out;
-  out.assign(hwnd->posted.begin(), hwnd->posted.end());
+  for (const PostedMessage& p : hwnd->posted) out.push_back(p.msg);
   hwnd->posted.clear();
   return out;
 }
@@ -63,7 +96,7 @@ int DispatchPosted(HWND hwnd) {
     std::lock_guard<std::mutex> lock(g_windowsMutex);
     if (!hwnd || !Windows().count(hwnd)) return 0;
     proc = hwnd->proc;
-    msgs.assign(hwnd->posted.begin(), hwnd->posted.end());
+    for (const PostedMessage& p : hwnd->posted) msgs.push_back(p.msg);
     hwnd->posted.clear();
   }
   if (proc) {
@@ -71,4 +104,40 @@ int DispatchPosted(HWND hwnd) {
   }
   return static_cast<int>(msgs.size());
 }
+
+namespace detail {
+DWORD WindowOwner(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (!hwnd || !Windows().count(hwnd)) return 0;
+  return hwnd->owner;
+}
+
+WNDPROC WindowProcOf(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (!hwnd || !Windows().count(hwnd)) return nullptr;
+  return hwnd->proc;
+}
+
+bool TakeWindowPost(DWORD owner, HWND filter, UINT min, UINT max, uint64_t before, bool remove, MSG* out) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  HWND bestWindow = nullptr;
+  std::deque<PostedMessage>::iterator best;
+  for (HWND w : Windows()) {
+    if (w->owner != owner || (filter && w != filter)) continue;
+    for (auto it = w->posted.begin(); it != w->posted.end(); ++it) {
+      if (it->seq >= before) break;
+      if (!MessageMatches(it->msg, filter, min, max)) continue;
+      if (!bestWindow || it->seq < best->seq) {
+        bestWindow = w;
+        best = it;
+      }
+      break;
+    }
+  }
+  if (!bestWindow) return false;
+  *out = best->msg;
+  if (remove) bestWindow->posted.erase(best);
+  return true;
+}
+}  // namespace detail
 }  // namespace plat

@@ -1,0 +1,71 @@
+#include "audio/main_window_stub.h"
+
+#include "audio/sound_stub.h"
+#include "foundation/globals.h"
+#include "foundation/log.h"
+#include "foundation/request.h"
+#include "foundation/thread.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/window.h"
+
+cSafeVector<std::string> g_MusicFiles(1);
+int g_nMenuMusicLoop[4] = {1, 1, 1, 1};
+
+namespace {
+StageCloseHook g_stageClose = nullptr;
+}  // namespace
+
+void SetStageCloseHook(StageCloseHook hook) { g_stageClose = hook; }
+
+LRESULT ServeSoundRequest(WPARAM index) {
+  DS_Play(g_SoundSets.At(static_cast<int>(index)), 0);
+  return 0;
+}
+
+LRESULT ServeMusicRequest(WPARAM slot, LPARAM row) {
+  if (slot < kStageMusicSlot) {
+    g_Bgm.Play(static_cast<int>(slot), g_nMenuMusicLoop[slot]);
+  } else if (slot == kStageMusicSlot) {
+    *MusicRowTarget() = static_cast<int>(row);
+    g_Bgm.SetFile(static_cast<int>(kStageMusicSlot), g_MusicFiles.At(static_cast<int>(row)).c_str());
+    if (row == 0) {
+      g_Bgm.Stop();
+    } else {
+      g_Bgm.Play(static_cast<int>(kStageMusicSlot), *MusicArgTarget());
+    }
+  }
+  return 0;
+}
+
+LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_REQUEST_SOUND:
+      return ServeSoundRequest(wParam);
+    case WM_REQUEST_BGM:
+      return ServeMusicRequest(wParam, lParam);
+    case WM_CLOSE:
+      if (thPause.m_hThread) {
+        Trace("WM_CLOSE thPause.m_hThread");
+        if (g_stageClose) g_stageClose();
+        PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+        return 0;
+      }
+      Trace("WM_CLOSE 成功！");
+      g_Bgm.Stop();
+      thLoad.Exit();
+      thPause.Exit();
+      thRanking.Exit();
+      Trace("thPause.Exit()");
+      thGame.Exit();
+      Trace("thGame.Exit()");
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      Trace("WM_DESTROY");
+      if (g_hWndMain == hwnd) g_hWndMain = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}

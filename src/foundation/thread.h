@@ -1,0 +1,48 @@
+// The worker thread wrapper.
+//
+// A cThread holds at most one thread.  Its procedure must look into its message queue
+// (PeekMessage with PM_REMOVE) about once a millisecond and return when it takes out
+// WM_QUIT.  Exit stops the thread with a quit message repeated every millisecond; a
+// thread that has not ended after 200 tries is given up (left running, logged), never
+// killed, since it may be in the middle of anything.
+//
+// Suspension is cooperative: a suspended thread parks at its next message call, send
+// or Sleep.  Waits poll with 1 ms sleeps, so the caller can serve its own messages
+// between polls where it wants to.
+#pragma once
+#include "platform/win/thread.h"
+#include "platform/win/types.h"
+
+class cThread {
+ public:
+  cThread();
+  ~cThread();
+  cThread(const cThread&) = delete;
+  cThread& operator=(const cThread&) = delete;
+
+  // Starts proc(arg) on a new thread with its own per-thread state (its own random
+  // generator among it).  1, or 0 when the thread cannot be created (no handle then).
+  // A thread still held from an earlier Start is released first: joined when it has
+  // ended, else left running with a log line.
+  int Start(THREADPROC proc, void* arg);
+  // Polls every millisecond until the thread has ended, then releases the handle.
+  void Wait();
+  // True without a thread, or when the thread was suspended / resumed.
+  bool Suspend();
+  bool Resume();
+  // Stops the thread (see above).  Nothing happens without a thread.
+  void Exit();
+
+  DWORD m_dwThreadId;  // target of thread messages
+  HANDLE m_hThread;    // null while no thread is held
+};
+
+// The number of quit messages after which Exit gives a thread up.
+constexpr int kThreadExitTries = 200;
+
+// The program's worker threads: the game loop, the frame loop of blocking commands
+// and of the stage end, the ranking display, and the stage-file loader.
+extern cThread thGame;
+extern cThread thPause;
+extern cThread thRanking;
+extern cThread thLoad;

@@ -1,0 +1,372 @@
+#include "platform/gfx/bmp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fs/path.h"
+
+namespace plat::gfx {
+namespace {
+
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
+constexpr uint32_t kBiBitfields = 3;
+constexpr uint32_t kBiAlphaBitfields = 6;
+
+// Pictures larger than this are refused rather than allocated.
+constexpr int kMaxSide = 32768;
+constexpr size_t kMaxBytes = size_t{256} << 20;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool Fail(std::string* error, const char* why) {
+  if (error) *error = why;
+  return false;
+}
+
+// Scales a channel of `width` bits to 8 bits by repeating its bits.
+uint32_t ScaleChannel(uint32_t v, int width) {
+  if (width <= 0) return 0;
+  if (width >= 8) return (v >> (width - 8)) & 0xFF;
+  uint32_t out = 0;
+  int filled = 0;
+  while (filled < 8) {
+    out = (out << width) | v;
+    filled += width;
+  }
+  return (out >> (filled - 8)) & 0xFF;
+}
+
+struct Channel {
+  int shift = 0;
+  int width = 0;
+};
+
+Channel MaskChannel(uint32_t mask) {
+  Channel c;
+  if (!mask) return c;
+  while (!((mask >> c.shift) & 1)) ++c.shift;
+  while (c.shift + c.width < 32 && ((mask >> (c.shift + c.width)) & 1)) ++c.width;
+  return c;
+}
+
+bool Contiguous(uint32_t mask) {
+  if (!mask) return true;
+  const Channel c = MaskChannel(mask);
+  const uint32_t rebuilt = (c.width >= 32 ? 0xFFFFFFFFu : ((1u << c.width) - 1)) << c.shift;
+  return rebuilt == mask;
+}
+
+uint32_t Extract(uint32_t pixel, uint32_t mask) {
+  const Channel c = MaskChannel(mask);
+  return ScaleChannel((pixel & mask) >> c.shift, c.width);
+}
+
+// Expands RLE8 or RLE4 data into the bottom-up rows of out (already zeroed).
+bool DecodeRle(const uint8_t* p, size_t size, bool four, DibImage& out) {
+  size_t i = 0;
+  int x = 0, y = 0;  // y counts block rows from the bottom
+  auto put = [&](int index) {
+    if (x < out.width && y < out.height) {
+      uint8_t* row = out.bits.data() + static_cast<size_t>(y) * out.stride;
+      if (four) {
+        uint8_t& b = row[x / 2];
+        if (x & 1)
+          b = static_cast<uint8_t>((b & 0xF0) | (index & 0x0F));
+        else
+          b = static_cast<uint8_t>((b & 0x0F) | ((index & 0x0F) << 4));
+      } else {
+        row[x] = static_cast<uint8_t>(index);
+      }
+    }
+    ++x;
+  };
+  while (true) {
+    if (i + 2 > size) return false;  // data ended without an end-of-bitmap mark
+    const int count = p[i], value = p[i + 1];
+    i += 2;
+    if (count > 0) {
+      for (int k = 0; k < count; ++k) put(four ? ((k & 1) ? (value & 0x0F) : (value >> 4)) : value);
+      continue;
+    }
+    if (value == 0) {  // end of line
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of bitmap
+      return true;
+    } else if (value == 2) {  // delta
+      if (i + 2 > size) return false;
+      x += p[i];
+      y += p[i + 1];
+      i += 2;
+    } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
+      const size_t bytes = four ? (static_cast<size_t>(value) + 1) / 2 : static_cast<size_t>(value);
+      if (i + bytes > size) return false;
+      for (int k = 0; k < value; ++k) {
+        const uint8_t b = p[i + (four ? k / 2 : k)];
+        put(four ? ((k & 1) ? (b & 0x0F) : (b >> 4)) : b);
+      }
+      i += (bytes + 1) & ~size_t{1};
+    }
+    if (y >= out.height) return true;  // past the last row: nothing more can be drawn
+  }
+}
+
+}  // namespace
+
+int DibImage::ReadIndex(int x, int y) const {
+  const uint8_t* row = PictureRow(y);
+  switch (bitsPerPixel) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    case 8: return row[x];
+    default: return 0;
+  }
+}
+
+uint32_t DibImage::ReadArgb(int x, int y) const {
+  const uint8_t* row = PictureRow(y);
+  switch (bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8: {
+      const int i = ReadIndex(x, y);
+      if (i >= static_cast<int>(colors.size())) return 0xFF000000;
+      const RGBQUAD& q = colors[i];
+      return 0xFF000000 | (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) |
+             q.rgbBlue;
+    }
+    case 24: {
+      const uint8_t* p = row + x * 3;
+      return 0xFF000000 | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+    }
+    case 16:
+    case 32: {
+      const uint32_t v = bitsPerPixel == 16 ? U16(row + x * 2) : U32(row + x * 4);
+      const uint32_t a = alphaMask ? Extract(v, alphaMask) : 255;
+      return (a << 24) | (Extract(v, redMask) << 16) | (Extract(v, greenMask) << 8) | Extract(v, blueMask);
+    }
+    default:
+      return 0;
+  }
+}
+
+bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* error) {
+  out = DibImage{};
+  if (size < 14 + 12) return Fail(error, "file too short");
+  if (data[0] != 'B' || data[1] != 'M') return Fail(error, "not a BMP file");
+  const uint32_t offBits = U32(data + 10);
+  const uint8_t* h = data + 14;
+  const uint32_t headerSize = U32(h);
+  if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
+      headerSize != 124)
+    return Fail(error, "unknown header");
+  if (14 + static_cast<size_t>(headerSize) > size) return Fail(error, "header truncated");
+
+  int64_t width, height;
+  int planes, bpp;
+  uint32_t compression = kBiRgb, clrUsed = 0;
+  const bool core = headerSize == 12;
+  if (core) {
+    width = U16(h + 4);
+    height = U16(h + 6);
+    planes = U16(h + 8);
+    bpp = U16(h + 10);
+  } else {
+    width = static_cast<int32_t>(U32(h + 4));
+    height = static_cast<int32_t>(U32(h + 8));
+    planes = U16(h + 12);
+    bpp = U16(h + 14);
+    compression = U32(h + 16);
+    clrUsed = U32(h + 32);
+  }
+  if (planes != 1) return Fail(error, "planes is not 1");
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return Fail(error, "bit count");
+  const bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (width <= 0 || height <= 0) return Fail(error, "empty picture");
+  if (width > kMaxSide || height > kMaxSide) return Fail(error, "picture too large");
+
+  const bool rle = compression == kBiRle8 || compression == kBiRle4;
+  if (compression == kBiRle8 && bpp != 8) return Fail(error, "RLE8 needs 8 bits");
+  if (compression == kBiRle4 && bpp != 4) return Fail(error, "RLE4 needs 4 bits");
+  if (rle && topDown) return Fail(error, "RLE pictures are bottom-up");
+  const bool fields = compression == kBiBitfields || compression == kBiAlphaBitfields;
+  if (fields && bpp != 16 && bpp != 32) return Fail(error, "bit fields need 16 or 32 bits");
+  if (compression != kBiRgb && !rle && !fields) return Fail(error, "unsupported compression");
+
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.bitsPerPixel = bpp;
+  out.stride = static_cast<int>(((width * bpp + 31) / 32) * 4);
+  const size_t blockBytes = static_cast<size_t>(out.stride) * static_cast<size_t>(out.height);
+  if (blockBytes > kMaxBytes) return Fail(error, "picture too large");
+
+  // Channel masks.
+  size_t afterHeader = 14 + headerSize;
+  if (bpp == 16 || bpp == 32) {
+    if (fields) {
+      if (headerSize >= 52) {
+        out.redMask = U32(h + 40);
+        out.greenMask = U32(h + 44);
+        out.blueMask = U32(h + 48);
+        if (headerSize >= 56) out.alphaMask = U32(h + 52);
+      } else {
+        const size_t n = compression == kBiAlphaBitfields ? 16 : 12;
+        if (afterHeader + n > size) return Fail(error, "masks truncated");
+        out.redMask = U32(data + afterHeader);
+        out.greenMask = U32(data + afterHeader + 4);
+        out.blueMask = U32(data + afterHeader + 8);
+        if (n == 16) out.alphaMask = U32(data + afterHeader + 12);
+        afterHeader += n;
+      }
+      if (!Contiguous(out.redMask) || !Contiguous(out.greenMask) || !Contiguous(out.blueMask) ||
+          !Contiguous(out.alphaMask))
+        return Fail(error, "masks are not contiguous");
+    } else if (bpp == 16) {
+      out.redMask = 0x7C00;
+      out.greenMask = 0x03E0;
+      out.blueMask = 0x001F;
+    } else {
+      out.redMask = 0x00FF0000;
+      out.greenMask = 0x0000FF00;
+      out.blueMask = 0x000000FF;
+    }
+  }
+
+  // Colour table: clrUsed entries (0 = all 2^bits), never more than 2^bits, and never more
+  // than the bytes before the pixels hold.
+  if (bpp <= 8) {
+    const size_t entrySize = core ? 3 : 4;
+    size_t count = clrUsed ? clrUsed : (size_t{1} << bpp);
+    if (count > (size_t{1} << bpp)) count = size_t{1} << bpp;
+    size_t limit = size > afterHeader ? (size - afterHeader) / entrySize : 0;
+    if (offBits >= afterHeader && offBits <= size) limit = std::min(limit, (offBits - afterHeader) / entrySize);
+    if (count > limit) count = limit;
+    out.colors.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* e = data + afterHeader + i * entrySize;
+      out.colors[i].rgbBlue = e[0];
+      out.colors[i].rgbGreen = e[1];
+      out.colors[i].rgbRed = e[2];
+    }
+    afterHeader += count * entrySize;
+  }
+
+  const size_t pixelStart = (offBits >= afterHeader && offBits < size) ? offBits : afterHeader;
+  if (pixelStart > size) return Fail(error, "no pixel data");
+  out.bits.assign(blockBytes, 0);
+  if (rle) {
+    if (!DecodeRle(data + pixelStart, size - pixelStart, compression == kBiRle4, out))
+      return Fail(error, "bad RLE data");
+    return true;
+  }
+  if (size - pixelStart < blockBytes) return Fail(error, "pixel data truncated");
+  if (topDown) {
+    for (int y = 0; y < out.height; ++y)
+      std::memcpy(out.bits.data() + static_cast<size_t>(out.height - 1 - y) * out.stride,
+                  data + pixelStart + static_cast<size_t>(y) * out.stride, static_cast<size_t>(out.stride));
+  } else {
+    std::memcpy(out.bits.data(), data + pixelStart, blockBytes);
+  }
+  return true;
+}
+
+bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error) {
+  out = DibImage{};
+  FILE* f = plat::fs::OpenFile(projectPath, "rb");
+  if (!f) return Fail(error, "cannot open the file");
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
+    bytes.insert(bytes.end(), buf, buf + n);
+    if (bytes.size() > kMaxBytes + (size_t{1} << 20)) {
+      std::fclose(f);
+      return Fail(error, "file too large");
+    }
+  }
+  std::fclose(f);
+  return DecodeBmp(bytes.data(), bytes.size(), out, error);
+}
+
+namespace {
+void Put16(std::string& s, uint32_t v) {
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::string& s, uint32_t v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, v >> 16);
+}
+}  // namespace
+
+std::string EncodeBmp(const PixelView& view, const PALETTEENTRY* palette) {
+  const FormatInfo& info = Info(view.format);
+  const bool indexed = view.format == PixelFormat::Index8;
+  const bool plain32 = view.format == PixelFormat::X8R8G8B8;
+  const uint32_t headerSize = (indexed || plain32) ? 40 : 108;
+  const uint32_t tableBytes = indexed ? 256 * 4 : 0;
+  const uint32_t stride = static_cast<uint32_t>(((view.width * info.bits + 31) / 32) * 4);
+  const uint32_t offBits = 14 + headerSize + tableBytes;
+  const uint32_t imageBytes = stride * static_cast<uint32_t>(view.height);
+
+  std::string s;
+  s.reserve(offBits + imageBytes);
+  s += "BM";
+  Put32(s, offBits + imageBytes);
+  Put32(s, 0);
+  Put32(s, offBits);
+  Put32(s, headerSize);
+  Put32(s, static_cast<uint32_t>(view.width));
+  Put32(s, static_cast<uint32_t>(view.height));
+  Put16(s, 1);
+  Put16(s, static_cast<uint32_t>(info.bits));
+  Put32(s, (indexed || plain32) ? kBiRgb : kBiBitfields);
+  Put32(s, imageBytes);
+  Put32(s, 2835);  // 72 dots per inch
+  Put32(s, 2835);
+  Put32(s, indexed ? 256 : 0);
+  Put32(s, 0);
+  if (headerSize == 108) {
+    Put32(s, info.rMask);
+    Put32(s, info.gMask);
+    Put32(s, info.bMask);
+    Put32(s, info.aMask);
+    Put32(s, 0x73524742);  // colour space "sRGB"
+    s.append(36 + 12, '\0');  // end points and gamma, unused
+  }
+  if (indexed) {
+    for (int i = 0; i < 256; ++i) {
+      const BYTE r = palette ? palette[i].peRed : static_cast<BYTE>(i);
+      const BYTE g = palette ? palette[i].peGreen : static_cast<BYTE>(i);
+      const BYTE b = palette ? palette[i].peBlue : static_cast<BYTE>(i);
+      s.push_back(static_cast<char>(b));
+      s.push_back(static_cast<char>(g));
+      s.push_back(static_cast<char>(r));
+      s.push_back('\0');
+    }
+  }
+  const size_t rowBytes = static_cast<size_t>(view.width) * info.bytes;
+  for (int y = view.height - 1; y >= 0; --y) {
+    s.append(reinterpret_cast<const char*>(view.Row(y)), rowBytes);
+    s.append(stride - rowBytes, '\0');
+  }
+  return s;
+}
+
+bool SaveBmpFile(const std::string& osPath, const PixelView& view, const PALETTEENTRY* palette) {
+  const std::string bytes = EncodeBmp(view, palette);
+  FILE* f = std::fopen(osPath.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace plat::gfx

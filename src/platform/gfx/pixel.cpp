@@ -1,0 +1,186 @@
+#include "platform/gfx/pixel.h"
+
+#include <cstring>
+
+namespace plat::gfx {
+
+const FormatInfo& Info(PixelFormat format) {
+  static const FormatInfo kIndex8{8, 1, 0, 0, 0, 0};
+  static const FormatInfo kR5G6B5{16, 2, 0xF800, 0x07E0, 0x001F, 0};
+  static const FormatInfo kX1R5G5B5{16, 2, 0x7C00, 0x03E0, 0x001F, 0};
+  static const FormatInfo kA1R5G5B5{16, 2, 0x7C00, 0x03E0, 0x001F, 0x8000};
+  static const FormatInfo kX8R8G8B8{32, 4, 0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+  static const FormatInfo kA8R8G8B8{32, 4, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+  switch (format) {
+    case PixelFormat::Index8: return kIndex8;
+    case PixelFormat::R5G6B5: return kR5G6B5;
+    case PixelFormat::X1R5G5B5: return kX1R5G5B5;
+    case PixelFormat::A1R5G5B5: return kA1R5G5B5;
+    case PixelFormat::X8R8G8B8: return kX8R8G8B8;
+    case PixelFormat::A8R8G8B8: return kA8R8G8B8;
+  }
+  return kX8R8G8B8;
+}
+
+uint32_t UsedBits(PixelFormat format) {
+  if (format == PixelFormat::Index8) return 0xFF;
+  const FormatInfo& f = Info(format);
+  return f.rMask | f.gMask | f.bMask | f.aMask;
+}
+
+uint32_t FromArgb(PixelFormat format, uint32_t argb) {
+  const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  switch (format) {
+    case PixelFormat::R5G6B5:
+      return (Narrow8To5(r) << 11) | (Narrow8To6(g) << 5) | Narrow8To5(b);
+    case PixelFormat::X1R5G5B5:
+      return (Narrow8To5(r) << 10) | (Narrow8To5(g) << 5) | Narrow8To5(b);
+    case PixelFormat::A1R5G5B5:
+      return (Narrow8To1(a) << 15) | (Narrow8To5(r) << 10) | (Narrow8To5(g) << 5) | Narrow8To5(b);
+    case PixelFormat::X8R8G8B8:
+      return argb & 0x00FFFFFF;
+    case PixelFormat::A8R8G8B8:
+      return argb;
+    case PixelFormat::Index8:
+      break;
+  }
+  return 0;
+}
+
+uint32_t ToArgb(PixelFormat format, uint32_t pixel) {
+  switch (format) {
+    case PixelFormat::R5G6B5:
+      return 0xFF000000 | (Widen5To8((pixel >> 11) & 31) << 16) | (Widen6To8((pixel >> 5) & 63) << 8) |
+             Widen5To8(pixel & 31);
+    case PixelFormat::X1R5G5B5:
+      return 0xFF000000 | (Widen5To8((pixel >> 10) & 31) << 16) | (Widen5To8((pixel >> 5) & 31) << 8) |
+             Widen5To8(pixel & 31);
+    case PixelFormat::A1R5G5B5:
+      return (Widen1To8((pixel >> 15) & 1) << 24) | (Widen5To8((pixel >> 10) & 31) << 16) |
+             (Widen5To8((pixel >> 5) & 31) << 8) | Widen5To8(pixel & 31);
+    case PixelFormat::X8R8G8B8:
+      return 0xFF000000 | (pixel & 0x00FFFFFF);
+    case PixelFormat::A8R8G8B8:
+      return pixel;
+    case PixelFormat::Index8: {
+      const uint32_t i = pixel & 0xFF;  // without a palette an index reads as a grey
+      return 0xFF000000 | (i << 16) | (i << 8) | i;
+    }
+  }
+  return 0;
+}
+
+uint32_t ToArgb(PixelFormat format, uint32_t pixel, const PALETTEENTRY* palette) {
+  if (format == PixelFormat::Index8 && palette) {
+    const PALETTEENTRY& e = palette[pixel & 0xFF];
+    return 0xFF000000 | (static_cast<uint32_t>(e.peRed) << 16) | (static_cast<uint32_t>(e.peGreen) << 8) |
+           e.peBlue;
+  }
+  return ToArgb(format, pixel);
+}
+
+int NearestPaletteIndex(const PALETTEENTRY* palette, int count, BYTE r, BYTE g, BYTE b) {
+  int best = 0;
+  int bestDistance = 0x7FFFFFFF;
+  for (int i = 0; i < count; ++i) {
+    const int dr = palette[i].peRed - r, dg = palette[i].peGreen - g, db = palette[i].peBlue - b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
+uint32_t PixelView::Get(int x, int y) const {
+  const uint8_t* p = Row(y);
+  switch (Info(format).bytes) {
+    case 1: return p[x];
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, p + x * 2, 2);
+      return v;
+    }
+    default: {
+      uint32_t v;
+      std::memcpy(&v, p + x * 4, 4);
+      return v;
+    }
+  }
+}
+
+void PixelView::Set(int x, int y, uint32_t value) const {
+  uint8_t* p = Row(y);
+  switch (Info(format).bytes) {
+    case 1: p[x] = static_cast<uint8_t>(value); break;
+    case 2: {
+      const uint16_t v = static_cast<uint16_t>(value);
+      std::memcpy(p + x * 2, &v, 2);
+      break;
+    }
+    default: std::memcpy(p + x * 4, &value, 4); break;
+  }
+}
+
+int PixelBuffer::PitchFor(int width, PixelFormat format, int padding) {
+  if (width < 0) width = 0;
+  if (padding < 0) padding = 0;
+  return ((width * BytesPerPixel(format) + 3) & ~3) + padding;
+}
+
+PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding) {
+  if (width < 0) width = 0;
+  if (height < 0) height = 0;
+  m_view.width = width;
+  m_view.height = height;
+  m_view.pitch = PitchFor(width, format, padding);
+  m_view.format = format;
+  m_storage.assign(static_cast<size_t>(m_view.pitch) * static_cast<size_t>(height), 0);
+  m_view.bits = m_storage.empty() ? nullptr : m_storage.data();
+}
+
+void PixelBuffer::Clear() {
+  if (!m_storage.empty()) std::memset(m_storage.data(), 0, m_storage.size());
+}
+
+void PixelBuffer::swap(PixelBuffer& other) {
+  m_storage.swap(other.m_storage);
+  std::swap(m_view, other.m_view);
+}
+
+void ConvertToArgb(const PixelView& src, const PALETTEENTRY* palette, uint32_t* dst, int dstPitch) {
+  uint32_t lut[256];
+  if (src.format == PixelFormat::Index8) {
+    for (int i = 0; i < 256; ++i) lut[i] = ToArgb(PixelFormat::Index8, static_cast<uint32_t>(i), palette);
+  }
+  for (int y = 0; y < src.height; ++y) {
+    uint32_t* out = dst + static_cast<ptrdiff_t>(y) * dstPitch;
+    const uint8_t* row = src.Row(y);
+    switch (src.format) {
+      case PixelFormat::Index8:
+        for (int x = 0; x < src.width; ++x) out[x] = lut[row[x]];
+        break;
+      case PixelFormat::X8R8G8B8:
+        for (int x = 0; x < src.width; ++x) {
+          uint32_t v;
+          std::memcpy(&v, row + x * 4, 4);
+          out[x] = 0xFF000000 | v;
+        }
+        break;
+      case PixelFormat::A8R8G8B8:
+        std::memcpy(out, row, static_cast<size_t>(src.width) * 4);
+        break;
+      default:
+        for (int x = 0; x < src.width; ++x) {
+          uint16_t v;
+          std::memcpy(&v, row + x * 2, 2);
+          out[x] = ToArgb(src.format, v);
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace plat::gfx

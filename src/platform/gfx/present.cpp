@@ -1,0 +1,179 @@
+#include "platform/gfx/present.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "platform/gfx/hooks.h"
+#include "platform/win/clock.h"
+#include "platform/win/msgbox.h"
+
+namespace plat::gfx {
+namespace {
+
+struct Mailbox {
+  std::mutex mutex;
+  // The newest frame, rows packed (pitch = width x bytes).
+  std::vector<uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  PixelFormat format = PixelFormat::X8R8G8B8;
+  PALETTEENTRY palette[256] = {};
+  DisplayState state;
+  uint64_t frameSeq = 0;    // raised by every posted frame or palette
+  uint64_t stateSeq = 0;    // raised by every change of the display state
+};
+
+Mailbox& TheMailbox() {
+  static Mailbox box;
+  return box;
+}
+
+std::atomic<int> g_cursorCount{0};
+
+// What the pump saw last (main thread only).
+uint64_t g_shownFrameSeq = 0;
+uint64_t g_shownStateSeq = 0;
+
+}  // namespace
+
+void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
+  if (!front.bits || front.width <= 0 || front.height <= 0) return;
+  Mailbox& box = TheMailbox();
+  const size_t rowBytes = static_cast<size_t>(front.width) * BytesPerPixel(front.format);
+  std::lock_guard<std::mutex> lock(box.mutex);
+  box.pixels.resize(rowBytes * static_cast<size_t>(front.height));
+  for (int y = 0; y < front.height; ++y) std::memcpy(box.pixels.data() + rowBytes * y, front.Row(y), rowBytes);
+  box.width = front.width;
+  box.height = front.height;
+  box.format = front.format;
+  if (palette) std::memcpy(box.palette, palette, sizeof(box.palette));
+  ++box.frameSeq;
+}
+
+void PostPalette(const PALETTEENTRY* palette) {
+  if (!palette) return;
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  std::memcpy(box.palette, palette, sizeof(box.palette));
+  if (box.format == PixelFormat::Index8) ++box.frameSeq;
+}
+
+void PostFullScreen(bool fullScreen) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (box.state.fullScreen == fullScreen) return;
+  box.state.fullScreen = fullScreen;
+  ++box.stateSeq;
+}
+
+void PostTitle(const std::string& utf8) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  box.state.title = utf8;
+  ++box.stateSeq;
+}
+
+namespace {
+void PostCursor(bool visible) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (box.state.cursorVisible == visible) return;
+  box.state.cursorVisible = visible;
+  ++box.stateSeq;
+}
+}  // namespace
+
+void NullPresenter::Show(const uint32_t* argb, int width, int height) {
+  m_frame.assign(argb, argb + static_cast<size_t>(width) * height);
+  m_width = width;
+  m_height = height;
+  ++m_shown;
+}
+
+uint32_t NullPresenter::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+  return m_frame[static_cast<size_t>(y) * m_width + x];
+}
+
+std::unique_ptr<Presenter> CreateDefaultPresenter() {
+  if (!plat::IsHeadless()) {
+    if (auto sdl = CreateSdlPresenter()) return sdl;
+  }
+  return std::make_unique<NullPresenter>();
+}
+
+bool PumpPresenter(Presenter& presenter) {
+  Mailbox& box = TheMailbox();
+  static std::vector<uint8_t> pixels;
+  static std::vector<uint32_t> argb;
+  PALETTEENTRY palette[256];
+  DisplayState state;
+  bool stateChanged = false, frameChanged = false;
+  int width = 0, height = 0;
+  PixelFormat format = PixelFormat::X8R8G8B8;
+  {
+    std::lock_guard<std::mutex> lock(box.mutex);
+    if (box.stateSeq != g_shownStateSeq) {
+      state = box.state;
+      g_shownStateSeq = box.stateSeq;
+      stateChanged = true;
+    }
+    if (box.frameSeq != g_shownFrameSeq && box.width > 0) {
+      pixels = box.pixels;
+      width = box.width;
+      height = box.height;
+      format = box.format;
+      std::memcpy(palette, box.palette, sizeof(palette));
+      g_shownFrameSeq = box.frameSeq;
+      frameChanged = true;
+    }
+  }
+  if (stateChanged) presenter.Apply(state);
+  if (!frameChanged) return false;
+  PixelView view;
+  view.bits = pixels.data();
+  view.width = width;
+  view.height = height;
+  view.pitch = width * BytesPerPixel(format);
+  view.format = format;
+  argb.resize(static_cast<size_t>(width) * height);
+  ConvertToArgb(view, palette, argb.data(), width);
+  presenter.Show(argb.data(), width, height);
+  return true;
+}
+
+void ResetPresentState() {
+  Mailbox& box = TheMailbox();
+  {
+    std::lock_guard<std::mutex> lock(box.mutex);
+    box.pixels.clear();
+    box.width = box.height = 0;
+    box.format = PixelFormat::X8R8G8B8;
+    for (PALETTEENTRY& e : box.palette) e = PALETTEENTRY{};
+    box.state = DisplayState{};
+    ++box.frameSeq;
+    ++box.stateSeq;
+  }
+  g_cursorCount = 0;
+}
+
+void WaitForVBlank() {
+  const uint64_t rate = static_cast<uint64_t>(RefreshRate());
+  const DWORD start = timeGetTime();
+  const uint64_t next = static_cast<uint64_t>(start) * rate / 1000 + 1;
+  for (;;) {
+    const DWORD now = timeGetTime();
+    if (now < start) return;  // the clock wrapped: treat it as the blank
+    if (static_cast<uint64_t>(now) * rate / 1000 >= next) return;
+    Sleep(1);
+  }
+}
+
+}  // namespace plat::gfx
+
+int ShowCursor(BOOL show) {
+  const int count = show ? ++plat::gfx::g_cursorCount : --plat::gfx::g_cursorCount;
+  plat::gfx::PostCursor(count >= 0);
+  return count;
+}

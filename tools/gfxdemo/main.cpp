@@ -1,0 +1,206 @@
+// gfxdemo: opens the window, draws sixteen bands of palette colours into the back buffer
+// of an emulated 8-bit full-screen display on a drawing thread, flips, and keeps the main
+// thread presenting.  Commands on standard input:
+//   next  rewrites the palette as a green ramp without drawing anything again
+//   quit  ends the program (so does the end of the input)
+// With --ready PATH it creates PATH.1 once the first picture has been shown and PATH.2
+// once the changed palette has been shown.
+//
+//   gfxdemo [--window] [--title TEXT] [--ready PATH] [--seconds N]
+#include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/gfx/ddraw.h"
+#include "platform/gfx/hooks.h"
+#include "platform/gfx/present.h"
+#include "platform/win/clock.h"
+
+namespace {
+
+std::atomic<int> g_phase{0};      // 0 drawing, 1 drawn, 2 palette change asked, 3 changed
+std::atomic<bool> g_quit{false};
+std::atomic<bool> g_failed{false};
+
+void Touch(const std::string& path) {
+  if (path.empty()) return;
+  if (FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
+}
+
+bool Check(HRESULT hr, const char* what) {
+  if (hr == DD_OK) return true;
+  std::fprintf(stderr, "gfxdemo: %s failed (%x)\n", what, static_cast<unsigned>(hr));
+  g_failed = true;
+  return false;
+}
+
+void Bands(IDirectDrawSurface7* back) {
+  for (int band = 0; band < 16; ++band) {
+    RECT r{band * 40, 0, band * 40 + 40, 480};
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    fx.dwFillColor = static_cast<DWORD>(band * 16 + 8);
+    Check(back->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), "Blt colour fill");
+  }
+}
+
+// The drawing thread: owns every DirectDraw object.
+void Draw(bool window) {
+  IDirectDraw7* dd = nullptr;
+  if (!Check(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr),
+             "DirectDrawCreateEx"))
+    return;
+  IDirectDrawSurface7* primary = nullptr;
+  IDirectDrawSurface7* back = nullptr;
+  IDirectDrawPalette* palette = nullptr;
+  PALETTEENTRY entries[256];
+  for (int i = 0; i < 256; ++i)
+    entries[i] = PALETTEENTRY{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), PC_RESERVED};
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  bool ok;
+  if (window) {
+    // An 8-bit desktop: a plain primary and an off-screen back buffer copied to it.
+    plat::gfx::SetDesktopDepth(8);
+    ok = Check(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), "SetCooperativeLevel");
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    ok = ok && Check(dd->CreateSurface(&desc, &primary, nullptr), "CreateSurface primary");
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = 640;
+    desc.dwHeight = 480;
+    ok = ok && Check(dd->CreateSurface(&desc, &back, nullptr), "CreateSurface back buffer");
+  } else {
+    ok = Check(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWREBOOT),
+               "SetCooperativeLevel");
+    ok = ok && Check(dd->SetDisplayMode(640, 480, 8, 0, 0), "SetDisplayMode");
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    ok = ok && Check(dd->CreateSurface(&desc, &primary, nullptr), "CreateSurface primary");
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    ok = ok && Check(primary->GetAttachedSurface(&caps, &back), "GetAttachedSurface");
+  }
+  ok = ok && Check(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), "CreatePalette");
+  ok = ok && Check(primary->SetPalette(palette), "SetPalette");
+  if (ok) {
+    // Draw the bands into both buffers of the chain, then never draw again.
+    for (int i = 0; i < 2 && !g_failed; ++i) {
+      Bands(back);
+      if (window)
+        Check(primary->Blt(nullptr, back, nullptr, DDBLT_WAIT, nullptr), "Blt to primary");
+      else
+        Check(primary->Flip(nullptr, DDFLIP_WAIT), "Flip");
+    }
+    g_phase = 1;
+    while (!g_quit && !g_failed) {
+      if (g_phase == 2) {
+        for (int i = 0; i < 256; ++i) entries[i] = PALETTEENTRY{0, static_cast<BYTE>(i), 0, PC_RESERVED};
+        Check(palette->SetEntries(0, 0, 256, entries), "SetEntries");
+        g_phase = 3;
+      }
+      dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    }
+  }
+  if (palette) palette->Release();
+  if (back) back->Release();
+  if (primary) primary->Release();
+  const ULONG left = dd->Release();
+  if (left != 0) std::fprintf(stderr, "gfxdemo: %u DirectDraw objects were not released\n", static_cast<unsigned>(left));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool window = false;
+  std::string title = "gfxdemo", ready;
+  int seconds = 30;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--window") {
+      window = true;
+    } else if (a == "--title" && i + 1 < argc) {
+      title = argv[++i];
+    } else if (a == "--ready" && i + 1 < argc) {
+      ready = argv[++i];
+    } else if (a == "--seconds" && i + 1 < argc) {
+      seconds = std::atoi(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: gfxdemo [--window] [--title TEXT] [--ready PATH] [--seconds N]\n");
+      return 2;
+    }
+  }
+
+  std::string error;
+  auto presenter = plat::gfx::CreateSdlPresenter(&error);
+  if (!presenter) {
+    std::fprintf(stderr, "gfxdemo: no window: %s\n", error.c_str());
+    return 1;
+  }
+  plat::gfx::PostTitle(title);
+  std::thread drawing(Draw, window);
+
+  const DWORD start = timeGetTime();
+  int shownInPhase = 0;
+  int reported = 0;
+  std::string input;
+  bool inputOpen = true;
+  while (!g_failed && timeGetTime() - start < static_cast<DWORD>(seconds) * 1000) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) g_quit = true;
+    }
+    if (plat::gfx::PumpPresenter(*presenter)) ++shownInPhase;
+    // Report a phase once its picture has been shown and a few more passes have gone by.
+    const int phase = g_phase;
+    if (phase == 1 && reported == 0 && shownInPhase > 0) {
+      SDL_Delay(200);
+      plat::gfx::PumpPresenter(*presenter);
+      Touch(ready.empty() ? "" : ready + ".1");
+      reported = 1;
+    } else if (phase == 3 && reported == 1) {
+      SDL_Delay(200);
+      plat::gfx::PumpPresenter(*presenter);
+      Touch(ready.empty() ? "" : ready + ".2");
+      reported = 2;
+    }
+    if (inputOpen) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      if (poll(&p, 1, 0) > 0) {
+        char buf[256];
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof(buf));
+        if (n <= 0) {
+          inputOpen = false;
+          g_quit = true;
+        } else {
+          input.append(buf, static_cast<size_t>(n));
+        }
+        size_t nl;
+        while ((nl = input.find('\n')) != std::string::npos) {
+          const std::string command = input.substr(0, nl);
+          input.erase(0, nl + 1);
+          if (command == "next" && g_phase == 1) {
+            shownInPhase = 0;
+            g_phase = 2;
+          } else if (command == "quit") {
+            g_quit = true;
+          }
+        }
+      }
+    }
+    if (g_quit) break;
+    SDL_Delay(1);
+  }
+  g_quit = true;
+  drawing.join();
+  presenter.reset();
+  return g_failed ? 1 : 0;
+}
