@@ -19,8 +19,8 @@
 // it held before the call.
 //
 // A WM_QUIT taken from the calling thread's queue during the load stops the load
-// (result 0); on a thread that is not one of the program's worker threads (the main
-// thread) it is posted again afterwards, so that the thread's message loop still ends.
+// (result 0, g_PlayStage as before); the quit is posted again once the loader has
+// stopped, so that the calling thread's message loop still ends.
 int LoadStageFile(const char* path, int resolve, cStageData* copy);
 
 // The loader thread's procedure: reads g_PlayStage.m_strPath into g_PlayStage and sets
