@@ -338,8 +338,8 @@ void cStageData::Load(cDataFile* file) {
   LoadPlacements(file, m_Blocks);
   LoadPlacements(file, m_Charas);
   LoadPlacements(file, m_Items);
-  LoadRecordList(file, m_BackLayers);
-  LoadRecordList(file, m_VarNames);
+  LoadBackLayers(file);
+  LoadNameList(file);
   if (v >= kStageTrailerVersion) {
     uint32_t trailer = 0;
     file->ReadU32(trailer);
@@ -347,6 +347,10 @@ void cStageData::Load(cDataFile* file) {
   if (v < kDataVersion) Upgrade(v);
   Normalize();
 }
+
+void cStageData::LoadBackLayers(cDataFile* file) { LoadRecordList(file, m_BackLayers); }
+
+void cStageData::LoadNameList(cDataFile* file) { LoadRecordList(file, m_VarNames); }
 
 void cStageData::Upgrade(int v) {
   if (v < 155) {

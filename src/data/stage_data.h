@@ -161,6 +161,9 @@ class cStageData : public cDataRecord {
   void CopySettings(const cStageData& src);
   // Empties the palette and placement lists.
   void ClearDefinitions();
+  // The readers of the last two lists: u32 n, then n bodies into new layers (names).
+  void LoadBackLayers(cDataFile* file);
+  void LoadNameList(cDataFile* file);
 
   // The block grid of stage play: the stage plus a margin of 10 cells on every side;
   // a negative width or height counts as 0.
