@@ -60,11 +60,13 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Trace("thGame.Exit()");
       DestroyWindow(hwnd);
       return 0;
-    case WM_DESTROY:
+    case WM_DESTROY: {
       Trace("WM_DESTROY");
-      if (g_hWndMain == hwnd) g_hWndMain = nullptr;
+      HWND expected = hwnd;
+      g_hWndMain.compare_exchange_strong(expected, nullptr);
       PostQuitMessage(0);
       return 0;
+    }
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
   }

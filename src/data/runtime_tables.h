@@ -6,19 +6,14 @@
 #include <cstdint>
 
 #include "data/database.h"
+#include "foundation/anime_seq.h"
 #include "foundation/safe_container.h"
 
-// One step of a step list: a picture (or a negative code: -2 starts the list again,
-// -4 ends it), its duration in frames and its flag (1: not interrupted unless forced).
-// A step list is a run of int triples as the sequencer reads them.
-struct FRAMESTEP {
-  int32_t nFrame;
-  int32_t nDuration;
-  int32_t nFlag;
-};
-static_assert(sizeof(FRAMESTEP) == 3 * sizeof(int32_t), "a step is three ints");
-
-using cStepList = cSafeVector<FRAMESTEP>;
+// One step of a step list is the sequencer's step: a picture (or a negative code: -2
+// starts the list again, -4 ends it), its duration in frames and its flag (1: not
+// interrupted unless forced), so step lists copy straight into a sequencer.
+using FRAMESTEP = ANIMESTEP;
+using cStepList = AnimeStepList;
 
 // One step list per row of the Anime and of the Effect table.
 extern cSafeVector<cStepList> g_AnimeSteps;

@@ -1,6 +1,6 @@
 #include "foundation/globals.h"
 
-HWND g_hWndMain = nullptr;
+std::atomic<HWND> g_hWndMain{nullptr};
 int g_bEditToolStart = 0;
 // Records constructed before start-up (global objects) already register for 771.
 int g_nDataVersion = kDataVersion;

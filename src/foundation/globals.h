@@ -1,11 +1,14 @@
 // Globals that the shell owns and every subsystem reads.
 #pragma once
+#include <atomic>
+
 #include "platform/win/types.h"
 
 // The main window (its procedure runs on the main thread); null until it exists and
 // again after it is destroyed.  Fatal errors post WM_CLOSE to it.
-extern HWND g_hWndMain;
-inline HWND& g_hMainWnd = g_hWndMain;  // the same global under its other name
+// Atomic: worker threads read it while the main thread clears it at WM_DESTROY.
+extern std::atomic<HWND> g_hWndMain;
+inline std::atomic<HWND>& g_hMainWnd = g_hWndMain;  // the same global under its other name
 // Set at start-up when the editing tool started the player for a test play.
 extern int g_bEditToolStart;
 inline int& g_bFromEditTool = g_bEditToolStart;
