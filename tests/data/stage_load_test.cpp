@@ -148,11 +148,14 @@ TEST_F(StageLoad, DamagedFilesAreRefusedAndThePlayStageStays) {
   EXPECT_EQ(mainWindow.CountCloses(), 1);
   EXPECT_EQ(DumpOf(g_PlayStage), before);
 
-  // A file of 173 is not tested for its trailer; cut short, it cannot be read.
-  std::string old(good.substr(0, 600));
-  const uint32_t v173 = 173;
-  old.replace(0, 4, reinterpret_cast<const char*>(&v173), 4);
-  WriteFileBytes("stgz/short.stgz_000", old);
+  // A file of 173 is not tested for its trailer; cut short after its activity areas,
+  // it cannot be read.
+  cStageData cut = HeroStage(6);
+  testing_support::VersionedWriter w(173);
+  w.Body(cut);
+  w.Values(cut.m_RankGenres);
+  for (cStageSwitch& a : cut.m_Areas) w.Body(a);
+  WriteFileBytes("stgz/short.stgz_000", w.bytes());
   EXPECT_EQ(LoadStageFile("stgz\\short.stgz_000", 0, &g_StageSettings), 0);
   EXPECT_EQ(BoxTexts(),
             std::vector<std::string>{U8(u8"ステージファイル stgz\\short.stgz_000 の読み込みに失敗しました！")});
