@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-// The database tables that commands and shot records refer to by row.
+// The database tables that commands, shot records and definitions refer to by row.
 enum eRefTable {
   REFTABLE_ANIMESET,
   REFTABLE_ANIME,
@@ -22,6 +22,7 @@ enum eRefTable {
   REFTABLE_SOUND,
   REFTABLE_BGM,
   REFTABLE_SWORDTYPE,
+  REFTABLE_BMPCHARAEXC,
 };
 
 // The two palettes a reference can name: 0 the common palette, 1 the stage palette.

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "data/safe_save.h"
+#include "data/stage_data.h"
 #include "data/system_data.h"
+#include "data/world_map.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/record_dump.h"
@@ -11,7 +13,19 @@
 cSafeVector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
 
 namespace {
-const cProgressMapView* s_mapView = nullptr;
+// The game's world map, the view every record uses unless another one is set.
+class cWorldMapView : public cProgressMapView {
+ public:
+  int Width() const override { return g_WorldMap.m_nWidth; }
+  int Height() const override { return g_WorldMap.m_nHeight; }
+  int StartX() const override { return g_WorldMap.m_nStartX; }
+  int StartY() const override { return g_WorldMap.m_nStartY; }
+  int IsStageLinked(const std::string& keyName, int keyed, int a, int b) const override {
+    return g_WorldMap.IsStageLinked(keyName, keyed, a, b);
+  }
+};
+const cWorldMapView s_worldMapView;
+const cProgressMapView* s_mapView = &s_worldMapView;
 
 // Sums and differences of scores are kept as the 32-bit counters they are stored in.
 int32_t Wrap32(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(v))); }
@@ -37,6 +51,8 @@ bool SlotInRange(int n) { return n >= 0 && n < kSaveSlotCount; }
 }  // namespace
 
 void SetProgressMapView(const cProgressMapView* view) { s_mapView = view; }
+
+const cProgressMapView* WorldMapView() { return &s_worldMapView; }
 
 void MakeSlotPath(std::string& buffer, int n) {
   std::string number;
@@ -366,6 +382,146 @@ void cProgressData::ClearCounters() {
 }
 
 // ---- carry-over ----
+
+namespace {
+// The definition members of carry-over groups 0 to 10 and 13 to 21 (group 4, the
+// start effect now running, is handed over apart).
+void CopyCarriedGroup(int group, cCharaData& d, const cCharaData& s) {
+  switch (group) {
+    case 0:
+      d.m_sPicture = s.m_sPicture;
+      d.m_cGraphic = s.m_cGraphic;
+      d.m_sPictureRow = s.m_sPictureRow;
+      break;
+    case 1:
+      d.m_sAnimeSet = s.m_sAnimeSet;
+      break;
+    case 2:
+      d.m_cZ = s.m_cZ;
+      break;
+    case 3:
+      d.m_cTransparent = s.m_cTransparent;
+      break;
+    case 4:
+      d.m_sStartEffect = s.m_sStartEffect;
+      d.m_cStartEffectMode = s.m_cStartEffectMode;
+      d.m_cStartEffectRepeat = s.m_cStartEffectRepeat;
+      break;
+    case 5:
+      d.m_cFacingSwitch = s.m_cFacingSwitch;
+      break;
+    case 6:
+      d.m_cFlying = s.m_cFlying;
+      break;
+    case 7:
+      d.m_cInvincible = s.m_cInvincible;
+      break;
+    case 8:
+      d.m_cScale = s.m_cScale;
+      break;
+    case 9:
+      d.m_cScrollSync = s.m_cScrollSync;
+      break;
+    case 10:
+      d.m_cSightShape = s.m_cSightShape;
+      d.m_cSight = s.m_cSight;
+      break;
+    case 13:
+      d.m_nMaxHP = s.m_nMaxHP;
+      break;
+    case 14:
+      d.m_nMaxSP = s.m_nMaxSP;
+      break;
+    case 15:
+      d.m_cBodyBox = s.m_cBodyBox;
+      break;
+    case 16:
+      d.m_nPower = s.m_nPower;
+      break;
+    case 17:
+      d.m_cImpact = s.m_cImpact;
+      break;
+    case 18:
+      d.m_nDefence = s.m_nDefence;
+      break;
+    case 19:
+      d.m_cImpactResist = s.m_cImpactResist;
+      break;
+    case 20:
+      d.m_sStop = s.m_sStop;
+      break;
+    case 21:
+      AssignFlowVector(d.m_Flows, s.m_Flows);
+      break;
+    default:
+      break;
+  }
+}
+
+constexpr int kCarryHP = 11, kCarrySP = 12, kCarryTime = 22, kCarryLives = 23, kCarryMusic = 24;
+}  // namespace
+
+void cProgressData::StoreCarryOver(int player, const cCharaData& chara, int32_t hp, int32_t sp, int effectRow,
+                                   int effectMode, int effectRepeat, int32_t timeLeft, int32_t lives,
+                                   int32_t musicRow) {
+  m_bCarried = 1;
+  cSaveChara& save = m_SaveCharas.At(player);
+  for (int g = 0; g < kCarryGroupCount; ++g) {
+    if (!g_SystemData.m_CarryGroups.At(g)) continue;
+    switch (g) {
+      case 0:
+        CopyCarriedGroup(g, save.m_Chara, chara);
+        if (save.m_Chara.m_sPicture == 0) save.m_Chara.m_sPicture = 1;
+        break;
+      case 4:
+        save.m_Chara.m_sStartEffect = static_cast<int16_t>(effectRow);
+        save.m_Chara.m_cStartEffectMode = static_cast<uint8_t>(effectMode);
+        save.m_Chara.m_cStartEffectRepeat = static_cast<uint8_t>(effectRepeat);
+        break;
+      case kCarryHP:
+        save.m_nHP = hp;
+        break;
+      case kCarrySP:
+        save.m_nSP = sp;
+        break;
+      case kCarryTime:
+        save.m_nTimeLeft = timeLeft;
+        break;
+      case kCarryLives:
+        save.m_nLives = lives;
+        break;
+      case kCarryMusic:
+        save.m_nMusicRow = musicRow;
+        break;
+      default:
+        CopyCarriedGroup(g, save.m_Chara, chara);
+        break;
+    }
+    m_StoredFlags.At(g) = 1;
+  }
+}
+
+void cProgressData::RestoreCarryOver(int player, cCharaData& chara) {
+  if (!m_bCarried) return;
+  const cSaveChara& save = m_SaveCharas.At(player);
+  for (int g = 0; g < kCarryGroupCount; ++g) {
+    if (!m_StoredFlags.At(g) || g == kCarryHP || g == kCarrySP) continue;
+    switch (g) {
+      case kCarryTime:
+        g_PlayStage.m_nTimeLimit = save.m_nTimeLeft;
+        break;
+      case kCarryLives:
+        m_nLives = save.m_nLives;
+        break;
+      case kCarryMusic:
+        g_PlayStage.m_nMusicRow = save.m_nMusicRow;
+        break;
+      default:
+        CopyCarriedGroup(g, chara, save.m_Chara);
+        break;
+    }
+  }
+}
 
 void cProgressData::RestoreCarryCounters(int player, int32_t& hp, int32_t& sp) {
   if (!m_bCarried) return;

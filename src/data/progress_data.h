@@ -80,7 +80,23 @@ class cProgressData : public cDataRecord {
   // Game score and the four totals to 0.
   void ClearCounters();
 
-  // Carry-over.  While nothing is carried these do nothing.
+  // Carry-over of the hero's status between stages, by carry-over group:
+  //   0 picture, graphic and picture row (a carried picture 0 becomes 1), 1 anime set,
+  //   2 z, 3 transparent, 4 the start effect now running (row, mode, repeat), 5 facing
+  //   switch, 6 flying, 7 invincible, 8 scale, 9 auto-scroll sync, 10 sight shape and
+  //   sight, 11 hit points now, 12 special points now, 13 max HP, 14 max SP, 15 body
+  //   box, 16 power, 17 impact, 18 defence, 19 impact resistance, 20 stop, 21 the flows,
+  //   22 time left (the next stage's time limit), 23 lives left, 24 the music row now
+  //   playing (the next stage's music).
+  // At the end of a stage that carries status: every group whose settings flag is on
+  // is stored for the player and marked as stored.
+  void StoreCarryOver(int player, const cCharaData& chara, int32_t hp, int32_t sp, int effectRow, int effectMode,
+                      int effectRepeat, int32_t timeLeft, int32_t lives, int32_t musicRow);
+  // At the set-up of a stage that takes the status over: every stored group except 11
+  // and 12 goes back, into the hero's definition, the play stage's time limit
+  // (group 22), the lives (23) and the play stage's music row (24).
+  // While nothing is carried these and the two below do nothing.
+  void RestoreCarryOver(int player, cCharaData& chara);
   // Groups 11 and 12 (hit and special points), each when both its settings flag and
   // its stored flag are on.
   void RestoreCarryCounters(int player, int32_t& hp, int32_t& sp);
@@ -162,8 +178,9 @@ void ScanSaveSlots(cSafeVector<cSaveSlotInfo>& summaries);
 // The summaries of the 99 story slots.
 extern cSafeVector<cSaveSlotInfo> g_SaveSlots;
 
-// What the progress record needs of the world map.  The world map installs it once it
-// is loaded; without one the steps that need the map are left out.
+// What the progress record needs of the world map.  Every record uses the game's world
+// map (g_WorldMap) unless another view is set; with a null view the steps that need
+// the map are left out.
 class cProgressMapView {
  public:
   virtual ~cProgressMapView() = default;
@@ -175,3 +192,5 @@ class cProgressMapView {
   virtual int IsStageLinked(const std::string& keyName, int keyed, int a, int b) const = 0;
 };
 void SetProgressMapView(const cProgressMapView* view);
+// The view over the game's world map (the one in use unless another is set).
+const cProgressMapView* WorldMapView();

@@ -2,6 +2,7 @@
 
 #include "data/progress_data.h"
 #include "foundation/globals.h"
+#include "foundation/record_dump.h"
 
 // ---- cSaveChara ----
 
@@ -15,13 +16,15 @@ void cSaveChara::RegisterFields(int) {
 
 void cSaveChara::Load(cDataFile* file) {
   cDataRecord::Load(file);
-  // GAP: the carried character definition's body is read here.
+  m_Chara.Load(file);
 }
 
 void cSaveChara::Save(cDataFile* file) {
   cDataRecord::Save(file);
-  // GAP: the carried character definition's body is written here.
+  m_Chara.Save(file);
 }
+
+void cSaveChara::DumpLists(cRecordDumper& d) { d.Optional("m_Chara", &m_Chara); }
 
 // ---- cStageResult ----
 

@@ -5,28 +5,28 @@
 #include <cstdint>
 #include <string>
 
+#include "data/chara_data.h"
 #include "foundation/record.h"
 #include "platform/win/localtime.h"
 
-// The status of one player carried from stage to stage: five counters, then (in a
-// file) the body of the carried character definition.
-//
-// GAP: the embedded character definition (cCharaData, with the carry-over groups 0 to
-// 10 and 13 to 21) follows this block in a save.  It is added with the character
-// definition; until then the body holds only the block below, and saves written now
-// lack those bytes.
+// The status of one player carried from stage to stage: five counters, and the
+// carried members of the hero's character definition (carry-over groups 0 to 10 and
+// 13 to 21).  Body: the five counters (no strings), then the whole body of the
+// embedded definition.
 class cSaveChara : public cDataRecord {
  public:
   cSaveChara() { Clear(); }
   void RegisterFields(int version) override;
   void Load(cDataFile* file) override;
   void Save(cDataFile* file) override;
+  void DumpLists(cRecordDumper& dumper) override;
 
   int32_t m_nHP = 0;        // hit points now (group 11)
   int32_t m_nSP = 0;        // special points now (group 12)
   int32_t m_nTimeLeft = 0;  // time left (group 22)
   int32_t m_nLives = 0;     // lives left (group 23)
   int32_t m_nMusicRow = 0;  // stage music row (group 24)
+  cCharaData m_Chara;       // the carried definition members
 };
 
 // The result of one cleared stage, found by its play key.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/database.h"
 #include "foundation/globals.h"
 #include "foundation/record_dump.h"
 
@@ -13,7 +14,7 @@ const char* const D3DDepthCaptions[2] = {"32bit(1677万色)", "16bit(32768色)"}
 const char* const DDDepthCaptions[3] = {"32bit(1677万色)", "16bit(32768色)", "8bit(256色)"};
 
 namespace {
-BgmRowCountSource s_bgmRowCount = nullptr;
+BgmRowCountSource s_bgmRowCount = DatabaseBgmRowCount;
 
 // A list of strings: a u32 count n, then n string items (length including the NUL,
 // then the text and its NUL; length 1 is the empty string).  A count or a length the
@@ -71,6 +72,8 @@ cSystemIniKey IntKey(const char* name, int value) {
 }  // namespace
 
 void SetBgmRowCountSource(BgmRowCountSource source) { s_bgmRowCount = source; }
+
+int DatabaseBgmRowCount() { return static_cast<int>(g_Database.m_Bgm.size()); }
 
 cSystemData::cSystemData() { SetDefault(); }
 

@@ -118,10 +118,13 @@ enum eGameKind { kGameStory = 0, kGameChallenge = 1, kGameFree = 2, kGameReplay 
 // The settings of the running game (loaded once at start-up, then only read).
 extern cSystemData g_SystemData;
 
-// Where ClampBgmSlots takes the row count of the music table (Bgm.dat) from; the
-// database installs it.  Null: no source.
+// Where ClampBgmSlots takes the row count of the music table (Bgm.dat) from: the
+// database's music table g_Database.m_Bgm unless another source is set.  Null: no
+// source.
 using BgmRowCountSource = int (*)();
 void SetBgmRowCountSource(BgmRowCountSource source);
+// The default source: the row count of g_Database.m_Bgm.
+int DatabaseBgmRowCount();
 
 // Captions of the colour mode and of the full-screen depths (editing tool's wording).
 extern const char* const ColorModeCaptions[2];

@@ -8,10 +8,13 @@
 #include <tuple>
 #include <vector>
 
+#include "data/database.h"
 #include "data/progress_data.h"
 #include "data/save_subrecords.h"
+#include "data/stage_data.h"
 #include "data/system_data.h"
 #include "data/versioned_writer.h"
+#include "data/world_map.h"
 #include "foundation/globals.h"
 #include "support/test_support.h"
 
@@ -47,6 +50,7 @@ class Progress : public ::testing::Test {
     saved_ = g_SystemData;
     g_SystemData = cSystemData();
     g_SaveSlots.assign(kSaveSlotCount, cSaveSlotInfo());
+    SetProgressMapView(nullptr);
     plat::SetLocalTimeSource([](SYSTEMTIME* t) {
       *t = SYSTEMTIME{};
       t->wYear = 2024;
@@ -79,7 +83,18 @@ std::string SaveFileOf(cProgressData& p, int v) {
   w.Raw(&p.m_SaveTime, 16);
   if (v >= 501) w.Values(p.m_StoredFlags);
   w.U32(static_cast<uint32_t>(p.m_SaveCharas.size()));
-  for (auto& c : p.m_SaveCharas) w.Body(c);
+  for (auto& c : p.m_SaveCharas) {
+    // The counters, then the carried definition (these records carry no conditions
+    // and no flows).
+    w.Body(c);
+    w.Body(c.m_Chara);
+    w.Raw(&c.m_Chara.m_wX, 2);
+    w.Raw(&c.m_Chara.m_wY, 2);
+    w.I32(c.m_Chara.m_nCarriedItem);
+    w.Values(c.m_Chara.m_InheritFlags);
+    w.U32(0);
+    w.U32(0);
+  }
   w.U32(static_cast<uint32_t>(p.m_StageResults.size()));
   for (auto& r : p.m_StageResults) w.Body(r);
   w.U32(static_cast<uint32_t>(p.m_ChallengeRecords.size()));
@@ -166,6 +181,34 @@ TEST(SaveSubrecords, BodiesOfChallengeRecordAndCarriedStatus) {
   EXPECT_EQ(DumpOf(back), DumpOf(c));
 }
 
+TEST(SaveSubrecords, CarriedStatusKeepsTheWholeDefinition) {
+  ScopedTempDir dir;
+  cSaveChara c;
+  c.m_nHP = 12;
+  c.m_nMusicRow = 3;
+  c.m_Chara.m_sPicture = 7;
+  c.m_Chara.m_nMaxHP = 55;
+  c.m_Chara.m_cScale = 2;
+  c.m_Chara.m_strName = "hero";
+  c.m_Chara.m_Flows.resize(2);
+  c.m_Chara.m_Flows[0].m_cGroup = 3;
+  c.m_Chara.m_Flows[1].m_cTrigger = 5;
+  c.m_Chara.m_Flows[1].m_Cmds.resize(2);
+  c.m_Chara.m_Flows[1].m_Cmds[1].m_strText = "go";
+  ASSERT_EQ(c.SaveFile("c.dat"), 1);
+  const std::string bytes = ReadFileBytes("c.dat");
+  // The counters' block, then the definition's body.
+  EXPECT_EQ(Hex(bytes.substr(4, 28)),
+            "05 00 00 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 03 00 00 00 00 00 00 00");
+  EXPECT_EQ(Hex(bytes.substr(32, 4)), "35 00 00 00");
+  cSaveChara back;
+  ASSERT_EQ(back.LoadFile("c.dat"), 1);
+  EXPECT_EQ(DumpOf(back), DumpOf(c));
+  ASSERT_EQ(back.m_Chara.m_Flows.size(), 2u);
+  EXPECT_EQ(back.m_Chara.m_Flows[1].m_Cmds.At(1).m_strText, "go");
+  EXPECT_EQ(back.m_Chara.m_nMaxHP, 55);
+}
+
 // ---- the record ----
 
 TEST_F(Progress, FieldBlockByVersion) {
@@ -189,9 +232,9 @@ TEST_F(Progress, NewRecordFile) {
   ASSERT_EQ(p.SaveFile("p.dat"), 1);
   const std::string bytes = ReadFileBytes("p.dat");
   // version, fields 4 + 140, strings 4 + 4 + 4 + 8, save time 16, stored flags 4 + 100,
-  // one carried status (its own block only, 28 bytes), no results, 40 challenge
-  // records of 16, 1000 switches, 1001 variables.
-  EXPECT_EQ(bytes.size(), 4u + 144 + 20 + 16 + 104 + (4 + 28) + 4 + (4 + 40 * 16) + (4 + 4000) + (4 + 4004));
+  // one carried status (its block of 28 bytes and a new character's body of 151), no
+  // results, 40 challenge records of 16, 1000 switches, 1001 variables.
+  EXPECT_EQ(bytes.size(), 4u + 144 + 20 + 16 + 104 + (4 + 28 + 151) + 4 + (4 + 40 * 16) + (4 + 4000) + (4 + 4004));
   EXPECT_EQ(Hex(bytes.substr(0, 8)), "03 03 00 00 23 00 00 00");
   EXPECT_EQ(Hex(bytes.substr(8 + 104, 8)), "01 00 00 00 FF FF FF FF");  // one stage open, no autosave slot
   EXPECT_EQ(Hex(bytes.substr(148, 20)), "03 00 00 00 01 00 00 00 01 00 00 00 04 00 00 00 61 61 61 00");
@@ -588,6 +631,142 @@ TEST_F(Progress, CarryCountersAndResetGroups) {
   EXPECT_EQ(p.m_StoredFlags.At(0), 1);
   EXPECT_EQ(p.m_StoredFlags.At(11), 0);
   EXPECT_EQ(p.m_StoredFlags.At(12), 0);
+}
+
+// A hero whose carried members all differ from a new character's.
+cCharaData CarriedHero() {
+  cCharaData h;
+  h.m_sPicture = 4;
+  h.m_cGraphic = 4;
+  h.m_sPictureRow = 2;
+  h.m_sAnimeSet = 3;
+  h.m_cZ = 5;
+  h.m_cTransparent = 1;
+  h.m_cFacingSwitch = 0;
+  h.m_cFlying = 2;
+  h.m_cInvincible = 1;
+  h.m_cScale = 3;
+  h.m_cScrollSync = 1;
+  h.m_cSightShape = 2;
+  h.m_cSight = 6;
+  h.m_nMaxHP = 70;
+  h.m_nMaxSP = 20;
+  h.m_cBodyBox = 3;
+  h.m_nPower = 8;
+  h.m_cImpact = -4;
+  h.m_nDefence = 2;
+  h.m_cImpactResist = 5;
+  h.m_sStop = 30;
+  h.m_Flows.resize(2);
+  h.m_Flows[1].m_cGroup = 6;
+  h.m_nScore = 900;  // not a carried member
+  return h;
+}
+
+TEST_F(Progress, StoreCarryOverTakesTheFlaggedGroupsOnly) {
+  g_SystemData.m_CarryGroups.assign(25, 0);
+  for (int g : {0, 4, 8, 11, 13, 17, 21, 22, 24}) g_SystemData.m_CarryGroups.At(g) = 1;
+  cProgressData p;
+  p.StoreCarryOver(0, CarriedHero(), 33, 44, 6, 2, 0, 95, 3, 7);
+  EXPECT_EQ(p.m_bCarried, 1);
+  std::vector<int32_t> stored(25, 0);
+  for (int g : {0, 4, 8, 11, 13, 17, 21, 22, 24}) stored[g] = 1;
+  EXPECT_EQ(std::vector<int32_t>(p.m_StoredFlags.begin(), p.m_StoredFlags.end()), stored);
+  const cSaveChara& s = p.m_SaveCharas.At(0);
+  const cCharaData fresh;
+  // Flagged groups.
+  EXPECT_EQ(s.m_Chara.m_sPicture, 4);
+  EXPECT_EQ(s.m_Chara.m_cGraphic, 4);
+  EXPECT_EQ(s.m_Chara.m_sPictureRow, 2);
+  EXPECT_EQ(s.m_Chara.m_sStartEffect, 6);
+  EXPECT_EQ(s.m_Chara.m_cStartEffectMode, 2);
+  EXPECT_EQ(s.m_Chara.m_cStartEffectRepeat, 0);
+  EXPECT_EQ(s.m_Chara.m_cScale, 3);
+  EXPECT_EQ(s.m_nHP, 33);
+  EXPECT_EQ(s.m_Chara.m_nMaxHP, 70);
+  EXPECT_EQ(s.m_Chara.m_cImpact, -4);
+  EXPECT_EQ(s.m_Chara.m_Flows.size(), 2u);
+  EXPECT_EQ(s.m_nTimeLeft, 95);
+  EXPECT_EQ(s.m_nMusicRow, 7);
+  // Groups that are not flagged keep what the carried status held.
+  EXPECT_EQ(s.m_Chara.m_sAnimeSet, fresh.m_sAnimeSet);
+  EXPECT_EQ(s.m_Chara.m_cZ, fresh.m_cZ);
+  EXPECT_EQ(s.m_Chara.m_cFlying, fresh.m_cFlying);
+  EXPECT_EQ(s.m_Chara.m_nMaxSP, fresh.m_nMaxSP);
+  EXPECT_EQ(s.m_Chara.m_sStop, fresh.m_sStop);
+  EXPECT_EQ(s.m_Chara.m_nScore, fresh.m_nScore);
+  EXPECT_EQ(s.m_nSP, 0);
+  EXPECT_EQ(s.m_nLives, 0);
+}
+
+TEST_F(Progress, CarriedPictureZeroBecomesOne) {
+  g_SystemData.m_CarryGroups.assign(25, 0);
+  g_SystemData.m_CarryGroups.At(0) = 1;
+  cProgressData p;
+  cCharaData hero = CarriedHero();
+  hero.m_sPicture = 0;
+  p.StoreCarryOver(0, hero, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(p.m_SaveCharas.At(0).m_Chara.m_sPicture, 1);
+  cCharaData next;
+  p.RestoreCarryOver(0, next);
+  EXPECT_EQ(next.m_sPicture, 1);
+  EXPECT_EQ(next.m_cGraphic, 4);
+}
+
+TEST_F(Progress, RestoreCarryOver) {
+  cStageData keep = g_PlayStage;
+  g_SystemData.m_CarryGroups.assign(25, 1);
+  cProgressData p;
+  p.m_nLives = 9;
+  cCharaData next;
+  next.m_nMaxHP = 12;
+  p.RestoreCarryOver(0, next);  // nothing carried yet
+  EXPECT_EQ(next.m_nMaxHP, 12);
+  p.StoreCarryOver(0, CarriedHero(), 33, 44, 6, 2, 1, 95, 3, 7);
+  // Only the stored groups go back: group 14 (max SP) was dropped since.
+  p.m_StoredFlags.At(14) = 0;
+  g_PlayStage.m_nTimeLimit = 200;
+  g_PlayStage.m_nMusicRow = 1;
+  p.RestoreCarryOver(0, next);
+  EXPECT_EQ(next.m_nMaxHP, 70);
+  EXPECT_EQ(next.m_nMaxSP, cCharaData().m_nMaxSP);
+  EXPECT_EQ(next.m_cSight, 6);
+  EXPECT_EQ(next.m_sStartEffect, 6);
+  EXPECT_EQ(next.m_cStartEffectRepeat, 1);
+  EXPECT_EQ(next.m_Flows.size(), 2u);
+  EXPECT_EQ(next.m_nScore, 0);
+  EXPECT_EQ(g_PlayStage.m_nTimeLimit, 95);  // group 22
+  EXPECT_EQ(p.m_nLives, 3);                 // group 23
+  EXPECT_EQ(g_PlayStage.m_nMusicRow, 7);    // group 24
+  // Hit and special points come back through RestoreCarryCounters only.
+  EXPECT_EQ(next.m_nMaxHP, 70);
+  int32_t hp = 1, sp = 1;
+  p.RestoreCarryCounters(0, hp, sp);
+  EXPECT_EQ(hp, 33);
+  EXPECT_EQ(sp, 44);
+  g_PlayStage = keep;
+}
+
+TEST_F(Progress, TheGameWorldMapAndMusicTableAreUsed) {
+  // Without another view the records use the game's world map.
+  SetProgressMapView(WorldMapView());
+  cWorldMapData keepMap = g_WorldMap;
+  g_WorldMap = cWorldMapData();  // 20 x 15, start cell 9, 7
+  cProgressData p;
+  p.m_nMapX = 20;
+  p.m_nMapY = 3;
+  p.Normalize();
+  EXPECT_EQ(p.m_nMapX, 9);
+  EXPECT_EQ(p.m_nMapY, 3);
+  g_WorldMap = keepMap;
+  // The settings' music slots are checked against the database's music table.
+  SetBgmRowCountSource(DatabaseBgmRowCount);
+  const size_t rows = g_Database.m_Bgm.size();
+  cSystemData s;
+  s.m_BgmRows.assign({0, static_cast<int32_t>(rows) - 1, static_cast<int32_t>(rows)});
+  s.ClampBgmSlots();
+  EXPECT_EQ(std::vector<int32_t>(s.m_BgmRows.begin(), s.m_BgmRows.end()),
+            (std::vector<int32_t>{0, static_cast<int32_t>(rows) - 1, 0}));
 }
 
 TEST_F(Progress, NextRound) {

@@ -357,6 +357,7 @@ TEST(SystemData, ExtraIntegerOfVersions221To259IsDropped) {
 TEST(SystemData, MusicRowsBeyondTheMusicTableBecomeRowZero) {
   ScopedTempDir dir;
   BgmRowsGuard guard;
+  SetBgmRowCountSource(nullptr);  // no music table while the file is written
   cSystemData src;
   src.m_BgmRows.assign({3, 12, 9, 10});
   ASSERT_EQ(src.SaveFile("System.dat"), 1);

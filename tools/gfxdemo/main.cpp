@@ -6,17 +6,25 @@
 // With --ready PATH it creates PATH.1 once the first picture has been shown and PATH.2
 // once the changed palette has been shown.
 //
-//   gfxdemo [--window] [--title TEXT] [--ready PATH] [--seconds N]
+// With --d3d it draws through the Direct3D stand-in instead: a 200 x 200 quad turned 30
+// degrees clockwise about the window's centre (320, 240), textured with four quarters of
+// red (top left), green (top right), blue (bottom left) and yellow (bottom right), over a
+// grey (64, 64, 64) window in a 32-bit windowed device; PATH.1 follows once it is shown.
+//
+//   gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N]
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
+#include "platform/gfx/d3d9.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present.h"
@@ -117,16 +125,121 @@ void Draw(bool window) {
   if (left != 0) std::fprintf(stderr, "gfxdemo: %u DirectDraw objects were not released\n", static_cast<unsigned>(left));
 }
 
+bool CheckD3D(HRESULT hr, const char* what) {
+  if (hr == D3D_OK) return true;
+  std::fprintf(stderr, "gfxdemo: %s failed (%x)\n", what, static_cast<unsigned>(hr));
+  g_failed = true;
+  return false;
+}
+
+// The drawing thread of --d3d: owns every Direct3D object.
+void DrawD3D() {
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  if (!d3d) {
+    std::fprintf(stderr, "gfxdemo: Direct3DCreate9 failed\n");
+    g_failed = true;
+    return;
+  }
+  D3DPRESENT_PARAMETERS pp{};
+  pp.Windowed = TRUE;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+  IDirect3DDevice9* dev = nullptr;
+  IDirect3DTexture9* texture = nullptr;
+  IDirect3DVertexBuffer9* vb = nullptr;
+  bool ok = CheckD3D(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
+                     "CreateDevice");
+  ok = ok && CheckD3D(dev->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+                      "CreateTexture");
+  ok = ok && CheckD3D(dev->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
+                                              D3DPOOL_MANAGED, &vb, nullptr),
+                      "CreateVertexBuffer");
+  if (ok) {
+    IDirect3DSurface9* level = nullptr;
+    D3DLOCKED_RECT locked{};
+    ok = CheckD3D(texture->GetSurfaceLevel(0, &level), "GetSurfaceLevel") &&
+         CheckD3D(level->LockRect(&locked, nullptr, 0), "LockRect");
+    if (ok) {
+      const uint32_t quarters[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}};
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
+              quarters[y / 32][x / 32];
+      level->UnlockRect();
+    }
+    if (level) level->Release();
+  }
+  if (ok) {
+    // The drawing layer's states, and the quad about the centre in strip order.
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    const float radians = static_cast<float>(30 * 0.017453292519943278);
+    const float s = std::sin(radians), c = std::cos(radians);
+    struct Vertex {
+      float x, y, z, rhw;
+      DWORD diffuse;
+      float u, v;
+    } quad[4];
+    const float corners[4][2] = {{-100, -100}, {-100, 100}, {100, -100}, {100, 100}};
+    for (int k = 0; k < 4; ++k) {
+      const float u = corners[k][0], v = corners[k][1];
+      quad[k] = Vertex{320 - 0.5f + (c * u - s * v), 240 - 0.5f + (s * u + c * v), 0, 1, 0xFFFFFFFF,
+                       u < 0 ? 0.0f : 1.0f, v < 0 ? 0.0f : 1.0f};
+    }
+    void* data = nullptr;
+    ok = CheckD3D(vb->Lock(0, 0, &data, 0), "Lock");
+    if (ok) {
+      std::memcpy(data, quad, sizeof(quad));
+      vb->Unlock();
+    }
+    ok = ok && CheckD3D(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040, 1.0f, 0), "Clear") &&
+         CheckD3D(dev->BeginScene(), "BeginScene");
+    if (ok) {
+      dev->SetTexture(0, texture);
+      dev->SetStreamSource(0, vb, 0, sizeof(Vertex));
+      dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+      CheckD3D(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), "DrawPrimitive");
+      CheckD3D(dev->EndScene(), "EndScene");
+    }
+    // Present paced by the vertical blank until asked to quit; the picture stays in the
+    // back buffer from one present to the next.
+    for (bool first = true; ok && !g_quit && !g_failed; first = false) {
+      CheckD3D(dev->Present(nullptr, nullptr, nullptr, nullptr), "Present");
+      if (first) g_phase = 1;
+    }
+    dev->SetTexture(0, nullptr);
+    dev->SetStreamSource(0, nullptr, 0, 0);
+  }
+  if (vb) vb->Release();
+  if (texture) texture->Release();
+  if (dev) {
+    const ULONG left = dev->Release();
+    if (left != 0) std::fprintf(stderr, "gfxdemo: %u Direct3D references were not released\n", static_cast<unsigned>(left));
+  }
+  d3d->Release();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool window = false;
+  bool window = false, d3d = false;
   std::string title = "gfxdemo", ready;
   int seconds = 30;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--window") {
       window = true;
+    } else if (a == "--d3d") {
+      d3d = true;
     } else if (a == "--title" && i + 1 < argc) {
       title = argv[++i];
     } else if (a == "--ready" && i + 1 < argc) {
@@ -134,7 +247,7 @@ int main(int argc, char** argv) {
     } else if (a == "--seconds" && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: gfxdemo [--window] [--title TEXT] [--ready PATH] [--seconds N]\n");
+      std::fprintf(stderr, "usage: gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N]\n");
       return 2;
     }
   }
@@ -146,7 +259,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::gfx::PostTitle(title);
-  std::thread drawing(Draw, window);
+  std::thread drawing = d3d ? std::thread(DrawD3D) : std::thread(Draw, window);
 
   const DWORD start = timeGetTime();
   int shownInPhase = 0;

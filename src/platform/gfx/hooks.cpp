@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/gfx/diag.h"
+
 namespace plat::gfx {
 namespace {
 
@@ -18,6 +20,9 @@ std::atomic<int> g_pitchPadding{0};
 std::atomic<uint64_t> g_videoMemory{kDefaultVideoMemory};
 std::mutex g_memoryMutex;
 uint64_t g_videoUsed = 0;
+
+std::mutex g_capsMutex;
+DeviceCapsSettings g_caps;
 
 std::mutex g_failMutex;
 std::map<std::string, std::deque<HRESULT>, std::less<>> g_failures;
@@ -60,6 +65,16 @@ uint64_t VideoMemoryUsed() {
   return g_videoUsed;
 }
 
+DeviceCapsSettings D3DCapsSettings() {
+  std::lock_guard<std::mutex> lock(g_capsMutex);
+  return g_caps;
+}
+
+void SetD3DCapsSettings(const DeviceCapsSettings& caps) {
+  std::lock_guard<std::mutex> lock(g_capsMutex);
+  g_caps = caps;
+}
+
 void FailNext(std::string_view call, HRESULT result, int times) {
   std::lock_guard<std::mutex> lock(g_failMutex);
   auto& queue = g_failures[std::string(call)];
@@ -82,6 +97,8 @@ void ResetHooks() {
   g_format16 = PixelFormat::R5G6B5;
   g_pitchPadding = 0;
   g_videoMemory = kDefaultVideoMemory;
+  SetD3DCapsSettings(DeviceCapsSettings{});
+  SetDiagnostics(std::nullopt);
   std::lock_guard<std::mutex> lock(g_failMutex);
   g_failures.clear();
 }

@@ -38,13 +38,26 @@ bool ReserveVideoMemory(uint64_t bytes);
 void FreeVideoMemory(uint64_t bytes);
 uint64_t VideoMemoryUsed();
 
+// What the Direct3D stand-in reports as its caps (and enforces for textures).
+struct DeviceCapsSettings {
+  int maxTextureWidth = 4096;
+  int maxTextureHeight = 4096;
+  bool pow2 = false;               // texture sides must be powers of two
+  bool squareOnly = false;         // textures must be square
+  bool dynamicTextures = true;     // D3DUSAGE_DYNAMIC textures can be made
+  bool fullScreenDiscard = true;   // blending works in full screen with the discard swap effect
+};
+DeviceCapsSettings D3DCapsSettings();
+void SetD3DCapsSettings(const DeviceCapsSettings& caps);
+
 // Makes the next `times` calls of the named operation fail with `result` before doing
 // anything.  Names are the operation's own, e.g. "SetDisplayMode", "CreateSurface", "Lock".
 void FailNext(std::string_view call, HRESULT result, int times = 1);
 // The stand-ins ask this on entry: an injected failure for the call, or 0 for none.
 HRESULT TakeInjectedFailure(std::string_view call);
 
-// Back to the defaults above, with no failures pending (memory in use stays counted).
+// Back to the defaults above (and the fixed display diagnostics of platform/gfx/diag.h),
+// with no failures pending (memory in use stays counted).
 void ResetHooks();
 
 }  // namespace plat::gfx

@@ -1,0 +1,300 @@
+// Loading a stage file for play: the numbered file, the trailer test, the loader
+// thread and the caller's message pump, the refusals and the settings copy.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "data/defs_support.h"
+#include "data/flow_bytes.h"
+#include "data/stage_load.h"
+#include "data/versioned_writer.h"
+#include "foundation/thread.h"
+#include "platform/fs/path.h"
+#include "platform/win/clock.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/thread.h"
+#include "platform/win/window.h"
+#include "support/test_support.h"
+
+using flowtest::FakeRefs;
+using testing_support::DumpOf;
+using testing_support::ReadFileBytes;
+using testing_support::RecordingMainWindow;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+const char* U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+class StageLoad : public defstest::DataGlobals {
+ protected:
+  void SetUp() override {
+    DataGlobals::SetUp();
+    std::filesystem::create_directories("stgz");
+    plat::ForceHeadless(1);
+    plat::TakeMessageBoxLog();
+  }
+  void TearDown() override {
+    plat::ForceHeadless(-1);
+    DataGlobals::TearDown();
+  }
+  static std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const plat::MessageBoxRecord& b : plat::TakeMessageBoxLog()) texts.push_back(b.text);
+    return texts;
+  }
+  ScopedTempDir dir;
+  RecordingMainWindow mainWindow;
+};
+
+// A playable stage of the given width: one computer character and a hero after it.
+cStageData HeroStage(int width) {
+  cStageData s;
+  s.m_nWidth = width;
+  s.m_strName = "w" + std::to_string(width);
+  s.m_Charas.resize(2);
+  s.m_Charas[1].m_cSide = OBJKIND_PLAYER;
+  s.m_Charas[1].m_sPicture = 1;
+  s.m_Blocks.resize(1);
+  s.m_Blocks[0].m_sChip = 3;
+  return s;
+}
+
+void SaveStage(cStageData s, const char* path) { ASSERT_EQ(s.SaveFile(path), 1); }
+
+TEST_F(StageLoad, TheHighestNumberedFileIsLoaded) {
+  SaveStage(HeroStage(1), "stgz\\a.stgz_001");
+  SaveStage(HeroStage(12), "stgz\\a.stgz_012");
+  SaveStage(HeroStage(30), "stgz\\b.stgz_030");
+  for (const char* name : {"stgz\\a.stgz", "stgz\\a.xyz", "stgz\\A.STGZ"}) {
+    SCOPED_TRACE(name);
+    g_PlayStage = cStageData();
+    g_StageSettings = cStageData();
+    ASSERT_EQ(LoadStageFile(name, 1, &g_StageSettings), 1);
+    EXPECT_EQ(g_PlayStage.m_nWidth, 12);
+    EXPECT_EQ(g_PlayStage.m_strPath, name[5] == 'A' ? "stgz\\A.stgz_012" : "stgz\\a.stgz_012");
+    EXPECT_EQ(g_PlayStage.m_bRead, 1);
+    EXPECT_EQ(g_PlayStage.m_Charas.size(), 2u);
+    // The settings part goes to the copy, without palette and placements.
+    EXPECT_EQ(g_StageSettings.m_nWidth, 12);
+    EXPECT_EQ(g_StageSettings.m_strName, "w12");
+    EXPECT_EQ(g_StageSettings.m_nSubSteps, 10);
+    EXPECT_EQ(DumpOf(g_StageSettings.m_BackLayers[0]), DumpOf(g_PlayStage.m_BackLayers[0]));
+    EXPECT_TRUE(g_StageSettings.m_BlockPalette.empty() && g_StageSettings.m_CharaPalette.empty() &&
+                g_StageSettings.m_ItemPalette.empty());
+    EXPECT_TRUE(g_StageSettings.m_Blocks.empty() && g_StageSettings.m_Charas.empty() &&
+                g_StageSettings.m_Items.empty());
+  }
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(mainWindow.CountCloses(), 0);
+}
+
+TEST_F(StageLoad, AnExactPathAndNoCopy) {
+  SaveStage(HeroStage(1), "stgz\\a.stgz_001");
+  SaveStage(HeroStage(12), "stgz\\a.stgz_012");
+  const std::string abs = plat::fs::CurrentFolder() + "\\stgz\\a.stgz_001";
+  ASSERT_EQ(LoadStageFile(abs.c_str(), 0, nullptr), 1);
+  EXPECT_EQ(g_PlayStage.m_nWidth, 1);
+  EXPECT_EQ(g_PlayStage.m_strPath, "stgz\\a.stgz_001");  // relative to the current folder
+}
+
+TEST_F(StageLoad, NoNumberedFileGivesNothing) {
+  g_PlayStage.m_nWidth = 77;
+  EXPECT_EQ(LoadStageFile("stgz\\none.stgz", 1, &g_StageSettings), 0);
+  EXPECT_EQ(g_PlayStage.m_nWidth, 77);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(mainWindow.CountCloses(), 0);
+}
+
+TEST_F(StageLoad, TrailerTest) {
+  struct Case {
+    int version;
+    uint32_t last;
+    int result;
+  };
+  const Case cases[] = {{173, 1, 1}, {174, 1, 0}, {174, kStageTrailer, 1}, {771, 0x075BCD14, 0}, {771, kStageTrailer, 1}};
+  for (const Case& c : cases) {
+    std::string bytes(reinterpret_cast<const char*>(&c.version), 4);
+    bytes += std::string(40, '\x11');
+    bytes.append(reinterpret_cast<const char*>(&c.last), 4);
+    WriteFileBytes("stgz/t.stgz_000", bytes);
+    EXPECT_EQ(CheckStageTrailer("stgz\\t.stgz_000"), c.result) << c.version << " " << c.last;
+    const auto boxes = BoxTexts();
+    EXPECT_EQ(boxes.size(), c.result ? 0u : 1u);
+    if (!c.result && !boxes.empty()) {
+      EXPECT_EQ(boxes[0], U8(u8"ステージファイル stgz\\t.stgz_000 が破損しています！"));
+    }
+    EXPECT_EQ(mainWindow.CountCloses(), c.result ? 0 : 1);
+  }
+  EXPECT_EQ(CheckStageTrailer("stgz\\missing.stgz_000"), 1);
+}
+
+TEST_F(StageLoad, DamagedFilesAreRefusedAndThePlayStageStays) {
+  SaveStage(HeroStage(5), "stgz\\ok.stgz_000");
+  ASSERT_EQ(LoadStageFile("stgz\\ok.stgz", 1, &g_StageSettings), 1);
+  const std::string before = DumpOf(g_PlayStage);
+  const std::string good = ReadFileBytes("stgz/ok.stgz_000");
+
+  // A current file whose trailer is wrong: reported as damaged, the program closes.
+  std::string bad = good;
+  bad[bad.size() - 1] = 0;
+  WriteFileBytes("stgz/bad.stgz_000", bad);
+  EXPECT_EQ(LoadStageFile("stgz\\bad.stgz", 1, &g_StageSettings), 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{U8(u8"ステージファイル stgz\\bad.stgz_000 が破損しています！")});
+  EXPECT_EQ(mainWindow.CountCloses(), 1);
+  EXPECT_EQ(DumpOf(g_PlayStage), before);
+
+  // A file of 173 is not tested for its trailer; cut short after its activity areas,
+  // it cannot be read.
+  cStageData cut = HeroStage(6);
+  testing_support::VersionedWriter w(173);
+  w.Body(cut);
+  w.Values(cut.m_RankGenres);
+  for (cStageSwitch& a : cut.m_Areas) w.Body(a);
+  WriteFileBytes("stgz/short.stgz_000", w.bytes());
+  EXPECT_EQ(LoadStageFile("stgz\\short.stgz_000", 0, &g_StageSettings), 0);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{U8(u8"ステージファイル stgz\\short.stgz_000 の読み込みに失敗しました！")});
+  EXPECT_EQ(mainWindow.CountCloses(), 0);
+  EXPECT_EQ(DumpOf(g_PlayStage), before);
+
+  // A file that is not there passes the trailer test and fails to load.
+  EXPECT_EQ(LoadStageFile("stgz\\gone.stgz_000", 0, &g_StageSettings), 0);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{U8(u8"ステージファイル stgz\\gone.stgz_000 の読み込みに失敗しました！")});
+  EXPECT_EQ(mainWindow.CountCloses(), 0);
+  EXPECT_EQ(DumpOf(g_PlayStage), before);
+}
+
+TEST_F(StageLoad, AStageWithoutAHeroIsRefused) {
+  SaveStage(HeroStage(5), "stgz\\ok.stgz_000");
+  ASSERT_EQ(LoadStageFile("stgz\\ok.stgz", 1, &g_StageSettings), 1);
+  const std::string before = DumpOf(g_PlayStage);
+  const std::string settings = DumpOf(g_StageSettings);
+  for (int variant = 0; variant < 2; ++variant) {
+    cStageData s = HeroStage(6);
+    if (variant == 0) s.m_Charas[1].m_cSide = OBJKIND_COMPUTER;  // every character on the computer side
+    if (variant == 1) s.m_Charas[1].m_sPicture = 0;              // the player-side one has no picture
+    SaveStage(s, "stgz\\nohero.stgz_000");
+    EXPECT_EQ(LoadStageFile("stgz\\nohero.stgz", 1, &g_StageSettings), 0) << variant;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{U8(u8"主人公が配置されていないのでプレイできません！")});
+    EXPECT_EQ(mainWindow.CountCloses(), 1);
+    EXPECT_EQ(DumpOf(g_PlayStage), before);
+    EXPECT_EQ(DumpOf(g_StageSettings), settings);
+  }
+}
+
+// Outside tables whose first look-up from another thread than the test's waits until
+// the test's window has been served (or, with waitForQuit, until the loader thread is
+// asked to stop).
+std::atomic<int> s_served{0};
+std::atomic<DWORD> s_servedOn{0};
+
+LRESULT ServeProc(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_USER + 50) {
+    s_servedOn = GetCurrentThreadId();
+    s_served = 1;
+  }
+  return 0;
+}
+
+class BlockingRefs : public FakeRefs {
+ public:
+  explicit BlockingRefs(bool waitForQuit) : m_caller(GetCurrentThreadId()), m_waitForQuit(waitForQuit) {
+    rows = {{REFTABLE_BGM, 5}, {REFTABLE_ANIMESET, 5}, {REFTABLE_CHARAEFFECT, 5}, {REFTABLE_EFFECT, 5},
+            {REFTABLE_SOUND, 5}, {REFTABLE_BMPCHARAEXC, 5}, {REFTABLE_ANIME, 5}};
+  }
+  int TableRows(eRefTable table) override {
+    const DWORD self = GetCurrentThreadId();
+    if (self != m_caller && !m_blocked.exchange(true)) {
+      loader = self;
+      // Bounded so that a broken loader fails the test instead of hanging it.
+      for (int i = 0; i < 10000; ++i) {
+        if (!m_waitForQuit && s_served) break;
+        if (m_waitForQuit) {
+          MSG msg;
+          if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT) {
+            stopped = true;
+            break;
+          }
+        }
+        Sleep(1);
+      }
+    }
+    return FakeRefs::TableRows(table);
+  }
+  std::atomic<DWORD> loader{0};
+  std::atomic<bool> stopped{false};
+
+ private:
+  DWORD m_caller;
+  bool m_waitForQuit;
+  std::atomic<bool> m_blocked{false};
+};
+
+TEST_F(StageLoad, TheLoaderThreadReadsWhileTheCallerPumps) {
+  SaveStage(HeroStage(9), "stgz\\a.stgz_000");
+  s_served = 0;
+  s_servedOn = 0;
+  HWND window = CreateHubWindow(ServeProc);
+  ASSERT_TRUE(PostMessage(window, WM_USER + 50, 0, 0));
+  BlockingRefs refs(false);
+  flowtest::ScopedRefs scoped(&refs);
+  EXPECT_EQ(LoadStageFile("stgz\\a.stgz", 1, &g_StageSettings), 1);
+  EXPECT_EQ(s_served, 1);
+  EXPECT_EQ(s_servedOn, GetCurrentThreadId());  // served by the caller during the load
+  EXPECT_NE(refs.loader, 0u);
+  EXPECT_NE(refs.loader, GetCurrentThreadId());
+  EXPECT_EQ(g_PlayStage.m_nWidth, 9);
+  DestroyWindow(window);
+}
+
+// The quit test runs on a thread of its own: a thread that took a quit request stays
+// in shut-down for the rest of its life.
+struct QuitRun {
+  int result = -1;
+  UINT after = 0;
+  WPARAM code = 0;
+  std::string path;
+};
+
+unsigned QuitThread(void* arg) {
+  QuitRun& run = *static_cast<QuitRun*>(arg);
+  PostQuitMessage(7);
+  run.result = LoadStageFile(run.path.c_str(), 1, &g_StageSettings);
+  MSG msg;
+  if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    run.after = msg.message;
+    run.code = msg.wParam;
+  }
+  return 0;
+}
+
+TEST_F(StageLoad, AQuitDuringTheLoadStopsItAndIsPostedAgain) {
+  SaveStage(HeroStage(5), "stgz\\ok.stgz_000");
+  ASSERT_EQ(LoadStageFile("stgz\\ok.stgz", 1, &g_StageSettings), 1);
+  const std::string before = DumpOf(g_PlayStage);
+  SaveStage(HeroStage(8), "stgz\\q.stgz_000");
+  BlockingRefs refs(true);
+  flowtest::ScopedRefs scoped(&refs);
+  QuitRun run;
+  run.path = "stgz\\q.stgz";
+  DWORD id = 0;
+  HANDLE h = BeginThread(QuitThread, &run, &id);
+  ASSERT_TRUE(h);
+  while (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) Sleep(1);
+  CloseHandle(h);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_TRUE(refs.stopped);  // the loader was asked to stop
+  EXPECT_EQ(run.after, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(run.code, 7u);
+  EXPECT_EQ(DumpOf(g_PlayStage), before);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(mainWindow.CountCloses(), 0);
+}
+
+}  // namespace

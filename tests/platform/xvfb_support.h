@@ -1,0 +1,229 @@
+// Helpers of the screenshot tests: a private Xvfb, the demo program beside the tests, child
+// processes that are always stopped, and screenshots read as PPM pictures.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace xvfb_support {
+
+inline std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return "";
+}
+
+// The demo built beside the tests (or where PLAYER_GFXDEMO says).
+inline std::string DemoPath() {
+  if (const char* env = std::getenv("PLAYER_GFXDEMO")) return env;
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (n <= 0) return "";
+  std::string dir(self, static_cast<size_t>(n));
+  dir = dir.substr(0, dir.rfind('/'));
+  return dir + "/../tools/gfxdemo/gfxdemo";
+}
+
+// A child process that is stopped and waited for when the test ends, whatever happens.
+struct Child {
+  pid_t pid = -1;
+  ~Child() { Stop(); }
+  bool Running() {
+    if (pid <= 0) return false;
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return false;
+    }
+    return true;
+  }
+  // Waits up to `ms` for the child to end by itself; true when it did.
+  bool Wait(int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      if (!Running()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !Running();
+  }
+  void Stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    if (!Wait(5000) && pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+  }
+  int exitCode = -1;
+};
+
+// A file descriptor closed when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  ~Fd() { Close(); }
+  void Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+};
+
+// Writing to a demo that has ended must fail, not end the test program.
+struct IgnoreSigpipe {
+  struct sigaction old {};
+  IgnoreSigpipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old);
+  }
+  ~IgnoreSigpipe() { sigaction(SIGPIPE, &old, nullptr); }
+};
+
+inline bool Spawn(Child& child, const std::vector<std::string>& args, const std::vector<std::string>& env,
+           posix_spawn_file_actions_t* actions) {
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  return posix_spawn(&child.pid, args[0].c_str(), actions, nullptr, argv.data(), envp.data()) == 0;
+}
+
+inline std::vector<std::string> Environment(const std::vector<std::string>& drop, const std::vector<std::string>& add) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool keep = true;
+    for (const std::string& d : drop)
+      if (entry.compare(0, d.size() + 1, d + "=") == 0) keep = false;
+    if (keep) env.push_back(entry);
+  }
+  env.insert(env.end(), add.begin(), add.end());
+  return env;
+}
+
+inline bool WaitForFile(const std::string& path, Child& child, int ms) {
+  for (int i = 0; i < ms / 20; ++i) {
+    if (access(path.c_str(), F_OK) == 0) return true;
+    if (!child.Running()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+    return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+  }
+};
+
+// Reads a binary PPM with 8 bits per channel.
+inline bool ReadPpm(const std::string& path, Picture& out) {
+  const std::string bytes = testing_support::ReadFileBytes(path);
+  size_t i = 0;
+  std::vector<std::string> fields;
+  while (fields.size() < 4 && i < bytes.size()) {
+    while (i < bytes.size() && isspace(static_cast<unsigned char>(bytes[i]))) ++i;
+    if (i < bytes.size() && bytes[i] == '#') {
+      while (i < bytes.size() && bytes[i] != '\n') ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < bytes.size() && !isspace(static_cast<unsigned char>(bytes[i]))) ++i;
+    fields.push_back(bytes.substr(start, i - start));
+  }
+  if (fields.size() != 4 || fields[0] != "P6" || fields[3] != "255") return false;
+  out.width = std::atoi(fields[1].c_str());
+  out.height = std::atoi(fields[2].c_str());
+  ++i;  // the single blank after the header
+  const size_t size = static_cast<size_t>(out.width) * out.height * 3;
+  if (out.width <= 0 || out.height <= 0 || bytes.size() < i + size) return false;
+  out.rgb.assign(bytes.begin() + static_cast<ptrdiff_t>(i), bytes.begin() + static_cast<ptrdiff_t>(i + size));
+  return true;
+}
+
+inline bool Screenshot(const std::string& import, const std::string& display, const std::string& window,
+                const std::string& path, Picture& out) {
+  Child shot;
+  if (!Spawn(shot, {import, "-display", display, "-window", window, "-depth", "8", "ppm:" + path},
+             Environment({}, {}), nullptr))
+    return false;
+  if (!shot.Wait(20000) || shot.exitCode != 0) return false;
+  return ReadPpm(path, out);
+}
+
+// Starts a private X server that picks a free display number itself; the display name
+// (":N"), or "" when it did not start.
+inline std::string StartXvfb(const std::string& xvfb, Child& server) {
+  int ends[2];
+  if (pipe(ends) != 0) return "";
+  Fd readEnd{ends[0]}, writeEnd{ends[1]};
+  fcntl(readEnd.fd, F_SETFD, FD_CLOEXEC);
+  if (!Spawn(server, {xvfb, "-displayfd", std::to_string(writeEnd.fd), "-nolisten", "tcp", "-screen", "0", "800x600x24"},
+             Environment({}, {}), nullptr))
+    return "";
+  writeEnd.Close();
+  std::string number;
+  for (;;) {
+    pollfd p{readEnd.fd, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) break;
+    char c;
+    if (read(readEnd.fd, &c, 1) != 1 || c == '\n') break;
+    number.push_back(c);
+  }
+  return number.empty() ? "" : ":" + number;
+}
+
+// Starts the demo with its arguments on the display; its standard input becomes the pipe
+// whose writing end `commands` receives.
+inline bool StartDemo(const std::string& demo, const std::string& display, const std::vector<std::string>& args,
+                      Child& app, Fd& commands) {
+  int ends[2];
+  if (pipe(ends) != 0) return false;
+  Fd demoIn{ends[0]};
+  commands.fd = ends[1];
+  fcntl(commands.fd, F_SETFD, FD_CLOEXEC);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, demoIn.fd, STDIN_FILENO);
+  std::vector<std::string> argv{demo};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const bool started = Spawn(app, argv,
+                             Environment({"DISPLAY", "SDL_VIDEODRIVER", "PLAYER_HEADLESS", "ASAN_OPTIONS"},
+                                         {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                          // SDL's X11 back end leaves a few blocks of its libraries behind.
+                                          "ASAN_OPTIONS=detect_leaks=0"}),
+                             &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  return started;
+}
+
+}  // namespace xvfb_support
