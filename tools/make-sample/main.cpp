@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/game_refs.h"
 #include "foundation/globals.h"
 #include "platform/fs/copy.h"
 #include "platform/fs/path.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
   }
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
+  // Records are checked against the sample's own tables and palettes as they are saved.
+  SetFlowRefs(&g_GameRefs);
   const bool ok = Step(sample::WritePictures(), "drawing the pictures") &&
                   Step(sample::WriteSounds(), "writing the sounds") &&
                   Step(sample::WriteMusic(), "writing the music") &&

@@ -660,16 +660,16 @@ bool TablePictures() {
 bool Backgrounds() {
   // Tiles repeated over the screen: a sky (opaque), hills (keyed), a cave wall and a
   // castle wall.
-  Canvas sky(320, 240);
-  sky.VRamp(0, 0, 320, 240, kSkyRamp, 6, 14);
+  Canvas sky(320, 480);
+  sky.VRamp(0, 0, 320, 480, kSkyRamp, 4, 15);
   for (int k = 0; k < 3; ++k) {
-    const int cx = 40 + k * 110, cy = 40 + (k % 2) * 40;
+    const int cx = 40 + k * 110, cy = 60 + (k % 2) * 70;
     sky.Ellipse(cx, cy, 26, 9, kWhite);
     sky.Disc(cx - 8, cy - 6, 9, kWhite);
     sky.Disc(cx + 10, cy - 5, 8, kWhite);
   }
-  Canvas hills(320, 240);
-  Hills(hills, 200, kGreenRamp, 60, 50.0, 0);
+  Canvas hills(320, 480);
+  Hills(hills, 420, kGreenRamp, 80, 50.0, 0);
   Canvas cave(320, 240, kEarthRamp + 2);
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 320; ++x)

@@ -1,8 +1,329 @@
-// The sample's common palette and stage files.
+// The sample's common palette and its three stages, written with the system's own
+// writers.  The palette holds the blocks, characters (with their flows) and items the
+// stages place; a placed object names its palette entry as its base and takes every
+// property group from it except its own facing.
+//
+//   c01-1 "はじめの草原"     walking and jumping: platforms, a gap, a bridge, coins
+//   c02-1 "こうもりの洞くつ" enemies that walk, fly and shoot; spikes, a heart, shots
+//   c03-1 "ボスのお城"       a guide who speaks, a message at the start and a boss
+//
+// Each is stage 1 of its chain ("-1"); the world map leads to them in turn and they are
+// the three challenge stages as well.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/common_palette.h"
+#include "data/stage_data.h"
+#include "flows.h"
 #include "sample.h"
 
 namespace sample {
+namespace {
 
-bool WriteStages() { return true; }
+// --- The common palette -------------------------------------------------------------------
+
+enum BlockEntry {
+  kBlockGrass = 1, kBlockDirt, kBlockBrick, kBlockStone, kBlockBonus, kBlockSpikes, kBlockBridge, kBlockPole,
+  kBlockFlag, kBlockCloud, kBlockBush, kBlockCastle, kBlockSpring, kBlockEntries
+};
+enum CharaEntry { kHero = 1, kWalker, kFlyer, kShooter, kGuide, kBoss, kCharaEntries };
+enum ItemEntry { kCoin = 1, kHeart, kGoal, kItemEntries };
+
+cBlockData Block(const char* name, int chip, int hit) {
+  cBlockData b;
+  b.m_strName = name;
+  b.m_sChip = static_cast<int16_t>(chip);
+  b.m_cGraphic = GRAPHIC_BLOCK;
+  b.m_cHit = static_cast<uint8_t>(hit);
+  return b;
+}
+
+cCharaData Chara(const char* name, int picture, int animeSet, int hp, int power, int score) {
+  cCharaData c;
+  c.m_strName = name;
+  c.m_cGraphic = GRAPHIC_CHARA;
+  c.m_sPicture = static_cast<int16_t>(picture);
+  c.m_sAnimeSet = static_cast<int16_t>(animeSet);
+  c.m_nMaxHP = hp;
+  c.m_nPower = power;
+  c.m_cImpact = power ? 4 : 0;
+  c.m_nScore = score;
+  c.m_cFacingSwitch = 0;  // turns with its movement
+  c.m_sDeathEffect = 3;   // the burst character effect
+  return c;
+}
+
+void BuildPalette(cCommonPalette& p) {
+  p.m_Blocks.assign(1, cBlockData());
+  p.m_Blocks.push_back(Block("草地", kChipGrass, BLOCKHIT_SOLID));
+  p.m_Blocks.push_back(Block("土", kChipDirt, BLOCKHIT_SOLID));
+  p.m_Blocks.push_back(Block("レンガ", kChipBrick, BLOCKHIT_SOLID));
+  p.m_Blocks.push_back(Block("石", kChipStone, BLOCKHIT_SOLID));
+  p.m_Blocks.push_back(Block("？ブロック", kChipBonus, BLOCKHIT_SOLID));
+  p.m_Blocks.push_back(Block("トゲ", kChipSpikes, BLOCKHIT_DEADLY));
+  p.m_Blocks.push_back(Block("橋", kChipBridge, BLOCKHIT_SOLID));
+  p.m_Blocks.push_back(Block("ポール", kChipPole, BLOCKHIT_NONE));
+  p.m_Blocks.push_back(Block("旗", kChipFlag, BLOCKHIT_NONE));
+  p.m_Blocks.push_back(Block("雲", kChipCloud, BLOCKHIT_NONE));
+  p.m_Blocks.push_back(Block("草むら", kChipBush, BLOCKHIT_NONE));
+  p.m_Blocks.push_back(Block("城壁", kChipCastle, BLOCKHIT_SOLID));
+  cBlockData spring = Block("バネ", kChipSpring, BLOCKHIT_SOLID);
+  spring.m_cEffect = BLOCKEFFECT_JUMP;
+  spring.m_nEffectValue = 10;
+  p.m_Blocks.push_back(spring);
+
+  p.m_Charas.assign(1, cCharaData());
+  cCharaData hero = Chara("主人公", kCharaHero, 0, 3, 0, 0);
+  hero.m_cSide = OBJKIND_PLAYER;
+  hero.m_cGroup = 0;
+  hero.m_cFacing = 1;
+  hero.m_cZ = 5;
+  hero.m_sDeathEffect = 0;
+  hero.m_Flows = HeroFlows();
+  p.m_Charas.push_back(hero);
+  cCharaData walker = Chara("カブトムシ", kCharaWalker, 1, 1, 1, 100);
+  walker.m_Flows = WalkerFlows();
+  p.m_Charas.push_back(walker);
+  cCharaData flyer = Chara("こうもり", kCharaFlyer, 1, 1, 1, 200);
+  flyer.m_cFlying = MOVETYPE_FLY_THROUGH;
+  flyer.m_Flows = FlyerFlows();
+  p.m_Charas.push_back(flyer);
+  cCharaData shooter = Chara("大砲", kCharaShooter, 1, 2, 1, 300);
+  shooter.m_cFacingSwitch = 1;  // keeps facing left
+  shooter.m_Flows = ShooterFlows();
+  p.m_Charas.push_back(shooter);
+  cCharaData guide = Chara("案内人", kCharaGuide, 1, 1, 0, 0);
+  guide.m_cGroup = 0;  // the hero's side: they never hit each other
+  guide.m_Flows = GuideFlows();
+  p.m_Charas.push_back(guide);
+  // The boss is drawn from its own bitmap of 64 x 64 cells, at scale 2.
+  cCharaData boss = Chara("ボス", 1, 2, 12, 2, 5000);
+  boss.m_cGraphic = GRAPHIC_BITMAP;
+  boss.m_cScale = 2;
+  boss.m_cImpactResist = 10;
+  boss.m_Flows = BossFlows();
+  p.m_Charas.push_back(boss);
+
+  p.m_Items.assign(1, cItemData());
+  cItemData coin;
+  coin.m_strName = "コイン";
+  coin.m_sPicture = kItemCoin;
+  coin.m_sSound = kSoundCoin;
+  coin.m_cPopup = 0;
+  coin.m_Cmds = CoinCmds();
+  p.m_Items.push_back(coin);
+  cItemData heart;
+  heart.m_strName = "ハート";
+  heart.m_sPicture = kItemHeart;
+  heart.m_sSound = kSoundCoin;
+  heart.m_Cmds = HeartCmds();
+  p.m_Items.push_back(heart);
+  cItemData goal;
+  goal.m_strName = "ゴールの宝石";
+  goal.m_sPicture = kItemGem;
+  goal.m_Cmds = GoalCmds();
+  p.m_Items.push_back(goal);
+}
+
+// --- Stages -----------------------------------------------------------------------------
+
+struct StagePlan {
+  const char* file;
+  const char* name;
+  int music;
+  int timeLimit;  // seconds, 0 none
+  std::vector<std::pair<const char*, std::pair<double, double>>> layers;  // picture, scroll factors
+  std::vector<const char*> rows;
+};
+
+// Map letters: blocks, then characters and items.
+int BlockFor(char c) {
+  switch (c) {
+    case '#': return kBlockGrass;
+    case '=': return kBlockDirt;
+    case 'B': return kBlockBrick;
+    case 'S': return kBlockStone;
+    case '?': return kBlockBonus;
+    case '^': return kBlockSpikes;
+    case '-': return kBlockBridge;
+    case 'P': return kBlockPole;
+    case 'F': return kBlockFlag;
+    case 'c': return kBlockCloud;
+    case 'b': return kBlockBush;
+    case 'C': return kBlockCastle;
+    case 'T': return kBlockSpring;
+    default: return 0;
+  }
+}
+int CharaFor(char c) {
+  switch (c) {
+    case '@': return kHero;
+    case 'w': return kWalker;
+    case 'v': return kFlyer;
+    case 's': return kShooter;
+    case 'g': return kGuide;
+    case 'K': return kBoss;
+    default: return 0;
+  }
+}
+int ItemFor(char c) {
+  switch (c) {
+    case 'o': return kCoin;
+    case 'h': return kHeart;
+    case 'G': return kGoal;
+    default: return 0;
+  }
+}
+
+template <class T>
+T Placed(const cSafeVector<T>& palette, int entry, int x, int y, int keepGroup) {
+  T def = palette[static_cast<size_t>(entry)];
+  def.m_cBaseSource = PALETTE_COMMON;
+  def.m_sBaseIndex = static_cast<int16_t>(entry);
+  for (size_t g = 0; g < def.m_InheritFlags.size(); ++g) def.m_InheritFlags[g] = static_cast<int>(g) == keepGroup ? 0 : 1;
+  def.m_wX = static_cast<uint16_t>(x);
+  def.m_wY = static_cast<uint16_t>(y);
+  return def;
+}
+
+bool BuildStage(const StagePlan& plan, const cCommonPalette& palette, cStageData& s) {
+  s.SetDefault();
+  const int height = static_cast<int>(plan.rows.size());
+  const int width = static_cast<int>(std::string(plan.rows.front()).size());
+  s.m_strName = plan.name;
+  s.m_nWidth = width;
+  s.m_nHeight = height;
+  s.m_nWidthDots = width * 32;
+  s.m_nHeightDots = height * 32;
+  s.m_nHitLevel = 2;
+  s.m_nMusicRow = plan.music;
+  s.m_bMusicLoop = 1;
+  s.m_bStageBanner = 1;
+  s.m_bTimeLimit = plan.timeLimit ? 1 : 0;
+  s.m_nTimeLimit = plan.timeLimit ? plan.timeLimit : s.m_nTimeLimit;
+  s.m_nHeroNoDamage = 60;
+  s.m_BackLayers.clear();
+  for (const auto& [picture, factors] : plan.layers) {
+    cBackData layer;
+    layer.m_bShown = 1;
+    layer.m_bFill = 0;
+    layer.m_strPicture = picture;
+    layer.m_dFactorX = factors.first;
+    layer.m_dFactorY = factors.second;
+    s.m_BackLayers.push_back(layer);
+  }
+  for (int y = 0; y < height; ++y) {
+    const std::string row = plan.rows[static_cast<size_t>(y)];
+    if (static_cast<int>(row.size()) != width) {
+      std::fprintf(stderr, "make-sample: row %d of %s is %zu cells wide, not %d\n", y, plan.file, row.size(), width);
+      return false;
+    }
+    for (int x = 0; x < width; ++x) {
+      const char c = row[static_cast<size_t>(x)];
+      if (const int b = BlockFor(c)) s.m_Blocks.push_back(Placed(palette.m_Blocks, b, x, y, -1));
+      if (const int ch = CharaFor(c)) {
+        cCharaData chara = Placed(palette.m_Charas, ch, x, y, 5);  // group 5: the facing stays the placement's
+        chara.m_cFacing = ch == kHero ? 1 : 0;
+        s.m_Charas.push_back(chara);
+      }
+      if (const int it = ItemFor(c)) s.m_Items.push_back(Placed(palette.m_Items, it, x, y, -1));
+    }
+  }
+  if (!s.HasHero()) {
+    std::fprintf(stderr, "make-sample: %s has no hero\n", plan.file);
+    return false;
+  }
+  return true;
+}
+
+const StagePlan kStages[] = {
+    {"data\\stgz\\c01-1.stgz_000",
+     "はじめの草原",
+     kBgmTitleMidi,
+     0,
+     {{kBackSky, {0.1, 0.1}}, {kBackHills, {0.4, 0.2}}},
+     {
+         "................................................",
+         "................................................",
+         "...c...............c....................c.......",
+         "...........................c....................",
+         "................................................",
+         "................................................",
+         "....................ooo.........................",
+         "...................BB?BB.....................F..",
+         "...........o.o...............................P..",
+         "..........SSSSS.....................ooo......P..",
+         "....................................SSS......P..",
+         "..@......b.......................b...........PG.",
+         "################...##########----###############",
+         "================...==========....===============",
+         "================...==========....===============",
+     }},
+    {"data\\stgz\\c02-1.stgz_000",
+     "こうもりの洞くつ",
+     kBgmTitleMidi,
+     300,
+     {{kBackCave, {0.3, 0.3}}},
+     {
+         "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
+         "S..............................................S",
+         "S..............................................S",
+         "S.........v.................v..................S",
+         "S..............................................S",
+         "S..............................................S",
+         "S..................ooo.........................S",
+         "S.................BBBBB..............h.........S",
+         "S...........................SSSS....SSS........S",
+         "S......o.o.o...................................S",
+         "S.....SSSSSSS..............................ooo.S",
+         "S.@..............w..........^^^.....w...s.....GS",
+         "SSSSSSSSSSSSSSSSSSSSSS...SSSSSSSSSSSSSSSSSSSSSSS",
+         "SSSSSSSSSSSSSSSSSSSSSS...SSSSSSSSSSSSSSSSSSSSSSS",
+         "SSSSSSSSSSSSSSSSSSSSSS...SSSSSSSSSSSSSSSSSSSSSSS",
+     }},
+    {"data\\stgz\\c03-1.stgz_000",
+     "ボスのお城",
+     kBgmTitleOgg,
+     0,
+     {{kBackCastle, {0.2, 0.2}}},
+     {
+         "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+         "C............................C",
+         "C............................C",
+         "C............................C",
+         "C............................C",
+         "C............................C",
+         "C............................C",
+         "C............................C",
+         "C.........CCC......CCC.......C",
+         "C............................C",
+         "C........................K...C",
+         "C.@.g........h...............C",
+         "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+         "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+         "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+     }},
+};
+
+}  // namespace
+
+bool WriteStages() {
+  // The palette is built in the global the stages inherit from, as at start-up.
+  BuildPalette(g_CommonPalette);
+  if (!g_CommonPalette.SaveFile("data\\CommonPalette.cpltz")) {
+    std::fprintf(stderr, "make-sample: cannot write the common palette\n");
+    return false;
+  }
+  // Stages are normalised in the play stage record when they are saved.
+  for (const StagePlan& plan : kStages) {
+    if (!BuildStage(plan, g_CommonPalette, g_PlayStage)) return false;
+    if (!g_PlayStage.SaveFile(plan.file)) {
+      std::fprintf(stderr, "make-sample: cannot write %s\n", plan.file);
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace sample

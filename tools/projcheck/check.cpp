@@ -13,6 +13,8 @@
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/record.h"
+#include "data/flow_refs.h"
+#include "data/game_refs.h"
 #include "platform/fs/path.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
@@ -98,11 +100,13 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
       ++count;
     }
   }
-  if (closes > badIndexLines) {
+  const std::vector<plat::MessageBoxRecord> boxes = plat::TakeMessageBoxLog();
+  // A close that no log line or box explains.
+  if (closes > badIndexLines && boxes.empty()) {
     Problem(path, "reading it asked the program to close");
     ++count;
   }
-  for (const plat::MessageBoxRecord& box : plat::TakeMessageBoxLog()) {
+  for (const plat::MessageBoxRecord& box : boxes) {
     std::string text = box.text;
     for (char& c : text) {
       if (c == '\n') c = ' ';
@@ -135,6 +139,8 @@ bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record) {
 }
 
 void cProjectCheck::Run() {
+  // What the records are checked against while they load, as in the player.
+  SetFlowRefs(&g_GameRefs);
   CheckRequiredFiles();
   CheckTables();
   CheckSystem();

@@ -21,9 +21,8 @@ bool ReadTableFile(cProjectCheck& check, cSafeVector<T>& table, const char* path
   check.DiscardSideEffects();
   cDataFile* file = OpenDataRead(path);
   if (!file) {
-    check.Problem(path, plat::fs::IsRegularFile(path)
-                            ? "cannot be read (shorter than its version word)"
-                            : "is missing (the player stops its start-up)");
+    // A missing table is reported with the required files.
+    if (plat::fs::IsRegularFile(path)) check.Problem(path, "cannot be read (shorter than its version word)");
     return false;
   }
   const int version = g_nReadVersion;

@@ -1,6 +1,129 @@
-// The common palette and the stage files the world map and the challenge list lead to.
-#include "check.h"
+// The common palette, and the stage files the world map, the challenge list, the
+// sub-stage chains and the stage-clear commands lead to: each must resolve to a
+// numbered stage file that the system's own stage loader accepts (a sound trailer, a
+// complete record, a hero), and the pictures its background layers name must exist.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-void cProjectCheck::CheckCommonPalette() {}
-void cProjectCheck::CheckStages() {}
-void cProjectCheck::CheckStage(const std::string&, const std::string&) {}
+#include "check.h"
+#include "data/common_palette.h"
+#include "data/project_paths.h"
+#include "data/stage_data.h"
+#include "data/stage_load.h"
+#include "data/system_data.h"
+#include "data/world_map.h"
+#include "foundation/path.h"
+#include "platform/fs/path.h"
+
+namespace {
+
+constexpr int kStageClearKind = 17;      // "ステージクリア" among the flow commands
+constexpr int kItemStageClearKind = 2;   // and among the item commands
+constexpr int kStageClearByPath = 2;     // "パスで指定"
+
+void AddPathTarget(const cFlowCmd& c, std::vector<std::string>& out) {
+  const bool clear = (c.m_cGroup == 0 && c.m_cKind == kStageClearKind) ||
+                     (c.m_cGroup == 1 && c.m_cKind == kItemStageClearKind);
+  if (clear && !c.m_Params.empty() && c.m_Params[0] == kStageClearByPath && !c.m_strText.empty())
+    out.push_back(c.m_strText);
+}
+
+void AddFlowTargets(const cSafeVector<cFlow>& flows, std::vector<std::string>& out) {
+  for (const cFlow& f : flows) {
+    for (const cFlowCmd& c : f.m_Cmds) AddPathTarget(c, out);
+  }
+}
+
+// The stages that the stage-clear commands of the play stage name by path.
+std::vector<std::string> StageClearTargets(const cStageData& s) {
+  std::vector<std::string> out;
+  for (const cCharaData& c : s.m_Charas) AddFlowTargets(c.m_Flows, out);
+  for (const cCharaData& c : s.m_CharaPalette) AddFlowTargets(c.m_Flows, out);
+  for (const cItemData& i : s.m_Items) {
+    for (const cFlowCmd& c : i.m_Cmds) AddPathTarget(c, out);
+  }
+  for (const cItemData& i : s.m_ItemPalette) {
+    for (const cFlowCmd& c : i.m_Cmds) AddPathTarget(c, out);
+  }
+  return out;
+}
+
+}  // namespace
+
+void cProjectCheck::CheckCommonPalette() {
+  const char* path = PathTable[kPathCommonPalette];
+  if (!plat::fs::IsRegularFile(path)) return;  // reported with the required files
+  g_CommonPalette = cCommonPalette();
+  ReadRecord(path, g_CommonPalette);
+}
+
+void cProjectCheck::CheckStages() {
+  for (size_t e = 0; e < g_WorldMap.m_Events.size(); ++e) {
+    const cWorldEvent& event = g_WorldMap.m_Events[e];
+    for (size_t l = 0; l < event.m_Links.size(); ++l) {
+      const cWorldStageLink& link = event.m_Links[l];
+      if (link.m_nKind != kWorldLinkStage) continue;
+      const std::string role = "world-map event " + std::to_string(e) + " at (" + std::to_string(event.m_nX) + ", " +
+                               std::to_string(event.m_nY) + "), link " + std::to_string(l);
+      if (link.m_strStage.empty()) {
+        Problem(PathTable[kPathWorldMap], role + " is a stage entrance without a stage file");
+        continue;
+      }
+      CheckStage(link.m_strStage, role);
+    }
+  }
+  for (int i = 1; i <= std::min(g_SystemData.m_nChallengeCount, 99); ++i) {
+    char name[300];
+    std::snprintf(name, sizeof(name), "%s%02d-1.%s", PathTable[kPathChallengeStage], i, FileKindTable[kFileKindStage]);
+    CheckStage(name, "challenge stage " + std::to_string(i));
+  }
+}
+
+void cProjectCheck::CheckStage(const std::string& name, const std::string& role) {
+  const std::string file = FindNumberedFileStr(name, FileKindTable[kFileKindStage]);
+  if (file.empty()) {
+    std::string stem;
+    ChangeExt(stem, name, FileKindTable[kFileKindStage]);
+    Problem(name, "no stage file " + stem + "_000 to _999 exists (named by " + role + ")");
+    return;
+  }
+  if (std::find(m_CheckedStages.begin(), m_CheckedStages.end(), file) != m_CheckedStages.end()) return;
+  m_CheckedStages.push_back(file);
+
+  // The system's own loader: trailer test, reading, and the refusal of a stage
+  // without a hero, each with the player's own message.
+  DiscardSideEffects();
+  const int loaded = LoadStageFile(file.c_str(), 0, &g_StageSettings);
+  const int reported = ReportSideEffects(file);
+  if (!loaded) {
+    if (!reported) Problem(file, "the player's stage loader refuses it (" + role + ")");
+    return;
+  }
+  // A loaded stage: the record as a whole, its pictures and the stages it leads to.
+  if (!ReadRecord(file, g_PlayStage)) return;
+  for (size_t i = 0; i < g_PlayStage.m_BackLayers.size(); ++i) {
+    const cBackData& layer = g_PlayStage.m_BackLayers[i];
+    if (!layer.m_bFill && !layer.m_strPicture.empty())
+      CheckPicture(layer.m_strPicture, "background layer " + std::to_string(i) + " of " + file);
+  }
+  if (g_PlayStage.m_BackLayers.size() > 8)
+    Problem(file, "has " + std::to_string(g_PlayStage.m_BackLayers.size()) + " background layers; 8 are drawn");
+  const std::vector<std::string> targets = StageClearTargets(g_PlayStage);
+  // The next stages of the chain: "<name>-2", "-3" ... while they exist.
+  std::string stem;
+  ChangeExt(stem, file, nullptr);
+  std::vector<std::string> chain;
+  const size_t dash = stem.rfind('-');
+  if (dash != std::string::npos) {
+    const std::string base = stem.substr(0, dash + 1);
+    for (int n = std::atoi(stem.c_str() + dash + 1) + 1; n < 100; ++n) {
+      const std::string next = base + std::to_string(n) + "." + FileKindTable[kFileKindStage];
+      if (FindNumberedFileStr(next, FileKindTable[kFileKindStage]).empty()) break;
+      chain.push_back(next);
+    }
+  }
+  for (const std::string& next : chain) CheckStage(next, "the sub-stage chain of " + file);
+  for (const std::string& target : targets) CheckStage(target, "a stage-clear command of " + file);
+}

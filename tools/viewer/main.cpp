@@ -9,7 +9,8 @@
 // data names it (default: the first stage the world map leads to).  Keys: Space or
 // Enter switches between the title and the stage, the arrow keys scroll the stage,
 // Escape or the window's close button ends.  --frames ends after N frames; without a
-// display the viewer ends by itself after a few seconds, showing both pictures.
+// display (and without --frames) the viewer shows both pictures, scrolling the stage,
+// and ends by itself after four seconds.
 // --shot writes the last frame shown as a BMP file.
 #include <SDL.h>
 #include <unistd.h>
@@ -253,7 +254,9 @@ int main(int argc, char** argv) {
   // Without a window nobody can close the viewer: it shows both pictures and ends.
   int frames = o.frames;
   if (frames < 0 && !window) frames = 240;
-  const int switchAt = (!window && o.frames < 0) ? frames / 2 : -1;
+  // When the viewer ends by itself it also scrolls the stage by itself.
+  const bool demo = !window && o.frames < 0;
+  const int switchAt = demo ? frames / 2 : -1;
 
   bool onStage = o.startOnStage;
   int scrollX = 0, scrollY = 0;
@@ -284,8 +287,8 @@ int main(int argc, char** argv) {
       const Uint8* keys = SDL_GetKeyboardState(nullptr);
       heldX = (keys[SDL_SCANCODE_RIGHT] ? 8 : 0) - (keys[SDL_SCANCODE_LEFT] ? 8 : 0);
       heldY = (keys[SDL_SCANCODE_DOWN] ? 8 : 0) - (keys[SDL_SCANCODE_UP] ? 8 : 0);
-    } else if (onStage) {
-      heldX = 8;  // without a window the stage scrolls by itself
+    } else if (demo && onStage) {
+      heldX = 8;
     }
     if (n == switchAt) onStage = !onStage;
     scrollX = std::clamp(scrollX + heldX, 0, maxX);

@@ -1,0 +1,160 @@
+// The sample game as make-sample writes it: projcheck finds nothing in it, finds each
+// kind of damage done to copies of it (without crashing), and recdump reads every
+// record file of it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "data/common_palette.h"
+#include "data/database.h"
+#include "data/stage_data.h"
+#include "data/world_map.h"
+#include "foundation/globals.h"
+#include "platform/text/sjis.h"
+#include "tools/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tool_test::RunTool;
+using tool_test::SampleCopy;
+
+// Runs a function with a folder as the current folder (project paths are relative).
+void InFolder(const std::string& dir, const std::function<void()>& f) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  g_nDataVersion = kDataVersion;
+  f();
+  fs::current_path(old);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(SampleGame, ProjcheckFindsNothingInTheSample) {
+  const tool_test::Run run = RunTool("projcheck", {tool_test::PristineSample()});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const SampleCopy&)> apply;
+  std::string expected;  // part of one problem line (UTF-8)
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class BrokenSample : public testing::TestWithParam<Damage> {};
+
+TEST_P(BrokenSample, ProjcheckReportsTheProblemAndDoesNotCrash) {
+  SampleCopy copy;
+  GetParam().apply(copy);
+  const tool_test::Run run = RunTool("projcheck", {copy.path()});
+  ASSERT_EQ(run.signal, 0) << run.output;
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(Count(run.output, GetParam().expected), 1) << run.output;
+  // One line per problem: a path, a colon, what is wrong.
+  for (const std::string& line : Lines(run.output)) EXPECT_NE(line.find(": "), std::string::npos) << line;
+}
+
+const Damage kDamages[] = {
+    {"MissingTable", [](const SampleCopy& c) { fs::remove(c / "data/database/Effect.dat"); },
+     "data\\database\\Effect.dat: is missing"},
+    {"CutTable",
+     [](const SampleCopy& c) { fs::resize_file(c / "data/database/Bgm.dat", fs::file_size(c / "data/database/Bgm.dat") - 5); },
+     "data\\database\\Bgm.dat: ends before its rows do"},
+    {"StageWithoutHero",
+     [](const SampleCopy& c) {
+       InFolder(c.path(), [] {
+         g_CommonPalette.LoadFile("data\\CommonPalette.cpltz");
+         ASSERT_TRUE(g_PlayStage.LoadFile("data\\stgz\\c01-1.stgz_000"));
+         const int hero = g_PlayStage.FindHero();
+         ASSERT_GE(hero, 0);
+         g_PlayStage.m_Charas.erase(g_PlayStage.m_Charas.begin() + hero);
+         ASSERT_TRUE(g_PlayStage.SaveFile("data\\stgz\\c01-1.stgz_000"));
+       });
+     },
+     // Reported once, though the world map and the challenge list both lead there.
+     plat::SjisToUtf8("主人公が配置されていないのでプレイできません！")},
+    {"StageLinkToMissingFile",
+     [](const SampleCopy& c) {
+       InFolder(c.path(), [] {
+         ASSERT_TRUE(g_WorldMap.LoadFile("data\\WorldMap.dat"));
+         g_WorldMap.m_Events.At(1).m_Links.At(0).m_strStage = "data\\stgz\\w09-1.stgz";
+         ASSERT_TRUE(g_WorldMap.SaveFile("data\\WorldMap.dat"));
+       });
+     },
+     "data\\stgz\\w09-1.stgz: no stage file data\\stgz\\w09-1.stgz_000 to _999 exists (named by world-map event 1"},
+    {"CutStageFile",
+     [](const SampleCopy& c) {
+       const fs::path stage = c / "data/stgz/c02-1.stgz_000";
+       fs::resize_file(stage, fs::file_size(stage) / 2);
+     },
+     plat::SjisToUtf8("ステージファイル data\\stgz\\c02-1.stgz_000 が破損しています！")},
+    {"MissingSound", [](const SampleCopy& c) { fs::remove(c / "wave/jump.wav"); },
+     "wave\\jump.wav: is missing (named by Sound.dat row 1)"},
+    {"IniWithoutExit",
+     [](const SampleCopy& c) { std::ofstream(c / "System.ini", std::ios::trunc) << "Direct3D=1\nWindowMode=1\n"; },
+     "System.ini: does not end with a line \"Exit\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damages, BrokenSample, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(SampleGame, NamesInAnotherLetterCaseStillResolve) {
+  SampleCopy copy;
+  // Files renamed on disk, and a name in the data written in capitals.
+  fs::rename(copy / "bmp/Title.bmp", copy / "bmp/tItLe.BmP");
+  fs::rename(copy / "bmp/back", copy / "bmp/BACK");
+  fs::rename(copy / "wave/coin.wav", copy / "wave/COIN.WAV");
+  InFolder(copy.path(), [] {
+    cSafeVector<cPictureData> rows;
+    ASSERT_TRUE(LoadTableFile(rows, "data\\database\\Picture.dat"));
+    ASSERT_GE(rows.size(), 2u);
+    rows.At(1).m_strFile = "BMP\\PICTURE\\SIGN.BMP";
+    ASSERT_TRUE(SaveTableFile(rows, "data\\database\\Picture.dat"));
+  });
+  const tool_test::Run run = RunTool("projcheck", {copy.path()});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+}
+
+TEST(SampleGame, ProjcheckRefusesAFolderItCannotOpen) {
+  const tool_test::Run run = RunTool("projcheck", {"/nonexistent/game"});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 2);
+}
+
+TEST(SampleGame, RecdumpReadsEveryRecordFile) {
+  const std::string root = tool_test::PristineSample();
+  int files = 0;
+  for (const char* folder : {"data", "default"}) {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root + "/" + folder)) {
+      if (!e.is_regular_file()) continue;
+      ++files;
+      const tool_test::Run run = RunTool("recdump", {e.path().string()});
+      EXPECT_EQ(run.status, 0) << e.path();
+      EXPECT_EQ(run.output.substr(0, 1), "{") << e.path();
+    }
+  }
+  // Ten tables, the settings, the world map, the common palette and three stages, twice.
+  EXPECT_EQ(files, 2 * 16);
+}
+
+}  // namespace

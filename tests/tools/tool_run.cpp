@@ -1,0 +1,94 @@
+#include "tools/tool_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace tool_test {
+namespace fs = std::filesystem;
+
+std::string ToolPath(const std::string& name) {
+  if (const char* dir = std::getenv("PLAYER_TOOLS_DIR")) return std::string(dir) + "/" + name + "/" + name;
+  // The test program lives in <build>/tests; the tools in <build>/tools/<name>.
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path() / "tools" / name / name).string();
+}
+
+namespace {
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+}  // namespace
+
+Run RunCommand(const std::string& commandLine) {
+  Run run;
+  FILE* p = popen(commandLine.c_str(), "r");
+  if (!p) return run;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) run.output.append(buf, n);
+  const int w = pclose(p);
+  if (WIFEXITED(w)) {
+    run.status = WEXITSTATUS(w);
+    // The shell reports a program killed by a signal as 128 + the signal.
+    if (run.status > 128) {
+      run.signal = run.status - 128;
+      run.status = -1;
+    }
+  } else if (WIFSIGNALED(w)) {
+    run.signal = WTERMSIG(w);
+  }
+  return run;
+}
+
+Run RunTool(const std::string& name, std::initializer_list<std::string> args) {
+  std::string line = Quote(ToolPath(name));
+  for (const std::string& a : args) line += " " + Quote(a);
+  return RunCommand(line + " 2>/dev/null");
+}
+
+namespace {
+std::string MakeTempDir(const char* stem) {
+  std::string tmpl = std::string("/tmp/") + stem + "-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+  return tmpl;
+}
+
+struct Pristine {
+  std::string root = MakeTempDir("player-sample");
+  std::string path = root + "/sample";
+  Pristine() {
+    const Run run = RunTool("make-sample", {path});
+    if (run.status != 0) throw std::runtime_error("make-sample failed");
+  }
+  ~Pristine() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+}  // namespace
+
+const std::string& PristineSample() {
+  static Pristine pristine;
+  return pristine.path;
+}
+
+SampleCopy::SampleCopy() : m_path(MakeTempDir("player-sample-copy")) {
+  fs::copy(PristineSample(), m_path, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+SampleCopy::~SampleCopy() {
+  std::error_code ec;
+  fs::remove_all(m_path, ec);
+}
+
+}  // namespace tool_test

@@ -1,0 +1,37 @@
+// Running the project's command-line tools from the tests: each runs as a program of
+// its own, so that a crash shows as a signal instead of ending the test.
+#pragma once
+#include <initializer_list>
+#include <string>
+
+namespace tool_test {
+
+struct Run {
+  int status = -1;        // exit status; -1 when the program did not exit normally
+  int signal = 0;         // the signal that ended it, or 0
+  std::string output;     // what it wrote to its standard output
+};
+
+// The built program tools/NAME/NAME (next to the test's build folder, or under
+// $PLAYER_TOOLS_DIR).
+std::string ToolPath(const std::string& name);
+// Runs a shell command line and collects its standard output.
+Run RunCommand(const std::string& commandLine);
+// Runs a tool with arguments (each quoted for the shell).
+Run RunTool(const std::string& name, std::initializer_list<std::string> args);
+
+// A folder holding one freshly written sample game, written once per test program.
+const std::string& PristineSample();
+// A copy of the sample in a new temporary folder, removed with the object.
+class SampleCopy {
+ public:
+  SampleCopy();
+  ~SampleCopy();
+  const std::string& path() const { return m_path; }
+  std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace tool_test
