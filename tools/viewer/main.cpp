@@ -166,10 +166,12 @@ bool LoadGame(const Options& o, Game& g) {
   std::string base = stage;
   const std::string file = FindNumberedFileStr(base, FileKindTable[kFileKindStage]);
   if (file.empty() || !g_PlayStage.LoadFile(file.c_str())) {
+    // Without a stage file the title is still shown, over an empty stage.
     std::fprintf(stderr, "viewer: no stage file for %s\n", plat::SjisToUtf8(stage).c_str());
-    return false;
+    g.stageName = plat::SjisToUtf8(stage);
+  } else {
+    g.stageName = plat::SjisToUtf8(file);
   }
-  g.stageName = plat::SjisToUtf8(file);
   g.stageWidth = std::max(1, static_cast<int>(g_PlayStage.m_nWidth));
   g.stageHeight = std::max(1, static_cast<int>(g_PlayStage.m_nHeight));
   // The first background layer: its fill colour or its picture.
