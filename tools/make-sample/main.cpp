@@ -12,6 +12,7 @@
 #include "foundation/globals.h"
 #include "platform/fs/copy.h"
 #include "platform/fs/path.h"
+#include "platform/win/window.h"
 #include "sample.h"
 
 namespace {
@@ -58,11 +59,22 @@ int main(int argc, char** argv) {
   g_bStripCR = 1;
   // Records are checked against the sample's own tables and palettes as they are saved.
   SetFlowRefs(&g_GameRefs);
+  // A bad index met while the sample is built asks this window to close: the sample
+  // would then not be what the code says, and the run fails.
+  const HWND watch = CreateHubWindow(nullptr);
+  g_hWndMain = watch;
   const bool ok = Step(sample::WritePictures(), "drawing the pictures") &&
                   Step(sample::WriteSounds(), "writing the sounds") &&
                   Step(sample::WriteMusic(), "writing the music") &&
                   Step(sample::WriteRecords(), "writing the records") &&
                   Step(sample::WriteStages(), "writing the stages") &&
                   Step(plat::fs::CopyFolderTree("data", "default"), "copying data to default");
-  return ok ? 0 : 1;
+  int closes = 0;
+  for (const MSG& m : plat::TakePostedMessages(watch)) {
+    if (m.message == WM_CLOSE) ++closes;
+  }
+  g_hWndMain = nullptr;
+  DestroyWindow(watch);
+  if (closes) std::fprintf(stderr, "make-sample: %d bad indices while building the sample\n", closes);
+  return ok && !closes ? 0 : 1;
 }

@@ -87,6 +87,7 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     }
   }
   int badIndexLines = 0;
+  std::string firstBadIndex;
   size_t at = 0;
   while (at < lines.size()) {
     size_t end = lines.find('\n', at);
@@ -95,10 +96,15 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     at = end + 1;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.rfind("err ", 0) == 0) {
-      Problem(path, "bad index while reading (" + line + ")");
+      if (!badIndexLines) firstBadIndex = line;
       ++badIndexLines;
-      ++count;
     }
+  }
+  // One line for all the bad indices of one step: the first, and how many followed.
+  if (badIndexLines) {
+    Problem(path, "bad index while reading (" + firstBadIndex +
+                      (badIndexLines > 1 ? ", and " + std::to_string(badIndexLines - 1) + " more" : "") + ")");
+    ++count;
   }
   const std::vector<plat::MessageBoxRecord> boxes = plat::TakeMessageBoxLog();
   // A close that no log line or box explains.

@@ -163,8 +163,7 @@ bool LoadGame(const Options& o, Game& g) {
   g.backColour = PaletteColour(g.palette, 16);
 
   const std::string stage = ChooseStage(o);
-  std::string base = stage;
-  const std::string file = FindNumberedFileStr(base, FileKindTable[kFileKindStage]);
+  const std::string file = FindNumberedFileStr(stage, FileKindTable[kFileKindStage]);
   if (file.empty() || !g_PlayStage.LoadFile(file.c_str())) {
     // Without a stage file the title is still shown, over an empty stage.
     std::fprintf(stderr, "viewer: no stage file for %s\n", plat::SjisToUtf8(stage).c_str());
