@@ -12,20 +12,9 @@ namespace {
 
 using namespace xvfb_support;
 
-TEST(GfxXvfb, DemoWindowShowsThePaletteGradientAndItsChangeWithoutARedraw) {
-  const std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  const std::string import = FindProgram("import");
-  if (import.empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
-  const std::string demo = DemoPath();
-  ASSERT_EQ(access(demo.c_str(), X_OK), 0) << "the demo is not built: " << demo;
+class GfxXvfb : public XvfbDemoTest {};
 
-  testing_support::ScopedTempDir dir;
-  IgnoreSigpipe sigpipe;
-
-  Child server;
-  const std::string name = StartXvfb(xvfb, server);
-  ASSERT_FALSE(name.empty()) << "Xvfb did not start";
+TEST_F(GfxXvfb, DemoWindowShowsThePaletteGradientAndItsChangeWithoutARedraw) {
 
   // The demo, its input a pipe we write commands into.
   const std::string ready = dir.path() + "/ready";

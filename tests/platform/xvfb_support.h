@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/test_support.h"
 
 extern char** environ;
@@ -225,5 +227,28 @@ inline bool StartDemo(const std::string& demo, const std::string& display, const
   posix_spawn_file_actions_destroy(&actions);
   return started;
 }
+
+// A test on a virtual X server of its own with the demo program: SetUp skips when Xvfb
+// or ImageMagick's import is not installed, checks that the demo is built and starts
+// the server (stopped when the test ends).
+class XvfbDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    import = FindProgram("import");
+    if (import.empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+    demo = DemoPath();
+    ASSERT_EQ(access(demo.c_str(), X_OK), 0) << "the demo is not built: " << demo;
+    name = StartXvfb(xvfb, server);
+    ASSERT_FALSE(name.empty()) << "Xvfb did not start";
+  }
+
+  std::string xvfb, import, demo;
+  std::string name;  // the display
+  testing_support::ScopedTempDir dir;
+  IgnoreSigpipe sigpipe;
+  Child server;
+};
 
 }  // namespace xvfb_support
