@@ -9,7 +9,8 @@
 // The window is bound as the screen window of the window layer, and in --window mode the
 // back buffer reaches the primary as a clipped blit at the client rectangle in screen
 // coordinates (GetClientRect, ClientToScreen), as a windowed game presents.  More
-// commands, each answered by PATH.wN (N counting the window commands) once the presenter has applied it:
+// commands, each answered by PATH.wN (N counting the window commands) once the presenter
+// has applied it, the file listing what SDL says of the window (WriteWindowFlags):
 //   minimize  ShowWindow(SW_SHOWMINNOACTIVE)   restore  ShowWindow(SW_SHOWNORMAL)
 //   popup     WS_EX_TOPMOST and WS_POPUP (no frame)
 // With --intervals N it prints the spread of the intervals between the first N shown
@@ -53,6 +54,21 @@ HWND g_window = nullptr;  // the screen window
 void Touch(const std::string& path) {
   if (path.empty()) return;
   if (FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
+}
+
+// Writes what SDL says of the presenter's window: "borderless", "on-top" and "hidden",
+// one a line, as far as they hold.
+void WriteWindowFlags(const std::string& path) {
+  if (path.empty()) return;
+  SDL_Window* sdl = nullptr;
+  for (Uint32 id = 1; id < 64 && !sdl; ++id) sdl = SDL_GetWindowFromID(id);
+  const Uint32 flags = sdl ? SDL_GetWindowFlags(sdl) : 0;
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    if (flags & SDL_WINDOW_BORDERLESS) std::fputs("borderless\n", f);
+    if (flags & SDL_WINDOW_ALWAYS_ON_TOP) std::fputs("on-top\n", f);
+    if (flags & SDL_WINDOW_HIDDEN) std::fputs("hidden\n", f);
+    std::fclose(f);
+  }
 }
 
 bool Check(HRESULT hr, const char* what) {
@@ -303,6 +319,7 @@ int main(int argc, char** argv) {
   int reported = 0;
   int windowCommands = 0;  // window commands answered
   std::vector<double> shownAt;
+  bool intervalsShown = false;
   std::string input;
   bool inputOpen = true;
   while (!g_failed && timeGetTime() - start < static_cast<DWORD>(seconds) * 1000) {
@@ -314,18 +331,25 @@ int main(int argc, char** argv) {
       ++shownInPhase;
       if (static_cast<int>(shownAt.size()) <= intervals)
         shownAt.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
-      if (intervals > 0 && static_cast<int>(shownAt.size()) == intervals + 1) {
+      if (intervals > 0 && static_cast<int>(shownAt.size()) == intervals + 1 && !intervalsShown) {
+        // The first ten frames belong to the start (the window appearing, the first upload).
+        intervalsShown = true;
         std::vector<double> d;
-        for (size_t i = 1; i < shownAt.size(); ++i) d.push_back(shownAt[i] - shownAt[i - 1]);
-        double mean = 0, sd = 0;
-        for (double v : d) mean += v;
-        mean /= static_cast<double>(d.size());
-        for (double v : d) sd += (v - mean) * (v - mean);
-        sd = std::sqrt(sd / static_cast<double>(d.size()));
-        std::printf("present intervals: %zu, min %.2f ms, max %.2f ms, mean %.3f ms, sd %.3f ms, paced by the display: %s\n",
-                    d.size(), *std::min_element(d.begin(), d.end()), *std::max_element(d.begin(), d.end()), mean, sd,
-                    plat::gfx::DisplayPaces() ? "yes" : "no");
-        std::fflush(stdout);
+        for (size_t i = 11; i < shownAt.size(); ++i) d.push_back(shownAt[i] - shownAt[i - 1]);
+        if (!d.empty()) {
+          double mean = 0, sd = 0;
+          for (double v : d) mean += v;
+          mean /= static_cast<double>(d.size());
+          for (double v : d) sd += (v - mean) * (v - mean);
+          sd = std::sqrt(sd / static_cast<double>(d.size()));
+          std::sort(d.begin(), d.end());
+          auto at = [&](double q) { return d[static_cast<size_t>(q * static_cast<double>(d.size() - 1))]; };
+          std::printf("present intervals: %zu, min %.2f, 1%% %.2f, median %.2f, 99%% %.2f, max %.2f ms, mean %.3f ms, "
+                      "sd %.3f ms, paced by the display: %s\n",
+                      d.size(), d.front(), at(0.01), at(0.5), at(0.99), d.back(), mean, sd,
+                      plat::gfx::DisplayPaces() ? "yes" : "no");
+          std::fflush(stdout);
+        }
       }
     }
     // Report a phase once its picture has been shown and a few more passes have gone by.
@@ -371,7 +395,7 @@ int main(int argc, char** argv) {
             plat::gfx::PumpPresenter(*presenter);
             SDL_Delay(200);
             plat::gfx::PumpPresenter(*presenter);
-            Touch(ready.empty() ? "" : ready + ".w" + std::to_string(++windowCommands));
+            WriteWindowFlags(ready.empty() ? "" : ready + ".w" + std::to_string(++windowCommands));
           }
         }
       }

@@ -124,17 +124,26 @@ class SdlPresenter : public Presenter {
     return false;
   }
 
-  // Presents a few black frames: with working vertical sync they take at least a few
-  // refreshes (the first ones may be queued without waiting).
+  // Presents a few black frames with and without vertical sync: with working sync they
+  // take a few refreshes longer (the first ones may be queued without waiting), whatever
+  // the machine's own speed.
   bool SyncWaits(double displayHz) {
-    constexpr int kPresents = 6;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPresents; ++i) {
-      SDL_RenderClear(m_renderer);
-      SDL_RenderPresent(m_renderer);
+    auto presents = [this] {
+      constexpr int kPresents = 6;
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kPresents; ++i) {
+        SDL_RenderClear(m_renderer);
+        SDL_RenderPresent(m_renderer);
+      }
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double plain = 0;
+    if (SDL_RenderSetVSync(m_renderer, 0) == 0) {
+      plain = presents();
+      SDL_RenderSetVSync(m_renderer, 1);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds >= 3 / displayHz;
+    const double synced = presents();
+    return synced - plain >= 3 / displayHz;
   }
 
   bool m_videoUp = false;
