@@ -200,7 +200,16 @@ TEST_F(D3DTest, TexturesFollowTheCapsPoolsAndTheVideoMemoryBudget) {
   EXPECT_EQ(make(100, 60, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED), D3DERR_INVALIDCALL);
   EXPECT_EQ(make(100, 60, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3DERR_INVALIDCALL);
   EXPECT_EQ(make(100, 60, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3DERR_INVALIDCALL);
-  EXPECT_EQ(make(4097, 60, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3DERR_INVALIDCALL);
+  // Larger than the caps' maximum: noted, and made all the same (up to the device's own limit).
+  plat::gfx::TakeDeviceNotes();
+  EXPECT_EQ(make(4097, 60, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+  EXPECT_EQ(make(60, 5000, D3DUSAGE_RENDERTARGET, D3DFMT_A1R5G5B5, D3DPOOL_DEFAULT), D3D_OK);
+  const std::vector<std::string> notes = plat::gfx::TakeDeviceNotes();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0].find("4097 x 60"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("4096 x 4096"), std::string::npos) << notes[1];
+  EXPECT_EQ(make(16385, 60, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3DERR_INVALIDCALL);
+  EXPECT_TRUE(plat::gfx::TakeDeviceNotes().empty());
   EXPECT_EQ(make(0, 60, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3DERR_INVALIDCALL);
 
   plat::gfx::DeviceCapsSettings caps;
@@ -209,7 +218,9 @@ TEST_F(D3DTest, TexturesFollowTheCapsPoolsAndTheVideoMemoryBudget) {
   plat::gfx::SetD3DCapsSettings(caps);
   EXPECT_EQ(make(100, 64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3DERR_INVALIDCALL);
   EXPECT_EQ(make(128, 64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
-  EXPECT_EQ(make(128, 64, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM), D3DERR_INVALIDCALL);
+  // Without the dynamic-texture cap only the default pool refuses dynamic textures.
+  EXPECT_EQ(make(128, 64, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM), D3D_OK);
+  EXPECT_EQ(make(128, 64, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT), D3DERR_INVALIDCALL);
   caps.squareOnly = true;
   plat::gfx::SetD3DCapsSettings(caps);
   EXPECT_EQ(make(128, 64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3DERR_INVALIDCALL);

@@ -1,10 +1,13 @@
 // Frame mailbox, presenters, the emulated vertical blank and the cursor counter.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present.h"
+#include "platform/gfx/present_convert.h"
 #include "platform/win/clock.h"
 
 namespace {
@@ -97,6 +100,97 @@ TEST_F(GfxPresent, SdlPresenterShowsFramesWithTheDummyDriver) {
   EXPECT_TRUE(plat::gfx::PumpPresenter(*presenter));
   plat::gfx::PostFullScreen(false);
   plat::gfx::PumpPresenter(*presenter);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfxPresentConvert, SixteenBitTablesGiveTheSameColoursAsTheChannelConversion) {
+  for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::X1R5G5B5, PixelFormat::A1R5G5B5}) {
+    const plat::gfx::Argb16Table* table = plat::gfx::Argb16TableOf(format);
+    ASSERT_NE(table, nullptr);
+    // Every 16-bit value, once through a table and once through a whole padded frame.
+    PixelBuffer frame(256, 256, format, 6);
+    for (uint32_t v = 0; v < 65536; ++v) {
+      ASSERT_EQ((*table)(v), plat::gfx::ToArgb(format, v)) << static_cast<int>(format) << " " << v;
+      frame.view().Set(static_cast<int>(v & 255), static_cast<int>(v >> 8), v);
+    }
+    std::vector<uint32_t> viaTable(256 * 260, 0), direct(256 * 260, 0);
+    plat::gfx::ConvertFrameToArgb(frame.view(), nullptr, viaTable.data(), 260);
+    plat::gfx::ConvertToArgb(frame.view(), nullptr, direct.data(), 260);
+    EXPECT_EQ(viaTable, direct) << static_cast<int>(format);
+  }
+  EXPECT_EQ(plat::gfx::Argb16TableOf(PixelFormat::X8R8G8B8), nullptr);
+  // Other formats convert as before, 8-bit frames through the palette.
+  PALETTEENTRY palette[256] = {};
+  palette[7] = PALETTEENTRY{1, 2, 3, 0};
+  PixelBuffer indexed(3, 1, PixelFormat::Index8);
+  indexed.view().Set(1, 0, 7);
+  uint32_t out[3];
+  plat::gfx::ConvertFrameToArgb(indexed.view(), palette, out, 3);
+  EXPECT_EQ(out[1], 0xFF010203u);
+}
+
+TEST(GfxPresentFit, FullScreenScalesByWholeNumbersCentredOnBlack) {
+  using plat::gfx::FitFrame;
+  using plat::gfx::FrameRect;
+  struct Case {
+    int outW, outH;
+    FrameRect expected;
+  } const cases[] = {
+      {640, 480, {0, 0, 640, 480}},         // the window
+      {1920, 1080, {320, 60, 1280, 960}},   // twice: the height allows no more
+      {1280, 1024, {0, 32, 1280, 960}},     // twice, just
+      {2560, 1440, {320, 0, 1920, 1440}},   // three times
+      {3840, 2160, {640, 120, 2560, 1920}}, // four times
+      {1366, 768, {363, 144, 640, 480}},    // smaller than twice: the frame's own size
+      {600, 400, {33, 0, 533, 400}},        // smaller than the frame: shrunk, proportions kept
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitFrame(c.outW, c.outH, 640, 480), c.expected) << c.outW << " x " << c.outH;
+}
+
+TEST(GfxPresentPacing, TheDisplayPacesWholeMultiplesOfTheEmulatedRate) {
+  using plat::gfx::RefreshesPerTick;
+  EXPECT_EQ(RefreshesPerTick(60, 60), 1);
+  EXPECT_EQ(RefreshesPerTick(59.94, 60), 1);
+  EXPECT_EQ(RefreshesPerTick(120, 60), 2);
+  EXPECT_EQ(RefreshesPerTick(119.88, 60), 2);
+  EXPECT_EQ(RefreshesPerTick(180, 60), 3);
+  EXPECT_EQ(RefreshesPerTick(75, 60), 0);
+  EXPECT_EQ(RefreshesPerTick(144, 60), 0);
+  EXPECT_EQ(RefreshesPerTick(50, 60), 0);
+  EXPECT_EQ(RefreshesPerTick(0, 60), 0);
+  EXPECT_EQ(RefreshesPerTick(75, 75), 1);
+}
+
+TEST(GfxPresentPacing, PacedBlanksFollowTheShownFramesAndNeverRepeatATick) {
+  plat::gfx::ResetPresentState();
+  // Paced but no frame shown yet: the millisecond clock, which runs 4 ms per look here.
+  plat::SetClockSource([] {
+    static DWORD t = 9000;
+    return t += 4;
+  });
+  plat::gfx::SetDisplayPacing(0.010);
+  EXPECT_TRUE(plat::gfx::DisplayPaces());
+  plat::gfx::WaitForVBlank();
+  plat::SetClockSource(nullptr);
+
+  plat::gfx::NoteDisplayBlank();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  for (int i = 0; i < 4; ++i) {
+    plat::gfx::WaitForVBlank();
+    const Clock::time_point now = Clock::now();
+    if (i > 0) {
+      EXPECT_GE(now - last, std::chrono::milliseconds(5)) << "two waits returned on one tick";
+    }
+    last = now;
+  }
+  plat::gfx::SetDisplayPacing(0);
+  EXPECT_FALSE(plat::gfx::DisplayPaces());
+  plat::gfx::NoteDisplayBlank();  // ignored without pacing
+  EXPECT_FALSE(plat::gfx::DisplayPaces());
 }
 
 }  // namespace

@@ -182,6 +182,17 @@ inline bool Screenshot(const std::string& import, const std::string& display, co
   return ReadPpm(path, out);
 }
 
+// Runs a program to its end with its standard output in a file; true when it ended with 0.
+inline bool RunToFile(const std::vector<std::string>& args, const std::string& outPath) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Child child;
+  const bool started = Spawn(child, args, Environment({}, {}), &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  return started && child.Wait(20000) && child.exitCode == 0;
+}
+
 // Starts a private X server that picks a free display number itself; the display name
 // (":N"), or "" when it did not start.
 inline std::string StartXvfb(const std::string& xvfb, Child& server) {

@@ -6,39 +6,69 @@
 // With --ready PATH it creates PATH.1 once the first picture has been shown and PATH.2
 // once the changed palette has been shown.
 //
+// The window is bound as the screen window of the window layer, and in --window mode the
+// back buffer reaches the primary as a clipped blit at the client rectangle in screen
+// coordinates (GetClientRect, ClientToScreen), as a windowed game presents.  More
+// commands, each answered by PATH.wN (N counting the window commands) once the presenter
+// has applied it, the file listing what SDL says of the window (WriteWindowFlags):
+//   minimize  ShowWindow(SW_SHOWMINNOACTIVE)   restore  ShowWindow(SW_SHOWNORMAL)
+//   popup     WS_EX_TOPMOST and WS_POPUP (no frame)
+// With --intervals N it prints the spread of the intervals between the first N shown
+// frames and whether the display paced them.
+//
 // With --d3d it draws through the Direct3D stand-in instead: a 200 x 200 quad turned 30
 // degrees clockwise about the window's centre (320, 240), textured with four quarters of
 // red (top left), green (top right), blue (bottom left) and yellow (bottom right), over a
 // grey (64, 64, 64) window in a 32-bit windowed device; PATH.1 follows once it is shown.
 //
-//   gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N]
+//   gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N] [--intervals N]
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present.h"
 #include "platform/win/clock.h"
+#include "platform/win/window.h"
 
 namespace {
 
 std::atomic<int> g_phase{0};      // 0 drawing, 1 drawn, 2 palette change asked, 3 changed
 std::atomic<bool> g_quit{false};
 std::atomic<bool> g_failed{false};
+HWND g_window = nullptr;  // the screen window
 
 void Touch(const std::string& path) {
   if (path.empty()) return;
   if (FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
+}
+
+// Writes what SDL says of the presenter's window: "borderless", "on-top" and "hidden",
+// one a line, as far as they hold.
+void WriteWindowFlags(const std::string& path) {
+  if (path.empty()) return;
+  SDL_Window* sdl = nullptr;
+  for (Uint32 id = 1; id < 64 && !sdl; ++id) sdl = SDL_GetWindowFromID(id);
+  const Uint32 flags = sdl ? SDL_GetWindowFlags(sdl) : 0;
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    if (flags & SDL_WINDOW_BORDERLESS) std::fputs("borderless\n", f);
+    if (flags & SDL_WINDOW_ALWAYS_ON_TOP) std::fputs("on-top\n", f);
+    if (flags & SDL_WINDOW_HIDDEN) std::fputs("hidden\n", f);
+    std::fclose(f);
+  }
 }
 
 bool Check(HRESULT hr, const char* what) {
@@ -99,12 +129,25 @@ void Draw(bool window) {
   }
   ok = ok && Check(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), "CreatePalette");
   ok = ok && Check(primary->SetPalette(palette), "SetPalette");
+  IDirectDrawClipper* clipper = nullptr;
+  RECT client{};
+  if (ok && window) {
+    // The client rectangle in screen coordinates, and a clipper for the window.
+    POINT topLeft{0, 0}, bottomRight{0, 0};
+    GetClientRect(g_window, &client);
+    bottomRight = POINT{client.right, client.bottom};
+    ClientToScreen(g_window, &topLeft);
+    ClientToScreen(g_window, &bottomRight);
+    client = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    ok = Check(dd->CreateClipper(0, &clipper, nullptr), "CreateClipper") &&
+         Check(clipper->SetHWnd(0, g_window), "SetHWnd") && Check(primary->SetClipper(clipper), "SetClipper");
+  }
   if (ok) {
     // Draw the bands into both buffers of the chain, then never draw again.
     for (int i = 0; i < 2 && !g_failed; ++i) {
       Bands(back);
       if (window)
-        Check(primary->Blt(nullptr, back, nullptr, DDBLT_WAIT, nullptr), "Blt to primary");
+        Check(primary->Blt(&client, back, nullptr, DDBLT_WAIT, nullptr), "Blt to primary");
       else
         Check(primary->Flip(nullptr, DDFLIP_WAIT), "Flip");
     }
@@ -118,6 +161,7 @@ void Draw(bool window) {
       dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
     }
   }
+  if (clipper) clipper->Release();
   if (palette) palette->Release();
   if (back) back->Release();
   if (primary) primary->Release();
@@ -234,6 +278,7 @@ int main(int argc, char** argv) {
   bool window = false, d3d = false;
   std::string title = "gfxdemo", ready;
   int seconds = 30;
+  int intervals = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--window") {
@@ -246,8 +291,11 @@ int main(int argc, char** argv) {
       ready = argv[++i];
     } else if (a == "--seconds" && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);
+    } else if (a == "--intervals" && i + 1 < argc) {
+      intervals = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N]\n");
+      std::fprintf(stderr,
+                   "usage: gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N] [--intervals N]\n");
       return 2;
     }
   }
@@ -259,11 +307,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::gfx::PostTitle(title);
+  g_window = CreateHubWindow(nullptr);
+  SetWindowLong(g_window, GWL_STYLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  plat::SetScreenWindow(g_window);
+  ShowWindow(g_window, SW_SHOWNORMAL);
+  plat::gfx::PumpPresenter(*presenter);
   std::thread drawing = d3d ? std::thread(DrawD3D) : std::thread(Draw, window);
 
   const DWORD start = timeGetTime();
   int shownInPhase = 0;
   int reported = 0;
+  int windowCommands = 0;  // window commands answered
+  std::vector<double> shownAt;
+  bool intervalsShown = false;
   std::string input;
   bool inputOpen = true;
   while (!g_failed && timeGetTime() - start < static_cast<DWORD>(seconds) * 1000) {
@@ -271,7 +327,31 @@ int main(int argc, char** argv) {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) g_quit = true;
     }
-    if (plat::gfx::PumpPresenter(*presenter)) ++shownInPhase;
+    if (plat::gfx::PumpPresenter(*presenter)) {
+      ++shownInPhase;
+      if (static_cast<int>(shownAt.size()) <= intervals)
+        shownAt.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+      if (intervals > 0 && static_cast<int>(shownAt.size()) == intervals + 1 && !intervalsShown) {
+        // The first ten frames belong to the start (the window appearing, the first upload).
+        intervalsShown = true;
+        std::vector<double> d;
+        for (size_t i = 11; i < shownAt.size(); ++i) d.push_back(shownAt[i] - shownAt[i - 1]);
+        if (!d.empty()) {
+          double mean = 0, sd = 0;
+          for (double v : d) mean += v;
+          mean /= static_cast<double>(d.size());
+          for (double v : d) sd += (v - mean) * (v - mean);
+          sd = std::sqrt(sd / static_cast<double>(d.size()));
+          std::sort(d.begin(), d.end());
+          auto at = [&](double q) { return d[static_cast<size_t>(q * static_cast<double>(d.size() - 1))]; };
+          std::printf("present intervals: %zu, min %.2f, 1%% %.2f, median %.2f, 99%% %.2f, max %.2f ms, mean %.3f ms, "
+                      "sd %.3f ms, paced by the display: %s\n",
+                      d.size(), d.front(), at(0.01), at(0.5), at(0.99), d.back(), mean, sd,
+                      plat::gfx::DisplayPaces() ? "yes" : "no");
+          std::fflush(stdout);
+        }
+      }
+    }
     // Report a phase once its picture has been shown and a few more passes have gone by.
     const int phase = g_phase;
     if (phase == 1 && reported == 0 && shownInPhase > 0) {
@@ -305,6 +385,17 @@ int main(int argc, char** argv) {
             g_phase = 2;
           } else if (command == "quit") {
             g_quit = true;
+          } else if (command == "minimize" || command == "restore" || command == "popup") {
+            if (command == "minimize") ShowWindow(g_window, SW_SHOWMINNOACTIVE);
+            if (command == "restore") ShowWindow(g_window, SW_SHOWNORMAL);
+            if (command == "popup") {
+              SetWindowLong(g_window, GWL_EXSTYLE, WS_EX_TOPMOST);
+              SetWindowLong(g_window, GWL_STYLE, WS_POPUP);
+            }
+            plat::gfx::PumpPresenter(*presenter);
+            SDL_Delay(200);
+            plat::gfx::PumpPresenter(*presenter);
+            WriteWindowFlags(ready.empty() ? "" : ready + ".w" + std::to_string(++windowCommands));
           }
         }
       }
@@ -314,6 +405,8 @@ int main(int argc, char** argv) {
   }
   g_quit = true;
   drawing.join();
+  plat::SetScreenWindow(nullptr);
+  DestroyWindow(g_window);
   presenter.reset();
   return g_failed ? 1 : 0;
 }

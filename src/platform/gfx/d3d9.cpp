@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -454,21 +455,7 @@ class Direct3D final : public IDirect3D9 {
   HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
     if (adapter != 0 || !caps) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
-    const DeviceCapsSettings s = D3DCapsSettings();
-    std::memset(caps, 0, sizeof(*caps));
-    caps->DeviceType = D3DDEVTYPE_HAL;
-    caps->AdapterOrdinal = 0;
-    caps->Caps2 = s.dynamicTextures ? D3DCAPS2_DYNAMICTEXTURES : 0;
-    caps->Caps3 = s.fullScreenDiscard ? D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD : 0;
-    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    caps->TextureCaps = (s.pow2 ? D3DPTEXTURECAPS_POW2 : 0) | (s.squareOnly ? D3DPTEXTURECAPS_SQUAREONLY : 0);
-    caps->MaxTextureWidth = static_cast<DWORD>(s.maxTextureWidth);
-    caps->MaxTextureHeight = static_cast<DWORD>(s.maxTextureHeight);
-    caps->MaxTextureBlendStages = 1;
-    caps->MaxSimultaneousTextures = 1;
-    caps->MasterAdapterOrdinal = 0;
-    caps->AdapterOrdinalInGroup = 0;
-    caps->NumberOfAdaptersInGroup = 1;
+    SoftwareDeviceCaps(caps);
     return D3D_OK;
   }
   HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DWORD behaviorFlags, D3DPRESENT_PARAMETERS* params,
@@ -649,6 +636,20 @@ HRESULT Device::Present(const RECT* srcRect, const RECT* dstRect, HWND window, c
   return D3D_OK;
 }
 
+std::mutex g_notesMutex;
+std::vector<std::string> g_notes;
+
+// A texture larger than the caps say is made all the same: the drawing code that asks for
+// one has already warned in its own log, and draws with it.
+void NoteTextureAboveCaps(UINT width, UINT height, const DeviceCapsSettings& caps) {
+  char text[160];
+  std::snprintf(text, sizeof(text), "d3d9: texture %u x %u is larger than the device's maximum %d x %d", width,
+                height, caps.maxTextureWidth, caps.maxTextureHeight);
+  std::fprintf(stderr, "%s\n", text);
+  std::lock_guard<std::mutex> lock(g_notesMutex);
+  g_notes.emplace_back(text);
+}
+
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture9** texture, void* sharedHandle) {
   if (HRESULT hr = TakeInjectedFailure("CreateTexture")) return hr;
@@ -656,15 +657,16 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
   *texture = nullptr;
   if (levels != 1 || !IsTextureFormat(format) || width == 0 || height == 0) return D3DERR_INVALIDCALL;
   const DeviceCapsSettings caps = D3DCapsSettings();
-  if (width > static_cast<UINT>(caps.maxTextureWidth) || height > static_cast<UINT>(caps.maxTextureHeight) ||
-      width > kMaxSurfaceSide || height > kMaxSurfaceSide)
-    return D3DERR_INVALIDCALL;
+  if (width > kMaxSurfaceSide || height > kMaxSurfaceSide) return D3DERR_INVALIDCALL;
   if (caps.pow2 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))) return D3DERR_INVALIDCALL;
   if (caps.squareOnly && width != height) return D3DERR_INVALIDCALL;
   if (usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
-  if ((usage & D3DUSAGE_DYNAMIC) && (!caps.dynamicTextures || pool == D3DPOOL_MANAGED)) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_DYNAMIC) && (pool == D3DPOOL_MANAGED || (pool == D3DPOOL_DEFAULT && !caps.dynamicTextures)))
+    return D3DERR_INVALIDCALL;
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+  if (width > static_cast<UINT>(caps.maxTextureWidth) || height > static_cast<UINT>(caps.maxTextureHeight))
+    NoteTextureAboveCaps(width, height, caps);
   uint64_t videoBytes = 0;
   if (pool == D3DPOOL_DEFAULT) {
     videoBytes = static_cast<uint64_t>(PixelBuffer::PitchFor(static_cast<int>(width), PixelFormatOf(format),
@@ -925,6 +927,13 @@ DWORD TextureStageStateOf(IDirect3DDevice9* device, DWORD stage, D3DTEXTURESTAGE
 }
 
 bool DialogBoxModeOf(IDirect3DDevice9* device) { return device && DeviceOf(device)->dialog(); }
+
+std::vector<std::string> TakeDeviceNotes() {
+  std::lock_guard<std::mutex> lock(g_notesMutex);
+  std::vector<std::string> notes;
+  notes.swap(g_notes);
+  return notes;
+}
 
 }  // namespace plat::gfx
 

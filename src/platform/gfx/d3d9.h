@@ -7,7 +7,8 @@
 //   HAL device type.  GetAdapterDisplayMode reports the emulated display (640 x 480, the
 //   desktop depth and refresh rate of the plat::gfx hooks); GetDeviceCaps reports the
 //   configurable caps of the hooks (maximum texture size, power-of-two and square-only
-//   textures, dynamic textures, full-screen discard); GetAdapterIdentifier names the
+//   textures, dynamic textures, full-screen discard) in a whole D3DCAPS9 whose other
+//   members describe the software device; GetAdapterIdentifier names the
 //   software driver; CheckDeviceFormat answers from a fixed table: textures of A8R8G8B8
 //   and A1R5G5B5 with usage 0, RENDERTARGET or DYNAMIC and surfaces of those and the
 //   back-buffer formats with usage 0 or RENDERTARGET are available; depth-stencil,
@@ -21,12 +22,14 @@
 //   D3DPRESENTFLAG_LOCKABLE_BACKBUFFER or none.  Sizes chosen by the device are written
 //   back into the parameters.
 // - Resources: textures of one level in A8R8G8B8 or A1R5G5B5 (render targets in the
-//   default pool, dynamic textures in the system-memory or default pool, plain ones in the
-//   managed pool), off-screen plain surfaces in system memory, vertex buffers of
-//   D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1 vertices and 16-bit index buffers in the
-//   managed pool.  Default-pool textures count against the video-memory budget of the
-//   hooks (D3DERR_OUTOFVIDEOMEMORY beyond it); texture sizes above the caps, or not a
-//   power of two / not square when the caps say so, are refused.  New pixels are 0.
+//   default pool, dynamic textures in the system-memory pool, and in the default pool when
+//   the caps offer dynamic textures, plain ones in the managed pool), off-screen plain
+//   surfaces in system memory, vertex buffers of D3DFVF_XYZRHW | D3DFVF_DIFFUSE |
+//   D3DFVF_TEX1 vertices and 16-bit index buffers in the managed pool.  Default-pool
+//   textures count against the video-memory budget of the hooks
+//   (D3DERR_OUTOFVIDEOMEMORY beyond it).  A texture larger than the caps' maximum is
+//   noted (TakeDeviceNotes) and made all the same, up to 16384 dots a side; one that is
+//   not a power of two / not square when the caps say so is refused.  New pixels are 0.
 //   Every resource (and every surface handed out) holds a reference on the device, so the
 //   device's Release returns the count of references still alive.
 // - LockRect(&locked, NULL, 0) hands out the whole surface of a managed or system-memory
@@ -87,7 +90,9 @@
 //   (culling, depth, lighting sources, addressing and filters, stages above 0).
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/pixel.h"
 #include "platform/gfx/wintypes.h"
@@ -224,7 +229,24 @@ struct D3DDISPLAYMODE {
   D3DFORMAT Format;
 };
 
-// The caps the device reports (the members this device has, in this order).
+// The shader 2.0 caps of D3DCAPS9.
+struct D3DVSHADERCAPS2_0 {
+  DWORD Caps;
+  INT DynamicFlowControlDepth;
+  INT NumTemps;
+  INT StaticFlowControlDepth;
+};
+struct D3DPSHADERCAPS2_0 {
+  DWORD Caps;
+  INT DynamicFlowControlDepth;
+  INT NumTemps;
+  INT StaticFlowControlDepth;
+  INT NumInstructionSlots;
+};
+
+// The caps the device reports, every member in its public order.  The software device
+// has no shaders, no depth or stencil buffer, no vertex processing of its own and no
+// cursor; what it does have is described by the bits below.
 struct D3DCAPS9 {
   D3DDEVTYPE DeviceType;
   UINT AdapterOrdinal;
@@ -232,14 +254,69 @@ struct D3DCAPS9 {
   DWORD Caps2;
   DWORD Caps3;
   DWORD PresentationIntervals;
+  DWORD CursorCaps;
+  DWORD DevCaps;
+  DWORD PrimitiveMiscCaps;
+  DWORD RasterCaps;
+  DWORD ZCmpCaps;
+  DWORD SrcBlendCaps;
+  DWORD DestBlendCaps;
+  DWORD AlphaCmpCaps;
+  DWORD ShadeCaps;
   DWORD TextureCaps;
+  DWORD TextureFilterCaps;
+  DWORD CubeTextureFilterCaps;
+  DWORD VolumeTextureFilterCaps;
+  DWORD TextureAddressCaps;
+  DWORD VolumeTextureAddressCaps;
+  DWORD LineCaps;
   DWORD MaxTextureWidth;
   DWORD MaxTextureHeight;
+  DWORD MaxVolumeExtent;
+  DWORD MaxTextureRepeat;
+  DWORD MaxTextureAspectRatio;
+  DWORD MaxAnisotropy;
+  float MaxVertexW;
+  float GuardBandLeft;
+  float GuardBandTop;
+  float GuardBandRight;
+  float GuardBandBottom;
+  float ExtentsAdjust;
+  DWORD StencilCaps;
+  DWORD FVFCaps;
+  DWORD TextureOpCaps;
   DWORD MaxTextureBlendStages;
   DWORD MaxSimultaneousTextures;
+  DWORD VertexProcessingCaps;
+  DWORD MaxActiveLights;
+  DWORD MaxUserClipPlanes;
+  DWORD MaxVertexBlendMatrices;
+  DWORD MaxVertexBlendMatrixIndex;
+  float MaxPointSize;
+  DWORD MaxPrimitiveCount;
+  DWORD MaxVertexIndex;
+  DWORD MaxStreams;
+  DWORD MaxStreamStride;
+  DWORD VertexShaderVersion;
+  DWORD MaxVertexShaderConst;
+  DWORD PixelShaderVersion;
+  float PixelShader1xMaxValue;
+  DWORD DevCaps2;
+  float MaxNpatchTessellationLevel;
+  DWORD Reserved5;
   UINT MasterAdapterOrdinal;
   UINT AdapterOrdinalInGroup;
   UINT NumberOfAdaptersInGroup;
+  DWORD DeclTypes;
+  DWORD NumSimultaneousRTs;
+  DWORD StretchRectFilterCaps;
+  D3DVSHADERCAPS2_0 VS20Caps;
+  D3DPSHADERCAPS2_0 PS20Caps;
+  DWORD VertexTextureFilterCaps;
+  DWORD MaxVShaderInstructionsExecuted;
+  DWORD MaxPShaderInstructionsExecuted;
+  DWORD MaxVertexShader30InstructionSlots;
+  DWORD MaxPixelShader30InstructionSlots;
 };
 
 struct D3DADAPTER_IDENTIFIER9 {
@@ -404,6 +481,27 @@ class IDirect3D9 {
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 
 namespace plat::gfx {
+
+// The caps of the software device as GetDeviceCaps reports them (the hooks' settings
+// included).
+void SoftwareDeviceCaps(D3DCAPS9* caps);
+
+// The members of D3DCAPS9 in declaration order (the shader 2.0 members by their dotted
+// names, "VS20Caps.NumTemps"), each with its type, so that a report can list them all.
+struct CapsMember {
+  enum Type { Dword, Int, Uint, Float };
+  const char* name;
+  Type type;
+  size_t offset;
+};
+const CapsMember* CapsMembers(size_t* count);
+// A member's value as stored (Dword, Int and Uint) or its float.
+uint32_t CapsMemberBits(const D3DCAPS9& caps, const CapsMember& member);
+float CapsMemberFloat(const D3DCAPS9& caps, const CapsMember& member);
+
+// Notes the device wrote (a texture larger than the caps' maximum), oldest first; taken
+// notes are removed.  Every note is also written to standard error.
+std::vector<std::string> TakeDeviceNotes();
 
 // The pixel format of a surface format (X8R8G8B8 for formats without one).
 PixelFormat PixelFormatOf(D3DFORMAT format);

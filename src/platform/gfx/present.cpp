@@ -1,10 +1,15 @@
 #include "platform/gfx/present.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "platform/gfx/hooks.h"
+#include "platform/gfx/present_convert.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
 
@@ -74,6 +79,27 @@ void PostTitle(const std::string& utf8) {
   ++box.stateSeq;
 }
 
+void PostWindowLook(const WindowLook& look) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (box.state.window == look) return;
+  box.state.window = look;
+  ++box.stateSeq;
+}
+
+namespace {
+std::atomic<int64_t> g_clientOrigin{0};  // x in the high half, y in the low half
+}  // namespace
+
+POINT ScreenClientOrigin() {
+  const int64_t packed = g_clientOrigin.load();
+  return POINT{static_cast<LONG>(packed >> 32), static_cast<LONG>(static_cast<int32_t>(packed & 0xFFFFFFFF))};
+}
+
+void NoteScreenClientOrigin(POINT origin) {
+  g_clientOrigin = (static_cast<int64_t>(origin.x) << 32) | static_cast<uint32_t>(origin.y);
+}
+
 namespace {
 void PostCursor(bool visible) {
   Mailbox& box = TheMailbox();
@@ -130,6 +156,7 @@ bool PumpPresenter(Presenter& presenter) {
     }
   }
   if (stateChanged) presenter.Apply(state);
+  presenter.Track();
   if (!frameChanged) return false;
   PixelView view;
   view.bits = pixels.data();
@@ -138,7 +165,7 @@ bool PumpPresenter(Presenter& presenter) {
   view.pitch = width * BytesPerPixel(format);
   view.format = format;
   argb.resize(static_cast<size_t>(width) * height);
-  ConvertToArgb(view, palette, argb.data(), width);
+  ConvertFrameToArgb(view, palette, argb.data(), width);
   presenter.Show(argb.data(), width, height);
   return true;
 }
@@ -156,9 +183,106 @@ void ResetPresentState() {
     ++box.stateSeq;
   }
   g_cursorCount = 0;
+  SetDisplayPacing(0);
+  NoteScreenClientOrigin(POINT{});
+}
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+
+// Display pacing: the tick period and the time the last shown frame reached the display.
+struct Pacing {
+  std::mutex mutex;
+  double tickSeconds = 0;
+  bool anchored = false;
+  SteadyClock::time_point anchor;
+  SteadyClock::time_point lastTick;
+};
+
+Pacing& ThePacing() {
+  static Pacing pacing;
+  return pacing;
+}
+
+// A tick falls this long before the refresh it is shown at, so that the frame posted at
+// the tick reaches the main thread and the display in time and the main thread does not
+// wait in the vertical-sync present while the game thread draws the next frame.
+constexpr double kLeadSeconds = 0.003;
+
+// The next display-paced tick, or false when the display does not pace the blank.
+bool NextDisplayTick(SteadyClock::time_point* tick) {
+  Pacing& p = ThePacing();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  if (p.tickSeconds <= 0 || !p.anchored) return false;
+  const auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(p.tickSeconds));
+  const auto lead = std::chrono::duration_cast<SteadyClock::duration>(
+      std::chrono::duration<double>(std::min(kLeadSeconds, p.tickSeconds / 4)));
+  const auto now = SteadyClock::now();
+  // Never the tick returned last time: at least half a period after it.
+  const auto earliest = std::max(now, p.lastTick + period / 2);
+  const auto grid = p.anchor - lead;
+  auto n = (earliest - grid) / period;
+  if (n < 0) n = 0;
+  auto next = grid + n * period;
+  while (next <= earliest) next += period;
+  p.lastTick = next;
+  *tick = next;
+  return true;
+}
+}  // namespace
+
+void SetDisplayPacing(double tickSeconds) {
+  Pacing& p = ThePacing();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.tickSeconds = tickSeconds > 0 ? tickSeconds : 0;
+  p.anchored = false;
+  p.lastTick = SteadyClock::time_point{};
+}
+
+void NoteDisplayBlank() {
+  Pacing& p = ThePacing();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  if (p.tickSeconds <= 0) return;
+  p.anchor = SteadyClock::now();
+  p.anchored = true;
+}
+
+bool DisplayPaces() {
+  Pacing& p = ThePacing();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  return p.tickSeconds > 0;
+}
+
+int RefreshesPerTick(double displayHz, int emulatedHz) {
+  if (displayHz <= 0 || emulatedHz <= 0) return 0;
+  const int multiple = static_cast<int>(std::lround(displayHz / emulatedHz));
+  if (multiple < 1) return 0;
+  return std::fabs(displayHz / multiple - emulatedHz) <= 1.5 ? multiple : 0;
+}
+
+FrameRect FitFrame(int outW, int outH, int frameW, int frameH) {
+  if (outW <= 0 || outH <= 0 || frameW <= 0 || frameH <= 0) return FrameRect{0, 0, std::max(outW, 0), std::max(outH, 0)};
+  const int scale = std::min(outW / frameW, outH / frameH);
+  int w, h;
+  if (scale >= 1) {
+    w = frameW * scale;
+    h = frameH * scale;
+  } else if (static_cast<int64_t>(outW) * frameH <= static_cast<int64_t>(outH) * frameW) {
+    w = outW;
+    h = static_cast<int>(static_cast<int64_t>(frameH) * outW / frameW);
+  } else {
+    h = outH;
+    w = static_cast<int>(static_cast<int64_t>(frameW) * outH / frameH);
+  }
+  return FrameRect{(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
 void WaitForVBlank() {
+  SteadyClock::time_point tick;
+  if (NextDisplayTick(&tick)) {
+    std::this_thread::sleep_until(tick);
+    return;
+  }
   const uint64_t rate = static_cast<uint64_t>(RefreshRate());
   const DWORD start = timeGetTime();
   const uint64_t next = static_cast<uint64_t>(start) * rate / 1000 + 1;

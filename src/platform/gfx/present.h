@@ -8,7 +8,15 @@
 // palette change shows without a redraw.  Older frames that were never shown are dropped.
 //
 // The window has 640 x 480 client dots.  Full screen is the desktop with the frame scaled
-// to fit, its proportions kept (the real display mode is never changed).
+// by the largest whole number that fits, centred on black, so that every dot keeps one
+// width (a desktop smaller than the frame shrinks it, proportions kept); the real display
+// mode is never changed.
+//
+// The vertical blank: with a real display whose refresh is a whole multiple of the
+// emulated rate (60 Hz: 60, 120, 180 Hz and 59.94 Hz and the like), the presenter shows
+// frames with the display's vertical sync and the emulated blank is paced on the shown
+// frames, one tick every `multiple` refreshes; otherwise (the dummy driver, a display
+// without working vertical sync, other rates, tests) it falls on the millisecond clock.
 //
 // The main thread's loop calls PumpPresenter on every pass.  The presenter does not read
 // SDL's events: whoever runs the main loop does that.
@@ -38,12 +46,30 @@ void PostFullScreen(bool fullScreen);
 // The window's title (UTF-8).
 void PostTitle(const std::string& utf8);
 
+// The screen window's look as the window layer sets it (platform/win/window.h).
+struct WindowLook {
+  bool visible = true;
+  bool minimized = false;
+  bool maximized = false;
+  bool topmost = false;
+  bool borderless = false;
+  bool resizable = false;
+  bool operator==(const WindowLook&) const = default;
+};
+void PostWindowLook(const WindowLook& look);
+
 // The display state the presenter applies.
 struct DisplayState {
   bool fullScreen = false;
   bool cursorVisible = true;
   std::string title;
+  WindowLook window;
 };
+
+// Where the screen window's client area lies on the desktop, as the presenter last saw
+// it ((0, 0) until a presenter has a window).
+POINT ScreenClientOrigin();
+void NoteScreenClientOrigin(POINT origin);
 
 // --- Presenter (main thread) ----------------------------------------------------------
 
@@ -54,6 +80,8 @@ class Presenter {
   virtual void Show(const uint32_t* argb, int width, int height) = 0;
   // Applies a changed display state.
   virtual void Apply(const DisplayState& state) = 0;
+  // Called on every pump: follows what the user did to the window (its position).
+  virtual void Track() {}
 };
 
 // Keeps what it was asked to show; used by tests and headless runs.
@@ -94,9 +122,33 @@ void ResetPresentState();
 
 // --- Vertical blank and cursor ----------------------------------------------------------
 
-// Blocks until the next emulated vertical blank: ticks fall every 1000 / RefreshRate()
-// milliseconds of timeGetTime (platform/win/clock.h), sleeping 1 ms between looks.
+// Blocks until the next emulated vertical blank.  On the millisecond clock, ticks fall
+// every 1000 / RefreshRate() milliseconds of timeGetTime (platform/win/clock.h), sleeping
+// 1 ms between looks.  While the display paces it, a tick falls every tick period after
+// the last shown frame (predicted on from there while no frame is shown), and two calls
+// never return on the same tick.
 void WaitForVBlank();
+
+// The presenter's side of display pacing.  A period above 0 makes the display pace the
+// blank, one tick every `tickSeconds`; 0 goes back to the millisecond clock.
+void SetDisplayPacing(double tickSeconds);
+// The presenter saw a frame reach the display (the vertical-sync present returned).
+void NoteDisplayBlank();
+// True while the display paces the blank.
+bool DisplayPaces();
+
+// The refreshes per emulated tick for a display of `displayHz`, or 0 when the display
+// cannot pace an emulated rate of `emulatedHz` (no whole multiple within 1.5 Hz).
+int RefreshesPerTick(double displayHz, int emulatedHz);
+
+// Where a frame of frameW x frameH lands in an output of outW x outH: scaled by the
+// largest whole number that fits and centred; shrunk with proportions kept when the
+// output is smaller than the frame.
+struct FrameRect {
+  int x, y, w, h;
+  bool operator==(const FrameRect&) const = default;
+};
+FrameRect FitFrame(int outW, int outH, int frameW, int frameH);
 
 }  // namespace plat::gfx
 

@@ -1,10 +1,15 @@
 #include "platform/win/window.h"
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
 
+#include "platform/gfx/ddraw.h"
+#include "platform/gfx/hooks.h"
+#include "platform/gfx/present.h"
 #include "platform/win/hub_detail.h"
 #include "platform/win/msgqueue.h"
 
@@ -20,6 +25,8 @@ struct PlatWindow {
   DWORD owner = 0;  // the thread that created the window and takes its messages
   bool destroying = false;
   std::deque<PostedMessage> posted;
+  LONG style = 0;
+  LONG exStyle = 0;
 };
 
 namespace {
@@ -31,7 +38,13 @@ std::set<HWND>& Windows() {
 }
 }  // namespace
 
+namespace {
+void InstallClientOrigin();
+}  // namespace
+
 HWND CreateHubWindow(WNDPROC proc) {
+  static std::once_flag once;
+  std::call_once(once, InstallClientOrigin);
   plat::detail::EnsureCurrentQueue();
   HWND hwnd = new PlatWindow;
   hwnd->proc = proc;
@@ -57,6 +70,7 @@ BOOL DestroyWindow(HWND hwnd) {
     std::lock_guard<std::mutex> lock(g_windowsMutex);
     Windows().erase(hwnd);
   }
+  if (plat::ScreenWindow() == hwnd) plat::SetScreenWindow(nullptr);
   plat::detail::WindowDestroyed(hwnd, owner);
   delete hwnd;
   return TRUE;
@@ -79,7 +93,166 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+// --- Geometry and look -------------------------------------------------------------------
+
+namespace {
+constexpr LONG kShowBits = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE;
+
+std::atomic<HWND> g_screenWindow{nullptr};
+
+plat::gfx::WindowLook LookOf(LONG style, LONG exStyle) {
+  plat::gfx::WindowLook look;
+  look.visible = style & WS_VISIBLE;
+  look.minimized = style & WS_MINIMIZE;
+  look.maximized = style & WS_MAXIMIZE;
+  look.topmost = exStyle & WS_EX_TOPMOST;
+  look.resizable = style & WS_THICKFRAME;
+  look.borderless = (style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME));
+  return look;
+}
+
+// Sends the screen window's look to the presenter after a change (lock held).
+void PostLookIfScreen(HWND hwnd) {
+  if (hwnd == g_screenWindow.load()) plat::gfx::PostWindowLook(LookOf(hwnd->style, hwnd->exStyle));
+}
+
+// Clipped presents take a window's client origin from here (called without the windows'
+// lock: the source is called under the presents' own lock and takes the windows' lock).
+void InstallClientOrigin() {
+  plat::gfx::SetClientOriginSource([](HWND hwnd) {
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    return origin;
+  });
+}
+}  // namespace
+
+LONG GetWindowLong(HWND hwnd, int index) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (!hwnd || !Windows().count(hwnd)) return 0;
+  if (index == GWL_STYLE) return hwnd->style;
+  if (index == GWL_EXSTYLE) return hwnd->exStyle;
+  return 0;
+}
+
+LONG SetWindowLong(HWND hwnd, int index, LONG value) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (!hwnd || !Windows().count(hwnd)) return 0;
+  LONG old;
+  if (index == GWL_STYLE) {
+    old = hwnd->style;
+    hwnd->style = (value & ~kShowBits) | (old & kShowBits);
+  } else if (index == GWL_EXSTYLE) {
+    old = hwnd->exStyle;
+    hwnd->exStyle = value;
+  } else {
+    return 0;
+  }
+  PostLookIfScreen(hwnd);
+  return old;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (!hwnd || !Windows().count(hwnd)) return FALSE;
+  const LONG old = hwnd->style;
+  LONG show;
+  switch (command) {
+    case SW_HIDE: show = old & (WS_MINIMIZE | WS_MAXIMIZE); break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT: show = WS_VISIBLE; break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE: show = WS_VISIBLE | WS_MINIMIZE; break;
+    case SW_SHOWMAXIMIZED: show = WS_VISIBLE | WS_MAXIMIZE; break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOW:
+    case SW_SHOWNA: show = WS_VISIBLE | (old & (WS_MINIMIZE | WS_MAXIMIZE)); break;
+    default: return FALSE;
+  }
+  hwnd->style = (old & ~kShowBits) | show;
+  PostLookIfScreen(hwnd);
+  return (old & WS_VISIBLE) ? TRUE : FALSE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  if (!rect || !IsWindow(hwnd)) return FALSE;
+  *rect = RECT{0, 0, plat::gfx::kClientWidth, plat::gfx::kClientHeight};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  if (!point || !IsWindow(hwnd)) return FALSE;
+  if (hwnd == g_screenWindow.load()) {
+    const POINT origin = plat::gfx::ScreenClientOrigin();
+    point->x += origin.x;
+    point->y += origin.y;
+  }
+  return TRUE;
+}
+
+// --- Emulated display modes -------------------------------------------------------------
+
+namespace {
+std::mutex g_modeMutex;
+std::vector<int> g_offeredRates;  // empty: 60 Hz only
+bool g_modeChanged = false;       // the mode before the first change is saved
+int g_savedRate = 60;
+int g_savedDepth = 32;
+}  // namespace
+
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+  std::lock_guard<std::mutex> lock(g_modeMutex);
+  if (flags & ~(CDS_TEST | CDS_FULLSCREEN | CDS_UPDATEREGISTRY)) return DISP_CHANGE_BADFLAGS;
+  if (!mode) {
+    if (flags != 0) return DISP_CHANGE_BADPARAM;
+    if (g_modeChanged) {
+      plat::gfx::SetRefreshRate(g_savedRate);
+      plat::gfx::SetDesktopDepth(g_savedDepth);
+      g_modeChanged = false;
+    }
+    return DISP_CHANGE_SUCCESSFUL;
+  }
+  if (mode->dmSize != sizeof(DEVMODEA)) return DISP_CHANGE_BADPARAM;
+  const DWORD fields = mode->dmFields;
+  if (fields & DM_DISPLAYFREQUENCY) {
+    const std::vector<int> offered = g_offeredRates.empty() ? std::vector<int>{60} : g_offeredRates;
+    if (std::find(offered.begin(), offered.end(), static_cast<int>(mode->dmDisplayFrequency)) == offered.end())
+      return DISP_CHANGE_BADMODE;
+  }
+  if ((fields & DM_BITSPERPEL) && mode->dmBitsPerPel != 8 && mode->dmBitsPerPel != 16 && mode->dmBitsPerPel != 32)
+    return DISP_CHANGE_BADMODE;
+  if (((fields & DM_PELSWIDTH) && mode->dmPelsWidth != static_cast<DWORD>(plat::gfx::kClientWidth)) ||
+      ((fields & DM_PELSHEIGHT) && mode->dmPelsHeight != static_cast<DWORD>(plat::gfx::kClientHeight)))
+    return DISP_CHANGE_BADMODE;
+  if (flags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
+  if (!g_modeChanged) {
+    g_savedRate = plat::gfx::RefreshRate();
+    g_savedDepth = plat::gfx::DesktopDepth();
+    g_modeChanged = true;
+  }
+  if (fields & DM_DISPLAYFREQUENCY) plat::gfx::SetRefreshRate(static_cast<int>(mode->dmDisplayFrequency));
+  if (fields & DM_BITSPERPEL) plat::gfx::SetDesktopDepth(static_cast<int>(mode->dmBitsPerPel));
+  return DISP_CHANGE_SUCCESSFUL;
+}
+
 namespace plat {
+void SetScreenWindow(HWND hwnd) {
+  InstallClientOrigin();
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (hwnd && !Windows().count(hwnd)) return;
+  g_screenWindow = hwnd;
+  if (hwnd) PostLookIfScreen(hwnd);
+}
+
+HWND ScreenWindow() { return g_screenWindow.load(); }
+
+void SetDisplayRefreshRates(std::vector<int> hz) {
+  std::lock_guard<std::mutex> lock(g_modeMutex);
+  g_offeredRates = std::move(hz);
+}
+
 std::vector<MSG> TakePostedMessages(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_windowsMutex);
   std::vector<MSG> out;
