@@ -1,0 +1,150 @@
+#include "draw/copy_bitmap.h"
+
+#include <cstring>
+
+#include "draw/blit.h"
+#include "draw/lock.h"
+#include "draw/palette.h"
+#include "draw/scene.h"
+#include "foundation/log.h"
+#include "platform/gfx/gdi.h"
+
+namespace {
+
+void TraceSizeMismatch(const char* lpFile, int sw, int sh, int bw, int bh) {
+  TraceF("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", lpFile, sw, sh, bw, bh);
+}
+
+// Byte copy of an 8-bit picture into an 8-bit surface.
+void CopyIndexed(cSurfaceLock& lock, const DDSURFACEDESC2& desc, const BITMAP& bm, const char* lpFile, int mw, int mh) {
+  const int w = bm.bmWidth, h = bm.bmHeight;
+  if (static_cast<int>(desc.dwWidth) != w || static_cast<int>(desc.dwHeight) != h || bm.bmBitsPixel != 8) {
+    TraceSizeMismatch(lpFile, static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight), w, h);
+    return;
+  }
+  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
+  for (int y = 0; y < h; ++y) {
+    const int my = DDMirrorCoord(y, mh);
+    if (my >= h) break;
+    const uint8_t* row = bits + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(bm.bmWidthBytes);
+    uint8_t* out = lock.Row(my);
+    for (int x = 0; x < w; ++x) {
+      const int mx = DDMirrorCoord(x, mw);
+      if (mx >= w) break;
+      out[mx] = row[x];
+    }
+  }
+}
+
+// The own conversion of 24- and 32-bit pictures to a 16-bit display.
+void Copy16(cSurfaceLock& lock, const DDSURFACEDESC2& desc, const BITMAP& bm, const char* lpFile, int mw, int mh) {
+  const int w = bm.bmWidth, h = bm.bmHeight;
+  if (static_cast<int>(desc.dwWidth) != w || static_cast<int>(desc.dwHeight) != h) {
+    TraceSizeMismatch(lpFile, static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight), w, h);
+    return;
+  }
+  const RGBTRIPLE key = lpDDCon ? lpDDCon->rgbTransmitBmp : RGBTRIPLE{};
+  const DDPIXELINFO& pi = g_PixelInfo;
+  const int step = bm.bmBitsPixel / 8;
+  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
+  for (int y = 0; y < h; ++y) {
+    const int my = DDMirrorCoord(y, mh);
+    if (my >= h) break;
+    const uint8_t* row = bits + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(bm.bmWidthBytes);
+    for (int x = 0; x < w; ++x) {
+      const int mx = DDMirrorCoord(x, mw);
+      if (mx >= w) break;
+      const uint8_t b = row[x * step], g = row[x * step + 1], r = row[x * step + 2];
+      uint32_t v;
+      if (b == key.rgbtBlue && g == key.rgbtGreen && r == key.rgbtRed) {
+        v = g_dwColorKey;
+      } else {
+        const uint32_t cb = b * static_cast<uint32_t>(pi.nMaxB) / 255;
+        v = cb << pi.nShiftB | (g * static_cast<uint32_t>(pi.nMaxG) / 255) << pi.nShiftG |
+            (r * static_cast<uint32_t>(pi.nMaxR) / 255) << pi.nShiftR;
+        if (v == g_dwColorKey) v = cb == static_cast<uint32_t>(pi.nMaxB) ? v - 1 : v + 1;
+      }
+      lock.Set(mx, my, v & 0xFFFF);
+    }
+  }
+}
+
+// GDI copy, cell by cell when cells are mirrored.
+void CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int mh) {
+  HDC dc = nullptr;
+  if (FAILED(lpSD->lpDDPart->lpDDS->GetDC(&dc))) return;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  const int w = bm.bmWidth, h = bm.bmHeight;
+  if (!mw && !mh) {
+    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  } else if (mw && !mh) {
+    for (int k = 0; k < w / mw; ++k) StretchBlt(dc, k * mw + mw - 1, 0, -mw, h, mem, k * mw, 0, mw, h, SRCCOPY);
+  } else if (!mw) {
+    for (int k = 0; k < h / mh; ++k) StretchBlt(dc, 0, k * mh + mh - 1, w, -mh, mem, 0, k * mh, w, mh, SRCCOPY);
+  } else {
+    for (int r = 0; r < h / mh; ++r)
+      for (int k = 0; k < w / mw; ++k)
+        StretchBlt(dc, k * mw + mw - 1, r * mh + mh - 1, -mw, -mh, mem, k * mw, r * mh, mw, mh, SRCCOPY);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  lpSD->lpDDPart->lpDDS->ReleaseDC(dc);
+}
+
+}  // namespace
+
+bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap, int nMirrorW, int nMirrorH) {
+  if (lpDTCon || !lpFile || !lpFile[0]) return true;
+  if (!lpSD || !lpSD->lpDDPart || !lpSD->lpDDPart->lpDDS) return false;
+  auto* bmp = static_cast<HBITMAP>(LoadImageA(nullptr, lpFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  if (!bmp) return false;
+  BITMAP bm{};
+  GetObject(bmp, sizeof(bm), &bm);
+  if (nBpp == 8 || (nBpp == 16 && (bm.bmBitsPixel == 24 || bm.bmBitsPixel == 32))) {
+    DDSURFACEDESC2 desc{};
+    void* bits = nullptr;
+    if (DDLock(lpSD, &desc, &bits, nBpp) && bits) {
+      cSurfaceLock view;  // pixel helpers over the DirectDraw lock
+      view.m_lpBits = bits;
+      view.m_nBytes = nBpp / 8;
+      view.m_nPitch = desc.lPitch / view.m_nBytes;
+      if (nBpp == 8) CopyIndexed(view, desc, bm, lpFile, nMirrorW, nMirrorH);
+      else Copy16(view, desc, bm, lpFile, nMirrorW, nMirrorH);
+      lpSD->lpDDPart->lpDDS->Unlock(nullptr);
+    }
+  } else {
+    CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);
+  }
+  DeleteObject(bmp);
+  lpSD->nWidth = bm.bmWidth;
+  lpSD->nHeight = bm.bmHeight;
+  lpSD->nMirrorW = nMirrorW;
+  lpSD->nMirrorH = nMirrorH;
+  std::strncpy(lpSD->szFile, lpFile, 259);
+  lpSD->szFile[259] = '\0';
+  delete[] lpSD->lpDDPart->lpIndexMap;
+  lpSD->lpDDPart->lpIndexMap = nullptr;
+  if (bIndexMap && nBpp != 8) return DDMakePalIndexMap(&lpSD->lpDDPart->lpIndexMap, lpSD);
+  return true;
+}
+
+bool DDReloadBitmap(DDSURFACEDATA* lpSD, int nBpp) {
+  if (lpDTCon) return true;
+  if (!lpSD || !lpSD->lpDDPart) return false;
+  char file[260];
+  std::memcpy(file, lpSD->szFile, sizeof(file));
+  return CopyBitmap(lpSD, file, nBpp, lpSD->lpDDPart->lpIndexMap != nullptr, lpSD->nMirrorW, lpSD->nMirrorH);
+}
+
+bool CreateMirror(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc, int nMirrorW, int nMirrorH) {
+  if (!lpDTCon || nMirrorW == 0 || nMirrorH != 0) return true;
+  if (DDSetRenderTarget(lpDst)) {
+    lpDevice->Clear(0, nullptr, D3DCLEAR_TARGET, lpDTCon->dwTransmitTex, 1.0f, 0);
+    DDRestoreRenderTarget();
+  }
+  const int w = nMirrorW, h = lpSrc->nHeight;
+  for (int k = 0; k < lpSrc->nWidth / w; ++k)
+    DDStretchBlt(lpDst, k * w, 0, w, h, lpSrc, (k + 1) * w, 0, -w, h, DDBLT_OPAQUE);
+  return true;
+}

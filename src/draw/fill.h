@@ -1,0 +1,17 @@
+// Rectangle fills in a palette colour or a raw colour, single pixels, circle outlines,
+// and the bitmap-sheet text writer.
+#pragma once
+#include "draw/surface.h"
+#include "foundation/log.h"
+
+void DDFillRectPal(DDSURFACEDATA* lpSD, int x, int y, int nWidth, int nHeight, DWORD dwPalNum);
+void DDFillPal(DDSURFACEDATA* lpSD, DWORD dwPalNum);
+// dwColor: ARGB with Direct3D, a pixel of the display format with DirectDraw.
+void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int nWidth, int nHeight, uint32_t dwColor);
+void DDFillRGB(DDSURFACEDATA* lpSD, uint32_t dwColor);
+void DDPutPixel(DDSURFACEDATA* lpSD, int x, int y, DWORD dwPalNum);
+void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int nRadius, DWORD dwPalNum);
+int DDTextOutBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, DDSURFACEDATA* lpSheet,
+                 const char* lpText);
+int DDPrintfBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, DDSURFACEDATA* lpSheet,
+                const char* lpFormat, ...) PLAYER_PRINTF(7, 8);

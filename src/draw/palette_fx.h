@@ -1,0 +1,10 @@
+// Palette rotation, the palette read from a picture's pixels, and the 8-bit blend table.
+#pragma once
+#include "draw/surface.h"
+
+// Byte 256 x d + s: the palette index showing s half-transparently over d.
+extern uint8_t g_BlendTable[65536];
+
+void DDRotatePalette(PALETTEENTRY* lpPal, int nFirst, int nLast, int n, int nDirection, const PALETTEENTRY* lpSrcPal);
+int DDSetPalette_UnPal(PALETTEENTRY* lpPal, DDSURFACEDATA* lpSD);
+bool DDLoadBlendTable(uint8_t* lpTable, const char* lpPath);

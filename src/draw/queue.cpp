@@ -1,0 +1,4 @@
+#include "draw/queue.h"
+
+bool DDQueueBlit(const DDBLITREC&) { return false; }
+bool DDQueueFill(const DDFILLREC&) { return false; }

@@ -1,0 +1,85 @@
+#include "draw/scene.h"
+
+#include "draw/blit.h"
+#include "foundation/frame_timing.h"
+#include "foundation/log.h"
+#include "platform/win/clock.h"
+
+int DDBeginScene() {
+  if (!lpDTCon || !lpDevice) return 0;
+  if (lpDTCon->bSceneOpen) return 1;
+  const HRESULT hr = lpDevice->BeginScene();
+  if (FAILED(hr)) {
+    WriteLog("BeginScene Err %x", static_cast<unsigned>(hr));
+    return 0;
+  }
+  lpDTCon->bSceneOpen = 1;
+  return 1;
+}
+
+void DDEndScene() {
+  if (lpDTCon && lpDevice && lpDTCon->bSceneOpen) {
+    lpDevice->EndScene();
+    lpDTCon->bSceneOpen = 0;
+  }
+}
+
+int DDSetRenderTarget(DDSURFACEDATA* lpSD) {
+  if (!lpSD || !lpSD->lpDT || !lpSD->lpDT->bRenderTarget || !lpDevice) return 0;
+  const HRESULT hr = lpDevice->SetRenderTarget(0, lpSD->lpDT->lpSurface);
+  if (FAILED(hr)) {
+    WriteLog("SetRenderTarget Err %x (%s)", static_cast<unsigned>(hr), lpSD->szFile);
+    return 0;
+  }
+  return 1;
+}
+
+int DDRestoreRenderTarget() {
+  if (!lpDTCon) return 0;
+  DDSURFACEDATA* lpRest = lpDTCon->lpRestTarget;
+  // Without a resting surface (its creation failed) there is nothing to set back.
+  if (!lpRest || !lpRest->lpDT || !lpRest->lpDT->lpSurface) return 1;
+  return DDSetRenderTarget(lpRest);
+}
+
+void DDSetVirBackBuffer(int bOn) {
+  if (!lpDTCon) return;
+  if (lpDTCon->bVirBackBuffer && !bOn && VirBackBuffer.lpDT && VirBackBuffer.lpDT->lpSurface)
+    DDCopySurface(&BackBuffer, &VirBackBuffer);
+  lpDTCon->bVirBackBuffer = bOn;
+  lpDTCon->lpRestTarget = bOn ? &BackBuffer : &VirBackBuffer;
+  DDRestoreRenderTarget();
+}
+
+int DDRedirectBackBuffer(DDSURFACEDATA** lplpSD) {
+  if (lpDTCon && lpDTCon->bVirBackBuffer && *lplpSD == &BackBuffer) {
+    *lplpSD = &VirBackBuffer;
+    return 1;
+  }
+  return 0;
+}
+
+void DDCopySurface(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc) {
+  if (!lpDTCon) return;
+  lpDTCon->bCopyVirBack = 1;
+  DDSetAlphaOp(D3DTOP_DISABLE);
+  DDBlt(lpDst, 0, 0, lpSrc->nWidth, lpSrc->nHeight, lpSrc, 0, 0, 0);
+  DDResetAlphaOp();
+  lpDTCon->bCopyVirBack = 0;
+}
+
+int DDFlip(unsigned nFps) {
+  if (!lpDTCon) return 1;
+  if (lpDTCon->bVirBackBuffer) DDCopySurface(&BackBuffer, &VirBackBuffer);
+  if (!g_bVSync) {
+    while (!ShowFPS(nFps)) Sleep(1);
+  }
+  DDEndScene();
+  const HRESULT hr = lpDevice->Present(nullptr, nullptr, nullptr, nullptr);
+  if (hr == D3DERR_DEVICELOST) {
+    // Full screen: the window is minimised until the device comes back (the window
+    // layer offers no minimise yet; the recovery runs on the next activation).
+    return 0;
+  }
+  return 1;
+}
