@@ -219,16 +219,8 @@ TEST(Flow, NestingPastTheBoundEndsTheReading) {
   for (int i = 0; i < levels; ++i) down += flowHead + cmdHead;
   down += Bytes().u32(0).u32(0).u32(0).u32(0).u32(0).s();  // the innermost flow
   for (int i = 0; i < levels; ++i) down += Bytes().u32(0).s();  // each command's parameters
-  FILE* f = std::tmpfile();
-  std::fwrite(down.data(), 1, down.size(), f);
-  std::fflush(f);
-  cDataFile file(f, false);
-  const int old = g_nReadVersion;
-  g_nReadVersion = kDataVersion;
   cFlow flow;
-  flow.Load(&file);
-  g_nReadVersion = old;
-  EXPECT_TRUE(file.Ended());
+  EXPECT_LT(LoadBody(flow, down, kDataVersion), down.size()) << "the rest is not read";
   int depth = 0;
   for (const cFlow* p = &flow; !p->m_Cmds.empty() && !p->m_Cmds[0].m_Flows.empty(); p = &p->m_Cmds[0].m_Flows[0]) {
     ++depth;
