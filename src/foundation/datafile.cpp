@@ -1,8 +1,8 @@
 #include "foundation/datafile.h"
 
-#include "foundation/globals.h"
 #include <string>
 
+#include "foundation/globals.h"
 #include "platform/fs/path.h"
 #include "platform/fs/replace.h"
 

@@ -36,7 +36,6 @@ class cDataFile {
   static constexpr int kMaxListDepth = 32;
   bool EnterList();
   void LeaveList() { --m_nListDepth; }
-  int ListDepth() const { return m_nListDepth; }
   // Position and raw handle, for readers that test a file itself (trailers).
   uint64_t Tell() const { return m_nPos; }
   uint64_t Size() const { return m_nSize; }
