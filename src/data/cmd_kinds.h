@@ -300,8 +300,10 @@ enum eVanishWhat : int {
 // Range: 0 "画面内", 1 "全範囲".
 enum eRange : int { RANGE_SCREEN = 0, RANGE_ALL = 1 };
 
-// Palette: 0 "コモンパレット", 1 "ステージパレット" (some commands offer the first only).
-enum ePalette : int { PALETTE_COMMON = 0, PALETTE_STAGE = 1 };
+// The palette a command parameter names: 0 "コモンパレット", 1 "ステージパレット"
+// (some commands offer the first only).  A definition's base names its palette with
+// other numbers (PaletteSource, def_frame.h: 1 common, 2 stage).
+enum eCmdPalette : int { CMDPALETTE_COMMON = 0, CMDPALETTE_STAGE = 1 };
 
 // Picture position of "ピクチャーの表示".
 enum ePicturePos : int {

@@ -52,19 +52,20 @@ extern cDatabase g_Database;
 
 // Reads one table (row count and rows) from an open file.  Rows already present stay
 // and load over themselves; missing rows are copies of the class's template row (a
-// newly constructed row); surplus rows are removed from the end.  A count the rest of
-// the file cannot hold ends the reading with the table as it was.
+// newly constructed row), appended as they are read; surplus rows are removed from the
+// end.  A count the rest of the file cannot hold ends the reading with the table as it
+// was; a file that ends inside the rows leaves the table with the rows read so far.
 template <class T>
 void ReadTable(cSafeVector<T>& table, cDataFile* file) {
-  uint32_t n = 0;
-  if (!file->ReadU32(n)) return;
-  if (static_cast<uint64_t>(n) * 8 > file->Remaining()) {
-    file->End();
-    return;
-  }
+  cListReader in(file, 8);
+  if (!in.Ok()) return;
   const T templ;
-  table.resize(n, templ);
-  for (T& row : table) row.Load(file);
+  size_t rows = 0;
+  while (in.Next()) {
+    if (rows == table.size()) table.push_back(templ);
+    table[rows++].Load(file);
+  }
+  table.resize(rows, templ);
 }
 
 // Opens, reads and closes one table file; 1 when it was read.  A file that cannot be
@@ -86,8 +87,5 @@ int LoadTableFile(cSafeVector<T>& table, const char* path) {
 // The player never writes the tables; tools and the sample game do.
 template <class T>
 int SaveTableFile(cSafeVector<T>& table, const char* path) {
-  cDataFile* file = OpenDataWrite(path);
-  if (!file) return 0;
-  WriteRecordVector(file, table);
-  return CloseData(file) ? 1 : 0;
+  return SaveDataReplacing(path, [&table](cDataFile* file) { WriteRecordVector(file, table); });
 }

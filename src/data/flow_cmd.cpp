@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/cmd_kinds.h"
+#include "data/def_frame.h"
 #include "data/flow.h"
 #include "data/flow_refs.h"
 #include "data/list_io.h"
@@ -319,8 +320,8 @@ void cFlowCmd::ValidateRefs() {
     if (flowGroup && m_pShot && (kind == CMD_SHOT || kind == CMD_SWORD)) {
       // Item given on a hit: 1 common palette, 2 stage palette; other values are not tested.
       const int palette = m_pShot->m_cItemPalette;
-      if (palette == 1 || palette == 2) {
-        const eRefPalette which = palette == 1 ? REFPALETTE_COMMON : REFPALETTE_STAGE;
+      if (palette == PALETTE_COMMON || palette == PALETTE_STAGE) {
+        const eCmdPalette which = palette == PALETTE_COMMON ? CMDPALETTE_COMMON : CMDPALETTE_STAGE;
         if (!RowInTable(m_pShot->m_sItemNo, refs->PaletteCount(which, REFDEF_ITEM))) {
           m_pShot->m_cItemPalette = 0;
           m_pShot->m_sItemNo = 0;
@@ -329,19 +330,19 @@ void cFlowCmd::ValidateRefs() {
     }
     if (flowGroup && m_pShot && (kind == CMD_SUMMON_BLOCK || kind == CMD_SUMMON_CHARA || kind == CMD_SUMMON_ITEM)) {
       const int palette = m_pShot->m_cSummonPalette;
-      if (palette == REFPALETTE_COMMON || palette == REFPALETTE_STAGE) {
+      if (palette == CMDPALETTE_COMMON || palette == CMDPALETTE_STAGE) {
         const eRefDefKind def = kind == CMD_SUMMON_BLOCK   ? REFDEF_BLOCK
                                 : kind == CMD_SUMMON_CHARA ? REFDEF_CHARA
                                                            : REFDEF_ITEM;
-        if (!RowInTable(m_pShot->m_sSummonNo, refs->PaletteCount(static_cast<eRefPalette>(palette), def))) {
+        if (!RowInTable(m_pShot->m_sSummonNo, refs->PaletteCount(static_cast<eCmdPalette>(palette), def))) {
           m_pShot->m_sSummonNo = 1;
         }
       }
     }
     if (kind == CMD_GET_ITEM) {
       const int32_t palette = m_Params.At(0);
-      if (palette == REFPALETTE_COMMON || palette == REFPALETTE_STAGE) {
-        if (!RowInTable(m_Params.At(1), refs->PaletteCount(static_cast<eRefPalette>(palette), REFDEF_ITEM))) {
+      if (palette == CMDPALETTE_COMMON || palette == CMDPALETTE_STAGE) {
+        if (!RowInTable(m_Params.At(1), refs->PaletteCount(static_cast<eCmdPalette>(palette), REFDEF_ITEM))) {
           m_Params.At(1) = 1;
         }
       }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/cmd_kinds.h"
+
 // The database tables that commands, shot records and definitions refer to by row.
 enum eRefTable {
   REFTABLE_ANIMESET,
@@ -25,9 +27,6 @@ enum eRefTable {
   REFTABLE_BMPCHARAEXC,
 };
 
-// The two palettes a reference can name: 0 the common palette, 1 the stage palette.
-enum eRefPalette { REFPALETTE_COMMON = 0, REFPALETTE_STAGE = 1 };
-
 // The three lists of definitions of a palette.
 enum eRefDefKind { REFDEF_BLOCK, REFDEF_CHARA, REFDEF_ITEM };
 
@@ -38,8 +37,8 @@ class cFlowRefs {
   virtual int TableRows(eRefTable table) = 0;
   // The display times of the swing steps of a sword-type row (row is within the table).
   virtual void SwordStepTimes(int row, std::vector<int32_t>& times) = 0;
-  // Number of definitions of one kind in a palette.
-  virtual int PaletteCount(eRefPalette palette, eRefDefKind kind) = 0;
+  // Number of definitions of one kind in a palette (named as commands name it).
+  virtual int PaletteCount(eCmdPalette palette, eRefDefKind kind) = 0;
   // The settings switch that keeps test-play flows in normal play.
   virtual bool KeepTestFlows() = 0;
 };

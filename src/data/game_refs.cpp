@@ -39,8 +39,8 @@ void cGameRefs::SwordStepTimes(int row, std::vector<int32_t>& times) {
   for (const cSwordFrame& f : g_Database.m_SwordType.At(row).m_Frames) times.push_back(f.m_nDuration);
 }
 
-int cGameRefs::PaletteCount(eRefPalette palette, eRefDefKind kind) {
-  if (palette == REFPALETTE_COMMON) {
+int cGameRefs::PaletteCount(eCmdPalette palette, eRefDefKind kind) {
+  if (palette == CMDPALETTE_COMMON) {
     switch (kind) {
       case REFDEF_BLOCK:
         return static_cast<int>(g_CommonPalette.m_Blocks.size());

@@ -9,7 +9,7 @@ class cGameRefs : public cFlowRefs {
  public:
   int TableRows(eRefTable table) override;
   void SwordStepTimes(int row, std::vector<int32_t>& times) override;
-  int PaletteCount(eRefPalette palette, eRefDefKind kind) override;
+  int PaletteCount(eCmdPalette palette, eRefDefKind kind) override;
   bool KeepTestFlows() override;
 };
 

@@ -1,7 +1,5 @@
 #include "data/option_data.h"
 
-#include "data/safe_save.h"
-
 cOptionData::cOptionData() {
   Clear();
   m_nPaletteScheme = 0;
@@ -18,8 +16,6 @@ void cOptionData::RegisterFields(int) {
   AddInt(&m_nRankingMode, 1, "m_nRankingMode");
   AddString(&m_strRankingName, 1, "m_strRankingName");
 }
-
-int cOptionData::SaveFile(const char* path) { return SaveRecordReplacing(*this, path); }
 
 int cOptionData::StepWrapped(int value, int delta, int max) {
   const long long v = static_cast<long long>(value) + delta;

@@ -17,10 +17,6 @@ class cOptionData : public cDataRecord {
   cOptionData();
   void RegisterFields(int version) override;
 
-  // Writes the whole file without ever losing the previous one (see safe_save.h):
-  // 1 on success, 0 with the old file kept.
-  int SaveFile(const char* path);
-
   // One step up (+1) or down (-1) of the number a row edits, wrapping around its range
   // (the highest value follows 0 and 0 follows the highest).  Rows that edit no number
   // are left alone.

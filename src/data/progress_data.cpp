@@ -1,8 +1,8 @@
 #include "data/progress_data.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "data/safe_save.h"
 #include "data/stage_data.h"
 #include "data/system_data.h"
 #include "data/world_map.h"
@@ -181,13 +181,24 @@ void cProgressData::DumpLists(cRecordDumper& d) {
 
 void cProgressData::Normalize() {
   if (s_mapView) {
-    if (m_nMapX >= s_mapView->Width()) m_nMapX = s_mapView->StartX();
-    if (m_nMapY >= s_mapView->Height()) m_nMapY = s_mapView->StartY();
+    if (m_nMapX < 0 || m_nMapX >= s_mapView->Width()) m_nMapX = s_mapView->StartX();
+    if (m_nMapY < 0 || m_nMapY >= s_mapView->Height()) m_nMapY = s_mapView->StartY();
   }
-  // A negative count in the settings means no challenge stages.
-  const int count = g_SystemData.m_nChallengeCount > 0 ? g_SystemData.m_nChallengeCount : 0;
+  const int count = ChallengeRecordCount();
   m_ChallengeRecords.resize(static_cast<size_t>(count));
-  if (m_nChallengeOpen > count) m_nChallengeOpen = count;
+  m_nChallengeOpen = std::clamp(m_nChallengeOpen, 0, count);
+}
+
+int cProgressData::ChallengeRecordCount() {
+  // A negative count in the settings means no challenge stages.
+  const int stored = std::max(0, g_SystemData.m_nChallengeCount);
+  if (stored <= kMaxChallengeStages) return stored;
+  static int s_nReported = 0;
+  if (s_nReported != stored) {
+    s_nReported = stored;
+    WriteLog("チャレンジステージの数 %d は多すぎます。%d 個として扱います", stored, kMaxChallengeStages);
+  }
+  return kMaxChallengeStages;
 }
 
 // ---- slots and the challenge save ----
@@ -211,7 +222,7 @@ int cProgressData::SaveSlot(int n) {
   GetLocalTime(&m_SaveTime);
   std::string path;
   MakeSlotPath(path, n);
-  if (!SaveRecordReplacing(*this, path.c_str())) {
+  if (!SaveFile(path.c_str())) {
     WriteLog("%s の書き込みに失敗しました！", path.c_str());
     return 0;
   }
@@ -237,7 +248,7 @@ int cProgressData::LoadChallenge() {
 }
 
 int cProgressData::SaveChallenge() {
-  if (!SaveRecordReplacing(*this, kChallengeSavePath)) {
+  if (!SaveFile(kChallengeSavePath)) {
     WriteLog("%s の書き込みに失敗しました！", kChallengeSavePath);
     return 0;
   }
@@ -554,8 +565,9 @@ void cProgressData::StepRankingGenre(int kind, int count) {
   bool any = false;
   for (int g = 0; g <= 4; ++g) any = any || enabled(g);
   if (!any) return;
-  auto next = [](int g) { return g >= 4 ? 0 : g + 1; };
-  auto prev = [](int g) { return g <= 0 ? 4 : g - 1; };
+  // A genre outside 0 .. 4 (a damaged save) steps as if it were just past the end.
+  auto next = [](int g) { return g >= 4 || g < 0 ? 0 : g + 1; };
+  auto prev = [](int g) { return g <= 0 || g > 4 ? 4 : g - 1; };
   int genre = m_nRankGenre;
   if (count == 0) {
     while (!enabled(genre)) genre = next(genre);

@@ -19,6 +19,9 @@ constexpr int32_t kUnlimitedLives = 999999;
 constexpr int kSaveSlotCount = 99;
 // The carry-over groups of the hero's status.
 constexpr int kCarryGroupCount = 25;
+// The most challenge stages a save keeps records for: a larger count in the settings is
+// taken as this many where the records are sized (the settings keep what they hold).
+constexpr int kMaxChallengeStages = 9999;
 
 // The save files; their names are built by the program only.
 constexpr const char* kStorySlotStem = "user_data\\story\\Story";
@@ -37,9 +40,13 @@ class cProgressData : public cDataRecord {
   // results and challenge records, one challenge stage open, no autosave slot, the
   // player name "aaa".
   void Reset();
-  // The map position inside the world map, the challenge records sized to the
-  // settings' challenge count, the open challenge count within it.
+  // The map position inside the world map (a position outside it becomes the start
+  // cell), the challenge records sized to the settings' challenge count, the open
+  // challenge count within 0 .. that count.
   void Normalize();
+  // The settings' challenge count as the records are sized: 0 for a negative count, at
+  // most kMaxChallengeStages (a larger count is logged once).
+  static int ChallengeRecordCount();
 
   // Story slot n: stamps the save time, writes the slot file (never losing the previous
   // one) and refreshes summary n of g_SaveSlots.  1 on success, 0 (file and summary as

@@ -5,20 +5,18 @@
 
 #include "foundation/datafile.h"
 
-// Reads a u32 count n, then makes the list n copies of the template and loads each.
-// A count that the rest of the file cannot hold (every body holds at least its field
-// and string counts) ends the reading and leaves the list as it was.
+// Reads a u32 count n, then up to n elements, each a copy of the template appended and
+// loaded in turn.  A count that the rest of the file cannot hold (every body holds at
+// least its field and string counts) ends the reading and leaves the list as it was.
 template <class V, class T>
 void ReadRecordVector(cDataFile* file, V& list, const T& templ) {
-  uint32_t n = 0;
-  if (!file->ReadU32(n)) return;
-  if (static_cast<uint64_t>(n) * 8 > file->Remaining()) {
-    file->End();
-    return;
-  }
+  cListReader in(file, 8);
+  if (!in.Ok()) return;
   list.clear();
-  list.resize(n, templ);
-  for (auto& element : list) element.Load(file);
+  while (in.Next()) {
+    list.push_back(templ);
+    list.back().Load(file);
+  }
 }
 
 // Writes a u32 count, then each element's body.

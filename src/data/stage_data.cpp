@@ -26,18 +26,14 @@ constexpr int kGridMargin = 10;
 // rest of the file cannot hold ends the reading and leaves the list as it was.
 template <class T>
 void LoadPlacements(cDataFile* file, cSafeVector<T>& list) {
-  uint32_t n = 0;
-  if (!file->ReadU32(n)) return;
-  if (static_cast<uint64_t>(n) * 12 > file->Remaining()) {
-    file->End();
-    return;
-  }
+  cListReader in(file, 12);
+  if (!in.Ok()) return;
   list.clear();
-  list.resize(n);
-  for (T& element : list) {
+  while (in.Next()) {
     uint32_t ignored = 0;
     file->ReadU32(ignored);
-    element.Load(file);
+    list.emplace_back();
+    list.back().Load(file);
   }
 }
 
@@ -439,7 +435,7 @@ int cStageData::Normalize() {
   m_nLimitBottom = std::min(m_nLimitBottom, m_nHeight - 1);
   SetHitLevel(m_nHitLevel);
   if (cFlowRefs* refs = FlowRefs()) {
-    if (m_nMusicRow >= refs->TableRows(REFTABLE_BGM)) m_nMusicRow = 0;
+    if (!RowInTable(m_nMusicRow, refs->TableRows(REFTABLE_BGM))) m_nMusicRow = 0;
   }
   EnsureTwoEntries(m_BlockPalette);
   EnsureTwoEntries(m_CharaPalette);

@@ -1,7 +1,10 @@
 #include "foundation/datafile.h"
 
+#include <string>
+
 #include "foundation/globals.h"
 #include "platform/fs/path.h"
+#include "platform/fs/replace.h"
 
 static_assert(sizeof(double) == 8, "record files hold IEEE 754 binary64 doubles");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "record files are little-endian");
@@ -52,6 +55,37 @@ void cDataFile::WriteU32(uint32_t value) { Write(&value, 4); }
 
 uint64_t cDataFile::Remaining() const { return m_nPos < m_nSize ? m_nSize - m_nPos : 0; }
 
+bool cDataFile::EnterList() {
+  ++m_nListDepth;
+  if (m_nListDepth > kMaxListDepth) m_bEnded = true;
+  return !m_bEnded;
+}
+
+cListReader::cListReader(cDataFile* file, uint64_t minElementBytes) : m_pFile(file), m_nMinBytes(minElementBytes) {
+  if (!file->EnterList()) return;
+  uint32_t n = 0;
+  if (!file->ReadU32(n)) return;
+  if (static_cast<uint64_t>(n) * minElementBytes > file->Remaining()) {
+    file->End();
+    return;
+  }
+  m_nCount = n;
+  m_bOk = true;
+}
+
+cListReader::~cListReader() { m_pFile->LeaveList(); }
+
+bool cListReader::Next() {
+  if (!m_bOk || m_nDone >= m_nCount || m_pFile->Ended()) return false;
+  // An element the rest of the file cannot hold would only run into the end.
+  if (m_pFile->Remaining() < m_nMinBytes) {
+    m_pFile->End();
+    return false;
+  }
+  ++m_nDone;
+  return true;
+}
+
 bool cDataFile::Flush() {
   if (!m_pFile) return false;
   if (std::fflush(m_pFile) != 0) m_bWriteFailed = true;
@@ -89,4 +123,35 @@ bool CloseData(cDataFile* file) {
   }
   delete file;
   return ok;
+}
+
+namespace {
+std::string TempNameOf(const char* path) { return std::string(path) + ".tmp"; }
+}  // namespace
+
+cDataFile* BeginDataReplacing(const char* path) {
+  if (!path || !*path) return nullptr;
+  const std::string temp = TempNameOf(path);
+  // A name left behind (a file or a planted link) is removed, never written through;
+  // "x" creates the file exclusively, so a link made in between fails the open.
+  plat::fs::RemoveFile(temp);
+  FILE* f = plat::fs::OpenFile(temp, "wbx");
+  if (!f) return nullptr;
+  cDataFile* file = new cDataFile(f, true);
+  file->WriteU32(static_cast<uint32_t>(g_nDataVersion));
+  return file;
+}
+
+int EndDataReplacing(cDataFile* file, const char* path) {
+  const std::string temp = TempNameOf(path);
+  const uint64_t written = file->Tell();
+  bool ok = !file->Failed() && plat::fs::SyncFile(file->Handle());
+  ok = CloseData(file) && ok;
+  ok = ok && plat::fs::FileSize(temp) == static_cast<long long>(written);
+  ok = ok && plat::fs::ReplaceFile(temp, path);
+  if (!ok) {
+    plat::fs::RemoveFile(temp);
+    return 0;
+  }
+  return 1;
 }

@@ -30,6 +30,12 @@ class cDataFile {
   void End() { m_bEnded = true; }
   // True when a write failed.
   bool Failed() const { return m_bWriteFailed; }
+  // Nesting of the lists being read (a list inside an element of a list is one level
+  // deeper).  Files the editing tool writes nest a handful of levels; a file that nests
+  // deeper than kMaxListDepth is damaged: entering a list past it ends the file.
+  static constexpr int kMaxListDepth = 32;
+  bool EnterList();
+  void LeaveList() { --m_nListDepth; }
   // Position and raw handle, for readers that test a file itself (trailers).
   uint64_t Tell() const { return m_nPos; }
   uint64_t Size() const { return m_nSize; }
@@ -43,6 +49,36 @@ class cDataFile {
   bool m_bWriteFailed = false;
   uint64_t m_nPos = 0;
   uint64_t m_nSize = 0;
+  int m_nListDepth = 0;
+};
+
+// Reading one list of elements: enters a nesting level, reads the u32 count and refuses
+// a count whose elements (of at least minElementBytes each) the rest of the file cannot
+// hold; that, and a nesting past the bound, end the file.  The reader then hands out
+// the elements one at a time, so a list grows only by what the file really holds:
+//   cListReader in(file, 8);
+//   if (!in.Ok()) return;            // the list stays as it was
+//   list.clear();
+//   while (in.Next()) { list.emplace_back(); list.back().Load(file); }
+// Next() is false once Count() elements were handed out or the file has ended (the
+// element that ran into the end stays as far as it was read); it ends the file when
+// the bytes left cannot hold another element.
+class cListReader {
+ public:
+  cListReader(cDataFile* file, uint64_t minElementBytes);
+  ~cListReader();
+  cListReader(const cListReader&) = delete;
+  cListReader& operator=(const cListReader&) = delete;
+  bool Ok() const { return m_bOk; }
+  uint32_t Count() const { return m_nCount; }
+  bool Next();
+
+ private:
+  cDataFile* m_pFile;
+  uint64_t m_nMinBytes;
+  bool m_bOk = false;
+  uint32_t m_nCount = 0;
+  uint32_t m_nDone = 0;
 };
 
 // Opens a record file for reading and reads its version word into g_nReadVersion.
@@ -53,3 +89,25 @@ cDataFile* OpenDataRead(const char* path);
 cDataFile* OpenDataWrite(const char* path);
 // Closes (and frees) the file when it is not null.  Returns false when writing it failed.
 bool CloseData(cDataFile* file);
+
+// Writes a whole record file so that a failure never destroys the file already at path:
+// the version word and writeBody(file) go to a new file "<path>.tmp" in the same
+// folder, created exclusively after a stale file or link of that name is removed (a
+// link is never followed); every write is checked, the file is forced to disk and its
+// size compared with what was written; then it is renamed over path.  1 on success; on
+// any failure the temporary file is removed, the file at path is left as it was and 0
+// is returned.
+template <class F>
+int SaveDataReplacing(const char* path, F writeBody);
+
+// The two ends of SaveDataReplacing: null, or the new temporary file.
+cDataFile* BeginDataReplacing(const char* path);
+int EndDataReplacing(cDataFile* file, const char* path);
+
+template <class F>
+int SaveDataReplacing(const char* path, F writeBody) {
+  cDataFile* file = BeginDataReplacing(path);
+  if (!file) return 0;
+  writeBody(file);
+  return EndDataReplacing(file, path);
+}

@@ -139,10 +139,7 @@ int cDataRecord::LoadFile(const char* path) {
 }
 
 int cDataRecord::SaveFile(const char* path) {
-  cDataFile* file = OpenDataWrite(path);
-  if (!file) return 0;
-  Save(file);
-  return CloseData(file) ? 1 : 0;
+  return SaveDataReplacing(path, [this](cDataFile* file) { Save(file); });
 }
 
 void cDataRecord::Clear() {

@@ -41,7 +41,8 @@ class cDataRecord {
   cDataRecord() = default;
   virtual ~cDataRecord() = default;
   // Copies start with an empty registration; they register themselves before use.
-  cDataRecord(const cDataRecord&) {}
+  // (noexcept, so that lists of records move their elements when they grow.)
+  cDataRecord(const cDataRecord&) noexcept {}
   cDataRecord& operator=(const cDataRecord& src);
 
   virtual void Prepare(int version);
@@ -52,7 +53,9 @@ class cDataRecord {
   void LoadStrings(cDataFile* file);
   void SaveStrings(cDataFile* file);
 
-  // Whole files: 1 on success, 0 when the file cannot be opened (record unchanged).
+  // Whole files.  LoadFile: 1 when the file was opened and read, 0 when it cannot be
+  // opened (record unchanged).  SaveFile replaces the file as a whole through a
+  // temporary file (SaveDataReplacing): 1 on success, 0 with the old file untouched.
   int LoadFile(const char* path);
   int SaveFile(const char* path);
 
@@ -82,9 +85,10 @@ class cDataRecord {
   void AddDouble(double* member, int count = 1, const char* name = nullptr);
   void AddString(std::string* member, int count = 1, const char* name = nullptr);
 
-  // Reads a list of records: a u32 count n, then n bodies into freshly constructed
-  // elements.  A count that the rest of the file cannot hold ends the reading and
-  // leaves the list as it was.
+  // Reads a list of records: a u32 count n, then up to n bodies, each into an element
+  // constructed and appended just before it is read (cListReader).  A count that the
+  // rest of the file cannot hold ends the reading and leaves the list as it was; a
+  // file that ends inside the list leaves the elements read so far.
   template <class V>
   static void LoadRecordList(cDataFile* file, V& list);
   template <class V>
@@ -104,16 +108,14 @@ class cDataRecord {
 
 template <class V>
 void cDataRecord::LoadRecordList(cDataFile* file, V& list) {
-  uint32_t n = 0;
-  if (!file->ReadU32(n)) return;
   // Every element body holds at least its field count and string count.
-  if (static_cast<uint64_t>(n) * 8 > file->Remaining()) {
-    file->End();
-    return;
-  }
+  cListReader in(file, 8);
+  if (!in.Ok()) return;
   list.clear();
-  list.resize(n);
-  for (auto& element : list) element.Load(file);
+  while (in.Next()) {
+    list.emplace_back();
+    list.back().Load(file);
+  }
 }
 
 template <class V>

@@ -1,4 +1,6 @@
 #include "data/cmd_kinds.h"
+#include "data/def_frame.h"
+#include "data/flow_refs.h"
 
 #include <gtest/gtest.h>
 
@@ -61,3 +63,11 @@ TEST(CmdKinds, StatusTablesHoldTheirRanges) {
 }
 
 }  // namespace
+
+// The definitions and the command tables are included together by every stage and flow
+// source; their two palette numberings keep apart.
+TEST(CmdKinds, PaletteNumberingsOfDefinitionsAndCommandsKeepApart) {
+  static_assert(PALETTE_NONE == 0 && PALETTE_COMMON == 1 && PALETTE_STAGE == 2);
+  static_assert(CMDPALETTE_COMMON == 0 && CMDPALETTE_STAGE == 1);
+  EXPECT_NE(static_cast<int>(PALETTE_COMMON), static_cast<int>(CMDPALETTE_COMMON));
+}

@@ -178,6 +178,17 @@ TEST_F(Database, TruncatedTableFails) {
   EXPECT_EQ(BoxTexts().size(), 1u);
 }
 
+// A row count the bytes could back, but the first row's name takes them all: the table
+// holds the row read, not a thousand template rows.
+TEST_F(Database, RowsGrowOnlyByWhatTheFileHolds) {
+  const uint32_t claimed = 1000;
+  cSafeVector<cSoundData> table;
+  Bytes row;
+  row.U32(0).U32(1).Str(std::string(claimed * 8, 'x'));
+  EXPECT_EQ(table_bytes::LoadBytes(table, TableFile(771, claimed, row)), 0);
+  EXPECT_EQ(table.size(), 1u);
+}
+
 // An empty character-effect table has no row 0: the start-up reports the bad index
 // once, asks to close, and goes on without touching memory it does not own.
 TEST_F(Database, EmptyEffectTableIsReportedNotFatal) {

@@ -89,7 +89,7 @@ TEST(EdShot, UpgradesOfOlderFiles) {
       {"<671 placed at the target", 670, {{28, 1}}, {{6, SHOTTARGET_TARGET}}},
       {"671 stored", 671, {{6, 2}, {28, 1}}, {{6, 2}}},
       {"scale 0 becomes 1", 771, {{28, 0}}, {{28, 1}}},
-      {"scale 200 reads as a negative byte", 771, {{28, 200}}, {{28, 1}}},
+      {"scale 200 stays (one unsigned byte)", 771, {{28, 200}}, {{28, 200}}},
       {"scale 3 stays", 771, {{28, 3}}, {{28, 3}}},
   };
   for (const ShotUpgradeCase& tc : cases) {
@@ -117,6 +117,12 @@ TEST(EdShot, HitEffectOutsideTheEffectTableBecomesZero) {
     SaveBody(s);
     EXPECT_EQ(s.m_sHitEffect, 0);
     EXPECT_EQ(s.m_cScale, 1);
+  }
+  // The scale is one unsigned byte: only 0 is raised to 1.
+  for (int scale : {1, 127, 128, 255}) {
+    s.m_cScale = static_cast<uint8_t>(scale);
+    SaveBody(s);
+    EXPECT_EQ(s.m_cScale, scale);
   }
 }
 

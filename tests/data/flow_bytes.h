@@ -161,7 +161,7 @@ class FakeRefs : public cFlowRefs {
     auto it = swordTimes.find(row);
     times = it == swordTimes.end() ? std::vector<int32_t>{} : it->second;
   }
-  int PaletteCount(eRefPalette palette, eRefDefKind kind) override {
+  int PaletteCount(eCmdPalette palette, eRefDefKind kind) override {
     auto it = counts.find({palette, kind});
     return it == counts.end() ? 0 : it->second;
   }
@@ -169,7 +169,7 @@ class FakeRefs : public cFlowRefs {
 
   std::map<eRefTable, int> rows;
   std::map<int, std::vector<int32_t>> swordTimes;
-  std::map<std::pair<eRefPalette, eRefDefKind>, int> counts;
+  std::map<std::pair<eCmdPalette, eRefDefKind>, int> counts;
   bool keepTestFlows = false;
   int swordQueries = 0;
   int lastSwordRow = -1;

@@ -432,10 +432,10 @@ TEST(FlowCmd, SwordLastsAsLongAsItsSwing) {
 
 TEST(FlowCmd, PaletteReferencesOutsideThePalettesAreReplaced) {
   FakeRefs refs;
-  refs.counts = {{{REFPALETTE_COMMON, REFDEF_ITEM}, 3},
-                 {{REFPALETTE_STAGE, REFDEF_ITEM}, 2},
-                 {{REFPALETTE_COMMON, REFDEF_BLOCK}, 4},
-                 {{REFPALETTE_STAGE, REFDEF_CHARA}, 2}};
+  refs.counts = {{{CMDPALETTE_COMMON, REFDEF_ITEM}, 3},
+                 {{CMDPALETTE_STAGE, REFDEF_ITEM}, 2},
+                 {{CMDPALETTE_COMMON, REFDEF_BLOCK}, 4},
+                 {{CMDPALETTE_STAGE, REFDEF_CHARA}, 2}};
   ScopedRefs scoped(&refs);
   auto shotCmd = [](int kind) {
     cFlowCmd cmd;

@@ -208,3 +208,24 @@ TEST(Flow, DumpShowsListsAndSubRecordsByName) {
 }
 
 }  // namespace
+
+// A hero's flow holding 35,000 levels of flows inside flow commands (bodies without
+// fields): the reading stops at the nesting bound and the file counts as ended.
+TEST(Flow, NestingPastTheBoundEndsTheReading) {
+  const int levels = 35000;
+  std::string down;
+  const std::string flowHead = Bytes().u32(0).u32(0).u32(0).u32(0).u32(1).s();  // conds, keys, 1 command
+  const std::string cmdHead = Bytes().u32(0).u32(0).u32(0).u32(0).u32(0).u32(1).s();  // no sub-records, 1 flow
+  for (int i = 0; i < levels; ++i) down += flowHead + cmdHead;
+  down += Bytes().u32(0).u32(0).u32(0).u32(0).u32(0).s();  // the innermost flow
+  for (int i = 0; i < levels; ++i) down += Bytes().u32(0).s();  // each command's parameters
+  cFlow flow;
+  EXPECT_LT(LoadBody(flow, down, kDataVersion), down.size()) << "the rest is not read";
+  int depth = 0;
+  for (const cFlow* p = &flow; !p->m_Cmds.empty() && !p->m_Cmds[0].m_Flows.empty(); p = &p->m_Cmds[0].m_Flows[0]) {
+    ++depth;
+  }
+  // Each level is two lists: the commands of a flow and the flows of a command.
+  EXPECT_LE(depth, cDataFile::kMaxListDepth / 2);
+  EXPECT_GE(depth, 3) << "real files nest a few levels";
+}

@@ -16,9 +16,9 @@ TEST_F(GameRefs, CountsComeFromTheGlobals) {
   EXPECT_EQ(refs.TableRows(REFTABLE_CHARAEFFECT), static_cast<int>(g_Database.m_CharaEffect.size()));
   g_CommonPalette.m_Charas.resize(4);
   g_PlayStage.m_ItemPalette.resize(3);
-  EXPECT_EQ(refs.PaletteCount(REFPALETTE_COMMON, REFDEF_CHARA), 4);
-  EXPECT_EQ(refs.PaletteCount(REFPALETTE_STAGE, REFDEF_ITEM), 3);
-  EXPECT_EQ(refs.PaletteCount(REFPALETTE_STAGE, REFDEF_BLOCK), 1);
+  EXPECT_EQ(refs.PaletteCount(CMDPALETTE_COMMON, REFDEF_CHARA), 4);
+  EXPECT_EQ(refs.PaletteCount(CMDPALETTE_STAGE, REFDEF_ITEM), 3);
+  EXPECT_EQ(refs.PaletteCount(CMDPALETTE_STAGE, REFDEF_BLOCK), 1);
   g_SystemData.m_bKeepTestFlows = 1;
   EXPECT_TRUE(refs.KeepTestFlows());
   g_SystemData.m_bKeepTestFlows = 0;

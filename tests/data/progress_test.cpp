@@ -347,6 +347,36 @@ TEST_F(Progress, NormalizeAgainstMapAndChallengeCount) {
   p.Normalize();
   EXPECT_EQ(p.m_ChallengeRecords.size(), 0u);
   EXPECT_EQ(p.m_nChallengeOpen, 0);
+  // A save with a position left of or above the map starts at the start cell.
+  p.m_nMapX = -1;
+  p.m_nMapY = -5;
+  p.Normalize();
+  EXPECT_EQ(p.m_nMapX, 9);
+  EXPECT_EQ(p.m_nMapY, 7);
+  // An open count below 0 is none open.
+  g_SystemData.m_nChallengeCount = 40;
+  p.m_nChallengeOpen = -7;
+  p.Normalize();
+  EXPECT_EQ(p.m_nChallengeOpen, 0);
+}
+
+TEST_F(Progress, HugeChallengeCountIsBoundedWhereTheRecordsAreSized) {
+  ScopedTempDir dir;
+  OpenLog("Report_Game.txt");
+  MakeUserFolders();
+  g_SystemData.m_nChallengeCount = 2147483647;
+  cProgressData p;
+  p.m_nChallengeOpen = 2147483647;
+  ASSERT_EQ(p.SaveChallenge(), 1);
+  EXPECT_EQ(p.m_ChallengeRecords.size(), static_cast<size_t>(kMaxChallengeStages));
+  EXPECT_EQ(p.m_nChallengeOpen, kMaxChallengeStages);
+  ASSERT_EQ(p.LoadChallenge(), 1);
+  EXPECT_EQ(p.m_ChallengeRecords.size(), static_cast<size_t>(kMaxChallengeStages));
+  EXPECT_EQ(g_SystemData.m_nChallengeCount, 2147483647) << "the settings keep what they hold";
+  const std::string log = ReadFileBytes("Report_Game.txt");
+  const std::string line = "2147483647";
+  EXPECT_NE(log.find(line), std::string::npos);
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
 }
 
 // ---- slots and the challenge save ----
@@ -794,6 +824,9 @@ TEST_F(Progress, StepRankingGenre) {
       {{1, 0, 0, 1, 0}, 3, -1, 0}, {{1, 0, 0, 1, 0}, 0, 0, 0}, {{1, 0, 0, 1, 0}, 1, 0, 3},
       {{0, 0, 0, 0, 1}, 4, 1, 4}, {{1, 1, 1, 1, 1}, 4, 1, 0},  {{1, 1, 1, 1, 1}, 0, -1, 4},
       {{0, 0, 0, 0, 0}, 2, 1, 2}, {{0, 1, 0}, 7, 0, 1},        {{1, 0, 0, 1, 0}, 0, 2, 0},
+      // A genre outside 0 .. 4 steps in from the nearer end at once.
+      {{1, 0, 0, 1, 0}, INT32_MIN, 1, 0}, {{1, 0, 0, 1, 0}, INT32_MIN, 0, 0},
+      {{1, 0, 0, 1, 0}, INT32_MAX, -1, 3},
   };
   for (const Case& c : cases) {
     g_SystemData.m_Rankings.At(1).m_Genres.assign(c.genres.begin(), c.genres.end());

@@ -159,12 +159,9 @@ TEST_F(StageData, SavedStageRoundTrips) {
   EXPECT_EQ(Read("again.stgz_001"), bytes);
 }
 
-TEST_F(StageData, PlacementsArePrecededByAnIgnoredWord) {
-  g_PlayStage = Populated();
-  ASSERT_EQ(g_PlayStage.SaveFile("s.stgz_001"), 1);
-  std::string bytes = Read("s.stgz_001");
-  // The placed blocks follow the version, the field block, the name "stage", the
-  // switches, the areas and the three palette lists.
+// Where the placed blocks of a saved Populated() stage start: after the version, the
+// field block, the name "stage", the switches, the areas and the three palette lists.
+size_t PlacedBlocksOffset() {
   cStageData probe = Populated();
   probe.Normalize();
   size_t p = 4 + 4 + 416 + 4 + 4 + 6 + 4 + 20 + 5 * 40;
@@ -174,6 +171,14 @@ TEST_F(StageData, PlacementsArePrecededByAnIgnoredWord) {
   for (cCharaData& c : probe.m_CharaPalette) p += SaveBody(c).size();
   p += 4;
   for (cItemData& i : probe.m_ItemPalette) p += SaveBody(i).size();
+  return p;
+}
+
+TEST_F(StageData, PlacementsArePrecededByAnIgnoredWord) {
+  g_PlayStage = Populated();
+  ASSERT_EQ(g_PlayStage.SaveFile("s.stgz_001"), 1);
+  std::string bytes = Read("s.stgz_001");
+  const size_t p = PlacedBlocksOffset();
   ASSERT_EQ(Hex(bytes.substr(p, 8)), "02 00 00 00 00 00 00 00");
   bytes.replace(p + 4, 4, "\x78\x56\x34\x12");
   WriteFileBytes("w.stgz_001", bytes);
@@ -181,6 +186,31 @@ TEST_F(StageData, PlacementsArePrecededByAnIgnoredWord) {
   g_PlayStage = cStageData();
   ASSERT_EQ(g_PlayStage.LoadFile("w.stgz_001"), 1);
   EXPECT_EQ(DumpOf(g_PlayStage), before);
+}
+
+TEST_F(StageData, PlacementsGrowOnlyByWhatTheFileHolds) {
+  // 1000 placed blocks claimed, and bytes enough for their smallest bodies, but the
+  // first block's string takes them all: one block is read and the file ends.
+  g_PlayStage = Populated();
+  ASSERT_EQ(g_PlayStage.SaveFile("s.stgz_001"), 1);
+  std::string bytes = Read("s.stgz_001").substr(0, PlacedBlocksOffset());
+  const uint32_t claimed = 1000;
+  auto u32 = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  u32(claimed);
+  u32(0);  // the ignored word
+  u32(0);  // no fields
+  u32(1);  // one string
+  u32(claimed * 12);
+  bytes.append(claimed * 12 - 1, 'x');
+  bytes += '\0';
+  WriteFileBytes("g.stgz_001", bytes);
+  cStageData s;
+  cDataFile* file = OpenDataRead("g.stgz_001");
+  ASSERT_TRUE(file);
+  s.Load(file);
+  EXPECT_TRUE(file->Ended());
+  CloseData(file);
+  EXPECT_EQ(s.m_Blocks.size(), 1u);
 }
 
 TEST_F(StageData, EntryZeroOfEveryPaletteListIsNew) {
@@ -465,6 +495,9 @@ TEST_F(StageData, Normalize) {
   s.m_nMusicRow = 2;
   s.Normalize();
   EXPECT_EQ(s.m_nMusicRow, 2);
+  s.m_nMusicRow = -1;  // no table has such a row either
+  s.Normalize();
+  EXPECT_EQ(s.m_nMusicRow, 0);
 }
 
 TEST_F(StageData, EmptyPaletteListsLoadAsTwoEntries) {

@@ -231,3 +231,72 @@ TEST_F(RecordFileTest, SurplusFieldsAreReportedAndReadIntoFirstMember) {
   EXPECT_EQ(1, window.CountCloses());
   EXPECT_NE(std::string::npos, ReadFileBytes(dir.path() + "/Report_Game.txt").find("err V[2] ( 2 , "));
 }
+
+namespace {
+// A record that holds a list of its own kind, as flows hold commands that hold flows.
+class cNest : public cDataRecord {
+ public:
+  cNest() { Clear(); }
+  void RegisterFields(int) override { AddString(&m_strS, 1, "s"); }
+  void Load(cDataFile* f) override {
+    cDataRecord::Load(f);
+    LoadRecordList(f, m_Inner);
+  }
+  int Depth() const { return m_Inner.empty() ? 0 : 1 + m_Inner[0].Depth(); }
+  std::string m_strS;
+  cSafeVector<cNest> m_Inner;
+};
+
+// Loads a cNest file; true when the file ended before the reader was through.
+bool LoadNest(cNest& r, const std::string& path) {
+  cDataFile* file = OpenDataRead(path.c_str());
+  if (!file) return true;
+  r.Load(file);
+  const bool ended = file->Ended();
+  CloseData(file);
+  return ended;
+}
+
+// A chain of `levels` elements below the root, each the only element of its list.
+std::string NestFile(int levels) {
+  std::string s = U32(771);
+  for (int i = 0; i < levels; ++i) s += U32(0) + U32(0) + U32(1);
+  return s + U32(0) + U32(0) + U32(0);
+}
+}  // namespace
+
+TEST_F(RecordFileTest, NestingDeeperThanTheBoundEndsTheFile) {
+  // Every element reads its own list, so a chain of n elements enters n + 1 lists.
+  const int bound = cDataFile::kMaxListDepth;
+  struct Case {
+    int levels;
+    bool ended;
+    int depth;  // elements read along the chain
+  };
+  const Case cases[] = {{bound - 1, false, bound - 1}, {bound, true, bound}, {35000, true, bound}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    Put("n.dat", NestFile(c.levels));
+    cNest r;
+    EXPECT_EQ(c.ended, LoadNest(r, dir.path() + "/n.dat"));
+    EXPECT_EQ(c.depth, r.Depth());
+  }
+}
+
+TEST_F(RecordFileTest, ListsGrowOnlyByTheElementsTheFileHolds) {
+  // The count claims 1000 elements and the bytes left could hold them, but the first
+  // element's string takes them all: one element is read, the file ends.
+  const uint32_t claimed = 1000;
+  const std::string text(claimed * 8, 'x');
+  Put("g.dat", U32(771) + U32(0) + U32(0) + U32(claimed) + U32(0) + U32(1) + Str(text) + U32(0));
+  cNest r;
+  EXPECT_TRUE(LoadNest(r, dir.path() + "/g.dat"));
+  ASSERT_EQ(1u, r.m_Inner.size());
+  EXPECT_EQ(text, r.m_Inner[0].m_strS);
+  // A well-formed list reads whole.
+  Put("w.dat", U32(771) + U32(0) + U32(0) + U32(3) + (U32(0) + U32(0) + U32(0)) + (U32(0) + U32(0) + U32(0)) +
+                   (U32(0) + U32(0) + U32(0)));
+  cNest w;
+  EXPECT_FALSE(LoadNest(w, dir.path() + "/w.dat"));
+  EXPECT_EQ(3u, w.m_Inner.size());
+}

@@ -1,67 +1,230 @@
-// Feeds arbitrary bytes to the record reader as a record file: a record with numbers
-// of every width, strings and lists of nested records.  Nothing may crash, read out of
-// bounds or allocate beyond what the file can hold.
+// Feeds arbitrary bytes to the real record readers.  The first byte picks the file kind
+// (a stage, the common palette, the settings, a progress save, the options, the world
+// map or one of the database tables); the rest is the file.  What was read is written
+// again.  Nothing may crash, read out of bounds, nest without end or allocate beyond
+// what the file holds.
+//
+//   fuzz_record -write_seeds=DIR [-sample=GAME]   writes one seed per kind (a new
+//   record of it) and one per record file of the game folder GAME, then exits.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
-#include "foundation/example_record.h"
+#include "data/common_palette.h"
+#include "data/database.h"
+#include "data/game_refs.h"
+#include "data/option_data.h"
+#include "data/progress_data.h"
+#include "data/stage_data.h"
+#include "data/system_data.h"
+#include "data/world_map.h"
 #include "foundation/globals.h"
-#include "foundation/log.h"
 
 namespace {
-class cFuzzRecord : public cDataRecord {
- public:
-  cFuzzRecord() { Clear(); }
-  void RegisterFields(int version) override {
-    AddInt(&m_nA, 1, "a");
-    if (version > 300) AddShort(m_sB, 3, "b");
-    AddByte(&m_cC, 1, "c");
-    AddDouble(&m_dD, 1, "d");
-    AddString(&m_strS, 1, "s");
-    if (version > 500) AddString(&m_strT, 1, "t");
-  }
-  void Load(cDataFile* file) override {
-    cDataRecord::Load(file);
-    LoadRecordList(file, m_List);
-    LoadValueList(file, m_Values);
-  }
-  void Save(cDataFile* file) override {
-    cDataRecord::Save(file);
-    SaveRecordList(file, m_List);
-    SaveValueList(file, m_Values);
-  }
-  int32_t m_nA = 0;
-  int16_t m_sB[3] = {};
-  uint8_t m_cC = 0;
-  double m_dD = 0;
-  std::string m_strS, m_strT;
-  cSafeVector<cExampleRecord> m_List;
-  cSafeVector<int32_t> m_Values;
-};
+namespace fs = std::filesystem;
 
 std::string g_path;
+
+// Writes what was read to the null device (no file is replaced while fuzzing).
+template <class F>
+void WriteToSink(F write) {
+  cDataFile file(std::fopen("/dev/null", "wb"), true);
+  if (file.Handle()) write(&file);
+}
+
+template <class R>
+void RoundTrip(R& record) {
+  if (record.LoadFile(g_path.c_str())) WriteToSink([&record](cDataFile* file) { record.Save(file); });
+}
+
+template <class T>
+void RoundTripTable(cSafeVector<T>& table) {
+  LoadTableFile(table, g_path.c_str());
+  WriteToSink([&table](cDataFile* file) { WriteRecordVector(file, table); });
+}
+
+// The kinds, by the first byte of an input (taken modulo the count).
+enum eKind {
+  KIND_STAGE,
+  KIND_PALETTE,
+  KIND_SETTINGS,
+  KIND_PROGRESS,
+  KIND_OPTIONS,
+  KIND_WORLDMAP,
+  KIND_ANIMESET,
+  KIND_ANIME,
+  KIND_BMPCHARAEXC,
+  KIND_SWORDTYPE,
+  KIND_EFFECT,
+  KIND_CHARAEFFECT,
+  KIND_SCREFFECT,
+  KIND_PICTURE,
+  KIND_SOUND,
+  KIND_BGM,
+  KIND_COUNT
+};
+
+void ReadKind(int kind) {
+  cDatabase& db = g_Database;
+  switch (kind) {
+    case KIND_STAGE:
+      // Stage-palette bases resolve against the play stage, as in the player.
+      g_PlayStage = cStageData();
+      RoundTrip(g_PlayStage);
+      break;
+    case KIND_PALETTE: {
+      cCommonPalette p;
+      RoundTrip(p);
+      break;
+    }
+    case KIND_SETTINGS: {
+      cSystemData s;
+      RoundTrip(s);
+      break;
+    }
+    case KIND_PROGRESS: {
+      cProgressData p;
+      RoundTrip(p);
+      break;
+    }
+    case KIND_OPTIONS: {
+      cOptionData o;
+      RoundTrip(o);
+      break;
+    }
+    case KIND_WORLDMAP: {
+      cWorldMapData m;
+      RoundTrip(m);
+      break;
+    }
+    case KIND_ANIMESET: RoundTripTable(db.m_AnimeSet); break;
+    case KIND_ANIME: RoundTripTable(db.m_Anime); break;
+    case KIND_BMPCHARAEXC: RoundTripTable(db.m_BmpCharaExc); break;
+    case KIND_SWORDTYPE: RoundTripTable(db.m_SwordType); break;
+    case KIND_EFFECT: RoundTripTable(db.m_Effect); break;
+    case KIND_CHARAEFFECT: RoundTripTable(db.m_CharaEffect); break;
+    case KIND_SCREFFECT: RoundTripTable(db.m_ScrEffect); break;
+    case KIND_PICTURE: RoundTripTable(db.m_Picture); break;
+    case KIND_SOUND: RoundTripTable(db.m_Sound); break;
+    case KIND_BGM: RoundTripTable(db.m_Bgm); break;
+  }
+  // The tables keep the references of the next input checkable; start each from the
+  // defaults again.
+  if (kind >= KIND_ANIMESET) db = cDatabase();
+}
+
+// The kind of a game folder's record file, -1 for other files.
+int KindOfFile(const fs::path& relative) {
+  const std::string name = relative.filename().string();
+  const std::string parent = relative.parent_path().string();
+  if (parent == "data/stgz" && name.find(".stgz") != std::string::npos) return KIND_STAGE;
+  if (name == "CommonPalette.cpltz") return KIND_PALETTE;
+  if (name == "System.dat") return KIND_SETTINGS;
+  if (name == "WorldMap.dat") return KIND_WORLDMAP;
+  if (name == "Option.dat") return KIND_OPTIONS;
+  if (name.rfind("Story", 0) == 0 || name == "Challenge.dat") return KIND_PROGRESS;
+  if (parent != "data/database") return -1;
+  const char* const tables[] = {"AnimeSet.dat", "Anime.dat",  "BmpCharaExc.dat", "SwordType.dat", "Effect.dat",
+                                "CharaEffect.dat", "ScrEffect.dat", "Picture.dat", "Sound.dat", "Bgm.dat"};
+  for (int i = 0; i < 10; ++i) {
+    if (name == tables[i]) return KIND_ANIMESET + i;
+  }
+  return -1;
+}
+
+void WriteSeed(const fs::path& dir, const std::string& name, int kind, const std::string& bytes) {
+  std::ofstream out(dir / name, std::ios::binary);
+  out.put(static_cast<char>(kind));
+  out << bytes;
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+template <class R>
+std::string NewRecordFile(R&& record) {
+  record.SaveFile(g_path.c_str());
+  return FileBytes(g_path);
+}
+
+template <class T>
+std::string NewTableFile(cSafeVector<T>& table) {
+  SaveTableFile(table, g_path.c_str());
+  return FileBytes(g_path);
+}
+
+void WriteSeeds(const fs::path& dir, const char* sample) {
+  fs::create_directories(dir);
+  cDatabase db;
+  WriteSeed(dir, "new-stage", KIND_STAGE, NewRecordFile(cStageData()));
+  WriteSeed(dir, "new-palette", KIND_PALETTE, NewRecordFile(cCommonPalette()));
+  WriteSeed(dir, "new-settings", KIND_SETTINGS, NewRecordFile(cSystemData()));
+  WriteSeed(dir, "new-progress", KIND_PROGRESS, NewRecordFile(cProgressData()));
+  WriteSeed(dir, "new-options", KIND_OPTIONS, NewRecordFile(cOptionData()));
+  WriteSeed(dir, "new-worldmap", KIND_WORLDMAP, NewRecordFile(cWorldMapData()));
+  WriteSeed(dir, "new-animeset", KIND_ANIMESET, NewTableFile(db.m_AnimeSet));
+  WriteSeed(dir, "new-anime", KIND_ANIME, NewTableFile(db.m_Anime));
+  WriteSeed(dir, "new-bmpcharaexc", KIND_BMPCHARAEXC, NewTableFile(db.m_BmpCharaExc));
+  WriteSeed(dir, "new-swordtype", KIND_SWORDTYPE, NewTableFile(db.m_SwordType));
+  WriteSeed(dir, "new-effect", KIND_EFFECT, NewTableFile(db.m_Effect));
+  WriteSeed(dir, "new-charaeffect", KIND_CHARAEFFECT, NewTableFile(db.m_CharaEffect));
+  WriteSeed(dir, "new-screffect", KIND_SCREFFECT, NewTableFile(db.m_ScrEffect));
+  WriteSeed(dir, "new-picture", KIND_PICTURE, NewTableFile(db.m_Picture));
+  WriteSeed(dir, "new-sound", KIND_SOUND, NewTableFile(db.m_Sound));
+  WriteSeed(dir, "new-bgm", KIND_BGM, NewTableFile(db.m_Bgm));
+  if (!sample) return;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(sample, ec)) {
+    if (!e.is_regular_file()) continue;
+    const fs::path relative = fs::relative(e.path(), sample);
+    const int kind = KindOfFile(relative);
+    if (kind < 0) continue;
+    std::string name = "sample-" + relative.generic_string();
+    for (char& c : name) {
+      if (c == '/') c = '-';
+    }
+    WriteSeed(dir, name, kind, FileBytes(e.path()));
+  }
+}
+
+const char* FlagValue(int argc, char** argv, const char* flag) {
+  const size_t n = std::strlen(flag);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, n) == 0) return argv[i] + n;
+  }
+  return nullptr;
+}
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   char tmpl[] = "/tmp/fuzz-record-XXXXXX";
   const int fd = mkstemp(tmpl);
   if (fd >= 0) close(fd);
   g_path = tmpl;
+  SetFlowRefs(&g_GameRefs);
+  if (const char* seeds = FlagValue(*argc, *argv, "-write_seeds=")) {
+    WriteSeeds(seeds, FlagValue(*argc, *argv, "-sample="));
+    std::remove(g_path.c_str());
+    std::exit(0);
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   FILE* f = std::fopen(g_path.c_str(), "wb");
   if (!f) return 0;
-  std::fwrite(data, 1, size, f);
+  std::fwrite(data + 1, 1, size - 1, f);
   std::fclose(f);
-  cFuzzRecord r;
-  if (r.LoadFile(g_path.c_str())) {
-    // What was read must save again.
-    r.SaveFile(g_path.c_str());
-  }
+  ReadKind(data[0] % KIND_COUNT);
   return 0;
 }
