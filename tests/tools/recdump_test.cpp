@@ -86,9 +86,11 @@ TEST(Recdump, ChecksMusicRowsAgainstTheGameFoldersOwnTable) {
   EXPECT_EQ(run.errors, "");
 
   // Outside a game folder nothing is checked against tables, with a note.
-  const fs::path alone = copy / "System.dat";
+  const fs::path aloneDir = copy.path() + "-alone", alone = aloneDir / "System.dat";
+  fs::create_directory(aloneDir);
   fs::copy_file(copy / "data/System.dat", alone);
   run = RunTool("recdump", {alone.string()});
+  fs::remove_all(aloneDir);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(BgmRows(run.output), "\"m_BgmRows\":[1,2,2,2]");
   EXPECT_NE(run.errors.find("not checked"), std::string::npos) << run.errors;

@@ -169,7 +169,9 @@ TEST(SampleGame, ComputerCharactersCarryNothingAndStagesNameTheirVariables) {
       ASSERT_TRUE(g_PlayStage.LoadFile(stage));
       EXPECT_EQ(g_PlayStage.m_VarNames.size(), 1000u) << stage;
       for (const cCharaData& chara : g_PlayStage.m_Charas) {
-        if (chara.m_cSide == OBJKIND_COMPUTER) EXPECT_EQ(chara.m_nCarriedItem, -1) << stage << " " << chara.m_strName;
+        if (chara.m_cSide == OBJKIND_COMPUTER) {
+          EXPECT_EQ(chara.m_nCarriedItem, -1) << stage << " " << chara.m_strName;
+        }
       }
     }
   });
