@@ -70,6 +70,8 @@ TEST_P(BrokenSample, ProjcheckReportsTheProblemAndDoesNotCrash) {
   EXPECT_EQ(Count(run.output, GetParam().expected), 1) << run.output;
   // One line per problem: a path, a colon, what is wrong.
   for (const std::string& line : Lines(run.output)) EXPECT_NE(line.find(": "), std::string::npos) << line;
+  // The boxes the player would show are problem lines, not lines on stderr as well.
+  EXPECT_EQ(run.errors.find("[message box]"), std::string::npos) << run.errors;
 }
 
 const Damage kDamages[] = {
@@ -108,6 +110,21 @@ const Damage kDamages[] = {
      plat::SjisToUtf8("ステージファイル data\\stgz\\c02-1.stgz_000 が破損しています！")},
     {"MissingSound", [](const SampleCopy& c) { fs::remove(c / "wave/jump.wav"); },
      "wave\\jump.wav: is missing (named by Sound.dat row 1)"},
+    {"CarriedItemNamesNoPlacedItem",
+     [](const SampleCopy& c) {
+       InFolder(c.path(), [] {
+         g_CommonPalette.LoadFile("data\\CommonPalette.cpltz");
+         ASSERT_TRUE(g_PlayStage.LoadFile("data\\stgz\\c02-1.stgz_000"));
+         for (cCharaData& chara : g_PlayStage.m_Charas) {
+           if (chara.m_cSide == OBJKIND_COMPUTER) chara.m_nCarriedItem = 999;
+         }
+         ASSERT_TRUE(g_PlayStage.SaveFile("data\\stgz\\c02-1.stgz_000"));
+       });
+     },
+     "carries item 999, which names no placed item"},
+    {"FileNameWithBackslash",
+     [](const SampleCopy& c) { fs::copy_file(c / "bmp/Title.bmp", c / "bmp\\Word.bmp"); },
+     "looks for bmp/Word.bmp, so it never finds this file"},
     {"IniWithoutExit",
      [](const SampleCopy& c) { std::ofstream(c / "System.ini", std::ios::trunc) << "Direct3D=1\nWindowMode=1\n"; },
      "System.ini: does not end with a line \"Exit\""},
@@ -135,6 +152,31 @@ TEST(SampleGame, NamesInAnotherLetterCaseStillResolve) {
   EXPECT_EQ(run.output, "");
 }
 
+TEST(SampleGame, ProjcheckWithoutSettingsReportsThemOnceAndSkipsWhatNeedsThem) {
+  SampleCopy copy;
+  fs::remove(copy / "data/System.dat");
+  const tool_test::Run run = RunTool("projcheck", {copy.path()});
+  ASSERT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  // No challenge stages or system sounds of a default settings record.
+  EXPECT_EQ(run.output, "data\\System.dat: is missing (named by the player's start-up)\n");
+}
+
+TEST(SampleGame, ComputerCharactersCarryNothingAndStagesNameTheirVariables) {
+  InFolder(tool_test::PristineSample(), [] {
+    g_CommonPalette.LoadFile("data\\CommonPalette.cpltz");
+    for (const char* stage : {"data\\stgz\\c01-1.stgz_000", "data\\stgz\\c02-1.stgz_000", "data\\stgz\\c03-1.stgz_000"}) {
+      ASSERT_TRUE(g_PlayStage.LoadFile(stage));
+      EXPECT_EQ(g_PlayStage.m_VarNames.size(), 1000u) << stage;
+      for (const cCharaData& chara : g_PlayStage.m_Charas) {
+        if (chara.m_cSide == OBJKIND_COMPUTER) {
+          EXPECT_EQ(chara.m_nCarriedItem, -1) << stage << " " << chara.m_strName;
+        }
+      }
+    }
+  });
+}
+
 TEST(SampleGame, ProjcheckRefusesAFolderItCannotOpen) {
   const tool_test::Run run = RunTool("projcheck", {"/nonexistent/game"});
   EXPECT_EQ(run.signal, 0);
@@ -151,6 +193,7 @@ TEST(SampleGame, RecdumpReadsEveryRecordFile) {
       const tool_test::Run run = RunTool("recdump", {e.path().string()});
       EXPECT_EQ(run.status, 0) << e.path();
       EXPECT_EQ(run.output.substr(0, 1), "{") << e.path();
+      EXPECT_EQ(run.errors, "") << e.path();
     }
   }
   // Ten tables, the settings, the world map, the common palette and three stages, twice.

@@ -53,7 +53,19 @@ Run RunCommand(const std::string& commandLine) {
 Run RunTool(const std::string& name, std::initializer_list<std::string> args) {
   std::string line = Quote(ToolPath(name));
   for (const std::string& a : args) line += " " + Quote(a);
-  return RunCommand(line + " 2>/dev/null");
+  char errTmpl[] = "/tmp/player-tool-stderr-XXXXXX";
+  const int fd = mkstemp(errTmpl);
+  if (fd < 0) return RunCommand(line + " 2>/dev/null");
+  close(fd);
+  Run run = RunCommand(line + " 2>" + Quote(errTmpl));
+  if (FILE* f = std::fopen(errTmpl, "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) run.errors.append(buf, n);
+    std::fclose(f);
+  }
+  std::remove(errTmpl);
+  return run;
 }
 
 namespace {

@@ -10,6 +10,7 @@ struct Run {
   int status = -1;        // exit status; -1 when the program did not exit normally
   int signal = 0;         // the signal that ended it, or 0
   std::string output;     // what it wrote to its standard output
+  std::string errors;     // what it wrote to stderr (RunTool only)
 };
 
 // The built program tools/NAME/NAME (next to the test's build folder, or under

@@ -1,7 +1,9 @@
 // make-sample OUT: writes the bundled sample game into the folder OUT (made when
-// missing).  What an earlier run wrote there (data, default, bmp, wave, bgm and
-// System.ini) is replaced; anything else in the folder, such as user_data of a player
-// who played the sample, is left alone.
+// missing).  OUT must be new, empty, or hold the marker file an earlier run left there:
+// a folder that holds anything else may be a game of its own, and the run refuses it
+// without touching it.  In a folder of an earlier run, what that run wrote (data,
+// default, bmp, wave, bgm and System.ini) is replaced; anything else, such as user_data
+// of a player who played the sample, is left alone.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +25,30 @@ const char* const kFolders[] = {
 };
 const char* const kReplaced[] = {"data", "default", "bmp", "wave", "bgm", "System.ini"};
 
+// The marker of a folder make-sample wrote; it is written before anything else, so that
+// a run that stopped half way can be repeated.
+const char* const kMarker = ".make-sample";
+const char kMarkerText[] = "This folder holds the sample game written by make-sample; it may rewrite it.\n";
+
+// True when the current folder is empty or holds the marker; otherwise says why the
+// folder (named as the user gave it) is refused.
+bool MayWriteHere(const char* dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(kMarker, ec)) return true;
+  fs::directory_iterator it(".", ec);
+  if (ec) {
+    std::fprintf(stderr, "make-sample: cannot read the folder %s: %s\n", dir, ec.message().c_str());
+    return false;
+  }
+  if (it == fs::directory_iterator()) return true;
+  std::fprintf(stderr,
+               "make-sample: %s is not empty and holds no %s of an earlier run; it may be a game of its own, so "
+               "nothing was written.  Give a new or empty folder.\n",
+               dir, kMarker);
+  return false;
+}
+
 bool Step(bool ok, const char* what) {
   if (!ok) std::fprintf(stderr, "make-sample: %s failed\n", what);
   return ok;
@@ -42,6 +68,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-sample: cannot use the folder %s\n", argv[1]);
     return 1;
   }
+  if (!MayWriteHere(argv[1])) return 1;
+  if (!Step(sample::WriteBytes(kMarker, kMarkerText), "writing the marker")) return 1;
   for (const char* name : kReplaced) {
     fs::remove_all(name, ec);
     if (ec) {

@@ -51,6 +51,7 @@ cCharaData Chara(const char* name, int picture, int animeSet, int hp, int power,
   c.m_nScore = score;
   c.m_cFacingSwitch = 0;  // turns with its movement
   c.m_sDeathEffect = 3;   // the burst character effect
+  c.m_nCarriedItem = -1;  // carries no placed item (a new record holds 0, the first one)
   return c;
 }
 
@@ -128,6 +129,9 @@ void BuildPalette(cCommonPalette& p) {
 
 // --- Stages -----------------------------------------------------------------------------
 
+// A stage holds one (here empty) name per stage variable.
+constexpr size_t kStageVariables = 1000;
+
 struct StagePlan {
   const char* file;
   const char* name;
@@ -203,6 +207,7 @@ bool BuildStage(const StagePlan& plan, const cCommonPalette& palette, cStageData
   s.m_bTimeLimit = plan.timeLimit ? 1 : 0;
   s.m_nTimeLimit = plan.timeLimit ? plan.timeLimit : s.m_nTimeLimit;
   s.m_nHeroNoDamage = 60;
+  s.m_VarNames.assign(kStageVariables, cNameData());
   s.m_BackLayers.clear();
   for (const auto& [picture, factors] : plan.layers) {
     cBackData layer;

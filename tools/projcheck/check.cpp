@@ -154,4 +154,5 @@ void cProjectCheck::Run() {
   CheckCommonPalette();
   CheckStages();
   CheckNamedFiles();
+  CheckBackslashNames();
 }

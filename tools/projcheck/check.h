@@ -49,12 +49,14 @@ class cProjectCheck {
   void CheckStages();
   void CheckStage(const std::string& name, const std::string& role);
   void CheckNamedFiles();
+  void CheckBackslashNames();
   void CheckPicture(const std::string& path, const std::string& role);
   void CheckSound(const std::string& path, const std::string& role);
   void CheckMusic(const std::string& path, const std::string& role);
 
   std::vector<std::string> m_Problems;
   std::vector<std::string> m_CheckedStages;  // numbered files already checked
+  bool m_bHaveSystem = false;  // data\System.dat was read (the checks that need it run)
   HWND m_hWnd = nullptr;
   HWND m_hOldMain = nullptr;
   std::string m_LogPath;  // OS path of the log that catches the readers' lines

@@ -3,6 +3,7 @@
 // finds files and read far enough to know the player can use it.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "check.h"
@@ -135,6 +136,29 @@ void cProjectCheck::CheckRequiredFiles() {
   }
 }
 
+void cProjectCheck::CheckBackslashNames() {
+  // An archive unpacked without its folders leaves "bmp\Title.bmp" as one file name in
+  // the folder above; the player reads backslashes as folder separators and never
+  // finds such a file.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(".", fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find('\\') == std::string::npos) continue;
+    const std::string folder = it->path().parent_path().lexically_relative(".").generic_string();
+    const bool top = folder == "." || folder.empty();
+    std::string meant = top ? name : folder + "/" + name;
+    for (char& c : meant) {
+      if (c == '\\') c = '/';
+    }
+    Problem(name, "a file of this very name (the backslash is part of the name) lies in " +
+                      (top ? std::string("the game folder") : "the folder " + folder + "/") +
+                      "; the player reads a backslash as a folder separator and looks for " + meant +
+                      ", so it never finds this file (make the folders and move the file there)");
+  }
+}
+
 void cProjectCheck::CheckPicture(const std::string& path, const std::string& role) {
   if (!NeedFile(path, role)) return;
   plat::gfx::DibImage image;
@@ -188,7 +212,8 @@ void cProjectCheck::CheckMusic(const std::string& path, const std::string& role)
 }
 
 void cProjectCheck::CheckNamedFiles() {
-  for (int i = 0; i < static_cast<int>(g_SystemData.m_SystemSounds.size()); ++i) {
+  const int systemSounds = m_bHaveSystem ? static_cast<int>(g_SystemData.m_SystemSounds.size()) : 0;
+  for (int i = 0; i < systemSounds; ++i) {
     const std::string& f = g_SystemData.m_SystemSounds[static_cast<size_t>(i)];
     if (!f.empty()) CheckSound(f, "system sound " + std::to_string(i) + " of data\\System.dat");
   }

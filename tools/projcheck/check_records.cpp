@@ -83,9 +83,12 @@ void cProjectCheck::CheckTables() {
 
 void cProjectCheck::CheckSystem() {
   const char* path = PathTable[kPathSystem];
-  if (!plat::fs::IsRegularFile(path)) return;  // reported with the required files
+  // A missing file is reported with the required files; the checks that need it
+  // (challenge stages, system sounds) are skipped rather than made against defaults.
+  if (!plat::fs::IsRegularFile(path)) return;
   g_SystemData.SetDefault();
   if (!ReadRecord(path, g_SystemData)) return;
+  m_bHaveSystem = true;
   const cSystemData& s = g_SystemData;
   AtLeast(*this, path, s.m_CarryGroups, 25, "the carry-over group list");
   AtLeast(*this, path, s.m_ResetGroups, 25, "the reset group list");

@@ -50,6 +50,25 @@ std::vector<std::string> StageClearTargets(const cStageData& s) {
   return out;
 }
 
+// The placed characters of the computer side that carry a placed item the stage does
+// not have (the player gives such a character a copy of its carried item, -1 none).
+void CheckCarriedItems(cProjectCheck& check, const std::string& file, const cStageData& s) {
+  int bad = 0;
+  std::string first;
+  for (size_t i = 0; i < s.m_Charas.size(); ++i) {
+    const cCharaData& c = s.m_Charas[i];
+    if (c.m_cSide != OBJKIND_COMPUTER || c.m_nCarriedItem == -1) continue;
+    if (c.m_nCarriedItem >= 0 && static_cast<size_t>(c.m_nCarriedItem) < s.m_Items.size()) continue;
+    if (!bad++)
+      first = "placed character " + std::to_string(i) + " at (" + std::to_string(c.m_wX) + ", " +
+              std::to_string(c.m_wY) + ") carries item " + std::to_string(c.m_nCarriedItem);
+  }
+  if (bad)
+    check.Problem(file, first + ", which names no placed item (the stage places " + std::to_string(s.m_Items.size()) +
+                            " items; -1 carries none)" +
+                            (bad > 1 ? "; " + std::to_string(bad - 1) + " more characters do the same" : ""));
+}
+
 }  // namespace
 
 void cProjectCheck::CheckCommonPalette() {
@@ -74,7 +93,8 @@ void cProjectCheck::CheckStages() {
       CheckStage(link.m_strStage, role);
     }
   }
-  for (int i = 1; i <= std::min(g_SystemData.m_nChallengeCount, 99); ++i) {
+  const int challenges = m_bHaveSystem ? std::min(g_SystemData.m_nChallengeCount, 99) : 0;
+  for (int i = 1; i <= challenges; ++i) {
     char name[300];
     std::snprintf(name, sizeof(name), "%s%02d-1.%s", PathTable[kPathChallengeStage], i, FileKindTable[kFileKindStage]);
     CheckStage(name, "challenge stage " + std::to_string(i));
@@ -103,6 +123,7 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
   }
   // A loaded stage: the record as a whole, its pictures and the stages it leads to.
   if (!ReadRecord(file, g_PlayStage)) return;
+  CheckCarriedItems(*this, file, g_PlayStage);
   for (size_t i = 0; i < g_PlayStage.m_BackLayers.size(); ++i) {
     const cBackData& layer = g_PlayStage.m_BackLayers[i];
     if (!layer.m_bFill && !layer.m_strPicture.empty())

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "box_filter.h"
 #include "check.h"
 #include "foundation/globals.h"
 
@@ -18,9 +19,15 @@ int main(int argc, char** argv) {
   }
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
-  cProjectCheck check;
-  check.Run();
-  for (const std::string& line : check.Problems()) std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-  return check.Problems().empty() ? 0 : 1;
+  StartBoxLineFilter();
+  bool clean = false;
+  {
+    cProjectCheck check;
+    check.Run();
+    for (const std::string& line : check.Problems()) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    clean = check.Problems().empty();
+  }
+  StopBoxLineFilter();
+  return clean ? 0 : 1;
 }

@@ -11,7 +11,10 @@ bool DumpTable(const char* path, cRecordDumper& out) {
   static cDatabase db;
   db.SetDefault();
   cSafeVector<T>& table = db.*Table;
-  if (!LoadTableFile(table, path)) return false;
+  if (!RecdumpReadFile(path, [&](cDataFile* file) { ReadTable(table, file); })) return false;
+  if (g_bStripCR) {
+    for (T& row : table) row.StripCR();
+  }
   out.BeginObject();
   out.Number("version", g_nReadVersion);
   out.RecordList("rows", table);

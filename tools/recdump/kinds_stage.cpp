@@ -1,15 +1,20 @@
 // "stage": a stage file, data\stgz\<name>.stgz_NNN.  It is read the way the player
 // reads it: into the play stage record, after the project's common palette when the
 // stage lies in a folder next to it (so that inherited groups resolve as in play).
-// --default writes a new stage.
+// A file of a version that ends with the trailer word must end with it.  --default
+// writes a new stage.
 //
-// "commonpalette": data\CommonPalette.cpltz.  --default writes an empty palette (no
-// definitions in any list), which loads as two default entries per list.
+// "commonpalette": data\CommonPalette.cpltz.  --default writes what the palette's own
+// writer writes for a new palette.
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "data/common_palette.h"
 #include "data/stage_data.h"
+#include "foundation/globals.h"
 #include "kinds.h"
+#include "nesting.h"
 #include "platform/fs/path.h"
 
 namespace {
@@ -36,29 +41,48 @@ void LoadProjectPalette(const std::string& stagePath) {
   if (plat::fs::IsRegularFile(palette)) g_CommonPalette.LoadFile(palette.c_str());
 }
 
+// The deepest nesting of the flows of the characters and the commands of the items.
+int PaletteNesting(const cSafeVector<cCharaData>& charas, const cSafeVector<cItemData>& items) {
+  int deepest = 0;
+  for (const cCharaData& c : charas) deepest = std::max(deepest, FlowNesting(c.m_Flows));
+  for (const cItemData& i : items) deepest = std::max(deepest, CmdNesting(i.m_Cmds));
+  return deepest;
+}
+
 bool DumpStage(const char* path, cRecordDumper& out) {
   LoadProjectPalette(path);
-  if (!g_PlayStage.LoadFile(path)) return false;
-  out.Record(g_PlayStage);
+  cStageData& s = g_PlayStage;
+  bool trailerOk = true;
+  const bool read = RecdumpReadFile(path, [&](cDataFile* file) {
+    const int version = g_nReadVersion;
+    s.Load(file);
+    if (version < kStageTrailerVersion || file->Ended()) return;
+    uint32_t last = 0;
+    FILE* f = file->Handle();
+    trailerOk = std::fseek(f, -4, SEEK_END) == 0 && std::fread(&last, sizeof last, 1, f) == 1 && last == kStageTrailer;
+  });
+  if (!read) return false;
+  if (!trailerOk) {
+    RecdumpProblem(path, "does not end with the stage trailer " + std::to_string(kStageTrailer) + " (damaged)");
+    return false;
+  }
+  const int nesting =
+      std::max(PaletteNesting(s.m_CharaPalette, s.m_ItemPalette), PaletteNesting(s.m_Charas, s.m_Items));
+  if (!RecdumpNestingFits(path, nesting)) return false;
+  out.Record(s);
   return true;
 }
 
 // Entries inherit from entries of the palette being read, as at start-up.
 bool DumpPalette(const char* path, cRecordDumper& out) {
-  if (!g_CommonPalette.LoadFile(path)) return false;
+  if (!RecdumpRead(path, g_CommonPalette)) return false;
+  if (!RecdumpNestingFits(path, PaletteNesting(g_CommonPalette.m_Charas, g_CommonPalette.m_Items))) return false;
   out.Record(g_CommonPalette);
   return true;
-}
-
-bool WriteEmptyPalette(const char* path) {
-  cDataFile* file = OpenDataWrite(path);
-  if (!file) return false;
-  for (int i = 0; i < 5; ++i) file->WriteU32(0);  // no fields, no strings, three empty lists
-  return CloseData(file);
 }
 
 const RecdumpKindRegistrar regStage({"stage", IsStageName, DumpStage, RecdumpWriteRoot<cStageData>});
 const RecdumpKindRegistrar regPalette({"commonpalette",
                                        [](const std::string& n) { return RecdumpNameIs(n, "CommonPalette.cpltz"); },
-                                       DumpPalette, WriteEmptyPalette});
+                                       DumpPalette, RecdumpWriteRoot<cCommonPalette>});
 }  // namespace
