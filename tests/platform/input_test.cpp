@@ -85,7 +85,7 @@ TEST_F(KeyboardTest, LosingTheFocusReleasesEveryKey) {
 }
 
 TEST(VkNames, NamesReadBackAndUnknownNamesAreRefused) {
-  for (int vk : {37, 38, 39, 40, 32, 27, 'A', 'Z', '0', '9', 112, 135, 0xA0, 0xE2})
+  for (int vk : {37, 38, 39, 40, 32, 27, int{'A'}, int{'Z'}, int{'0'}, int{'9'}, 112, 135, 0xA0, 0xE2})
     EXPECT_EQ(VkOfName(NameOfVk(vk)), vk) << vk;
   EXPECT_EQ(VkOfName("left"), 37);
   EXPECT_EQ(VkOfName("z"), 'Z');

@@ -7,6 +7,8 @@
 
 cReplay g_Replay;
 cReplay g_PrevReplay;
+cProgressData g_ReplayProgress;
+cProgressData g_PrevReplayProgress;
 
 namespace {
 // One channel's step of recording: the run of an unchanged word grows.

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "data/progress_data.h"
 #include "foundation/record.h"
 
 class cInput;
@@ -52,3 +53,7 @@ void ClearReplayLog(cReplay& log);
 // The logs of the current and of the previous attempt.
 extern cReplay g_Replay;
 extern cReplay g_PrevReplay;
+// The progress record at the start of the current and of the previous attempt, saved
+// with the matching log.
+extern cProgressData g_ReplayProgress;
+extern cProgressData g_PrevReplayProgress;
