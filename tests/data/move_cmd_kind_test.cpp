@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 TEST(MoveCmdKind, IndexZeroFollowsTheFacingAndTheOthersAreFixed) {
   EXPECT_EQ(GetMoveCmdKind(0, true), 3);

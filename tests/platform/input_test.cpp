@@ -91,7 +91,7 @@ TEST(VkNames, NamesReadBackAndUnknownNamesAreRefused) {
   EXPECT_EQ(VkOfName("z"), 'Z');
   EXPECT_EQ(VkOfName("0x41"), 0x41);
   EXPECT_EQ(VkOfName("65"), 65);
-  for (const char* bad : {"", "F25", "F0", "0x100", "256", "0", "LEFTX", "12a"}) EXPECT_EQ(VkOfName(bad), 0) << bad;
+  for (const char* bad : {"", "F25", "F0", "0x100", "256", "00", "LEFTX", "12a"}) EXPECT_EQ(VkOfName(bad), 0) << bad;
 }
 
 TEST(Joystick, SlotsAnswerInJoyGetPosExShape) {
@@ -169,7 +169,9 @@ TEST(ScriptedInput, StepsHoldKeysAndJoysticksUntilTheNextStep) {
     ji.dwSize = sizeof ji;
     ji.dwFlags = 131;
     EXPECT_EQ(joyGetPosEx(1, &ji) == JOYERR_NOERROR, p.joy) << p.frame;
-    if (p.joy) EXPECT_EQ(ji.dwButtons, 3u);
+    if (p.joy) {
+      EXPECT_EQ(ji.dwButtons, 3u);
+    }
   }
   InstallScript(nullptr);
   script.SetFrame(25);

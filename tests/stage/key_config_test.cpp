@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 using testing_support::Hex;

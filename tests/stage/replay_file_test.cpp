@@ -8,7 +8,7 @@
 
 #include "foundation/globals.h"
 #include "stage/input/input.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 using testing_support::ReadFileBytes;
@@ -43,12 +43,24 @@ Records Source() {
     r.log.Append(in);
   }
   r.log.m_nSeed = 987654;
+  // As loaded records are: the derived values filled in.
+  r.play.Normalize();
+  r.pristine.Normalize();
   return r;
 }
 
 std::string Dump(Records& r, const char* path) {
   EXPECT_TRUE(WriteReplayFile(r.log, path, r.play, r.pristine, r.progress));
   return ReadFileBytes(path);
+}
+
+// The offset of the first byte two files differ in (npos when they are equal).
+size_t FirstDifference(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return i;
+  }
+  return a.size() == b.size() ? std::string::npos : n;
 }
 
 class ReplayFileTest : public ::testing::Test {
@@ -78,7 +90,9 @@ TEST_F(ReplayFileTest, AWrittenFileReadsBackToTheSameRecordsAndBytes) {
   EXPECT_EQ(dst.progress.m_nLives, 7);
   EXPECT_EQ(dst.progress.m_strPlayerName, "abc");
   // Written again from what was read, the file is the same byte for byte.
-  EXPECT_EQ(Dump(dst, "b.rplz_771").substr(0), bytes);
+  const std::string again = Dump(dst, "b.rplz_771");
+  EXPECT_EQ(again.size(), bytes.size());
+  EXPECT_EQ(FirstDifference(again, bytes), std::string::npos);
 }
 
 TEST_F(ReplayFileTest, CutAndInflatedFilesAreRefusedWithTheRecordsUnchanged) {
@@ -133,14 +147,24 @@ TEST_F(ReplayFileTest, UnequalValueAndRunListsAreRefused) {
 }
 
 TEST_F(ReplayFileTest, FilesOfVersion172AndOlderHaveNoProgressPart) {
+  // A file of version 172: its stage body has no trailer yet, and no progress follows
+  // the log.  The writers of today are used and the trailer is cut out.
   Records src = Source();
   g_nDataVersion = 172;
-  cDataFile* f = OpenDataWrite("old.rplz_771");
-  ASSERT_NE(f, nullptr);
-  src.play.SaveInto(f, src.pristine);
-  src.log.Save(f);
-  ASSERT_TRUE(CloseData(f));
+  auto write = [&](const char* path, bool withLog) {
+    cDataFile* f = OpenDataWrite(path);
+    ASSERT_NE(f, nullptr);
+    src.play.SaveInto(f, src.pristine);
+    if (withLog) src.log.Save(f);
+    ASSERT_TRUE(CloseData(f));
+  };
+  write("stage.bin", false);
+  write("whole.bin", true);
   g_nDataVersion = kDataVersion;
+  const std::string stage = ReadFileBytes("stage.bin");
+  const std::string whole = ReadFileBytes("whole.bin");
+  ASSERT_EQ(whole.compare(0, stage.size(), stage), 0);
+  WriteFileBytes("old.rplz_771", stage.substr(0, stage.size() - 4) + whole.substr(stage.size()));
   Records live;
   live.progress.m_nLives = 42;
   ASSERT_TRUE(ReadReplayFile(live.log, "old.rplz_771", live.play, live.pristine, live.progress));

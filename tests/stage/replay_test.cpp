@@ -5,7 +5,7 @@
 
 #include "foundation/globals.h"
 #include "stage/input/input.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 using testing_support::Hex;
