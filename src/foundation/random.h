@@ -12,3 +12,6 @@ void SeedRandom(uint32_t seed);
 int RandDraw();
 // A value from min(a, b) to max(a, b), both included; exactly one draw per call.
 int Random(int a, int b);
+// The calling thread's draws so far and its generator state (digests of test runs).
+uint64_t RandomDrawCount();
+uint32_t RandomState();
