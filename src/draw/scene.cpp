@@ -4,6 +4,7 @@
 #include "foundation/frame_timing.h"
 #include "foundation/log.h"
 #include "platform/win/clock.h"
+#include "platform/win/window.h"
 
 int DDBeginScene() {
   if (!lpDTCon || !lpDevice) return 0;
@@ -77,8 +78,9 @@ int DDFlip(unsigned nFps) {
   DDEndScene();
   const HRESULT hr = lpDevice->Present(nullptr, nullptr, nullptr, nullptr);
   if (hr == D3DERR_DEVICELOST) {
-    // Full screen: the window is minimised until the device comes back (the window
-    // layer offers no minimise yet; the recovery runs on the next activation).
+    // Full screen: the window goes to the task bar without taking the focus; the
+    // recovery runs when it is activated again.
+    if (g_nWindowMode == 0) ShowWindow(g_hWndDD, SW_SHOWMINNOACTIVE);
     return 0;
   }
   return 1;

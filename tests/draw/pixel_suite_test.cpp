@@ -13,7 +13,10 @@
 #include "draw/palette.h"
 #include "draw/palette_fx.h"
 #include "draw_support.h"
+#include "draw/scene.h"
+#include "platform/gfx/d3d9.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/window.h"
 
 namespace draw_test {
 namespace {
@@ -256,6 +259,20 @@ TEST_P(Pixels, MessageBoxOverFullScreenIsAnswered) {
     EXPECT_TRUE(DDLock(&BackBuffer, &desc, &bits, 32));
     EXPECT_EQ(bits, static_cast<void*>(&marker)) << "Direct3D hands out nothing";
   }
+}
+
+TEST_P(Pixels, ALostDeviceDropsTheFrameAndMinimisesFullScreen) {
+  if (!lpDTCon) GTEST_SKIP() << "DirectDraw frames are presented by the shell";
+  HWND hwnd = CreateHubWindow(nullptr);
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  g_hWndDD = hwnd;
+  plat::gfx::LoseDevices();
+  EXPECT_EQ(DDFlip(60), 0);
+  const bool minimised = (GetWindowLong(hwnd, GWL_STYLE) & WS_MINIMIZE) != 0;
+  EXPECT_EQ(minimised, g_nWindowMode == 0);
+  EXPECT_NE(GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE, 0);
+  g_hWndDD = nullptr;
+  DestroyWindow(hwnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, Pixels, ::testing::ValuesIn(AllConfigs()), ConfigName);

@@ -1,7 +1,8 @@
 // viewer: shows a game folder before the player can play it: the title picture, and
 // the block chips of one stage laid out as the stage places them.  Everything is read
 // through the system's own records (settings, database, world map, common palette,
-// stage) and the BMP reader, and shown in the window of the platform's presenter.
+// stage) and drawn with the drawing layer (Direct3D, 32 bits, in a window), which
+// presents into the window of the platform's presenter.
 //
 //   viewer [DIR] [--stage NAME] [--view title|stage] [--frames N] [--shot FILE]
 //
@@ -29,6 +30,13 @@
 #include "data/stage_data.h"
 #include "data/system_data.h"
 #include "data/world_map.h"
+#include "draw/bitmaps.h"
+#include "draw/blit.h"
+#include "draw/fill.h"
+#include "draw/init.h"
+#include "draw/lock.h"
+#include "draw/palette.h"
+#include "draw/scene.h"
 #include "foundation/globals.h"
 #include "foundation/path.h"
 #include "platform/fs/path.h"
@@ -82,52 +90,28 @@ bool ParseArgs(int argc, char** argv, Options& o) {
   return true;
 }
 
-// A 640 x 480 frame of 0xAARRGGBB pixels.
-struct Frame {
-  std::vector<uint32_t> px = std::vector<uint32_t>(static_cast<size_t>(kW) * kH, 0xFF000000u);
-  void Fill(uint32_t c) { std::fill(px.begin(), px.end(), c); }
-  void Put(int x, int y, uint32_t c) {
-    if (x >= 0 && y >= 0 && x < kW && y < kH) px[static_cast<size_t>(y) * kW + x] = c;
-  }
-  // Copies a w x h part of a picture to (dx, dy); with a key, pixels of that colour
-  // are skipped.
-  void Blit(const plat::gfx::DibImage& src, int sx, int sy, int w, int h, int dx, int dy, const uint32_t* key) {
-    for (int j = 0; j < h; ++j) {
-      const int y = sy + j;
-      if (y < 0 || y >= src.height || dy + j < 0 || dy + j >= kH) continue;
-      for (int i = 0; i < w; ++i) {
-        const int x = sx + i;
-        if (x < 0 || x >= src.width) continue;
-        const uint32_t c = src.ReadArgb(x, y);
-        if (key && c == *key) continue;
-        Put(dx + i, dy + j, c);
-      }
-    }
-  }
-};
+// The viewer's surface table: what each record holds.
+enum eSurface { SD_PALETTE, SD_TITLE, SD_BLOCK, SD_BACKGROUND, SD_COUNT };
 
 // What the viewer read from the game folder.
 struct Game {
   std::string title;  // UTF-8
-  plat::gfx::DibImage titlePicture, blocks, palette, background;
+  DDSURFACEDATA surfaces[SD_COUNT];
+  DDBMPDEF defs[SD_COUNT];
   bool haveBackground = false;
-  uint32_t transparent = 0xFFFF00FFu;  // the palette picture's top-left pixel
-  uint32_t backColour = 0xFF000000u;   // palette colour 16, or the first layer's fill
+  int backColour = 16;                 // palette entry: 16, or the first layer's fill
   std::string stageName;               // UTF-8, for the window title
   int stageWidth = 20, stageHeight = 15;  // cells
 };
 
-bool LoadPicture(const char* path, plat::gfx::DibImage& out) {
-  std::string error;
-  if (plat::gfx::LoadBmpFile(path, out, &error)) return true;
-  std::fprintf(stderr, "viewer: %s: %s\n", plat::SjisToUtf8(path).c_str(), error.c_str());
-  return false;
-}
-
-uint32_t PaletteColour(const plat::gfx::DibImage& palette, int n) {
-  if (n < 0 || n >= static_cast<int>(palette.colors.size())) return 0xFF000000u;
-  const RGBQUAD& q = palette.colors[static_cast<size_t>(n)];
-  return 0xFF000000u | static_cast<uint32_t>(q.rgbRed) << 16 | static_cast<uint32_t>(q.rgbGreen) << 8 | q.rgbBlue;
+DDBMPDEF Def(const char* file, int bColorKey, int bOptional) {
+  DDBMPDEF d;
+  std::memset(&d, 0, sizeof(d));
+  std::snprintf(d.szFile, sizeof(d.szFile), "%s", file);
+  d.bColorKey = bColorKey;
+  d.nD3DMem = DTMEMORYTYPE_VIDEO_RT;
+  d.bOptional = bOptional;
+  return d;
 }
 
 // The stage to show: the one asked for, else the first stage link of the world map,
@@ -144,8 +128,9 @@ std::string ChooseStage(const Options& o) {
   return name;
 }
 
-bool LoadGame(const Options& o, Game& g) {
-  // Start-up order: the database, the settings, the world map, the common palette.
+// Reads the records: the database, the settings, the world map, the common palette and
+// the stage, in the player's start-up order.  The pictures are named in the definitions.
+bool LoadRecords(const Options& o, Game& g) {
   SetFlowRefs(&g_GameRefs);
   if (!g_Database.LoadAll()) return false;
   g_Database.ResetNoneEffects();
@@ -156,11 +141,10 @@ bool LoadGame(const Options& o, Game& g) {
   g.title = plat::SjisToUtf8(g_SystemData.m_strTitle);
   g_WorldMap.LoadFile(PathTable[kPathWorldMap]);
   g_CommonPalette.LoadFile(PathTable[kPathCommonPalette]);
-  if (!LoadPicture("bmp\\plt\\Palette.bmp", g.palette) || !LoadPicture("bmp\\Title.bmp", g.titlePicture) ||
-      !LoadPicture("bmp\\Block.bmp", g.blocks))
-    return false;
-  g.transparent = g.palette.ReadArgb(0, 0);
-  g.backColour = PaletteColour(g.palette, 16);
+  g.defs[SD_PALETTE] = Def("bmp\\plt\\Palette.bmp", 0, 0);
+  g.defs[SD_TITLE] = Def("bmp\\Title.bmp", 0, 0);
+  g.defs[SD_BLOCK] = Def("bmp\\Block.bmp", 1, 0);
+  g.defs[SD_BACKGROUND] = Def("E", 0, 1);
 
   const std::string stage = ChooseStage(o);
   const std::string file = FindNumberedFileStr(stage, FileKindTable[kFileKindStage]);
@@ -177,26 +161,53 @@ bool LoadGame(const Options& o, Game& g) {
   if (!g_PlayStage.m_BackLayers.empty()) {
     const cBackData& layer = g_PlayStage.m_BackLayers.front();
     if (layer.m_bFill) {
-      g.backColour = PaletteColour(g.palette, layer.m_nFillColor);
+      g.backColour = static_cast<int>(layer.m_nFillColor);
     } else if (!layer.m_strPicture.empty()) {
-      g.haveBackground = LoadPicture(layer.m_strPicture.c_str(), g.background);
+      g.defs[SD_BACKGROUND] = Def(layer.m_strPicture.c_str(), 0, 1);
+      g.haveBackground = true;
     }
   }
   return true;
 }
 
-void DrawTitle(const Game& g, Frame& f) {
-  f.Fill(0xFF000000u);
-  f.Blit(g.titlePicture, 0, 0, kW, kH, 0, 0, nullptr);
+// Opens the drawing layer (Direct3D, 32 bits, in a window) and loads the pictures, with
+// the palette and the transparent colour of the palette picture.
+bool OpenDrawing(Game& g) {
+  if (!DDInit(1, nullptr, kW, kH, 32, 1, 1, 1, 60, 0, g.surfaces, g.defs, SD_COUNT)) {
+    std::fprintf(stderr, "viewer: cannot open the drawing layer\n");
+    return false;
+  }
+  const int required[] = {SD_PALETTE, SD_TITLE, SD_BLOCK};
+  const int background[] = {SD_BACKGROUND};
+  if (!DDLoadBitmaps(g.surfaces, required, 3) || !DDLoadPaletteFromFile(g_Palette, g.defs[SD_PALETTE].szFile) ||
+      !DDSetTransmit(g.defs[SD_PALETTE].szFile)) {
+    std::fprintf(stderr, "viewer: cannot read the pictures\n");
+    return false;
+  }
+  std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
+  if (g.haveBackground) {
+    g.haveBackground = DDLoadBitmaps(g.surfaces, background, 1) && g.surfaces[SD_BACKGROUND].nWidth > 0 &&
+                       g.surfaces[SD_BACKGROUND].nHeight > 0;
+    if (!g.haveBackground)
+      std::fprintf(stderr, "viewer: %s: cannot be read\n", plat::SjisToUtf8(g.defs[SD_BACKGROUND].szFile).c_str());
+  }
+  return true;
 }
 
-void DrawStage(const Game& g, int scrollX, int scrollY, Frame& f) {
-  f.Fill(g.backColour);
-  if (g.haveBackground && g.background.width > 0 && g.background.height > 0) {
-    const int w = g.background.width, h = g.background.height;
+void DrawTitle(Game& g) {
+  DDFillRGB(&BackBuffer, 0xFF000000u);
+  DDSURFACEDATA* title = &g.surfaces[SD_TITLE];
+  DDBlt(&BackBuffer, 0, 0, std::min(kW, title->nWidth), std::min(kH, title->nHeight), title, 0, 0, DDBLT_OPAQUE);
+}
+
+void DrawStage(Game& g, int scrollX, int scrollY) {
+  DDFillPal(&BackBuffer, static_cast<DWORD>(g.backColour));
+  if (g.haveBackground) {
+    DDSURFACEDATA* back = &g.surfaces[SD_BACKGROUND];
+    const int w = back->nWidth, h = back->nHeight;
     const int ox = (scrollX / 4) % w, oy = (scrollY / 4) % h;
     for (int y = -oy; y < kH; y += h) {
-      for (int x = -ox; x < kW; x += w) f.Blit(g.background, 0, 0, w, h, x, y, nullptr);
+      for (int x = -ox; x < kW; x += w) DDBlt(&BackBuffer, x, y, w, h, back, 0, 0, DDBLT_OPAQUE);
     }
   }
   // Placed blocks of the block-chip picture: chip n at column n / 15, row n % 15.
@@ -204,26 +215,20 @@ void DrawStage(const Game& g, int scrollX, int scrollY, Frame& f) {
     if (b.m_sChip <= 0 || b.m_cGraphic != GRAPHIC_BLOCK || b.m_cHidden) continue;
     const int x = b.m_wX * 32 - scrollX, y = b.m_wY * 32 - scrollY;
     if (x <= -32 || y <= -32 || x >= kW || y >= kH) continue;
-    f.Blit(g.blocks, (b.m_sChip / 15) * 32, (b.m_sChip % 15) * 32, 32, 32, x, y, &g.transparent);
+    DDBlt(&BackBuffer, x, y, 32, 32, &g.surfaces[SD_BLOCK], (b.m_sChip / 15) * 32, (b.m_sChip % 15) * 32,
+          DDBLT_TRANSPARENT);
   }
 }
 
-void Present(const Frame& f) {
+// Writes what BackBuffer holds as a BMP file.
+bool SaveShot(const std::string& path) {
+  cSurfaceLock lock;
+  if (!lock.Lock(&BackBuffer) || lock.m_nBytes != 4) return false;
   plat::gfx::PixelView view;
-  view.bits = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(f.px.data()));
+  view.bits = static_cast<uint8_t*>(lock.m_lpBits);
   view.width = kW;
   view.height = kH;
-  view.pitch = kW * 4;
-  view.format = plat::gfx::PixelFormat::X8R8G8B8;
-  plat::gfx::PostFrame(view, nullptr);
-}
-
-bool SaveShot(const std::string& path, const Frame& f) {
-  plat::gfx::PixelView view;
-  view.bits = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(f.px.data()));
-  view.width = kW;
-  view.height = kH;
-  view.pitch = kW * 4;
+  view.pitch = lock.m_nPitch * 4;
   view.format = plat::gfx::PixelFormat::X8R8G8B8;
   return plat::gfx::SaveBmpFile(path, view);
 }
@@ -248,7 +253,11 @@ int main(int argc, char** argv) {
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
   Game game;
-  if (!LoadGame(o, game)) return 1;
+  if (!LoadRecords(o, game)) return 1;
+  if (!OpenDrawing(game)) {
+    DDUnInit();
+    return 1;
+  }
 
   auto presenter = plat::gfx::CreateDefaultPresenter();
   const bool window = !plat::IsHeadless() && dynamic_cast<plat::gfx::NullPresenter*>(presenter.get()) == nullptr;
@@ -264,7 +273,6 @@ int main(int argc, char** argv) {
   int heldX = 0, heldY = 0;
   const int maxX = std::max(0, game.stageWidth * 32 - kW), maxY = std::max(0, game.stageHeight * 32 - kH);
   scrollY = maxY;  // the ground is at the bottom of most stages
-  Frame frame;
   bool quit = false;
   for (int n = 0; !quit && (frames < 0 || n < frames); ++n) {
     if (window) {
@@ -295,20 +303,19 @@ int main(int argc, char** argv) {
     scrollX = std::clamp(scrollX + heldX, 0, maxX);
     scrollY = std::clamp(scrollY + heldY, 0, maxY);
     if (onStage) {
-      DrawStage(game, scrollX, scrollY, frame);
+      DrawStage(game, scrollX, scrollY);
       plat::gfx::PostTitle(game.title + " - " + game.stageName);
     } else {
-      DrawTitle(game, frame);
+      DrawTitle(game);
       plat::gfx::PostTitle(game.title);
     }
-    Present(frame);
+    // The present waits for the vertical blank.
+    DDFlip(60);
     plat::gfx::PumpPresenter(*presenter);
-    plat::gfx::WaitForVBlank();
   }
-  if (!o.shot.empty() && !SaveShot(o.shot, frame)) {
-    std::fprintf(stderr, "viewer: cannot write %s\n", o.shot.c_str());
-    return 1;
-  }
+  const bool shotFailed = !o.shot.empty() && !SaveShot(o.shot);
+  if (shotFailed) std::fprintf(stderr, "viewer: cannot write %s\n", o.shot.c_str());
+  DDUnInit();
   presenter.reset();
-  return 0;
+  return shotFailed ? 1 : 0;
 }
