@@ -15,32 +15,37 @@
 namespace plat::gfx::raster {
 namespace {
 
+// The helpers below are small and sit in the innermost loops: they are always inlined.
+#define PLAYER_RASTER_INLINE inline __attribute__((always_inline))
+
 typedef uint32_t V4 __attribute__((vector_size(16)));  // four ARGB colours
 typedef uint16_t V8 __attribute__((vector_size(16)));  // their channels in pairs
 
 // round(t / 255) in every lane, for t up to 65280: (t + 127) / 255.
-inline V8 Div255(V8 t) {
+PLAYER_RASTER_INLINE V8 Div255(V8 t) {
   t += 128;
   return (t + (t >> 8)) >> 8;
 }
 
-inline V4 Splat(uint32_t v) { return V4{v, v, v, v}; }
+PLAYER_RASTER_INLINE V4 Splat(uint32_t v) { return V4{v, v, v, v}; }
 constexpr uint32_t kPairMask = 0x00FF00FF;
 
 // Blue and red (lo), green and alpha (hi) of four colours as 16-bit lanes, and back.
-inline V8 Lo(V4 c) { return reinterpret_cast<V8>(c & Splat(kPairMask)); }
-inline V8 Hi(V4 c) { return reinterpret_cast<V8>((c >> 8) & Splat(kPairMask)); }
-inline V4 Pack(V8 lo, V8 hi) { return reinterpret_cast<V4>(lo) | (reinterpret_cast<V4>(hi) << 8); }
+PLAYER_RASTER_INLINE V8 Lo(V4 c) { return reinterpret_cast<V8>(c & Splat(kPairMask)); }
+PLAYER_RASTER_INLINE V8 Hi(V4 c) { return reinterpret_cast<V8>((c >> 8) & Splat(kPairMask)); }
+PLAYER_RASTER_INLINE V4 Pack(V8 lo, V8 hi) { return reinterpret_cast<V4>(lo) | (reinterpret_cast<V4>(hi) << 8); }
 
 // The combiner as (texel x m + b) / 255 per channel.
 struct Stage {
   V8 mLo, mHi, bLo, bHi;
 };
 
-inline V4 Combine4(V4 t, const Stage& s) { return Pack(Div255(Lo(t) * s.mLo + s.bLo), Div255(Hi(t) * s.mHi + s.bHi)); }
+PLAYER_RASTER_INLINE V4 Combine4(V4 t, const Stage& s) {
+  return Pack(Div255(Lo(t) * s.mLo + s.bLo), Div255(Hi(t) * s.mHi + s.bHi));
+}
 
 // Source over destination with the source's alpha: (s a + d (255 - a)) / 255 per channel.
-inline V4 Over4(V4 s, V4 d) {
+PLAYER_RASTER_INLINE V4 Over4(V4 s, V4 d) {
   const V4 a = s >> 24;
   const V8 fa = reinterpret_cast<V8>(a | (a << 16));
   const V8 fd = reinterpret_cast<V8>(Splat(0x00FF00FF)) - fa;
@@ -56,33 +61,34 @@ struct Target4;
 template <bool kAlpha>
 struct Target4Argb32 {
   static constexpr int kBytes = 4;
-  static V4 LoadRaw(const uint8_t* p) {
+  PLAYER_RASTER_INLINE static V4 LoadRaw(const uint8_t* p) {
     V4 v;
     std::memcpy(&v, p, 16);
     return v;
   }
-  static void StoreRaw(uint8_t* p, V4 v) { std::memcpy(p, &v, 16); }
-  static V4 Decode(V4 v) { return kAlpha ? v : (v | Splat(0xFF000000)); }
-  static V4 Encode(V4 c) { return kAlpha ? c : (c & Splat(0x00FFFFFF)); }
+  PLAYER_RASTER_INLINE static void StoreRaw(uint8_t* p, V4 v) { std::memcpy(p, &v, 16); }
+  PLAYER_RASTER_INLINE static V4 Decode(V4 v) { return kAlpha ? v : (v | Splat(0xFF000000)); }
+  PLAYER_RASTER_INLINE static V4 Encode(V4 c) { return kAlpha ? c : (c & Splat(0x00FFFFFF)); }
 };
 template <>
 struct Target4<PixelFormat::X8R8G8B8> : Target4Argb32<false> {};
 template <>
 struct Target4<PixelFormat::A8R8G8B8> : Target4Argb32<true> {};
 
-inline V4 Load16(const uint8_t* p) {
+// Four 16-bit pixels widened to 32-bit lanes, and back.
+PLAYER_RASTER_INLINE V4 Load16(const uint8_t* p) {
   uint16_t v[4];
   std::memcpy(v, p, 8);
   return V4{v[0], v[1], v[2], v[3]};
 }
-inline void Store16(uint8_t* p, V4 c) {
+PLAYER_RASTER_INLINE void Store16(uint8_t* p, V4 c) {
   const uint16_t v[4] = {static_cast<uint16_t>(c[0]), static_cast<uint16_t>(c[1]), static_cast<uint16_t>(c[2]),
                          static_cast<uint16_t>(c[3])};
   std::memcpy(p, v, 8);
 }
 
 // Widening by replication of the top bits, narrowing by truncation (platform/gfx/pixel.h).
-inline V4 Decode1555(V4 v, bool alpha) {
+PLAYER_RASTER_INLINE V4 Decode1555(V4 v, bool alpha) {
   const V4 r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
   const V4 a = alpha ? ((Splat(0) - ((v >> 15) & 1)) & Splat(0xFF000000)) : Splat(0xFF000000);
   return a | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
@@ -91,13 +97,13 @@ inline V4 Decode1555(V4 v, bool alpha) {
 template <>
 struct Target4<PixelFormat::R5G6B5> {
   static constexpr int kBytes = 2;
-  static V4 LoadRaw(const uint8_t* p) { return Load16(p); }
-  static void StoreRaw(uint8_t* p, V4 v) { Store16(p, v); }
-  static V4 Decode(V4 v) {
+  PLAYER_RASTER_INLINE static V4 LoadRaw(const uint8_t* p) { return Load16(p); }
+  PLAYER_RASTER_INLINE static void StoreRaw(uint8_t* p, V4 v) { Store16(p, v); }
+  PLAYER_RASTER_INLINE static V4 Decode(V4 v) {
     const V4 r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
     return Splat(0xFF000000) | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
   }
-  static V4 Encode(V4 c) {
+  PLAYER_RASTER_INLINE static V4 Encode(V4 c) {
     return ((c >> 8) & Splat(0xF800)) | ((c >> 5) & Splat(0x07E0)) | ((c >> 3) & Splat(0x001F));
   }
 };
@@ -105,10 +111,10 @@ struct Target4<PixelFormat::R5G6B5> {
 template <bool kAlpha>
 struct Target4Rgb555 {
   static constexpr int kBytes = 2;
-  static V4 LoadRaw(const uint8_t* p) { return Load16(p); }
-  static void StoreRaw(uint8_t* p, V4 v) { Store16(p, v); }
-  static V4 Decode(V4 v) { return Decode1555(v, kAlpha); }
-  static V4 Encode(V4 c) {
+  PLAYER_RASTER_INLINE static V4 LoadRaw(const uint8_t* p) { return Load16(p); }
+  PLAYER_RASTER_INLINE static void StoreRaw(uint8_t* p, V4 v) { Store16(p, v); }
+  PLAYER_RASTER_INLINE static V4 Decode(V4 v) { return Decode1555(v, kAlpha); }
+  PLAYER_RASTER_INLINE static V4 Encode(V4 c) {
     V4 v = ((c >> 9) & Splat(0x7C00)) | ((c >> 6) & Splat(0x03E0)) | ((c >> 3) & Splat(0x001F));
     if (kAlpha) v |= (c >> 16) & Splat(0x8000);
     return v;
@@ -138,7 +144,7 @@ struct Quad {
 
 // Four texels of the row from column k (count of them, the rest 0) as ARGB.
 template <int kTex, bool kLinear>
-inline V4 Texels(const uint8_t* row, const Quad& q, int k, int count) {
+PLAYER_RASTER_INLINE V4 Texels(const uint8_t* row, const Quad& q, int k, int count) {
   const int* c = q.columns.data() + k;
   if constexpr (kTex == kTexArgb32) {
     if (kLinear && count == 4) {
@@ -164,7 +170,7 @@ inline V4 Texels(const uint8_t* row, const Quad& q, int k, int count) {
 
 // Four dots at p (count of them).
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
-inline void Dots(uint8_t* p, const uint8_t* texRow, const Quad& q, int k, int count) {
+PLAYER_RASTER_INLINE void Dots(uint8_t* p, const uint8_t* texRow, const Quad& q, int k, int count) {
   using T = Target4<F>;
   V4 s;
   if constexpr (kSource == kConstant) {
@@ -198,6 +204,8 @@ inline void Dots(uint8_t* p, const uint8_t* texRow, const Quad& q, int k, int co
   T::StoreRaw(at, out);
   if (count < 4) std::memcpy(p, tail, static_cast<size_t>(count) * T::kBytes);
 }
+
+#undef PLAYER_RASTER_INLINE
 
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
 void Rows(Quad& q) {
