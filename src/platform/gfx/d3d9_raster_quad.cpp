@@ -154,7 +154,11 @@ PLAYER_RASTER_INLINE V4 Texels(const uint8_t* row, const Quad& q, int k, int cou
     }
     V4 v = Splat(0);
     const uint32_t* r = reinterpret_cast<const uint32_t*>(row);
-    for (int l = 0; l < count; ++l) std::memcpy(&v[l], r + c[l], 4);
+    for (int l = 0; l < count; ++l) {
+      uint32_t t;
+      std::memcpy(&t, r + c[l], 4);
+      v[l] = t;
+    }
     return v;
   } else {
     if (kLinear && count == 4) return Decode1555(Load16(row + 2 * static_cast<ptrdiff_t>(c[0])), true);
