@@ -839,9 +839,7 @@ void Device::DrawStrip(const std::vector<RasterVertex>& vertices) {
     }
     st.texture = &textureView;
   }
-  const PixelView& target = m_target->view();
-  for (size_t i = 0; i + 2 < vertices.size(); ++i)
-    DrawTriangle(target, m_viewport, vertices[i], vertices[i + 1], vertices[i + 2], st);
+  plat::gfx::DrawStrip(m_target->view(), m_viewport, vertices.data(), vertices.size(), st);
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {

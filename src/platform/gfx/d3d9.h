@@ -71,7 +71,10 @@
 //   quads that share an edge neither overlap nor leave a gap.  Positions are snapped to
 //   1/256 dot.  Every triangle is drawn whatever its winding.
 // - Sampling is by point with wrap on both axes, whatever the sampler states say: texel
-//   floor(u x width), floor(v x height) of the texture's own size.
+//   floor(u x width), floor(v x height) of the texture's own size, with u x width and
+//   v x height snapped to 1/256 texel and interpolated exactly, so that both triangles of
+//   a quad sample alike and a stretched quad samples dot centres as the DirectDraw
+//   stand-in's stretched Blt does.
 // - Texture stage 0 combines; colour operations DISABLE, SELECTARG1, SELECTARG2, MODULATE,
 //   ADD, SUBTRACT and BLENDFACTORALPHA, alpha operations the same; arguments TEXTURE,
 //   DIFFUSE, TFACTOR and CURRENT (the diffuse colour on stage 0).  Other operations and

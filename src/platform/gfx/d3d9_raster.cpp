@@ -1,29 +1,14 @@
 #include "platform/gfx/d3d9_raster.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "platform/gfx/d3d9_raster_detail.h"
+
 namespace plat::gfx {
 namespace {
-
-// Positions are snapped to 1/256 dot; pixel centres lie on whole dots.
-constexpr int64_t kSub = 256;
-constexpr double kGuard = 1048576.0;  // dots
-
-bool Snap(float value, int64_t& out) {
-  const double v = static_cast<double>(value);
-  if (!(v > -kGuard && v < kGuard)) return false;  // also NaN
-  out = std::llround(v * static_cast<double>(kSub));
-  return true;
-}
-
-int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
-  return n >= 0 ? n / d : -((-n + d - 1) / d);
-}
-int64_t CeilDiv(int64_t n, int64_t d) {  // d > 0
-  return n >= 0 ? (n + d - 1) / d : -((-n) / d);
-}
 
 inline uint32_t Mul255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
 
@@ -92,77 +77,10 @@ inline uint32_t Blend(uint32_t src, uint32_t dst, DWORD srcBlend, DWORD destBlen
   return out;
 }
 
-// --- Destination formats -------------------------------------------------------------
-
-// Each target format: its raw pixels, and colours to and from them (the conversions of
-// platform/gfx/pixel.h, written out here so that they inline).
-template <PixelFormat F>
-struct Dst;
-
-template <>
-struct Dst<PixelFormat::X8R8G8B8> {
-  typedef uint32_t Raw;
-  static constexpr int kBytes = 4;
-  static Raw Encode(uint32_t c) { return c & 0x00FFFFFF; }
-  static uint32_t Decode(Raw v) { return 0xFF000000 | v; }
-};
-
-template <>
-struct Dst<PixelFormat::A8R8G8B8> {
-  typedef uint32_t Raw;
-  static constexpr int kBytes = 4;
-  static Raw Encode(uint32_t c) { return c; }
-  static uint32_t Decode(Raw v) { return v; }
-};
-
-template <>
-struct Dst<PixelFormat::R5G6B5> {
-  typedef uint16_t Raw;
-  static constexpr int kBytes = 2;
-  static Raw Encode(uint32_t c) {
-    return static_cast<Raw>((Narrow8To5((c >> 16) & 255) << 11) | (Narrow8To6((c >> 8) & 255) << 5) |
-                            Narrow8To5(c & 255));
-  }
-  static uint32_t Decode(Raw v) {
-    return 0xFF000000 | (Widen5To8((v >> 11) & 31) << 16) | (Widen6To8((v >> 5) & 63) << 8) | Widen5To8(v & 31);
-  }
-};
-
-template <bool kAlpha>
-struct Dst555 {
-  typedef uint16_t Raw;
-  static constexpr int kBytes = 2;
-  static Raw Encode(uint32_t c) {
-    return static_cast<Raw>((kAlpha ? Narrow8To1(c >> 24) << 15 : 0) | (Narrow8To5((c >> 16) & 255) << 10) |
-                            (Narrow8To5((c >> 8) & 255) << 5) | Narrow8To5(c & 255));
-  }
-  static uint32_t Decode(Raw v) {
-    const uint32_t a = kAlpha ? Widen1To8((v >> 15) & 1) : 255;
-    return (a << 24) | (Widen5To8((v >> 10) & 31) << 16) | (Widen5To8((v >> 5) & 31) << 8) | Widen5To8(v & 31);
-  }
-};
-template <>
-struct Dst<PixelFormat::A1R5G5B5> : Dst555<true> {};
-template <>
-struct Dst<PixelFormat::X1R5G5B5> : Dst555<false> {};
-
-template <class D>
-inline typename D::Raw ReadRaw(const uint8_t* p) {
-  typename D::Raw v;
-  std::memcpy(&v, p, sizeof(v));
-  return v;
-}
-template <class D>
-inline void WriteRaw(uint8_t* p, typename D::Raw v) {
-  std::memcpy(p, &v, sizeof(v));
-}
-
 // --- Texture sampling ----------------------------------------------------------------
 
-enum TexKind { kNoTexture, kTexArgb32, kTex1555, kTexOther };
-
 // The texel index of a coordinate scaled by the texture size (floor), wrapped into
-// 0 .. n - 1.
+// 0 .. n - 1 (the perspective path).
 inline int Wrap(double t, int n) {
   if (!(t > -1e9 && t < 1e9)) t = std::isnan(t) ? 0.0 : std::fmod(t, static_cast<double>(n));
   int64_t i = static_cast<int64_t>(t);
@@ -174,25 +92,6 @@ inline int Wrap(double t, int n) {
   return static_cast<int>(i);
 }
 
-// The texel at texture coordinates already scaled by the texture's size.
-template <int kTex>
-inline uint32_t Fetch(const PixelView& tex, double tu, double tv) {
-  const int x = Wrap(tu, tex.width);
-  const int y = Wrap(tv, tex.height);
-  const uint8_t* row = tex.Row(y);
-  if constexpr (kTex == kTexArgb32) {
-    uint32_t c;
-    std::memcpy(&c, row + x * 4, 4);
-    return c;
-  } else if constexpr (kTex == kTex1555) {
-    uint16_t c;
-    std::memcpy(&c, row + x * 2, 2);
-    return ToArgb(PixelFormat::A1R5G5B5, c);
-  } else {
-    return ToArgb(tex.format, tex.Get(x, y));
-  }
-}
-
 // --- Triangle set-up -------------------------------------------------------------------
 
 // An attribute as a plane over the snapped pixel grid: value at the pixel (i, j) =
@@ -201,12 +100,19 @@ struct Plane {
   double base = 0, gx = 0, gy = 0;
 };
 
+// A texture coordinate in texels as an exact plane: at the pixel (i, j) it is
+// (n0 + (256 i - X0) nx + (256 j - Y0) ny) / d.
+struct ExactPlane {
+  raster::Wide n0 = 0, nx = 0, ny = 0, d = 1;
+};
+
 struct Setup {
   int64_t X0 = 0, Y0 = 0;
   bool perspective = false;
   bool flatColor = true;
   uint32_t color = 0;
-  Plane u, v, q;      // u and v times rhw, and rhw, when perspective
+  ExactPlane tu, tv;  // without perspective
+  Plane u, v, q;      // u and v times rhw, and rhw, with perspective
   Plane ch[4];        // b, g, r, a (times rhw when perspective)
   uint32_t factor = 0;
   const PixelView* texture = nullptr;
@@ -215,7 +121,8 @@ struct Setup {
 
 template <int kTex, PixelFormat F>
 void ShadeSpan(const PixelView& target, int j, int i0, int i1, const Setup& s, const RasterState& st) {
-  using D = Dst<F>;
+  using D = raster::Dst<F>;
+  using raster::kSub;
   uint8_t* p = target.Row(j) + static_cast<ptrdiff_t>(i0) * D::kBytes;
   const double ry = static_cast<double>(kSub * j - s.Y0);
   const double uRow = s.u.base + ry * s.u.gy, vRow = s.v.base + ry * s.v.gy, qRow = s.q.base + ry * s.q.gy;
@@ -223,21 +130,29 @@ void ShadeSpan(const PixelView& target, int j, int i0, int i1, const Setup& s, c
   for (int k = 0; k < 4; ++k) chRow[k] = s.ch[k].base + ry * s.ch[k].gy;
   const bool srcOver = st.blend && st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA;
   double texW = 1, texH = 1;
-  if constexpr (kTex != kNoTexture) {
+  raster::TexelStepper su, sv;
+  if constexpr (kTex != raster::kNoTexture) {
     texW = s.texture->width;
     texH = s.texture->height;
+    if (!s.perspective) {
+      const raster::Wide rx0 = kSub * i0 - s.X0, ryw = kSub * j - s.Y0;
+      su = raster::TexelStepper(s.tu.n0 + rx0 * s.tu.nx + ryw * s.tu.ny, kSub * s.tu.nx, s.tu.d, s.texture->width);
+      sv = raster::TexelStepper(s.tv.n0 + rx0 * s.tv.nx + ryw * s.tv.ny, kSub * s.tv.nx, s.tv.d, s.texture->height);
+    }
   }
-  // Without perspective the coordinates are taken scaled by the texture size at once.
-  const double tuRow = uRow * texW, tvRow = vRow * texH, tuGx = s.u.gx * texW, tvGx = s.v.gx * texH;
   for (int i = i0; i <= i1; ++i, p += D::kBytes) {
     const double rx = static_cast<double>(kSub * i - s.X0);
     const double q = s.perspective ? qRow + rx * s.q.gx : 1.0;
     uint32_t texel = 0xFFFFFFFF;
-    if constexpr (kTex != kNoTexture) {
-      if (s.perspective)
-        texel = Fetch<kTex>(*s.texture, (uRow + rx * s.u.gx) / q * texW, (vRow + rx * s.v.gx) / q * texH);
-      else
-        texel = Fetch<kTex>(*s.texture, tuRow + rx * tuGx, tvRow + rx * tvGx);
+    if constexpr (kTex != raster::kNoTexture) {
+      if (s.perspective) {
+        texel = raster::TexelAt<kTex>(*s.texture, Wrap((uRow + rx * s.u.gx) / q * texW, s.texture->width),
+                                      Wrap((vRow + rx * s.v.gx) / q * texH, s.texture->height));
+      } else {
+        texel = raster::TexelAt<kTex>(*s.texture, su.index(), sv.index());
+        su.Next();
+        sv.Next();
+      }
     }
     uint32_t src;
     if (s.passTexel) {
@@ -260,13 +175,13 @@ void ShadeSpan(const PixelView& target, int j, int i0, int i1, const Setup& s, c
     if (srcOver) {
       const uint32_t a = src >> 24;
       if (a == 0 || a == 255) {  // a choice without a branch: pictures mix both at random
-        const typename D::Raw old = ReadRaw<D>(p), fresh = D::Encode(src);
-        WriteRaw<D>(p, a ? fresh : old);
+        const typename D::Raw old = raster::ReadRaw<D>(p), fresh = D::Encode(src);
+        raster::WriteRaw<D>(p, a ? fresh : old);
         continue;
       }
     }
-    const uint32_t out = st.blend ? Blend(src, D::Decode(ReadRaw<D>(p)), st.srcBlend, st.destBlend) : src;
-    WriteRaw<D>(p, D::Encode(out));
+    const uint32_t out = st.blend ? Blend(src, D::Decode(raster::ReadRaw<D>(p)), st.srcBlend, st.destBlend) : src;
+    raster::WriteRaw<D>(p, D::Encode(out));
   }
 }
 
@@ -303,11 +218,16 @@ SpanFn SpanFor(PixelFormat f) {
 }
 
 SpanFn ChooseSpan(const PixelView* texture, PixelFormat target) {
-  if (!texture) return SpanFor<kNoTexture>(target);
-  if (texture->format == PixelFormat::A8R8G8B8) return SpanFor<kTexArgb32>(target);
-  if (texture->format == PixelFormat::A1R5G5B5) return SpanFor<kTex1555>(target);
-  return SpanFor<kTexOther>(target);
+  switch (raster::TexKindOf(texture)) {
+    case raster::kNoTexture: return SpanFor<raster::kNoTexture>(target);
+    case raster::kTexArgb32: return SpanFor<raster::kTexArgb32>(target);
+    case raster::kTex1555: return SpanFor<raster::kTex1555>(target);
+    case raster::kTexOther: break;
+  }
+  return SpanFor<raster::kTexOther>(target);
 }
+
+std::atomic<bool> g_fastPaths{true};
 
 }  // namespace
 
@@ -343,18 +263,16 @@ uint32_t BlendArgb(uint32_t src, uint32_t dst, DWORD srcBlend, DWORD destBlend) 
 
 void DrawTriangle(const PixelView& target, const RECT& clip, const RasterVertex& a, const RasterVertex& b,
                   const RasterVertex& c, const RasterState& state) {
+  using raster::kSub;
   if (!target.bits || clip.left >= clip.right || clip.top >= clip.bottom) return;
-  const PixelView* texture = state.texture && state.texture->bits && state.texture->width > 0 &&
-                                     state.texture->height > 0
-                                 ? state.texture
-                                 : nullptr;
+  const PixelView* texture = raster::UsableTexture(state);
   const SpanFn span = ChooseSpan(texture, target.format);
   if (!span) return;
 
   const RasterVertex* v[3] = {&a, &b, &c};
   int64_t X[3], Y[3];
   for (int k = 0; k < 3; ++k)
-    if (!Snap(v[k]->x, X[k]) || !Snap(v[k]->y, Y[k])) return;
+    if (!raster::SnapPosition(v[k]->x, X[k]) || !raster::SnapPosition(v[k]->y, Y[k])) return;
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0) return;
   if (area < 0) {  // one winding for the edge tests
@@ -401,9 +319,26 @@ void DrawTriangle(const PixelView& target, const RECT& clip, const RasterVertex&
     };
     double w[3];
     for (int k = 0; k < 3; ++k) w[k] = s.perspective ? static_cast<double>(v[k]->rhw) : 1.0;
-    s.u = plane(v[0]->u * w[0], v[1]->u * w[1], v[2]->u * w[2]);
-    s.v = plane(v[0]->v * w[0], v[1]->v * w[1], v[2]->v * w[2]);
-    s.q = plane(w[0], w[1], w[2]);
+    if (texture && s.perspective) {
+      s.u = plane(v[0]->u * w[0], v[1]->u * w[1], v[2]->u * w[2]);
+      s.v = plane(v[0]->v * w[0], v[1]->v * w[1], v[2]->v * w[2]);
+      s.q = plane(w[0], w[1], w[2]);
+    } else if (texture) {
+      // The same plane in exact arithmetic on snapped coordinates, so that triangles
+      // sharing an edge of one quad sample alike.
+      auto exact = [&](int64_t a0, int64_t a1, int64_t a2) {
+        const raster::Wide d1 = a1 - a0, d2 = a2 - a0;
+        ExactPlane p;
+        p.n0 = static_cast<raster::Wide>(a0) * area;
+        p.nx = d1 * (Y[2] - Y[0]) - d2 * (Y[1] - Y[0]);
+        p.ny = d2 * (X[1] - X[0]) - d1 * (X[2] - X[0]);
+        p.d = static_cast<raster::Wide>(area) * raster::kTexSub;
+        return p;
+      };
+      const int tw = texture->width, th = texture->height;
+      s.tu = exact(raster::SnapTexel(v[0]->u, tw), raster::SnapTexel(v[1]->u, tw), raster::SnapTexel(v[2]->u, tw));
+      s.tv = exact(raster::SnapTexel(v[0]->v, th), raster::SnapTexel(v[1]->v, th), raster::SnapTexel(v[2]->v, th));
+    }
     if (!s.flatColor)
       for (int ch = 0; ch < 4; ++ch) {
         auto comp = [&](int k) { return static_cast<double>((v[k]->diffuse >> (8 * ch)) & 255) * w[k]; };
@@ -416,7 +351,7 @@ void DrawTriangle(const PixelView& target, const RECT& clip, const RasterVertex&
     if (Y[k] < minY) minY = Y[k];
     if (Y[k] > maxY) maxY = Y[k];
   }
-  int64_t j0 = CeilDiv(minY, kSub), j1 = FloorDiv(maxY, kSub);
+  int64_t j0 = raster::CeilDiv(minY, kSub), j1 = raster::FloorDiv(maxY, kSub);
   if (j0 < clip.top) j0 = clip.top;
   if (j1 > clip.bottom - 1) j1 = clip.bottom - 1;
   for (int64_t j = j0; j <= j1; ++j) {
@@ -426,10 +361,10 @@ void DrawTriangle(const PixelView& target, const RECT& clip, const RasterVertex&
       const int64_t n = edx[k] * (kSub * j - ey[k]) + edy[k] * ex[k] - bias[k];
       const int64_t A = edy[k] * kSub;
       if (A > 0) {
-        const int64_t limit = FloorDiv(n, A);
+        const int64_t limit = raster::FloorDiv(n, A);
         if (limit < hi) hi = limit;
       } else if (A < 0) {
-        const int64_t limit = CeilDiv(-n, -A);
+        const int64_t limit = raster::CeilDiv(-n, -A);
         if (limit > lo) lo = limit;
       } else if (n < 0) {
         hi = lo - 1;
@@ -438,5 +373,14 @@ void DrawTriangle(const PixelView& target, const RECT& clip, const RasterVertex&
     if (lo <= hi) span(target, static_cast<int>(j), static_cast<int>(lo), static_cast<int>(hi), s, state);
   }
 }
+
+void DrawStrip(const PixelView& target, const RECT& clip, const RasterVertex* v, size_t count,
+               const RasterState& state) {
+  if (count == 4 && g_fastPaths.load(std::memory_order_relaxed) && raster::DrawAlignedQuad(target, clip, v, state))
+    return;
+  for (size_t i = 0; i + 2 < count; ++i) DrawTriangle(target, clip, v[i], v[i + 1], v[i + 2], state);
+}
+
+void SetRasterFastPaths(bool enabled) { g_fastPaths.store(enabled, std::memory_order_relaxed); }
 
 }  // namespace plat::gfx

@@ -1,6 +1,10 @@
 // The rasteriser of the Direct3D stand-in: transformed triangles, the stage-0 combiner
-// and blending, on plain pixel views.  The decisions it holds are listed in d3d9.h.
+// and blending, on plain pixel views.  Texture coordinates are sampled exactly: the texel
+// index is the floor of the coordinate computed in integers from the vertices' values
+// snapped to 1/256 texel, so that the triangles of one quad sample alike and a stretched
+// quad shows texel trunc((k + 0.5) x source / destination) at its dot k.  The decisions it holds are listed in d3d9.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gfx/d3d9.h"
@@ -48,5 +52,14 @@ uint32_t BlendArgb(uint32_t src, uint32_t dst, DWORD srcBlend, DWORD destBlend);
 // inside the target).  Triangles reaching beyond a million dots are not drawn.
 void DrawTriangle(const PixelView& target, const RECT& clip, const RasterVertex& a, const RasterVertex& b,
                   const RasterVertex& c, const RasterState& state);
+
+// Draws a triangle strip of `count` vertices.  A strip of four vertices forming a rectangle
+// whose texture coordinates run along its sides (the drawing layer's blits and fills) takes
+// a faster path that gives the same pixels as its two triangles.
+void DrawStrip(const PixelView& target, const RECT& clip, const RasterVertex* vertices, size_t count,
+               const RasterState& state);
+
+// False makes DrawStrip draw every strip as triangles (tests compare both paths).
+void SetRasterFastPaths(bool enabled);
 
 }  // namespace plat::gfx
