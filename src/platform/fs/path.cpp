@@ -74,7 +74,8 @@ size_t GameFolderPrefix(std::string_view path, const std::string& osFolder) {
   for (char& c : project) {
     if (c == '/') c = '\\';
   }
-  for (const std::string* form : {&project, &osFolder}) {
+  const std::string* forms[] = {&project, &osFolder};
+  for (const std::string* form : forms) {
     if (path.size() < form->size() || path.compare(0, form->size(), *form) != 0) continue;
     if (path.size() == form->size() || IsSeparator(path[form->size()])) return form->size();
   }
