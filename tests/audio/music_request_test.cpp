@@ -46,8 +46,21 @@ TEST(MusicRequest, TwoSendersEachGetTheirOwnLoopValue) {
   int musicRow = 0;
   SetMusicValueTargets(&musicArg, &musicRow);
   const HWND old = g_hWndMain;
-  g_hWndMain = CreateHubWindow(RecordingProc);
+  // The main loop runs on a thread of its own: this test thread may have ended a
+  // message loop of an earlier test already.
   std::atomic<int> running{2};
+  std::atomic<bool> ready{false};
+  std::thread mainLoop([&] {
+    g_hWndMain = CreateHubWindow(RecordingProc);
+    ready = true;
+    while (running > 0) {
+      MSG m;
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      plat::WaitForInput(1);
+    }
+    DestroyWindow(g_hWndMain);
+  });
+  while (!ready) std::this_thread::yield();
   std::vector<std::thread> senders;
   for (int s = 0; s < 2; ++s) {
     senders.emplace_back([&, s] {
@@ -56,15 +69,10 @@ TEST(MusicRequest, TwoSendersEachGetTheirOwnLoopValue) {
       running--;
     });
   }
-  while (running > 0) {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    plat::WaitForInput(1);
-  }
   for (auto& t : senders) t.join();
+  mainLoop.join();
   ASSERT_EQ(400u, g_served.size());
   for (const Served& s : g_served) EXPECT_EQ(static_cast<int>(s.row % 2), s.loop) << "row " << s.row;
-  DestroyWindow(g_hWndMain);
   g_hWndMain = old;
   SetMusicValueTargets(nullptr, nullptr);
 }
