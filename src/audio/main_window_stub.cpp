@@ -1,5 +1,7 @@
 #include "audio/main_window_stub.h"
 
+#include <iterator>
+
 #include "audio/sound_stub.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
@@ -23,7 +25,9 @@ LRESULT ServeSoundRequest(WPARAM index) {
 }
 
 LRESULT ServeMusicRequest(WPARAM slot, LPARAM row) {
-  if (slot < kStageMusicSlot) {
+  // Menu slots index their own table; anything past the stage slot does nothing.
+  static_assert(std::size(g_nMenuMusicLoop) == kStageMusicSlot);
+  if (slot < std::size(g_nMenuMusicLoop)) {
     g_Bgm.Play(static_cast<int>(slot), g_nMenuMusicLoop[slot]);
   } else if (slot == kStageMusicSlot) {
     *MusicRowTarget() = static_cast<int>(row);

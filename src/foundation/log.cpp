@@ -1,5 +1,6 @@
 #include "foundation/log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -11,14 +12,22 @@
 
 namespace {
 
-std::mutex g_logMutex;  // serialises every write to the main and trace logs
-std::string g_logPath;
-int g_traceEnabled = 0;
-std::string g_tracePath;
-int g_traceCreated = 0;
+// The logs' state.  It is never destroyed, as the message hub is not: threads are
+// stopped, and write their trace lines, from destructors of global objects.
+struct LogState {
+  std::mutex mutex;  // serialises every write to the main and trace logs
+  std::string logPath;
+  int traceEnabled = 0;
+  std::string tracePath;
+  int traceCreated = 0;
+};
+LogState& L() {
+  static LogState* state = new LogState;
+  return *state;
+}
 
-MesBoxActiveHook g_mesBoxActive = nullptr;
-MesBoxShowHook g_mesBoxShow = nullptr;
+std::atomic<MesBoxActiveHook> g_mesBoxActive{nullptr};
+std::atomic<MesBoxShowHook> g_mesBoxShow{nullptr};
 
 std::string VFormat(const char* format, va_list args) {
   std::string out;
@@ -57,15 +66,15 @@ FILE* OpenForAppend(const std::string& path) {
   return f;
 }
 
-// The trace writer; the caller holds g_logMutex.
+// The trace writer; the caller holds L().mutex.
 int TraceLocked(const std::string& text) {
-  if (!g_traceEnabled) return 0;
+  if (!L().traceEnabled) return 0;
   FILE* f = nullptr;
-  if (!g_traceCreated) {
-    f = plat::fs::OpenFile(g_tracePath, "wb");
-    if (f) g_traceCreated = 1;
+  if (!L().traceCreated) {
+    f = plat::fs::OpenFile(L().tracePath, "wb");
+    if (f) L().traceCreated = 1;
   } else {
-    f = OpenForAppend(g_tracePath);
+    f = OpenForAppend(L().tracePath);
   }
   if (!f) return 0;
   WriteLine(f, text);
@@ -75,8 +84,8 @@ int TraceLocked(const std::string& text) {
 
 // Log line, then the same text to the trace log (WriteLogTrace and WriteLogError).
 int LogAndTrace(const std::string& text) {
-  std::lock_guard<std::mutex> lock(g_logMutex);
-  FILE* f = OpenForAppend(g_logPath);
+  std::lock_guard<std::mutex> lock(L().mutex);
+  FILE* f = OpenForAppend(L().logPath);
   if (!f) return 0;
   WriteLine(f, text);
   TraceLocked(text);
@@ -84,21 +93,25 @@ int LogAndTrace(const std::string& text) {
   return 1;
 }
 
+// A message box nobody could see: its text is kept in the main log.
+void LogUnshownBox(const char*, const char* text) { WriteLog("%s", text); }
+
 }  // namespace
 
 int OpenLog(const char* path) {
-  std::lock_guard<std::mutex> lock(g_logMutex);
+  std::lock_guard<std::mutex> lock(L().mutex);
   if (!path || !*path) return 0;
   FILE* f = plat::fs::OpenFile(path, "wb");
   if (!f) return 0;
   std::fclose(f);
-  g_logPath = path;
+  L().logPath = path;
+  plat::SetUnshownBoxSink(LogUnshownBox);
   return 1;
 }
 
 std::string GetLogPath() {
-  std::lock_guard<std::mutex> lock(g_logMutex);
-  return g_logPath;
+  std::lock_guard<std::mutex> lock(L().mutex);
+  return L().logPath;
 }
 
 int WriteLog(const char* format, ...) {
@@ -106,8 +119,8 @@ int WriteLog(const char* format, ...) {
   va_start(args, format);
   const std::string text = VFormat(format, args);
   va_end(args);
-  std::lock_guard<std::mutex> lock(g_logMutex);
-  FILE* f = OpenForAppend(g_logPath);
+  std::lock_guard<std::mutex> lock(L().mutex);
+  FILE* f = OpenForAppend(L().logPath);
   if (!f) return 0;
   WriteLine(f, text);
   std::fclose(f);
@@ -133,14 +146,19 @@ int WriteLogError(const char* format, ...) {
   return logged;
 }
 
+void RestartTraceRunForTests() {
+  std::lock_guard<std::mutex> lock(L().mutex);
+  L().traceCreated = 0;
+}
+
 void SetTrace(int enable, const char* path) {
-  std::lock_guard<std::mutex> lock(g_logMutex);
-  g_traceEnabled = enable;
-  g_tracePath = path ? path : "";
+  std::lock_guard<std::mutex> lock(L().mutex);
+  L().traceEnabled = enable;
+  L().tracePath = path ? path : "";
 }
 
 int Trace(const char* text) {
-  std::lock_guard<std::mutex> lock(g_logMutex);
+  std::lock_guard<std::mutex> lock(L().mutex);
   return TraceLocked(text ? text : "");
 }
 
@@ -148,8 +166,8 @@ int TraceText(const char* text) { return Trace(text); }
 
 int TraceF(const char* format, ...) {
   {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    if (!g_traceEnabled) return 0;
+    std::lock_guard<std::mutex> lock(L().mutex);
+    if (!L().traceEnabled) return 0;
   }
   va_list args;
   va_start(args, format);
@@ -173,7 +191,9 @@ void SetMesBoxHooks(MesBoxActiveHook active, MesBoxShowHook show) {
 }
 
 int MesBox(const char* text, const char* caption, UINT type) {
-  if (g_mesBoxActive && g_mesBoxShow && g_mesBoxActive()) return g_mesBoxShow(text, caption, type);
+  const MesBoxActiveHook active = g_mesBoxActive;
+  const MesBoxShowHook show = g_mesBoxShow;
+  if (active && show && active()) return show(text, caption, type);
   return MessageBox(g_hWndMain, text, caption, type);
 }
 
@@ -189,8 +209,8 @@ int ErrorBoxF(const char* format, ...) {
 
 int DebugBoxF(const char* format, ...) {
   {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    if (!g_traceEnabled) return 0;
+    std::lock_guard<std::mutex> lock(L().mutex);
+    if (!L().traceEnabled) return 0;
   }
   va_list args;
   va_start(args, format);

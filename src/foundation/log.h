@@ -24,6 +24,8 @@ int WriteLogError(const char* format, ...) PLAYER_PRINTF(1, 2);
 
 // Trace log.
 void SetTrace(int enable, const char* path);
+// Tests: the next trace write is the first of a run again (it empties the file).
+void RestartTraceRunForTests();
 int Trace(const char* text);
 int TraceText(const char* text);
 int TraceF(const char* format, ...) PLAYER_PRINTF(1, 2);

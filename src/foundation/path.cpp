@@ -67,6 +67,19 @@ SplitPath Split(const std::string& path) {
   return out;
 }
 
+// The components of an OS path ('/' only; empty ones dropped).
+std::vector<std::string> SplitOs(const std::string& osPath) {
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= osPath.size()) {
+    size_t end = osPath.find('/', pos);
+    if (end == std::string::npos) end = osPath.size();
+    if (end > pos) parts.push_back(osPath.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return parts;
+}
+
 }  // namespace
 
 int MakeFullPath(std::string& path) {
@@ -81,16 +94,34 @@ int MakeRelativePath(std::string& path) {
   if (!plat::fs::IsAbsolute(path)) return 1;
   const std::string cwd = plat::fs::CurrentFolder();
   if (cwd.empty()) return 0;
-  const SplitPath from = Split(cwd);
+  // A path in the current folder as MakeFullPath writes it: the folder's own bytes
+  // (which need not be code page 932), then the project part.
+  if (cwd.size() > 1 && path.compare(0, cwd.size(), cwd) == 0 &&
+      (path.size() == cwd.size() || path[cwd.size()] == '\\' || path[cwd.size()] == '/') &&
+      path.find("..", cwd.size()) == std::string::npos) {
+    const SplitPath rest = Split(path.substr(cwd.size()));
+    std::string rel;
+    for (const std::string& part : rest.parts) rel += (rel.empty() ? "" : "\\") + part;
+    path = rel.empty() ? "." : rel;
+    return 1;
+  }
   const SplitPath to = Split(path);
-  if (!plat::fs::EqualNoCase(from.drive, to.drive)) return 0;
+  if (!to.drive.empty()) return 0;  // another drive: the current folder has none
+  // Folders are compared as the file system finds them: the current folder in its own
+  // bytes, the path's folders through the path boundary (code page 932 decoded, letter
+  // case repaired only where the name as written does not exist).  So two real folders
+  // that differ in letter case, or in the second byte of a double-byte character, stay
+  // two folders.
+  std::string prefix;
+  for (const std::string& part : to.parts) prefix += "\\" + part;
+  const std::vector<std::string> osFrom = SplitOs(plat::fs::ToOsPath(cwd));
+  const std::vector<std::string> osTo = SplitOs(plat::fs::ToOsPath(prefix));
   size_t common = 0;
-  while (common < from.parts.size() && common < to.parts.size() &&
-         plat::fs::EqualNoCase(from.parts[common], to.parts[common])) {
-    ++common;
+  if (osTo.size() == to.parts.size()) {
+    while (common < osFrom.size() && common < osTo.size() && osFrom[common] == osTo[common]) ++common;
   }
   std::string rel;
-  for (size_t i = common; i < from.parts.size(); ++i) rel += "..\\";
+  for (size_t i = common; i < osFrom.size(); ++i) rel += "..\\";
   for (size_t i = common; i < to.parts.size(); ++i) {
     rel += to.parts[i];
     if (i + 1 < to.parts.size()) rel += "\\";

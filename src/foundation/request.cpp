@@ -1,5 +1,7 @@
 #include "foundation/request.h"
 
+#include <mutex>
+
 #include "foundation/globals.h"
 #include "platform/win/msgqueue.h"
 
@@ -8,6 +10,10 @@ int g_nOwnMusicArg = 0;
 int g_nOwnMusicRow = 0;
 int* g_pMusicArg = &g_nOwnMusicArg;
 int* g_pMusicRow = &g_nOwnMusicRow;
+// Held from the store of the loop value until its request has been served, so that a
+// second sender cannot overwrite the value of a request still waiting.  A sender blocks
+// here at most as long as the send before it, which shut-down ends.
+std::mutex g_musicRequestMutex;
 }  // namespace
 
 LRESULT RequestSound(int index) { return SendMessage(g_hWndMain, WM_REQUEST_SOUND, index, 0); }
@@ -18,8 +24,8 @@ LRESULT RequestUserSound(short index) {
 }
 
 LRESULT RequestBgm(int row, int loop) {
-  // The main thread reads the value while it serves the request; the sender is
-  // blocked meanwhile, so it cannot change in between.
+  // The main thread reads the value while it serves the request.
+  std::lock_guard<std::mutex> lock(g_musicRequestMutex);
   *g_pMusicArg = loop;
   return SendMessage(g_hWndMain, WM_REQUEST_BGM, kStageMusicSlot, row);
 }

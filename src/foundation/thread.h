@@ -7,9 +7,18 @@
 // killed, since it may be in the middle of anything.
 //
 // Suspension is cooperative: a suspended thread parks at its next message call, send
-// or Sleep.  Waits poll with 1 ms sleeps, so the caller can serve its own messages
-// between polls where it wants to.
+// or Sleep, and Suspend returns once it has (or once the caller is being shut down,
+// which the log then says).  Waits poll with 1 ms sleeps, so the caller can serve its
+// own messages between polls where it wants to.
+//
+// The handle may be stopped or waited for from two threads at once (the main window
+// stops the loader, pause and ranking threads at shut-down while the game thread may
+// be waiting for them): each side works on a reference of its own, the first to finish
+// clears m_hThread and closes the handle, and the other only drops its reference.
 #pragma once
+#include <atomic>
+#include <mutex>
+
 #include "platform/win/thread.h"
 #include "platform/win/types.h"
 
@@ -33,8 +42,17 @@ class cThread {
   // Stops the thread (see above).  Nothing happens without a thread.
   void Exit();
 
-  DWORD m_dwThreadId;  // target of thread messages
-  HANDLE m_hThread;    // null while no thread is held
+  std::atomic<DWORD> m_dwThreadId;  // target of thread messages
+  std::atomic<HANDLE> m_hThread;    // null while no thread is held
+
+ private:
+  // A reference of the caller's own to the held handle (and its thread id), or null.
+  HANDLE Hold(DWORD* threadId = nullptr);
+  // Drops a reference from Hold; with release, also lets go of the held handle when it
+  // is still the one held.
+  void Drop(HANDLE held, bool release);
+
+  std::mutex m_mutex;  // guards taking a reference and letting go of the handle
 };
 
 // The number of quit messages after which Exit gives a thread up.

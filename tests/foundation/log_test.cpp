@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -82,6 +84,7 @@ TEST_F(LogTest, TraceOffWritesNothingButTraceClosePosts) {
 
 TEST_F(LogTest, TraceOnTruncatesOnFirstWriteThenAppends) {
   testing_support::WriteFileBytes(dir.path() + "/EC_Game.txt", "old contents\r\n");
+  RestartTraceRunForTests();  // an earlier test of this process may have traced
   SetTrace(1, "EC_Game.txt");
   EXPECT_EQ(1, Trace("Exit A"));
   EXPECT_EQ(1, TraceF("Exit %c", 'B'));
@@ -103,8 +106,10 @@ TEST_F(LogTest, OutOfMemoryShowsBoxThenPostsClose) {
 }
 
 TEST_F(LogTest, MesBoxUsesDrawingLayerBoxOnlyWhenActive) {
-  static bool active = false;
-  static int shown = 0;
+  static bool active;
+  static int shown;
+  active = false;
+  shown = 0;
   SetMesBoxHooks([] { return active; }, [](const char*, const char*, UINT) {
     ++shown;
     return 1;
@@ -143,4 +148,31 @@ TEST(FormatTest, FormatAndAppendHaveNoLengthLimit) {
   const std::string big(6000, 'x');
   FormatString(s, "%s!", big.c_str());
   EXPECT_EQ(6001u, s.size());
+}
+
+namespace {
+std::atomic<bool> g_traceAtExit{false};
+// Constructed before every other global object, so destroyed after all of them, as a
+// worker thread's global cThread may be.
+struct LateTracer {
+  ~LateTracer() {
+    if (g_traceAtExit) Trace("destroyed last");
+  }
+};
+LateTracer g_lateTracer __attribute__((init_priority(101)));
+}  // namespace
+
+TEST(LogLifetimeTest, TracingStillWorksWhileGlobalObjectsAreDestroyed) {
+  ScopedTempDir dir;
+  // Long enough that the path is not kept inside the string object itself.
+  const std::string path = dir.path() + "/trace-written-at-exit.txt";
+  EXPECT_EXIT(
+      {
+        RestartTraceRunForTests();
+        SetTrace(1, path.c_str());
+        g_traceAtExit = true;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ("destroyed last\r\n", ReadFileBytes(path));
 }

@@ -300,3 +300,28 @@ TEST_F(RecordFileTest, ListsGrowOnlyByTheElementsTheFileHolds) {
   EXPECT_FALSE(LoadNest(w, dir.path() + "/w.dat"));
   EXPECT_EQ(3u, w.m_Inner.size());
 }
+
+TEST_F(RecordFileTest, SurplusStringsAreReportedAndReadIntoTheFirstString) {
+  // Three strings for a record that registers one: each surplus index is reported, and
+  // its text is read into string 0 (the last one read stays).  A second record after it
+  // is read from the right place.
+  const std::string body = U32(2) + U32(5) + std::string("\1\0\2\0", 4);
+  Put("s.dat", U32(771) + body + U32(3) + Str("first") + Str("second") + Str("third") + U32(2) + U32(6) +
+                   std::string("\3\0\4\0", 4) + U32(1) + Str("next"));
+  cDataFile* f = OpenDataRead("s.dat");
+  ASSERT_NE(nullptr, f);
+  cExampleRecord r;
+  r.Load(f);
+  cExampleRecord after;
+  after.Load(f);
+  CloseData(f);
+  EXPECT_EQ(5, r.m_nA);
+  EXPECT_EQ("third", r.m_strS);
+  EXPECT_EQ(6, after.m_nA);
+  EXPECT_EQ(4, after.m_sB[1]);
+  EXPECT_EQ("next", after.m_strS);
+  const std::string log = ReadFileBytes(dir.path() + "/Report_Game.txt");
+  const std::string size = std::to_string(sizeof(DATASTRING));
+  EXPECT_EQ("err V[1] ( 1 , " + size + " )\r\nerr V[2] ( 1 , " + size + " )\r\n", log);
+  EXPECT_EQ(2, window.CountCloses());
+}

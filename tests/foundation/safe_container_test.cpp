@@ -64,6 +64,8 @@ TEST_F(SafeContainerTest, EmptyVectorGivesFallbackAfterReport) {
 }
 
 TEST_F(SafeContainerTest, BadListIndexReturnsSharedZeroFallback) {
+  // The fallback keeps what earlier tests of this process wrote into it.
+  FallbackElement<Surface>() = Surface{};
   cSafeList<Surface> l(2);
   Surface& f = l.At(5);
   EXPECT_EQ(0, f.a);

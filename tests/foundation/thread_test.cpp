@@ -270,3 +270,107 @@ TEST_F(ThreadTest, EveryNewThreadStartsItsOwnRandomGenerator) {
     t.Exit();
   }
 }
+
+// The main window stops a worker while another thread waits for it: both work on the
+// same cThread at once, and exactly one of them lets go of the handle.
+TEST_F(ThreadTest, StoppingAndWaitingFromTwoThreadsAtOnceIsSafe) {
+  cThread t;
+  cThread other;
+  for (int i = 0; i < 40; ++i) {
+    Poller p;
+    ASSERT_EQ(1, t.Start(PollingProc, &p));
+    std::atomic<bool> go{false};
+    std::thread waiter([&] {
+      while (!go) {
+      }
+      t.Wait();
+    });
+    std::thread stopper([&] {
+      while (!go) {
+      }
+      t.Exit();
+    });
+    go = true;
+    stopper.join();
+    waiter.join();
+    EXPECT_EQ(t.m_hThread, nullptr) << i;
+    EXPECT_TRUE(p.sawQuit) << i;
+    // A thread started next has a handle nobody else closes.
+    Poller q;
+    ASSERT_EQ(1, other.Start(PollingProc, &q));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(other.m_hThread, 0)) << i;
+    other.Exit();
+    EXPECT_TRUE(q.sawQuit) << i;
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+namespace {
+// Polls its queue, then works for a few milliseconds without a message call or sleep.
+struct Worker {
+  std::atomic<int> rounds{0};
+  std::atomic<bool> stop{false};
+};
+
+unsigned BusyProc(void* arg) {
+  auto* w = static_cast<Worker*>(arg);
+  for (;;) {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) return 1;
+    }
+    const DWORD start = timeGetTime();
+    while (timeGetTime() - start < 4) {
+    }
+    w->rounds++;
+  }
+}
+
+// Never calls a message function: it cannot be parked.
+unsigned SpinProc(void* arg) {
+  auto* w = static_cast<Worker*>(arg);
+  while (!w->stop) w->rounds++;
+  return 0;
+}
+}  // namespace
+
+TEST_F(ThreadTest, SuspendReturnsOnceTheThreadHasParked) {
+  Worker w;
+  cThread t;
+  ASSERT_EQ(1, t.Start(BusyProc, &w));
+  ASSERT_TRUE(WaitUntil([&] { return w.rounds > 0; }));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(t.Suspend());
+    const int parked = w.rounds;
+    Sleep(10);
+    EXPECT_EQ(parked, w.rounds.load()) << "it ran on after Suspend returned";
+    EXPECT_TRUE(t.Resume());
+    ASSERT_TRUE(WaitUntil([&] { return w.rounds > parked; }));
+  }
+  t.Exit();
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(ThreadTest, SuspendGivesUpOnlyWhenTheCallerIsShutDown) {
+  Worker w;
+  cThread t;
+  ASSERT_EQ(1, t.Start(SpinProc, &w));
+  bool result = true;
+  std::thread suspender([&] {
+    // The caller is asked to end while it waits for a thread that never parks.
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    const DWORD self = GetCurrentThreadId();
+    std::thread quitter([self] {
+      Sleep(20);
+      PostThreadMessage(self, WM_QUIT, 0, 0);
+    });
+    result = t.Suspend();
+    quitter.join();
+  });
+  suspender.join();
+  EXPECT_FALSE(result);
+  EXPECT_NE(std::string::npos, Log().find("did not stop before shut-down"));
+  w.stop = true;
+  t.Wait();
+}

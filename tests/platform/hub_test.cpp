@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/win/clock.h"
@@ -406,3 +407,45 @@ TEST_F(HubTest, ThreadStartsCanFailAndAClosedRunningThreadGoesOn) {
 }
 
 }  // namespace
+
+// WPARAM is unsigned, as the platform's own type is.
+static_assert(std::is_unsigned_v<WPARAM> && sizeof(WPARAM) == sizeof(void*));
+
+TEST_F(HubTest, WaitForInputEndsOnASendAPostAQuitOrAnOutsideWake) {
+  HWND mine = CreateHubWindow(RecordingProc);
+  const DWORD self = GetCurrentThreadId();
+  EXPECT_FALSE(plat::WaitForInput(0));
+  EXPECT_FALSE(plat::WaitForInput(2));
+  const std::vector<std::function<void()>> arrivals = {
+      [&] { EXPECT_EQ(SendMessage(mine, WM_USER, 3, 4), 3004); },
+      [&] { PostMessage(mine, WM_USER + 1, 0, 0); },
+      [&] { PostThreadMessage(self, WM_USER + 2, 0, 0); },
+      [&] { plat::WakeInputWait(self); },
+  };
+  for (size_t i = 0; i < arrivals.size(); ++i) {
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+      arrivals[i]();
+      done = true;
+    });
+    // The bound only guards against a hang.
+    EXPECT_TRUE(plat::WaitForInput(10000)) << i;
+    MSG m;
+    while (!done) {
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      plat::WaitForInput(1);
+    }
+    other.join();
+    Drain();
+  }
+  // A wake that comes before the wait is not lost; it is taken once.
+  plat::WakeInputWait(self);
+  EXPECT_TRUE(plat::WaitForInput(10000));
+  EXPECT_FALSE(plat::WaitForInput(0));
+  // A due timer ends it too.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 1, nullptr);
+  EXPECT_TRUE(plat::WaitForInput(10000));
+  KillTimer(nullptr, timer);
+  DestroyWindow(mine);
+  Drain();
+}

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "platform/win/msgqueue.h"
+
 TEST(MessageBoxTest, HeadlessBoxAnswersWithoutBlocking) {
   plat::ForceHeadless(1);
   plat::TakeMessageBoxLog();
@@ -26,4 +32,59 @@ TEST(MessageBoxTest, EnvironmentAnswerOnlyWhenOffered) {
   EXPECT_EQ(IDOK, MessageBox(nullptr, "q", "c", MB_OK));  // "no" is not offered
   unsetenv("PLAYER_MSGBOX_ANSWER");
   plat::ForceHeadless(-1);
+}
+
+namespace {
+std::atomic<DWORD> g_shownOn{0};
+int RecordingShower(const plat::MessageBoxRecord& box) {
+  g_shownOn = GetCurrentThreadId();
+  return box.text == "unshown" ? 0 : IDNO;
+}
+std::string g_unshown;
+void RecordUnshown(const char* caption, const char* text) { g_unshown = std::string(caption) + "|" + text; }
+}  // namespace
+
+TEST(MessageBoxTest, WorkersBoxesAreShownByTheMainThread) {
+  plat::ForceHeadless(0);
+  plat::SetMessageBoxShowerForTests(RecordingShower);
+  plat::SetUnshownBoxSink(RecordUnshown);
+  plat::TakeMessageBoxLog();
+  plat::HostMessageBoxes(true);
+  const DWORD mainThread = GetCurrentThreadId();
+  // On the main thread itself the box is shown at once.
+  EXPECT_EQ(IDNO, MessageBox(nullptr, "q", "c", MB_YESNO));
+  EXPECT_EQ(mainThread, g_shownOn.load());
+  // A worker waits while the main thread shows its box in its message loop.
+  std::atomic<int> answer{-1};
+  std::atomic<DWORD> worker{0};
+  std::thread t([&] {
+    worker = GetCurrentThreadId();
+    answer = MessageBox(nullptr, "from a worker", "c", MB_YESNO);
+  });
+  while (answer < 0) {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    plat::WaitForInput(1);
+  }
+  t.join();
+  EXPECT_EQ(IDNO, answer.load());
+  EXPECT_EQ(mainThread, g_shownOn.load());
+  // A box that cannot be shown goes to the sink; its first button answers.
+  EXPECT_EQ(IDYES, MessageBox(nullptr, "unshown", "cap", MB_YESNO));
+  EXPECT_EQ("cap|unshown", g_unshown);
+  // A worker being shut down before the main thread took its box is not left waiting.
+  std::thread quitting([&] {
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);  // makes its queue
+    PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    answer = MessageBox(nullptr, "at shut-down", "c", MB_OK);
+  });
+  quitting.join();
+  EXPECT_EQ(IDOK, answer.load());
+  EXPECT_EQ("c|at shut-down", g_unshown);
+  plat::HostMessageBoxes(false);
+  plat::SetUnshownBoxSink(nullptr);
+  plat::SetMessageBoxShowerForTests(nullptr);
+  plat::ForceHeadless(-1);
+  plat::TakeMessageBoxLog();
 }

@@ -13,12 +13,20 @@ namespace plat::fs {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
+  for (size_t i = 0; i < a.size();) {
+    const int n = SjisCharBytes(a.substr(i));
+    if (n == 2) {
+      // A double-byte character: both bytes exactly ("ス" 83 58 is not "ベ" 83 78).
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      i += 2;
+      continue;
+    }
     unsigned char x = static_cast<unsigned char>(a[i]);
     unsigned char y = static_cast<unsigned char>(b[i]);
     if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
     if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
     if (x != y) return false;
+    ++i;
   }
   return true;
 }
@@ -30,17 +38,88 @@ bool OsExists(const std::string& p) {
   return lstat(p.c_str(), &st) == 0;
 }
 
-// Looks for an entry of folder `dir` ("" = current folder) equal to name in any case.
-// An exact match always wins; among case-only matches the first in name order is taken.
-bool FindNoCase(const std::string& dir, const std::string& name, std::string& found) {
+// UTF-8 names compare apart from ASCII letter case (no byte of a multi-byte UTF-8
+// character lies in the ASCII range).
+bool EqualNoCaseUtf8(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The current folder as the system gives it ("" on failure).
+std::string OsCurrentFolder() {
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return std::string();
+    buf.resize(buf.size() * 2);
+  }
+  std::string s = buf.data();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Length of the game folder's prefix of path, or 0 when path does not start with the
+// folder (in its project form or its own form) followed by a separator or the end.
+size_t GameFolderPrefix(std::string_view path, const std::string& osFolder) {
+  if (osFolder.size() <= 1) return 0;  // the root: nothing to keep
+  std::string project = osFolder;
+  for (char& c : project) {
+    if (c == '/') c = '\\';
+  }
+  const std::string* forms[] = {&project, &osFolder};
+  for (const std::string* form : forms) {
+    if (path.size() < form->size() || path.compare(0, form->size(), *form) != 0) continue;
+    if (path.size() == form->size() || IsSeparator(path[form->size()])) return form->size();
+  }
+  return 0;
+}
+
+// Splits code page 932 text on backslashes and slashes that are not the second byte
+// of a double-byte character; empty components are dropped.
+std::vector<std::string> SplitSjis(std::string_view text) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (size_t i = 0; i < text.size();) {
+    const int n = SjisCharBytes(text.substr(i));
+    if (n == 1 && IsSeparator(text[i])) {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur.append(text.substr(i, static_cast<size_t>(n)));
+    }
+    i += static_cast<size_t>(n);
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+// Looks for an entry of folder `dir` ("" = current folder) named utf8 or sjis in any
+// letter case.  The entry with the code page 932 bytes exactly wins; otherwise the first
+// in name order is taken.
+bool FindEntry(const std::string& dir, const std::string& utf8, const std::string& sjis, std::string& found) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return false;
   bool ok = false;
+  bool exact = false;
   std::string best;
   while (dirent* e = readdir(d)) {
-    std::string entry = e->d_name;
+    const std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (EqualNoCase(entry, name) && (!ok || entry < best)) {
+    if (entry == sjis) {
+      best = entry;
+      ok = exact = true;
+      continue;
+    }
+    if (exact) continue;
+    if ((EqualNoCaseUtf8(entry, utf8) || EqualNoCase(entry, sjis)) && (!ok || entry < best)) {
       best = entry;
       ok = true;
     }
@@ -53,52 +132,71 @@ bool FindNoCase(const std::string& dir, const std::string& name, std::string& fo
 }  // namespace
 
 std::string ToOsPath(std::string_view projectPath) {
-  std::string p = SjisToUtf8(projectPath);
-  for (char& c : p) {
-    if (c == '\\') c = '/';
+  const std::string cwd = OsCurrentFolder();
+  std::string base;  // resolved so far: "", "/" or a folder without a trailing '/'
+  std::string_view rest = projectPath;
+  if (const size_t n = GameFolderPrefix(projectPath, cwd)) {
+    base = cwd;
+    rest = projectPath.substr(n);
+  } else if (!rest.empty() && IsSeparator(rest[0])) {
+    base = "/";
   }
-  if (p.empty() || OsExists(p)) return p;
+  const std::vector<std::string> parts = SplitSjis(rest);
+  const bool trailing = !rest.empty() && IsSeparator(rest.back()) && !parts.empty();
+  auto join = [](const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+  };
+
+  std::vector<std::string> decoded;
+  decoded.reserve(parts.size());
+  std::string whole = base;
+  for (const std::string& part : parts) {
+    decoded.push_back(SjisToUtf8(part));
+    whole = join(whole, decoded.back());
+  }
+  if (trailing) whole += '/';
+  if (parts.empty() || OsExists(whole)) return whole;
 
   // Walk the components, repairing letter case where the exact name is missing.
-  std::string base;
-  size_t pos = 0;
-  if (p[0] == '/') {
-    base = "/";
-    pos = 1;
-  }
-  while (pos <= p.size()) {
-    size_t end = p.find('/', pos);
-    if (end == std::string::npos) end = p.size();
-    std::string comp = p.substr(pos, end - pos);
-    const bool last = end >= p.size();
-    if (!comp.empty()) {
-      std::string cand = base + comp;
-      if (!OsExists(cand) && comp != "." && comp != "..") {
-        std::string found;
-        if (FindNoCase(base, comp, found)) {
-          cand = base + found;
-        } else {
-          // Missing: keep the rest as written.
-          return base + p.substr(pos);
-        }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& name = decoded[i];
+    std::string cand = join(base, name);
+    if (name != "." && name != ".." && !OsExists(cand)) {
+      std::string found;
+      if (!FindEntry(base, name, parts[i], found)) {
+        // Missing: keep the rest as written.
+        for (size_t k = i + 1; k < parts.size(); ++k) cand = join(cand, decoded[k]);
+        if (trailing) cand += '/';
+        return cand;
       }
-      base = cand;
-      if (!last) base += "/";
-    } else if (!last && !base.empty() && base.back() != '/') {
-      base += "/";
+      cand = join(base, found);
     }
-    if (last) break;
-    pos = end + 1;
+    base = cand;
   }
+  if (trailing) base += '/';
   return base;
 }
 
 std::string FromOsPath(std::string_view osPath) {
-  std::string s = Utf8ToSjis(osPath);
-  for (char& c : s) {
-    if (c == '/') c = '\\';
+  std::string out;
+  const std::string cwd = OsCurrentFolder();
+  if (const size_t n = GameFolderPrefix(osPath, cwd)) {
+    out = CurrentFolder();
+    osPath.remove_prefix(n);
   }
-  return s;
+  // Component by component: a name that is not UTF-8 already is code page 932 bytes.
+  size_t pos = 0;
+  while (pos <= osPath.size()) {
+    size_t end = osPath.find('/', pos);
+    if (end == std::string_view::npos) end = osPath.size();
+    const std::string_view comp = osPath.substr(pos, end - pos);
+    out += IsUtf8(comp) ? Utf8ToSjis(comp) : std::string(comp);
+    if (end == osPath.size()) break;
+    out += '\\';
+    pos = end + 1;
+  }
+  return out;
 }
 
 bool IsAbsolute(std::string_view p) {
@@ -109,13 +207,10 @@ bool IsAbsolute(std::string_view p) {
 }
 
 std::string CurrentFolder() {
-  std::vector<char> buf(4096);
-  while (!getcwd(buf.data(), buf.size())) {
-    if (errno != ERANGE || buf.size() > (1u << 20)) return std::string();
-    buf.resize(buf.size() * 2);
+  std::string s = OsCurrentFolder();
+  for (char& c : s) {
+    if (c == '/') c = '\\';
   }
-  std::string s = FromOsPath(buf.data());
-  while (s.size() > 1 && s.back() == '\\') s.pop_back();
   return s;
 }
 
@@ -151,7 +246,7 @@ std::vector<std::string> ListFolder(std::string_view projectPath) {
   while (dirent* e = readdir(d)) {
     const std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    names.push_back(Utf8ToSjis(entry));
+    names.push_back(IsUtf8(entry) ? Utf8ToSjis(entry) : entry);
   }
   closedir(d);
   return names;

@@ -4,7 +4,14 @@
 // case (the data was made on a case-insensitive system).  The boundary decodes the
 // bytes first (the second byte of a double-byte character may be 0x5C), then maps the
 // separators, then matches each component that does not exist as written against the
-// folder's entries without regard to letter case.
+// folder's entries without regard to letter case.  An entry matches by its UTF-8 name
+// or by its raw bytes: a file named in code page 932 bytes (as archives made on
+// Windows unpack here) is found under its project name too.
+//
+// Only the part of a path below the game folder is code page 932.  The game folder is
+// the current folder, and it keeps the bytes the system gives it (whatever characters
+// it holds): CurrentFolder returns those bytes with backslashes, and a path that
+// starts with them is taken from there as it is.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -20,7 +27,8 @@ std::string FromOsPath(std::string_view osPath);
 
 // True for "\x", "/x" and drive paths such as "C:\x".
 bool IsAbsolute(std::string_view projectPath);
-// The current folder as a project path without a trailing separator ("" on failure).
+// The current folder as a project path without a trailing separator ("" on failure):
+// its own bytes, with backslashes for separators.
 std::string CurrentFolder();
 
 bool Exists(std::string_view projectPath);       // a file or folder of that name exists
@@ -30,9 +38,11 @@ bool IsRegularFile(std::string_view projectPath);
 bool CreateFolder(std::string_view projectPath);
 bool RemoveFile(std::string_view projectPath);
 
-// Names of the entries of a folder (code page 932), without "." and "..".
+// Names of the entries of a folder (code page 932), without "." and "..".  An entry
+// whose name is not UTF-8 is taken for code page 932 bytes and kept as it is.
 std::vector<std::string> ListFolder(std::string_view projectPath);
-// True when two names are equal apart from ASCII letter case.
+// True when two code page 932 names are equal apart from the letter case of their
+// single-byte ASCII letters (the bytes of double-byte characters compare exactly).
 bool EqualNoCase(std::string_view a, std::string_view b);
 
 // fopen over the boundary.  Modes are the C library's ("rb", "wb", "rb+", ...).

@@ -78,20 +78,53 @@ std::string Utf8ToSjis(std::string_view utf8) {
   return Convert(ToSjis(), utf8, "?", SkipUtf8);
 }
 
-char32_t DecodeSjisChar(std::string_view text, int& length) {
-  length = 1;
+int SjisCharBytes(std::string_view text) {
   if (text.empty()) return 0;
   const unsigned char b0 = static_cast<unsigned char>(text[0]);
   const bool lead = (b0 >= 0x81 && b0 <= 0x9F) || (b0 >= 0xE0 && b0 <= 0xFC);
-  std::string_view one = text.substr(0, 1);
-  if (lead && text.size() >= 2) {
-    const unsigned char b1 = static_cast<unsigned char>(text[1]);
-    if ((b1 >= 0x40 && b1 <= 0x7E) || (b1 >= 0x80 && b1 <= 0xFC)) {
-      one = text.substr(0, 2);
-      length = 2;
+  if (!lead || text.size() < 2) return 1;
+  const unsigned char b1 = static_cast<unsigned char>(text[1]);
+  return (b1 >= 0x40 && b1 <= 0x7E) || (b1 >= 0x80 && b1 <= 0xFC) ? 2 : 1;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = 1;
+    char32_t cp = c;
+    if (c >= 0x80) {
+      if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+      } else {
+        return false;
+      }
+      if (i + n > text.size()) return false;
+      for (size_t k = 1; k < n; ++k) {
+        const unsigned char t = static_cast<unsigned char>(text[i + k]);
+        if ((t & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (t & 0x3F);
+      }
+      // Overlong forms, surrogates and values past U+10FFFF.
+      if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return false;
     }
+    i += n;
   }
-  const std::string u = SjisToUtf8(one);
+  return true;
+}
+
+char32_t DecodeSjisChar(std::string_view text, int& length) {
+  length = 1;
+  if (text.empty()) return 0;
+  length = SjisCharBytes(text);
+  const std::string u = SjisToUtf8(text.substr(0, static_cast<size_t>(length)));
   // Decode the UTF-8 result (at most one character).
   const unsigned char* p = reinterpret_cast<const unsigned char*>(u.data());
   if (u.empty()) return 0xFFFD;

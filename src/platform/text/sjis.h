@@ -16,4 +16,9 @@ std::string Utf8ToSjis(std::string_view utf8);
 // Decodes one code page 932 character at text[0..]; returns its code point and sets
 // length to the bytes it took (1 or 2).  Invalid sequences give U+FFFD, length 1.
 char32_t DecodeSjisChar(std::string_view text, int& length);
+// Bytes of the code page 932 character at text[0..]: 2 for a lead byte followed by a
+// trail byte, else 1 (0 for an empty text).
+int SjisCharBytes(std::string_view text);
+// True when the bytes are well-formed UTF-8.
+bool IsUtf8(std::string_view text);
 }  // namespace plat

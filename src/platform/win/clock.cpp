@@ -31,9 +31,10 @@ UINT timeBeginPeriod(UINT) { return 0; }
 UINT timeEndPeriod(UINT) { return 0; }
 
 void Sleep(DWORD ms) {
-  // A suspended thread parks here until it is resumed.
+  // A suspended thread parks here until it is resumed; while it sleeps it counts as
+  // parked, and it parks again afterwards when it was suspended meanwhile.
   plat::SuspensionPoint();
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  plat::SleepParked(ms);
 }
 
 namespace plat {

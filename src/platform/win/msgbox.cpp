@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/text/sjis.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/window.h"
 
 namespace plat {
 namespace {
@@ -15,6 +18,11 @@ std::mutex g_boxMutex;
 MessageBoxScript g_script;
 std::vector<MessageBoxRecord> g_boxLog;
 int g_forceHeadless = -1;
+std::atomic<UnshownBoxSink> g_unshownSink{nullptr};
+std::atomic<MessageBoxShower> g_shower{nullptr};
+// The main thread's box window (null: every thread shows its own boxes).
+std::atomic<HWND> g_hostWindow{nullptr};
+constexpr UINT WM_SHOW_MESSAGE_BOX = WM_APP + 0x3F0;
 
 int FirstButton(UINT type) {
   switch (type & MB_TYPEMASK) {
@@ -79,18 +87,38 @@ int ShowSdlBox(const MessageBoxRecord& box) {
   if (icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
   SDL_MessageBoxData data{};
   data.flags = flags;
+  // Over the game window, so that a box cannot hide behind it in full screen.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    data.window = SDL_GetKeyboardFocus();
+    for (Uint32 id = 1; !data.window && id <= 16; ++id) data.window = SDL_GetWindowFromID(id);
+  }
   data.title = box.caption.c_str();
   data.message = box.text.c_str();
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
-    // No box could be shown: fall back to the headless answer.
-    std::fprintf(stderr, "[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
-    const int env = EnvAnswer(box.type);
-    return env ? env : FirstButton(box.type);
-  }
+  if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return 0;
   return pressed;
+}
+
+// The box the user cannot see: its text goes to standard error and the log, and the
+// answer is the one a headless box gives.
+int Unshown(const MessageBoxRecord& box, const char* sjisText, const char* sjisCaption) {
+  std::fprintf(stderr, "[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+  if (UnshownBoxSink sink = g_unshownSink) sink(sjisCaption, sjisText);
+  const int env = EnvAnswer(box.type);
+  return env ? env : FirstButton(box.type);
+}
+
+int Show(const MessageBoxRecord& box) {
+  const MessageBoxShower shower = g_shower;
+  return shower ? shower(box) : ShowSdlBox(box);
+}
+
+// The main thread's box window: lParam is the box, the result its answer (0: not shown).
+LRESULT BoxHostProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_SHOW_MESSAGE_BOX) return 0;
+  return Show(*reinterpret_cast<const MessageBoxRecord*>(lParam));
 }
 }  // namespace
 
@@ -122,6 +150,15 @@ std::vector<MessageBoxRecord> TakeMessageBoxLog() {
   out.swap(g_boxLog);
   return out;
 }
+
+void HostMessageBoxes(bool host) {
+  HWND old = g_hostWindow.exchange(host ? CreateHubWindow(BoxHostProc) : nullptr);
+  if (old) DestroyWindow(old);
+}
+
+void SetUnshownBoxSink(UnshownBoxSink sink) { g_unshownSink = sink; }
+
+void SetMessageBoxShowerForTests(MessageBoxShower shower) { g_shower = shower; }
 }  // namespace plat
 
 int MessageBox(HWND, const char* text, const char* caption, UINT type) {
@@ -142,7 +179,14 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
     box.answer = answer;
     std::fprintf(stderr, "[message box] %s: %s -> %d\n", box.caption.c_str(), box.text.c_str(), answer);
   } else {
-    box.answer = ShowSdlBox(box);
+    const HWND host = g_hostWindow;
+    if (host && IsWindow(host)) {
+      // Shown by the main thread (directly when this is the main thread).
+      box.answer = static_cast<int>(SendMessage(host, WM_SHOW_MESSAGE_BOX, 0, reinterpret_cast<LPARAM>(&box)));
+    } else {
+      box.answer = Show(box);
+    }
+    if (!box.answer) box.answer = Unshown(box, text ? text : "", caption ? caption : "");
   }
   std::lock_guard<std::mutex> lock(g_boxMutex);
   g_boxLog.push_back(box);

@@ -1,5 +1,13 @@
 // Message boxes: SDL2's box when a display exists, otherwise a headless box that
 // logs the question, answers at once and never blocks.
+//
+// SDL shows boxes on the main thread only.  Once the main thread hosts the boxes
+// (plat::HostMessageBoxes), a box asked for on another thread is shown by the main
+// thread, over the game window, while the asking thread waits for the answer; the main
+// thread shows it while it serves its messages.  A box that cannot be shown (no box
+// from SDL, or the asking thread is being shut down before the main thread took it)
+// writes its text to standard error and to the unshown-box sink (the main log), and
+// the box's first button is the answer.
 #pragma once
 #include <functional>
 #include <string>
@@ -33,4 +41,14 @@ void SetMessageBoxScript(MessageBoxScript script);
 void ForceHeadless(int headless);
 // The last 64 boxes asked (headless or not), oldest first; the list is emptied.
 std::vector<MessageBoxRecord> TakeMessageBoxLog();
+
+// Called on the main thread: from now on it shows the boxes of every thread (false:
+// each thread shows its own again).
+void HostMessageBoxes(bool host);
+// Receives caption and text (code page 932) of each box that could not be shown.
+using UnshownBoxSink = void (*)(const char* caption, const char* text);
+void SetUnshownBoxSink(UnshownBoxSink sink);
+// Tests: replaces SDL's box (show returns the answer, or 0 when no box could be shown).
+using MessageBoxShower = int (*)(const MessageBoxRecord& box);
+void SetMessageBoxShowerForTests(MessageBoxShower shower);
 }  // namespace plat

@@ -22,6 +22,7 @@
 
 struct PlatHandle {
   virtual ~PlatHandle() = default;
+  int refs = 1;  // CloseHandle calls still to come (RetainHandle adds one); hub lock
 };
 
 namespace {
@@ -63,6 +64,9 @@ struct ThreadQueue : std::enable_shared_from_this<ThreadQueue> {
   bool suspendable = false;     // started with BeginThread
   int suspendCount = 0;
   bool abandoned = false;
+  bool parked = false;          // waiting in SuspensionPoint
+  int blocked = 0;              // inside a wait that checks suspension before going on
+  bool outsideWake = false;     // WakeInputWait since the last WaitForInput
   uint64_t wakeGen = 0;         // changes whenever something for this thread happens
   std::condition_variable cv;
 };
@@ -90,6 +94,9 @@ struct Hub {
   UINT_PTR nextTimerId = 1;
   int abandonedRunning = 0;
   int failStarts = 0;
+  // Signalled when a thread parks or blocks, and on every Wake (a suspender waiting for
+  // its target also ends on its own quit).
+  std::condition_variable parkCv;
 };
 
 // Never destroyed: global objects stop their threads from their destructors.
@@ -123,7 +130,26 @@ DWORD NewThreadId() { return H().nextThreadId.fetch_add(1); }
 void Wake(ThreadQueue& q) {
   ++q.wakeGen;
   q.cv.notify_all();
+  H().parkCv.notify_all();
 }
+
+// Marks q as inside a wait that counts as parked for a suspender.  Caller holds the
+// hub lock.
+struct BlockedScope {
+  ThreadQueue* q;
+  explicit BlockedScope(ThreadQueue* queue) : q(queue) {
+    if (!q) return;
+    ++q->blocked;
+    H().parkCv.notify_all();
+  }
+  ~BlockedScope() {
+    if (q) --q->blocked;
+  }
+};
+
+// True when the thread of q is being ended or given up: its waits return.  Caller
+// holds the hub lock.
+bool ShuttingDown(const ThreadQueue* q) { return q && (q->quitPosted > 0 || q->shuttingDown || q->abandoned || q->closed); }
 
 // Releases a waiting send with the result 0.  Caller holds the hub lock.
 void ReleaseSend(SendRequest& r) {
@@ -249,6 +275,7 @@ int NextTimerWait(const ThreadQueue* q) {
 
 // Waits until something happens for q after generation gen (or a timer is due).
 void WaitForChange(std::unique_lock<std::mutex>& lock, ThreadQueue* q, uint64_t gen) {
+  BlockedScope blocked(q);
   const int wait = NextTimerWait(q);
   auto changed = [&] { return q->wakeGen != gen; };
   if (wait < 0) {
@@ -424,6 +451,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         lock.lock();
         continue;
       }
+      BlockedScope blocked(self);
       self->cv.wait(lock);
     }
     result = req->result;
@@ -489,7 +517,80 @@ void SuspensionPoint() {
   ThreadQueue* q = t_queue;
   if (!q || !q->suspendable) return;
   std::unique_lock<std::mutex> lock(H().mutex);
+  if (q->suspendCount <= 0 || q->abandoned) return;
+  q->parked = true;
+  H().parkCv.notify_all();
   q->cv.wait(lock, [&] { return q->suspendCount <= 0 || q->abandoned; });
+  q->parked = false;
+}
+
+void SleepParked(DWORD ms) {
+  ThreadQueue* q = t_queue;
+  if (!q || !q->suspendable) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(H().mutex);
+    ++q->blocked;
+    H().parkCv.notify_all();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  {
+    std::lock_guard<std::mutex> lock(H().mutex);
+    --q->blocked;
+  }
+  SuspensionPoint();
+}
+
+bool WaitUntilParked(HANDLE thread) {
+  ThreadQueue* self = CurrentQueue();
+  std::unique_lock<std::mutex> lock(H().mutex);
+  ThreadState* st = StateOf(thread);
+  if (!st) return false;
+  std::shared_ptr<ThreadState> keep = static_cast<PlatThread*>(thread)->state;
+  ThreadQueue& q = *st->queue;
+  if (self == &q) return true;  // a thread that suspends itself parks at once
+  for (;;) {
+    if (st->ended || q.abandoned || q.suspendCount <= 0) return true;
+    if (q.parked || q.blocked > 0) return true;
+    if (ShuttingDown(self)) return false;
+    H().parkCv.wait(lock);
+  }
+}
+
+bool WaitForInput(DWORD ms) {
+  ThreadQueue* q = CurrentQueue();
+  if (!q) return false;
+  std::unique_lock<std::mutex> lock(H().mutex);
+  const auto ready = [&] {
+    MSG m;
+    return q->outsideWake || !q->sends.empty() || TakeMessage(q, nullptr, 0, 0, false, &m);
+  };
+  bool woken = ready();
+  if (!woken && ms != 0) {
+    const uint64_t gen = q->wakeGen;
+    const auto changed = [&] { return q->wakeGen != gen; };
+    const int timer = NextTimerWait(q);
+    DWORD wait = ms;
+    if (timer >= 0 && static_cast<DWORD>(timer) < wait) wait = static_cast<DWORD>(timer > 0 ? timer : 1);
+    if (wait == INFINITE) {
+      q->cv.wait(lock, changed);
+    } else {
+      q->cv.wait_for(lock, std::chrono::milliseconds(wait), changed);
+    }
+    woken = ready();
+  }
+  q->outsideWake = false;
+  return woken;
+}
+
+void WakeInputWait(DWORD threadId) {
+  std::lock_guard<std::mutex> lock(H().mutex);
+  if (auto q = FindQueue(threadId)) {
+    q->outsideWake = true;
+    Wake(*q);
+  }
 }
 }  // namespace plat
 
@@ -552,6 +653,7 @@ BOOL CloseHandle(HANDLE handle) {
     std::lock_guard<std::mutex> lock(H().mutex);
     ThreadState* st = StateOf(handle);
     if (!st) return FALSE;
+    if (--handle->refs > 0) return TRUE;
     H().handles.erase(handle);
     ended = st->ended;
   }
@@ -600,6 +702,13 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
 }
 
 namespace plat {
+HANDLE RetainHandle(HANDLE handle) {
+  std::lock_guard<std::mutex> lock(H().mutex);
+  if (!StateOf(handle)) return nullptr;
+  ++handle->refs;
+  return handle;
+}
+
 BOOL AbandonThread(HANDLE thread) {
   std::lock_guard<std::mutex> lock(H().mutex);
   ThreadState* st = StateOf(thread);

@@ -18,6 +18,10 @@
 //
 // Threads started with BeginThread can be suspended cooperatively (SuspendThread):
 // they park at their next message call, send or Sleep until they are resumed.
+//
+// A message loop that has nothing to do waits in plat::WaitForInput, which any send,
+// post, quit or due timer for the thread ends at once, and so does WakeInputWait (for
+// what arrives from outside the hub, such as window-system events).
 #pragma once
 #include "platform/win/types.h"
 
@@ -68,4 +72,13 @@ namespace plat {
 // Parks the calling thread while it is suspended (message calls, sends and Sleep call
 // this).  Threads that cannot be suspended return at once.
 void SuspensionPoint();
+// Sleeps ms milliseconds; meanwhile the thread counts as parked, and a suspension that
+// arrived meanwhile parks it before it returns.
+void SleepParked(DWORD ms);
+// Waits until the calling thread has a send to serve, a message to take (a due timer
+// included) or a WakeInputWait, for at most ms milliseconds (0: test only; INFINITE).
+// True when there is something.  It serves and takes nothing itself.
+bool WaitForInput(DWORD ms);
+// Ends the thread's current or next WaitForInput (any thread may call it).
+void WakeInputWait(DWORD threadId);
 }  // namespace plat

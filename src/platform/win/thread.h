@@ -24,13 +24,22 @@ HANDLE BeginThread(THREADPROC proc, void* arg, DWORD* threadId);
 DWORD WaitForSingleObject(HANDLE handle, DWORD ms);
 // Releases the handle.  A thread that still runs goes on without it.
 BOOL CloseHandle(HANDLE handle);
-// Suspension counts: the previous count, or 0xFFFFFFFF for a bad handle.
+// Suspension counts: the previous count, or 0xFFFFFFFF for a bad handle.  The target
+// parks at its next suspension point (see plat::WaitUntilParked).
 DWORD SuspendThread(HANDLE thread);
 DWORD ResumeThread(HANDLE thread);
 // The value the thread's procedure returned; FALSE while it runs or for a bad handle.
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 
 namespace plat {
+// Waits until a suspended thread has stopped: it is parked, or inside a wait (message
+// wait, send, Sleep) that parks it before it goes on, or it has ended, was given up or
+// is no longer suspended.  False when the wait was ended because the calling thread is
+// being shut down (WM_QUIT posted to it, PostQuitMessage, given up) or the handle is bad.
+bool WaitUntilParked(HANDLE thread);
+// Another reference to the same handle: the handle stays valid until CloseHandle has
+// been called once more for it.  Null for a bad handle.
+HANDLE RetainHandle(HANDLE handle);
 // Gives up a thread that would not end: its suspension is lifted, its sends fail from
 // now on, and it is left running.  The handle stays valid until CloseHandle.
 BOOL AbandonThread(HANDLE thread);
