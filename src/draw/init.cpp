@@ -1,17 +1,20 @@
 #include "draw/init.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "draw/blit.h"
 #include "draw/create.h"
 #include "draw/lock.h"
 #include "draw/palette.h"
+#include "draw/report.h"
 #include "draw/scene.h"
 #include "foundation/frame_timing.h"
 #include "foundation/log.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/present.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -54,7 +57,37 @@ void DDSetRenderStates() {
   }
 }
 
+namespace {
+
+// Window mode with vertical sync: the display has to run at 60 Hz, or the sync is dropped.
+void SetWindowRefreshRate() {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof(mode);
+  mode.dmFields = DM_DISPLAYFREQUENCY;
+  mode.dmDisplayFrequency = 60;
+  if (ChangeDisplaySettingsA(&mode, CDS_TEST) != DISP_CHANGE_SUCCESSFUL) {
+    WriteLog("ChangeDisplaySettings != DISP_CHANGE_SUCCESSFUL");
+  } else {
+    const LONG r = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+    if (r != DISP_CHANGE_SUCCESSFUL) WriteLog("ChangeDisplaySettings Err = %x", static_cast<unsigned>(r));
+  }
+  D3DDISPLAYMODE dm{};
+  g_lpD3D->GetAdapterDisplayMode(0, &dm);
+  WriteLog("RefreshRate : %d", static_cast<int>(dm.RefreshRate));
+  if (dm.RefreshRate != 60) {
+    g_bVSync = 0;
+    WriteLog("リフレッシュレートの変更に失敗しました！垂直同期が無効になります！");
+  }
+}
+
+}  // namespace
+
 int DDInitD3D(HWND hWnd, int nWidth, int nHeight, int nBpp) {
+  const int ddi = GetDDIVersion();
+  if (ddi < 9) {
+    WriteLog("ビデオカードのドライバがDirectX9をサポートしていません！ %d", ddi);
+    return 0;
+  }
   g_lpD3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (!g_lpD3D) {
     WriteLog("ビデオカードがDirectX9をサポートしていません！");
@@ -65,6 +98,7 @@ int DDInitD3D(HWND hWnd, int nWidth, int nHeight, int nBpp) {
   pp = D3DPRESENT_PARAMETERS{};
   const bool window = g_nWindowMode == 1;
   pp.Windowed = window ? TRUE : FALSE;
+  if (window && g_bVSync) SetWindowRefreshRate();
   if (!window) {
     pp.BackBufferWidth = static_cast<UINT>(nWidth);
     pp.BackBufferHeight = static_cast<UINT>(nHeight);
@@ -274,6 +308,17 @@ int DDInitWindow(HWND hWnd) {
   return 0;
 }
 
+bool DDReportInitError(int code) {
+  static const char* const kTexts[] = {nullptr,          "CREATEEX_ERR",           "SETCOOPLEVEL_ERR",
+                                       "SETDISPLAYMODE_ERR", "CREATESURFACE_ERR", "GETATTACHEDSURFACE_ERR",
+                                       "CREATEPALETTE_ERR",  "SETPALETTE_ERR",    nullptr,
+                                       nullptr,              "CLIPPER_ERR",       "SETHWND_ERR",
+                                       "SETCLIPPER_ERR"};
+  if (code <= 0 || code >= static_cast<int>(std::size(kTexts)) || !kTexts[code]) return true;
+  Trace(kTexts[code]);
+  return false;
+}
+
 bool DDInit(int bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, int bVSync, int nWindowMode,
             int nBackBufferMode, int nRefreshRate, int bSetRefresh, DDSURFACEDATA* lpSurfaceTable,
             DDBMPDEF* lpBmpDefs, int nSurfaceCount) {
@@ -292,14 +337,24 @@ bool DDInit(int bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, int bVSyn
   g_nSurfaceCount = nSurfaceCount;
   WriteLog("VSync : %d", bVSync);
   InstallHooks();
+  if (nWindowMode != 0 && nWindowMode != 1) return false;
   if (bUseD3D) {
     if (!DDInitD3D(hWnd, nWidth, nHeight, nBpp)) return false;
   } else {
-    if (g_bDDInitDone) DDUnInit();
-    lpDDCon = new DDCONTEXT();
-    const int code = nWindowMode == 0 ? DDInitFullScreen(hWnd, nWidth, nHeight, nBpp, nBackBufferMode)
-                                      : DDInitWindow(hWnd);
-    if (code != 0) return false;
+    int code;
+    if (nWindowMode == 0) {
+      if (g_bDDInitDone) DDUnInit();
+      lpDDCon = new DDCONTEXT();
+      SetWindowLong(hWnd, GWL_EXSTYLE, WS_EX_TOPMOST);
+      SetWindowLong(hWnd, GWL_STYLE, WS_POPUP);
+      code = DDInitFullScreen(hWnd, nWidth, nHeight, nBpp, nBackBufferMode);
+    } else {
+      if (g_lpDD) g_lpDD->RestoreDisplayMode();
+      if (g_bDDInitDone) DDUnInit();
+      lpDDCon = new DDCONTEXT();
+      code = DDInitWindow(hWnd);
+    }
+    if (!DDReportInitError(code)) return false;
   }
   g_bDDActive = 1;
   g_bDDInitDone = 1;

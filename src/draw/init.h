@@ -9,6 +9,8 @@ bool DDInit(int bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, int bVSyn
 int DDInitD3D(HWND hWnd, int nWidth, int nHeight, int nBpp);
 int DDInitFullScreen(HWND hWnd, int nWidth, int nHeight, int nBpp, int nBackBufferMode);
 int DDInitWindow(HWND hWnd);
+// Traces the text of a start-up error code; false for the codes that have one.
+bool DDReportInitError(int code);
 void DDSetRenderStates();
 void DDUnInit();
 inline void DDRelease() { DDUnInit(); }
