@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the key-configuration reader as user_data\KeyConfig.dat, and
 // reads the assigned keys with it.  The counts must come out bounded and the buttons
 // must stay within the eight button bits.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "fuzz_file.h"
 
 #include "stage/input/input.h"
 #include "stage/input/key_config.h"
@@ -15,18 +15,12 @@ std::string g_path;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char tmpl[] = "/tmp/fuzz-keyconfig-XXXXXX";
-  const int fd = mkstemp(tmpl);
-  if (fd >= 0) close(fd);
-  g_path = tmpl;
+  g_path = MakeFuzzFile("fuzz-keyconfig");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(g_path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!PutFuzzFile(g_path, data, size)) return 0;
   g_KeyConfig = KEYCONFIG{};
   if (!ReadKeyConfig(g_path.c_str(), g_KeyConfig)) return 0;
   if (g_KeyConfig.nAssignCount < 0 || g_KeyConfig.nAssignCount > kKeyAssignCount || g_KeyConfig.nJoyCount < 0 ||

@@ -6,7 +6,6 @@
 //
 //   fuzz_record -write_seeds=DIR [-sample=GAME]   writes one seed per kind (a new
 //   record of it) and one per record file of the game folder GAME, then exits.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <iterator>
 #include <string>
 
+#include "fuzz_file.h"
 #include "data/common_palette.h"
 #include "data/database.h"
 #include "data/game_refs.h"
@@ -206,10 +206,7 @@ const char* FlagValue(int argc, char** argv, const char* flag) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  char tmpl[] = "/tmp/fuzz-record-XXXXXX";
-  const int fd = mkstemp(tmpl);
-  if (fd >= 0) close(fd);
-  g_path = tmpl;
+  g_path = MakeFuzzFile("fuzz-record");
   SetFlowRefs(&g_GameRefs);
   if (const char* seeds = FlagValue(*argc, *argv, "-write_seeds=")) {
     WriteSeeds(seeds, FlagValue(*argc, *argv, "-sample="));
@@ -221,10 +218,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  FILE* f = std::fopen(g_path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data + 1, 1, size - 1, f);
-  std::fclose(f);
+  if (!PutFuzzFile(g_path, data + 1, size - 1)) return 0;
   ReadKind(data[0] % KIND_COUNT);
   return 0;
 }

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the replay reader as a replay file.  Nothing may crash, read
 // out of bounds or allocate beyond what the file can hold; a refused file leaves the
 // records as they were, and an accepted one plays to its end and saves again.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "fuzz_file.h"
 
 #include "foundation/globals.h"
 #include "stage/input/input.h"
@@ -16,19 +16,13 @@ std::string g_path;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char tmpl[] = "/tmp/fuzz-replay-XXXXXX";
-  const int fd = mkstemp(tmpl);
-  if (fd >= 0) close(fd);
-  g_path = tmpl;
+  g_path = MakeFuzzFile("fuzz-replay");
   g_nDataVersion = kDataVersion;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(g_path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!PutFuzzFile(g_path, data, size)) return 0;
   cReplay log;
   log.m_nSeed = 17;
   cStageData play, pristine;
