@@ -57,21 +57,8 @@ class GfxBackEnds : public D3DTest {
 // The DirectDraw side as the layer draws it: pictures copied in with GDI, source keys,
 // BltFast of rectangles clipped to the screen first.
 std::vector<uint32_t> DrawWithDirectDraw() {
-  plat::gfx::SetDesktopDepth(32);
-  IDirectDraw7* dd = nullptr;
-  EXPECT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
-  EXPECT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  auto surface = [&](int w, int h) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    desc.dwWidth = static_cast<DWORD>(w);
-    desc.dwHeight = static_cast<DWORD>(h);
-    IDirectDrawSurface7* s = nullptr;
-    EXPECT_EQ(dd->CreateSurface(&desc, &s, nullptr), DD_OK);
-    return s;
-  };
+  IDirectDraw7* dd = OpenDirectDraw(32);
+  auto surface = [&](int w, int h) { return OffscreenSurface(dd, w, h); };
   auto picture = [&](const char* file, int w, int h, bool key) {
     IDirectDrawSurface7* s = surface(w, h);
     auto* bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));

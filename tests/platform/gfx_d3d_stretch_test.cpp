@@ -35,21 +35,8 @@ void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.name; }
 // The DirectDraw stand-in's stretched Blt of the source rectangle, as raw pixels of the
 // display format, w x h rows.
 std::vector<uint32_t> DirectDrawStretch(const StretchCase& c, int bpp, PixelFormat texFormat) {
-  plat::gfx::SetDesktopDepth(bpp);
-  IDirectDraw7* dd = nullptr;
-  EXPECT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
-  EXPECT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  auto surface = [&](int w, int h) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    desc.dwWidth = static_cast<DWORD>(w);
-    desc.dwHeight = static_cast<DWORD>(h);
-    IDirectDrawSurface7* s = nullptr;
-    EXPECT_EQ(dd->CreateSurface(&desc, &s, nullptr), DD_OK);
-    return s;
-  };
+  IDirectDraw7* dd = OpenDirectDraw(bpp);
+  auto surface = [&](int w, int h) { return OffscreenSurface(dd, w, h); };
   IDirectDrawSurface7* picture = surface(c.texW, c.texH);
   IDirectDrawSurface7* screen = surface(640, 480);
   const PixelView in = plat::gfx::SurfacePixels(picture);

@@ -11,6 +11,7 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/d3d9_raster.h"
+#include "platform/gfx/ddraw.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present.h"
 #include "platform/win/clock.h"
@@ -247,5 +248,27 @@ inline std::string Bmp24(const std::vector<std::vector<uint32_t>>& rows) {
 
 // Raw pixel of a surface.
 inline uint32_t Raw(IDirect3DSurface9* s, int x, int y) { return plat::gfx::SurfacePixels(s).Get(x, y); }
+
+// A DirectDraw object in window mode on a desktop of `bpp` bits, for comparing with it.
+inline IDirectDraw7* OpenDirectDraw(int bpp) {
+  plat::gfx::SetDesktopDepth(bpp);
+  IDirectDraw7* dd = nullptr;
+  EXPECT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
+  EXPECT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  return dd;
+}
+
+// An off-screen plain surface of w x h in the display format.
+inline IDirectDrawSurface7* OffscreenSurface(IDirectDraw7* dd, int w, int h) {
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = static_cast<DWORD>(w);
+  desc.dwHeight = static_cast<DWORD>(h);
+  IDirectDrawSurface7* s = nullptr;
+  EXPECT_EQ(dd->CreateSurface(&desc, &s, nullptr), DD_OK);
+  return s;
+}
 
 }  // namespace d3d_test
