@@ -1,7 +1,7 @@
 // The program's fixed picture slots: 71 surfaces and the bitmap definitions that say
 // what each holds, and the links of the slots that share another slot's texture.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 constexpr int kSurfaceSlots = 71;
 

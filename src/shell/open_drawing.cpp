@@ -1,6 +1,6 @@
 #include "shell/open_drawing.h"
 
-#include "draw/init.h"
+#include "draw/backend/init.h"
 #include "platform/gfx/gdi.h"
 #include "platform/win/window.h"
 #include "shell/bitmap_table.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "draw/init.h"
-#include "draw/palette.h"
-#include "draw/scene.h"
+#include "draw/backend/init.h"
+#include "draw/palette/palette.h"
+#include "draw/blit/scene.h"
 #include "foundation/frame_timing.h"
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/hooks.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 #include "support/test_support.h"
 
 namespace draw_test {

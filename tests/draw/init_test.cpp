@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/init.h"
-#include "draw/report.h"
+#include "draw/backend/init.h"
+#include "draw/backend/report.h"
 #include "foundation/log.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/diag.h"

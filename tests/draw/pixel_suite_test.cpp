@@ -5,15 +5,15 @@
 #include <cstring>
 #include <set>
 
-#include "draw/bitmaps.h"
-#include "draw/blit.h"
-#include "draw/create.h"
-#include "draw/fill.h"
-#include "draw/lock.h"
-#include "draw/palette.h"
-#include "draw/palette_fx.h"
+#include "draw/surface/bitmaps.h"
+#include "draw/blit/blit.h"
+#include "draw/surface/create.h"
+#include "draw/blit/fill.h"
+#include "draw/surface/lock.h"
+#include "draw/palette/palette.h"
+#include "draw/palette/palette_fx.h"
 #include "draw_support.h"
-#include "draw/scene.h"
+#include "draw/blit/scene.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window.h"

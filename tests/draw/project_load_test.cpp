@@ -3,9 +3,9 @@
 // over a background, and pictures that are missing.
 #include <gtest/gtest.h>
 
-#include "draw/bitmaps.h"
-#include "draw/blit.h"
-#include "draw/copy_bitmap.h"
+#include "draw/surface/bitmaps.h"
+#include "draw/blit/blit.h"
+#include "draw/surface/copy_bitmap.h"
 #include "draw_support.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"

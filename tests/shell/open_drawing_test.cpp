@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "draw/init.h"
+#include "draw/backend/init.h"
 #include "foundation/log.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "draw/bitmaps.h"
-#include "draw/blit.h"
-#include "draw/init.h"
-#include "draw/palette.h"
-#include "draw/scene.h"
+#include "draw/surface/bitmaps.h"
+#include "draw/blit/blit.h"
+#include "draw/backend/init.h"
+#include "draw/palette/palette.h"
+#include "draw/blit/scene.h"
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present.h"
@@ -179,4 +179,3 @@ BENCHMARK(BM_Scene)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Uni
 
 }  // namespace
 
-BENCHMARK_MAIN();

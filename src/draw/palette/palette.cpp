@@ -1,10 +1,10 @@
-#include "draw/palette.h"
+#include "draw/palette/palette.h"
 
 #include <cstring>
 
-#include "draw/create.h"
-#include "draw/lock.h"
-#include "draw/palette_fx.h"
+#include "draw/surface/create.h"
+#include "draw/surface/lock.h"
+#include "draw/palette/palette_fx.h"
 #include "foundation/log.h"
 #include "platform/gfx/gdi.h"
 

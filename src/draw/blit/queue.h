@@ -2,7 +2,7 @@
 // fills offer every quad here first; while no queue is open nothing is taken and the
 // quad is drawn at once.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 struct DDBLITREC {
   DDSURFACEDATA* lpDst;

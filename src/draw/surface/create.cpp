@@ -1,12 +1,12 @@
-#include "draw/create.h"
+#include "draw/surface/create.h"
 
 #include <cstring>
 
-#include "draw/copy_bitmap.h"
-#include "draw/fill.h"
-#include "draw/palette.h"
-#include "draw/scene.h"
-#include "draw/blit.h"
+#include "draw/surface/copy_bitmap.h"
+#include "draw/blit/fill.h"
+#include "draw/palette/palette.h"
+#include "draw/blit/scene.h"
+#include "draw/blit/blit.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/gfx/d3dx9.h"

@@ -4,7 +4,7 @@
 #include <list>
 #include <vector>
 
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 #include "foundation/safe_container.h"
 
 bool DDLoadBitmaps(DDSURFACEDATA* lpTable, const int* lpIndices, int nCount);

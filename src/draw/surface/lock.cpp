@@ -1,9 +1,9 @@
-#include "draw/lock.h"
+#include "draw/surface/lock.h"
 
 #include <cstring>
 
-#include "draw/blit.h"
-#include "draw/scene.h"
+#include "draw/blit/blit.h"
+#include "draw/blit/scene.h"
 #include "foundation/log.h"
 #include "platform/gfx/present.h"
 #include "platform/win/msgbox.h"

@@ -1,7 +1,7 @@
 // Pixel access to a surface on either back end, the DirectDraw lock, and the dialog mode
 // that lets a message box or dialog appear over a full-screen display.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 class cSurfaceLock {
  public:

@@ -1,6 +1,6 @@
 // Direct3D scenes, render targets, the virtual back buffer and present.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 int DDBeginScene();
 void DDEndScene();

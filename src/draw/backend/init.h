@@ -1,7 +1,7 @@
 // Opening and closing the drawing back end: the Direct3D device or the DirectDraw
 // objects, and the layer's own surfaces.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 bool DDInit(int bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, int bVSync, int nWindowMode,
             int nBackBufferMode, int nRefreshRate, int bSetRefresh, DDSURFACEDATA* lpSurfaceTable,

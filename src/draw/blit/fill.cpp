@@ -1,14 +1,14 @@
-#include "draw/fill.h"
+#include "draw/blit/fill.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
-#include "draw/blit.h"
-#include "draw/lock.h"
-#include "draw/palette.h"
-#include "draw/queue.h"
-#include "draw/scene.h"
+#include "draw/blit/blit.h"
+#include "draw/surface/lock.h"
+#include "draw/palette/palette.h"
+#include "draw/blit/queue.h"
+#include "draw/blit/scene.h"
 
 namespace {
 

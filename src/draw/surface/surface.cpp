@@ -1,4 +1,4 @@
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 #include <cstring>
 

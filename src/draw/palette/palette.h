@@ -1,7 +1,7 @@
 // The palette, palette numbers as pixel values, the transparent colour and its keys,
 // the display's pixel format, and palette index maps.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 bool DDLoadPaletteFromFile(PALETTEENTRY* lpPal, const char* lpFile);
 bool DDSetTransmit(const char* lpFile);

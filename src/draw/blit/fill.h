@@ -1,7 +1,7 @@
 // Rectangle fills in a palette colour or a raw colour, single pixels, circle outlines,
 // and the bitmap-sheet text writer.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 #include "foundation/log.h"
 
 void DDFillRectPal(DDSURFACEDATA* lpSD, int x, int y, int nWidth, int nHeight, DWORD dwPalNum);

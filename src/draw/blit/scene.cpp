@@ -1,6 +1,6 @@
-#include "draw/scene.h"
+#include "draw/blit/scene.h"
 
-#include "draw/blit.h"
+#include "draw/blit/blit.h"
 #include "foundation/frame_timing.h"
 #include "foundation/log.h"
 #include "platform/win/clock.h"

@@ -1,14 +1,14 @@
-#include "draw/init.h"
+#include "draw/backend/init.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "draw/blit.h"
-#include "draw/create.h"
-#include "draw/lock.h"
-#include "draw/palette.h"
-#include "draw/report.h"
-#include "draw/scene.h"
+#include "draw/blit/blit.h"
+#include "draw/surface/create.h"
+#include "draw/surface/lock.h"
+#include "draw/palette/palette.h"
+#include "draw/backend/report.h"
+#include "draw/blit/scene.h"
 #include "foundation/frame_timing.h"
 #include "foundation/log.h"
 #include "platform/gfx/gdi.h"

@@ -1,8 +1,8 @@
-#include "draw/bitmaps.h"
+#include "draw/surface/bitmaps.h"
 
 #include <cstring>
 
-#include "draw/create.h"
+#include "draw/surface/create.h"
 #include "foundation/log.h"
 
 bool DDLoadBitmaps(DDSURFACEDATA* lpTable, const int* lpIndices, int nCount) {

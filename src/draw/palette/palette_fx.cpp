@@ -1,9 +1,9 @@
-#include "draw/palette_fx.h"
+#include "draw/palette/palette_fx.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "draw/lock.h"
+#include "draw/surface/lock.h"
 #include "foundation/log.h"
 #include "platform/fs/path.h"
 

@@ -1,4 +1,4 @@
-#include "draw/report.h"
+#include "draw/backend/report.h"
 
 #include <cctype>
 

@@ -1,12 +1,12 @@
-#include "draw/blit.h"
+#include "draw/blit/blit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "draw/lock.h"
-#include "draw/queue.h"
-#include "draw/scene.h"
+#include "draw/surface/lock.h"
+#include "draw/blit/queue.h"
+#include "draw/blit/scene.h"
 
 void DDSetDrawColor(uint32_t dwColor) {
   if (lpDTCon) lpDTCon->dwDrawColor = dwColor;

@@ -1,6 +1,6 @@
 // Palette rotation, the palette read from a picture's pixels, and the 8-bit blend table.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 // Byte 256 x d + s: the palette index showing s half-transparently over d.
 extern uint8_t g_BlendTable[65536];

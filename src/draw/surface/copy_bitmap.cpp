@@ -1,11 +1,11 @@
-#include "draw/copy_bitmap.h"
+#include "draw/surface/copy_bitmap.h"
 
 #include <cstring>
 
-#include "draw/blit.h"
-#include "draw/lock.h"
-#include "draw/palette.h"
-#include "draw/scene.h"
+#include "draw/blit/blit.h"
+#include "draw/surface/lock.h"
+#include "draw/palette/palette.h"
+#include "draw/blit/scene.h"
 #include "foundation/log.h"
 #include "platform/gfx/gdi.h"
 

@@ -1,7 +1,7 @@
 // Blits: same-size and stretched copies between surfaces, their colour-state variants,
 // the shared clipping rule, and the Direct3D draw state of textured quads.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 // Flags of a blit.
 constexpr int DDBLT_OPAQUE = 0;

@@ -1,7 +1,7 @@
 // Surfaces: empty surfaces, pictures loaded from BMP files, their release, and the
 // Direct3D texture-size rules.
 #pragma once
-#include "draw/surface.h"
+#include "draw/surface/surface.h"
 
 // Creation results of DDCreateSurfaceFromFile (or a failing Direct3D result, negative).
 constexpr int DDCREATE_OK = 0;
