@@ -1,0 +1,3 @@
+#include "strip.h"
+
+void AddBlitEffectStrips(std::vector<EffectStrip>&) {}

@@ -1,0 +1,3 @@
+#include "strip.h"
+
+void AddColourEffectStrips(std::vector<EffectStrip>&) {}

@@ -1,0 +1,3 @@
+#include "strip.h"
+
+void AddPixelEffectStrips(std::vector<EffectStrip>&) {}
