@@ -28,6 +28,11 @@ function(player_test name)
     target_compile_options(test_${name} PRIVATE ${PLAYER_EXEC_CHARSET})
   endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(PLAYER_SANITIZE)
+    # Test code is assertions and tables, not hot loops: unoptimised, the sanitizer build
+    # compiles it about three times faster, and the code under test stays optimised.
+    target_compile_options(test_${name} PRIVATE -O0)
+  endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} player_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
