@@ -7,6 +7,7 @@
 #include "draw/blit/batch.h"
 #include "draw/blit/blit.h"
 #include "draw/blit/fill.h"
+#include "draw/helpers/frame.h"
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
 #include "draw/draw_support.h"
@@ -151,6 +152,10 @@ TEST_P(BatchD3D, FillRunsAndEmptyQueues) {
   DDEndFill();
   EXPECT_EQ(Runs() - before, 1u) << "two fills of one surface share a run";
   EXPECT_EQ(plat::gfx::DrawCountsOf(lpDevice).indexedDraws - draws, 2u);
+  before = Runs();
+  DDDrawFrame(&BackBuffer, 100, 100, 40, 40, 2, 33);
+  EXPECT_EQ(DDTextOutBmp(&BackBuffer, 300, 0, 8, 16, A, "\x01\x02\x03"), 1);
+  EXPECT_EQ(Runs() - before, 2u) << "a frame's four fills and a text's glyphs each go out as one run";
 
   before = Runs();
   DDBeginBatch(1);
@@ -167,6 +172,8 @@ TEST_P(BatchD3D, FillRunsAndEmptyQueues) {
   EXPECT_EQ(At(f, 5, 5), Pal(30));
   EXPECT_EQ(At(f, 25, 5), Pal(31));
   EXPECT_EQ(At(f, 85, 5), Pal(32));
+  EXPECT_EQ(At(f, 100, 139), Pal(33));
+  EXPECT_EQ(At(f, 8 + 300 + 1, 1), Pal(SheetA(8 * 2 + 1, 1)));
 }
 
 TEST_P(BatchD3D, ReopeningDiscardsAndReleasingDrops) {
