@@ -2,7 +2,8 @@
 // 32 x 32 chips (20 x 15 each), 300 colour-keyed 32 x 32 sprites of which half come from
 // the mirrored sheet; on DirectDraw 32-bit and Direct3D 32-bit, through the layer's
 // DDBlt and, next to it, through the platform calls alone (the same rectangles, clipped
-// beforehand) on the same surfaces.
+// beforehand) on the same surfaces.  With Direct3D also through the layer inside a sorted
+// batch that enters the chip and character sheets, as the stage draws.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/blit/batch.h"
 #include "draw/surface/bitmaps.h"
 #include "draw/blit/blit.h"
 #include "draw/backend/init.h"
@@ -97,6 +99,14 @@ struct Stage {
           DDBlt(&BackBuffer, cx * 32, cy * 32, 32, 32, &table[2], ((cx + layer) % 8) * 32, ((cy + layer) % 8) * 32, 1);
     for (const Sprite& s : sprites) DDBlt(&BackBuffer, s.x, s.y, 32, 32, &table[s.mirrored ? 4 : 3], s.cell * 32, 0, 1);
   }
+
+  void DrawThroughLayerBatched() {
+    DDBeginBatch(1);
+    DDBatchTexture(&table[2]);
+    DDBatchTexture(&table[3]);
+    DrawThroughLayer();
+    DDEndBatch();
+  }
 };
 
 // The same blits as the layer issues them, made with the platform calls directly.
@@ -160,7 +170,8 @@ struct Raw {
 };
 
 void BM_Scene(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0, layer = state.range(1) != 0;
+  // range(1): 0 platform calls, 1 the layer, 2 the layer inside a sorted batch.
+  const bool d3d = state.range(0) != 0, layer = state.range(1) != 0, batched = state.range(1) == 2;
   Stage st(d3d);
   if (!st.ok) {
     state.SkipWithError("the layer did not open");
@@ -169,13 +180,21 @@ void BM_Scene(benchmark::State& state) {
   Raw raw(st);
   DDBeginScene();
   for (auto _ : state) {
-    if (layer) st.DrawThroughLayer();
+    if (batched) st.DrawThroughLayerBatched();
+    else if (layer) st.DrawThroughLayer();
     else raw.Draw();
   }
   DDEndScene();
-  state.SetLabel(std::string(d3d ? "Direct3D 32" : "DirectDraw 32") + (layer ? ", drawing layer" : ", platform calls"));
+  state.SetLabel(std::string(d3d ? "Direct3D 32" : "DirectDraw 32") +
+                 (batched ? ", drawing layer, sorted batch" : layer ? ", drawing layer" : ", platform calls"));
 }
-BENCHMARK(BM_Scene)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scene)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -149,10 +149,7 @@ bool DDWriteQuad(DDSURFACEDATA* lpSD, const DDVERTEX* v) {
   return true;
 }
 
-namespace {
-
-// The opaque colour an opaque blit of a colour-keyed picture clears its rectangle to.
-uint32_t OpaqueClearColor(DDSURFACEDATA* lpDst) {
+uint32_t DDOpaqueClearColor(const DDSURFACEDATA* lpDst) {
   if (g_nBpp == 16) {
     if (lpDst != &BackBuffer) return 0;
     return plat::gfx::ToArgb(plat::gfx::PixelFormat::A1R5G5B5, lpDTCon->wTransmit_16) | 0xFF000000;
@@ -160,11 +157,13 @@ uint32_t OpaqueClearColor(DDSURFACEDATA* lpDst) {
   return lpDst == &BackBuffer ? lpDTCon->dwTransmitBack : lpDTCon->dwTransmitTex;
 }
 
+namespace {
+
 int QuadBlt(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, int sw, int sh,
             int nFlags) {
   if (!DDClipBlt(lpDst, &x, &y, &w, &h, lpSrc, &sx, &sy, &sw, &sh)) return 0;
-  const DDBLITREC rec{lpDst, lpSrc, x, y, w, h, sx, sy, sw, sh, nFlags,
-                      lpDTCon->dwDrawColor, lpDTCon->dwColorOp, lpDTCon->dwAlphaOp};
+  const DDBATCHREC rec{0, lpDst, lpSrc, x, y, w, h, sx, sy, sw, sh, nFlags,
+                       lpDTCon->dwDrawColor, lpDTCon->dwColorOp, lpDTCon->dwAlphaOp};
   if (DDQueueBlit(rec)) return 1;
   DDVERTEX v[4];
   DDMakeQuad(v, x, y, w, h, static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sw),
@@ -173,7 +172,7 @@ int QuadBlt(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpS
   if (!DDBeginScene() || !DDSetRenderTarget(lpDst)) return 0;
   if (nFlags == DDBLT_OPAQUE && lpSrc->lpDT->bColorKey) {
     const RECT r{x, y, x + w, y + h};
-    lpDevice->Clear(1, &r, D3DCLEAR_TARGET, OpaqueClearColor(lpDst), 1.0f, 0);
+    lpDevice->Clear(1, &r, D3DCLEAR_TARGET, DDOpaqueClearColor(lpDst), 1.0f, 0);
   }
   lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, static_cast<DWORD>(lpDTCon->dwColorOp));
   lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);

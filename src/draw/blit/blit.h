@@ -47,3 +47,7 @@ void DDMakeQuad(DDVERTEX* v, int x, int y, int w, int h, float sx, float sy, flo
                 uint32_t color);
 // Writes a quad into a surface's own vertex buffer; false when the buffer cannot be locked.
 bool DDWriteQuad(DDSURFACEDATA* lpSD, const DDVERTEX* v);
+// What an opaque blit of a colour-keyed picture first clears its destination rectangle
+// to, so that the picture's transparent areas arrive as the destination's transparent
+// value (Direct3D).
+uint32_t DDOpaqueClearColor(const DDSURFACEDATA* lpDst);

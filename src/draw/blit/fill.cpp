@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "draw/blit/batch.h"
 #include "draw/blit/blit.h"
 #include "draw/surface/lock.h"
 #include "draw/palette/palette.h"
@@ -176,7 +177,7 @@ void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int nRadius, DWORD dwPalNum) 
 
 int DDTextOutBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, DDSURFACEDATA* lpSheet,
                  const char* lpText) {
-  // The glyphs go out as one queue once the draw queue exists; until then one by one.
+  if (lpDTCon) DDBeginBatch(0);
   int offset = 0;
   for (const char* p = lpText; p && *p; ++p) {
     const auto c = static_cast<unsigned char>(*p);
@@ -196,7 +197,7 @@ int DDTextOutBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, D
       y += nGlyphH;
     }
   }
-  return 0;
+  return lpDTCon ? DDEndBatch() : 0;
 }
 
 int DDPrintfBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, DDSURFACEDATA* lpSheet,

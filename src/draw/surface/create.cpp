@@ -7,6 +7,7 @@
 #include "draw/palette/palette.h"
 #include "draw/blit/scene.h"
 #include "draw/blit/blit.h"
+#include "draw/blit/queue.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/gfx/d3dx9.h"
@@ -351,6 +352,8 @@ int DDCheckBmpSize(int* lpLarger, const char* lpFile, int nWidth, int nHeight) {
 
 void DDReleaseSurfaceData(DDSURFACEDATA* lpSD) {
   if (!lpSD) return;
+  // Queued quads never outlive the surfaces they name.
+  DDDropQueued(lpSD);
   if (DTDATA* dt = lpSD->lpDT) {
     if (lpSD->lpShare) {
       delete dt;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "draw/blit/queue.h"
+
 DDSURFACEDATA BackBuffer, VirBackBuffer, WorkSD, PrimarySD, ScreenCopySD;
 
 DTCONTEXT* lpDTCon = nullptr;
@@ -66,4 +68,5 @@ void DDResetGlobals() {
   std::memset(g_PaletteCopy, 0, sizeof(g_PaletteCopy));
   g_PixelInfo = g_BackPixelInfo = DDPIXELINFO{};
   g_SurfaceList.clear();
+  DDResetQueues();
 }

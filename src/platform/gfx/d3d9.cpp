@@ -372,6 +372,7 @@ class Device final : public IDirect3DDevice9 {
   DWORD stageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t) const {
     return stage < kStages && t < kStageStates ? m_stageStates[stage][t] : 0;
   }
+  const DrawCounts& counts() const { return m_counts; }
 
  private:
   ~Device() override;
@@ -402,6 +403,7 @@ class Device final : public IDirect3DDevice9 {
   bool m_dialog = false;
   std::atomic<int> m_lost{-1};  // -1: healthy; else DEVICELOST answers left before NOTRESET
   std::set<Texture*> m_textures;
+  DrawCounts m_counts;
 };
 
 // --- Direct3D object ---------------------------------------------------------------------
@@ -707,6 +709,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
     return D3DERR_INVALIDCALL;
   try {
     *buffer = new IndexBuffer(this, std::vector<uint8_t>(length, 0), "IndexBuffer::Lock");
+    ++m_counts.indexBuffers;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -850,6 +853,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   std::vector<RasterVertex> vertices(static_cast<size_t>(primitiveCount) + 2);
   for (size_t i = 0; i < vertices.size(); ++i)
     if (!ReadVertex(startVertex + i, vertices[i])) return D3DERR_INVALIDCALL;
+  ++m_counts.draws;
   if (lost()) return D3D_OK;
   DrawStrip(vertices);
   return D3D_OK;
@@ -871,6 +875,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const int64_t at = static_cast<int64_t>(baseVertexIndex) + index;
     if (at < 0 || !ReadVertex(static_cast<size_t>(at), vertices[i])) return D3DERR_INVALIDCALL;
   }
+  ++m_counts.indexedDraws;
   if (lost()) return D3D_OK;
   DrawStrip(vertices);
   return D3D_OK;
@@ -925,6 +930,8 @@ DWORD TextureStageStateOf(IDirect3DDevice9* device, DWORD stage, D3DTEXTURESTAGE
 }
 
 bool DialogBoxModeOf(IDirect3DDevice9* device) { return device && DeviceOf(device)->dialog(); }
+
+DrawCounts DrawCountsOf(IDirect3DDevice9* device) { return device ? DeviceOf(device)->counts() : DrawCounts{}; }
 
 std::vector<std::string> TakeDeviceNotes() {
   std::lock_guard<std::mutex> lock(g_notesMutex);

@@ -534,4 +534,13 @@ DWORD RenderStateOf(IDirect3DDevice9* device, D3DRENDERSTATETYPE state);
 DWORD TextureStageStateOf(IDirect3DDevice9* device, DWORD stage, D3DTEXTURESTAGESTATETYPE type);
 bool DialogBoxModeOf(IDirect3DDevice9* device);
 
+// What a device has drawn since it was made (tests and benchmarks): the draw calls it
+// took (DrawPrimitive, DrawIndexedPrimitive) and the index buffers made on it.
+struct DrawCounts {
+  uint64_t draws = 0;
+  uint64_t indexedDraws = 0;
+  uint64_t indexBuffers = 0;
+};
+DrawCounts DrawCountsOf(IDirect3DDevice9* device);
+
 }  // namespace plat::gfx
