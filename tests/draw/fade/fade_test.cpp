@@ -41,9 +41,11 @@ class Fades : public DrawTest {
   bool Out(double step = 10, BYTE finish = 0) { return DDFadeOut(m_pal, 0, 255, 0, 0, 0, step, m_src, finish); }
   bool In(double step = 10, BYTE finish = 0) { return DDFadeIn(m_pal, 0, 255, 0, 0, 0, step, m_src, finish); }
 
-  // A white back buffer (DirectDraw above 8 bits; the snapshot is taken from it).
+  // A white back buffer (not at 8 bits, where the palette fades).  DirectDraw fades from
+  // the snapshot of the first call; Direct3D draws over whatever the frame holds.
   void WhiteBack() {
-    if (!lpDTCon && g_nBpp != 8) DDFillRGB(&BackBuffer, g_nBpp == 16 ? 0xFFFFu : 0x00FFFFFFu);
+    if (lpDTCon) DDFillRGB(&BackBuffer, 0xFFFFFFFFu);
+    else if (g_nBpp != 8) DDFillRGB(&BackBuffer, g_nBpp == 16 ? 0xFFFFu : 0x00FFFFFFu);
   }
   uint32_t Pixel(DDSURFACEDATA* lpSD, int x = 5, int y = 5) {
     cSurfaceLock lock;
@@ -78,6 +80,10 @@ class Fades : public DrawTest {
     SCOPED_TRACE(testing::Message() << "call " << call + 1);
     if (lpDTCon) {
       EXPECT_EQ(OverlayAlpha(), kOutAlpha[i]);
+      // The black quad blended over white.
+      const uint32_t p = Pixel(&BackBuffer);
+      const int blue = g_nBpp == 32 ? static_cast<int>(p & 0xFF) : static_cast<int>(p & 31) * 255 / 31;
+      EXPECT_NEAR(blue, 255 - kOutAlpha[i], g_nBpp == 32 ? 1 : 9);
     } else if (g_nBpp == 8) {
       EXPECT_EQ(m_pal[200].peRed, (200 * kOutFactor[i]) >> 8);
       EXPECT_EQ(m_pal[200].peGreen, (100 * kOutFactor[i]) >> 8);
@@ -94,8 +100,8 @@ class Fades : public DrawTest {
 TEST_P(Fades, FadeOutAndInStepByStep) {
   for (bool out : {true, false}) {
     SCOPED_TRACE(out ? "fade-out" : "fade-in");
-    WhiteBack();
     for (int call = 0; call < 10; ++call) {
+      WhiteBack();
       EXPECT_EQ(out ? Out() : In(), call == 9);
       ExpectStep(call, out);
     }
