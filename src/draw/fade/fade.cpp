@@ -61,44 +61,40 @@ void TakeSnapshot() {
   if (g_nBpp != 8) DDBlt(&ScreenCopySD, 0, 0, BackBuffer.nWidth, BackBuffer.nHeight, &BackBuffer, 0, 0, 0);
 }
 
+// One call of a fade whose angle runs from dStart to dEnd: draws the step of the current
+// angle, then moves the angle on; the call that finds it at the end puts it back to the
+// start and reports the fade finished.
+bool FadeStep(double& angle, double dStart, double dEnd, PALETTEENTRY* pal, int nFirst, int nLast, BYTE bRed,
+              BYTE bGreen, BYTE bBlue, double dStep, const PALETTEENTRY* srcPal, BYTE bFinishNow) {
+  if (lpDTCon) {
+    if (bFinishNow) angle = dEnd;
+    // A scene or render target that cannot be set tries the same step on the next call.
+    if (!DrawD3DOverlay(angle)) return false;
+  } else {
+    if (angle == dStart) TakeSnapshot();
+    if (bFinishNow) angle = dEnd;
+    DrawDDStep(pal, nFirst, nLast, bRed, bGreen, bBlue, angle, srcPal);
+  }
+  const bool down = dEnd < dStart;
+  if (down ? angle > dEnd : angle < dEnd) {
+    angle += down ? -dStep : dStep;
+    if (down ? angle < dEnd : angle > dEnd) angle = dEnd;
+    return false;
+  }
+  angle = dStart;
+  return true;
+}
+
 }  // namespace
 
 bool DDFadeOut(PALETTEENTRY* pal, int nFirst, int nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dStep,
                const PALETTEENTRY* srcPal, BYTE bFinishNow) {
-  double& angle = lpDTCon ? g_dFadeOutD3D : g_dFadeOutDD;
-  if (lpDTCon) {
-    if (bFinishNow) angle = 0.0;
-    if (!DrawD3DOverlay(angle)) return false;
-  } else {
-    if (angle == 90.0) TakeSnapshot();
-    if (bFinishNow) angle = 0.0;
-    DrawDDStep(pal, nFirst, nLast, bRed, bGreen, bBlue, angle, srcPal);
-  }
-  if (angle > 0.0) {
-    angle -= dStep;
-    if (angle < 0.0) angle = 0.0;
-    return false;
-  }
-  angle = 90.0;
-  return true;
+  return FadeStep(lpDTCon ? g_dFadeOutD3D : g_dFadeOutDD, 90.0, 0.0, pal, nFirst, nLast, bRed, bGreen, bBlue, dStep,
+                  srcPal, bFinishNow);
 }
 
 bool DDFadeIn(PALETTEENTRY* pal, int nFirst, int nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dStep,
               const PALETTEENTRY* srcPal, BYTE bFinishNow) {
-  double& angle = lpDTCon ? g_dFadeInD3D : g_dFadeInDD;
-  if (lpDTCon) {
-    if (bFinishNow) angle = 90.0;
-    if (!DrawD3DOverlay(angle)) return false;
-  } else {
-    if (angle == 0.0) TakeSnapshot();
-    if (bFinishNow) angle = 90.0;
-    DrawDDStep(pal, nFirst, nLast, bRed, bGreen, bBlue, angle, srcPal);
-  }
-  if (angle < 90.0) {
-    angle += dStep;
-    if (angle > 90.0) angle = 90.0;
-    return false;
-  }
-  angle = 0.0;
-  return true;
+  return FadeStep(lpDTCon ? g_dFadeInD3D : g_dFadeInDD, 0.0, 90.0, pal, nFirst, nLast, bRed, bGreen, bBlue, dStep,
+                  srcPal, bFinishNow);
 }
