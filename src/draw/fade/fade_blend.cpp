@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "draw/fade/fade.h"
 #include "draw/surface/lock.h"
@@ -29,12 +30,16 @@ void DDBlendPalette(PALETTEENTRY* pal, int nFirst, int nLast, int nFactor, BYTE 
 
 namespace {
 
-// One channel of a 16-bit pixel blended toward a colour byte, through the 8-bit range.
-inline uint32_t Blend16(uint32_t p, int shift, int max, int colour, int u, int factor) {
-  if (max <= 0) return 0;
-  const uint16_t v = static_cast<uint16_t>(((p >> shift) & static_cast<uint32_t>(max)) * 255 / max);
-  const uint16_t b = static_cast<uint16_t>((colour * u + factor * v) >> 8);
-  return static_cast<uint32_t>(b * max / 255) << shift;
+// One channel of a 16-bit pixel blended toward a colour byte, through the 8-bit range:
+// the channel's value for each of its 0..max values, shifted into place.
+std::vector<uint16_t> Blend16Table(int shift, int max, int colour, int u, int factor) {
+  std::vector<uint16_t> t(static_cast<size_t>(std::clamp(max, 0, 0xFFFF)) + 1, 0);
+  for (size_t c = 0; max > 0 && c < t.size(); ++c) {
+    const uint16_t v = static_cast<uint16_t>(static_cast<int>(c) * 255 / max);
+    const uint16_t b = static_cast<uint16_t>((colour * u + factor * v) >> 8);
+    t[c] = static_cast<uint16_t>(static_cast<uint32_t>(b * max / 255) << shift);
+  }
+  return t;
 }
 
 inline uint32_t Blend8(uint32_t p, int shift, int colour, int u, int factor) {
@@ -57,14 +62,17 @@ int DDFade_UnPal(DDSURFACEDATA* lpDst, int nFactor, BYTE bRed, BYTE bGreen, BYTE
   const int u = 256 - nFactor;
   const DDPIXELINFO& pi = g_PixelInfo;
   if (dst.m_nBpp == 16) {
+    const std::vector<uint16_t> r = Blend16Table(pi.nShiftR, pi.nMaxR, bRed, u, nFactor);
+    const std::vector<uint16_t> g = Blend16Table(pi.nShiftG, pi.nMaxG, bGreen, u, nFactor);
+    const std::vector<uint16_t> b = Blend16Table(pi.nShiftB, pi.nMaxB, bBlue, u, nFactor);
+    const uint32_t mr = static_cast<uint32_t>(r.size() - 1), mg = static_cast<uint32_t>(g.size() - 1),
+                   mb = static_cast<uint32_t>(b.size() - 1);
     for (int y = 0; y < h; ++y) {
       const uint16_t* s = reinterpret_cast<const uint16_t*>(src.Row(y));
       uint16_t* d = reinterpret_cast<uint16_t*>(dst.Row(y));
       for (int x = 0; x < w; ++x) {
         const uint32_t p = s[x];
-        d[x] = static_cast<uint16_t>(Blend16(p, pi.nShiftR, pi.nMaxR, bRed, u, nFactor) |
-                                     Blend16(p, pi.nShiftG, pi.nMaxG, bGreen, u, nFactor) |
-                                     Blend16(p, pi.nShiftB, pi.nMaxB, bBlue, u, nFactor));
+        d[x] = static_cast<uint16_t>(r[(p >> pi.nShiftR) & mr] | g[(p >> pi.nShiftG) & mg] | b[(p >> pi.nShiftB) & mb]);
       }
     }
   } else if (dst.m_nBpp == 32) {
