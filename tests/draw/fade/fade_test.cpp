@@ -58,12 +58,12 @@ class Fades : public DrawTest {
     lock.Set(x, y, v);
   }
   // The overlay alpha of the last Direct3D step, from the back buffer's quad.
-  int OverlayAlpha() {
+  int OverlayAlpha(DDSURFACEDATA* lpTarget = &BackBuffer) {
     void* data = nullptr;
-    EXPECT_EQ(BackBuffer.lpDT->lpVB->Lock(0, 0, &data, 0), D3D_OK);
+    EXPECT_EQ(lpTarget->lpDT->lpVB->Lock(0, 0, &data, 0), D3D_OK);
     DDVERTEX v[4];
     std::memcpy(v, data, sizeof(v));
-    BackBuffer.lpDT->lpVB->Unlock();
+    lpTarget->lpDT->lpVB->Unlock();
     for (int k = 1; k < 4; ++k) EXPECT_EQ(v[k].color, v[0].color);
     EXPECT_EQ(v[0].color & 0xFFFFFFu, 0u);
     return static_cast<int>(v[0].color >> 24);
@@ -200,6 +200,18 @@ TEST_P(Fades, FailedStepsRetryOrGoOn) {
   EXPECT_EQ(Pixel(&BackBuffer), WhiteAt(256));  // and the destination was released again
   EXPECT_EQ(DDFade_UnPal(&BackBuffer, 256, 0, 0, 0, &ScreenCopySD), 1);
   EXPECT_EQ(Pixel(&BackBuffer), 0u);
+}
+
+TEST_P(Fades, Direct3DOverlayCoversTheVirtualBackBufferWhenOn) {
+  if (!lpDTCon) GTEST_SKIP() << "Direct3D only";
+  ASSERT_TRUE(VirBackBuffer.lpDT && VirBackBuffer.lpDT->lpVB);
+  DDSetVirBackBuffer(1);
+  EXPECT_FALSE(Out());
+  EXPECT_FALSE(Out());
+  EXPECT_EQ(OverlayAlpha(&VirBackBuffer), kOutAlpha[1]);
+  DDSetVirBackBuffer(0);
+  EXPECT_FALSE(Out());
+  EXPECT_EQ(OverlayAlpha(), kOutAlpha[2]);
 }
 
 TEST_P(Fades, PixelBlendWorkedValues) {
