@@ -1,7 +1,100 @@
 #include "draw/fade/fade.h"
 
-// Placeholder until the fades are built: every fade finishes at once.
-bool DDFadeOut(PALETTEENTRY*, int, int, BYTE, BYTE, BYTE, double, const PALETTEENTRY*, BYTE) { return true; }
-bool DDFadeIn(PALETTEENTRY*, int, int, BYTE, BYTE, BYTE, double, const PALETTEENTRY*, BYTE) { return true; }
-void DDBlendPalette(PALETTEENTRY*, int, int, int, BYTE, BYTE, BYTE, const PALETTEENTRY*) {}
-int DDFade_UnPal(DDSURFACEDATA*, int, BYTE, BYTE, BYTE, DDSURFACEDATA*) { return 1; }
+#include <cmath>
+
+#include "draw/blit/blit.h"
+#include "draw/blit/scene.h"
+#include "draw/fade/fade_blend.h"
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+// Angles of the fades in degrees, kept between calls: a fade-out runs from 90 down to 0,
+// a fade-in from 0 up to 90, each with its own angle per back end.
+double g_dFadeOutD3D = 90.0;
+double g_dFadeOutDD = 90.0;
+double g_dFadeInD3D = 0.0;
+double g_dFadeInDD = 0.0;
+
+// Direct3D: a black quad over the whole (redirected) back buffer, alpha 255 minus the
+// sine of the angle.  False when the scene or the render target cannot be set.
+bool DrawD3DOverlay(double dAngle) {
+  const int a = static_cast<int>(std::sin(dAngle * kDegree) * 255.0);
+  const uint32_t color = static_cast<uint32_t>(255 - a) << 24;
+  DDSURFACEDATA* lpTarget = &BackBuffer;
+  DDRedirectBackBuffer(&lpTarget);
+  if (!lpTarget->lpDT) return true;
+  DDVERTEX v[4];
+  const int w = lpTarget->nWidth, h = lpTarget->nHeight;
+  DDMakeQuad(v, 0, 0, w, h, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), lpTarget->nTexWidth,
+             lpTarget->nTexHeight, color);
+  if (!DDWriteQuad(lpTarget, v)) return true;
+  lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  if (!DDBeginScene() || !DDSetRenderTarget(lpTarget)) return false;
+  lpDevice->SetStreamSource(0, lpTarget->lpDT->lpVB, 0, sizeof(DDVERTEX));
+  lpDevice->SetFVF(DDFVF_VERTEX);
+  lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  return DDRestoreRenderTarget() != 0;
+}
+
+// DirectDraw: at 8 bits the palette entries blended toward the colour and sent to the
+// display; at 16, 24 and 32 bits the snapshot blended into the back buffer.
+void DrawDDStep(PALETTEENTRY* pal, int nFirst, int nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dAngle,
+                const PALETTEENTRY* srcPal) {
+  const int f = static_cast<int>(std::sin(dAngle * kDegree) * 256.0);
+  if (g_nBpp == 8) {
+    DDBlendPalette(pal, nFirst, nLast, f, bRed, bGreen, bBlue, srcPal);
+    if (!DDClampPaletteRange(&nFirst, &nLast)) return;
+    if (g_lpDDPalette)
+      g_lpDDPalette->SetEntries(0, static_cast<DWORD>(nFirst), static_cast<DWORD>(nLast - nFirst + 1), pal + nFirst);
+  } else if (g_nBpp == 16 || g_nBpp == 24 || g_nBpp == 32) {
+    DDFade_UnPal(&BackBuffer, f, bRed, bGreen, bBlue, &ScreenCopySD);
+  }
+}
+
+// The snapshot every DirectDraw step above 8 bits blends from, taken on a fade's first call.
+void TakeSnapshot() {
+  if (g_nBpp != 8) DDBlt(&ScreenCopySD, 0, 0, BackBuffer.nWidth, BackBuffer.nHeight, &BackBuffer, 0, 0, 0);
+}
+
+// One call of a fade whose angle runs from dStart to dEnd: draws the step of the current
+// angle, then moves the angle on; the call that finds it at the end puts it back to the
+// start and reports the fade finished.
+bool FadeStep(double& angle, double dStart, double dEnd, PALETTEENTRY* pal, int nFirst, int nLast, BYTE bRed,
+              BYTE bGreen, BYTE bBlue, double dStep, const PALETTEENTRY* srcPal, BYTE bFinishNow) {
+  if (lpDTCon) {
+    if (bFinishNow) angle = dEnd;
+    // A scene or render target that cannot be set tries the same step on the next call.
+    if (!DrawD3DOverlay(angle)) return false;
+  } else {
+    if (angle == dStart) TakeSnapshot();
+    if (bFinishNow) angle = dEnd;
+    DrawDDStep(pal, nFirst, nLast, bRed, bGreen, bBlue, angle, srcPal);
+  }
+  const bool down = dEnd < dStart;
+  if (down ? angle > dEnd : angle < dEnd) {
+    angle += down ? -dStep : dStep;
+    if (down ? angle < dEnd : angle > dEnd) angle = dEnd;
+    return false;
+  }
+  angle = dStart;
+  return true;
+}
+
+}  // namespace
+
+bool DDFadeOut(PALETTEENTRY* pal, int nFirst, int nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dStep,
+               const PALETTEENTRY* srcPal, BYTE bFinishNow) {
+  return FadeStep(lpDTCon ? g_dFadeOutD3D : g_dFadeOutDD, 90.0, 0.0, pal, nFirst, nLast, bRed, bGreen, bBlue, dStep,
+                  srcPal, bFinishNow);
+}
+
+bool DDFadeIn(PALETTEENTRY* pal, int nFirst, int nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dStep,
+              const PALETTEENTRY* srcPal, BYTE bFinishNow) {
+  return FadeStep(lpDTCon ? g_dFadeInD3D : g_dFadeInDD, 0.0, 90.0, pal, nFirst, nLast, bRed, bGreen, bBlue, dStep,
+                  srcPal, bFinishNow);
+}
