@@ -27,7 +27,8 @@
 namespace {
 
 // The layer opened on one configuration with the character picture in table entry 1 and
-// the screen-sized work surface filled with a picture.
+// a screen-sized picture copied into the screen copy the screen effects work from (the
+// work surface on Direct3D, the screen copy on DirectDraw).
 struct PixelLayer {
   std::vector<DDSURFACEDATA> table = std::vector<DDSURFACEDATA>(71);
   std::vector<DDBMPDEF> defs = std::vector<DDBMPDEF>(71);
@@ -79,11 +80,11 @@ struct PixelLayer {
       DDSetTransmit("pal.bmp");
       const int load[] = {1, 2};
       ok = DDLoadBitmaps(table.data(), load, 2);
-      // The screen effects work from a copy of the screen in the work surface.
-      if (ok) DDBlt(&WorkSD, 0, 0, 640, 480, &table[2], 0, 0, 0);
+      if (ok) DDBlt(ScreenSource(), 0, 0, 640, 480, &table[2], 0, 0, 0);
     }
     if (chdir(old) != 0) ok = false;
   }
+  static DDSURFACEDATA* ScreenSource() { return lpDTCon ? &WorkSD : &ScreenCopySD; }
   ~PixelLayer() {
     DDUnInit();
     DDResetGlobals();
@@ -102,7 +103,7 @@ void BM_PixelEffect(benchmark::State& state) {
     state.SkipWithError("the layer did not open");
     return;
   }
-  DDSURFACEDATA* src = screen ? &WorkSD : &layer.table[1];
+  DDSURFACEDATA* src = screen ? PixelLayer::ScreenSource() : &layer.table[1];
   const int w = screen ? 640 : 64, h = screen ? 480 : 64;
   const int x = screen ? 0 : 288, y = screen ? 0 : 208;
   const int flags = screen ? 0 : 1;
