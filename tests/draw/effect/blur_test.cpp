@@ -126,6 +126,50 @@ TEST_P(Blur, ExtremeReaches) {
   EXPECT_EQ(Px(dst, 2, 1), Written(dst, 75 / 6, kMarker));
 }
 
+TEST_P(Blur, EveryDotAsTheWindowLoopGivesIt) {
+  if (Is8()) GTEST_SKIP() << "no blur at 8 bits";
+  // A speckled picture with transparent dots, against the window loop written out: offsets
+  // -r .. r - 1, rows and columns before the rectangle skipped, the first past it ending
+  // the loop.
+  constexpr int kW = 23, kH = 19;
+  DDSURFACEDATA* src = Make(kW, kH);
+  DDSURFACEDATA* dst = Make(kW, kH);
+  uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::vector<uint32_t> pic(kW * kH);
+  for (uint32_t& p : pic) p = next() % 7 == 0 ? Clear() : Grey(next() % 32);
+  Fill(src, [&](int x, int y) { return pic[static_cast<size_t>(y * kW + x)]; });
+  for (auto [r, flags] : {std::pair{1, 0}, {3, 1}, {2, 1}, {5, 0}}) {
+    Fill(dst, [&](int, int) { return kMarker; });
+    ASSERT_TRUE(DDBlur(dst, 0, 0, kW, kH, r, r, src, 0, 0, flags));
+    const DDPIXELLAYOUT sl = DDSourceLayout();
+    const std::vector<uint32_t> out = Read(dst);
+    for (int i = 0; i < kH; ++i) {
+      for (int j = 0; j < kW; ++j) {
+        const uint32_t centre = pic[static_cast<size_t>(i * kW + j)];
+        uint32_t expect = kMarker;
+        if (!(flags && DDIsTransparentPixel(centre))) {
+          uint32_t sum[3] = {0, 0, 0}, n = 0;
+          for (int dy = -r; dy < r; ++dy) {
+            if (i + dy < 0) continue;
+            if (i + dy >= kH) break;
+            for (int dx = -r; dx < r; ++dx) {
+              if (j + dx < 0) continue;
+              if (j + dx >= kW) break;
+              const uint32_t p = pic[static_cast<size_t>((i + dy) * kW + j + dx)];
+              if (flags && DDIsTransparentPixel(p)) continue;
+              for (int c = 0; c < 3; ++c) sum[c] += sl.Channel(p, c);
+              ++n;
+            }
+          }
+          if (n) expect = DDDestLayout(dst).ComposeTexel(sum[0] / n, sum[1] / n, sum[2] / n, kMarker);
+        }
+        ASSERT_EQ(out[static_cast<size_t>(i * kW + j)], expect) << j << "," << i << " r " << r << " flags " << flags;
+      }
+    }
+  }
+}
+
 TEST_P(Blur, SixteenBitDirect3DSumsWrap) {
   if (!D3D() || GetParam().nBpp != 16) GTEST_SKIP() << "16-bit Direct3D only";
   // 4096 dots of 31: the sum 126976 keeps its low 16 bits, 61440, and 61440 / 4096 = 15.

@@ -41,6 +41,16 @@ uint32_t PixelEffectTest::Px(DDSURFACEDATA* lpSD, int x, int y) {
   return lock.m_lpBits ? lock.Get(x, y) : 0xDEADBEEFu;
 }
 
+std::vector<uint32_t> PixelEffectTest::Read(DDSURFACEDATA* lpSD) {
+  std::vector<uint32_t> out;
+  cSurfaceLock lock;
+  EXPECT_TRUE(lock.Lock(lpSD));
+  if (!lock.m_lpBits) return out;
+  for (int y = 0; y < lock.m_lpSD->nHeight; ++y)
+    for (int x = 0; x < lock.m_lpSD->nWidth; ++x) out.push_back(lock.Get(x, y));
+  return out;
+}
+
 void PixelEffectTest::Fill(DDSURFACEDATA* lpSD, const std::function<uint32_t(int, int)>& raw) {
   cSurfaceLock lock;
   ASSERT_TRUE(lock.Lock(lpSD));

@@ -21,6 +21,8 @@ class PixelEffectTest : public DrawTest {
   DDSURFACEDATA* Make(int w, int h, bool bSystem = false);
   // Raw pixels of a surface (reached as the effects reach it).
   uint32_t Px(DDSURFACEDATA* lpSD, int x, int y);
+  // Every pixel, row by row.
+  std::vector<uint32_t> Read(DDSURFACEDATA* lpSD);
   void Fill(DDSURFACEDATA* lpSD, const std::function<uint32_t(int, int)>& raw);
   void Put(DDSURFACEDATA* lpSD, int x, int y, uint32_t raw);
 
