@@ -127,21 +127,9 @@ void cCharaBase::ApplyForcedSpeedY() {
   m_dLastForcedY = m_dForcedY;
 }
 
-namespace {
-void DecayTowardZero(double& v) {
-  const double step = 1.0 / g_PlayStage.m_dSubSteps;
-  if (v > 0) {
-    v -= step;
-    if (v < 0) v = 0;
-  } else if (v < 0) {
-    v += step;
-    if (v > 0) v = 0;
-  }
-}
-}  // namespace
-
-void cCharaBase::DecayForcedSpeedX() { DecayTowardZero(m_dForcedX); }
-void cCharaBase::DecayForcedSpeedY() { DecayTowardZero(m_dForcedY); }
+// One dot per frame per frame.
+void cCharaBase::DecayForcedSpeedX() { ShrinkTowardZero(m_dForcedX, 1.0 / g_PlayStage.m_dSubSteps); }
+void cCharaBase::DecayForcedSpeedY() { ShrinkTowardZero(m_dForcedY, 1.0 / g_PlayStage.m_dSubSteps); }
 
 void cCharaBase::PlaceAtCellX(int col) {
   m_dX = (col + g_pModeStage->m_ScrollX.m_nMargin) * 32 + m_nBasePicOffX + 0.5;

@@ -96,47 +96,35 @@ int cModeStage::GetCornerBlock(int leftCol, int topRow, int rightCol, int bottom
   return best.cell;
 }
 
-int cModeStage::HitBlockLeft(cCharaBase& obj) {
+namespace {
+// One side of the box against the blocks along it: the left side (right = false) is
+// pushed to the next boundary to the right, a full 32 dots when it lies on one; the
+// right side back to the last dot before its cell.
+int HitBlockSide(cModeStage& mode, cCharaBase& obj, bool right) {
   if (PassesBlocks(obj)) return 0;
-  const int x = TruncToInt(obj.m_dX);
-  int k = KindAt(GetEdgeBlock(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom)), obj.m_nBlockKind);
+  const int x = TruncToInt(right ? obj.m_dRight : obj.m_dX);
+  int k = KindAt(mode.GetEdgeBlock(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom)), obj.m_nBlockKind);
   if (k == BLOCKHIT_DEADLY) {
     if (IsPlayerOperated(obj)) return 2;
     k = BLOCKHIT_SOLID;
   }
   if (k != BLOCKHIT_SOLID) return 0;
   if (DiesOnBlocks(obj)) return 2;
-  obj.m_Contact[CONTACT_LEFT] = 1;
+  obj.m_Contact[right ? CONTACT_RIGHT : CONTACT_LEFT] = 1;
   obj.m_dAccelX = 0;
-  obj.m_dX += 32 - (x & 31);
+  obj.m_dX += right ? -((x & 31) + 1) : 32 - (x & 31);
   obj.AdjustX();
-  obj.m_nWallSide = 0;
+  obj.m_nWallSide = right ? 1 : 0;
   obj.RaiseTrigger(9);
   obj.RaiseTrigger(10);
-  obj.RaiseTrigger(11);
+  obj.RaiseTrigger(right ? 12 : 11);
   return 0;
 }
+}  // namespace
 
-int cModeStage::HitBlockRight(cCharaBase& obj) {
-  if (PassesBlocks(obj)) return 0;
-  const int x = TruncToInt(obj.m_dRight);
-  int k = KindAt(GetEdgeBlock(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom)), obj.m_nBlockKind);
-  if (k == BLOCKHIT_DEADLY) {
-    if (IsPlayerOperated(obj)) return 2;
-    k = BLOCKHIT_SOLID;
-  }
-  if (k != BLOCKHIT_SOLID) return 0;
-  if (DiesOnBlocks(obj)) return 2;
-  obj.m_Contact[CONTACT_RIGHT] = 1;
-  obj.m_dAccelX = 0;
-  obj.m_dX -= (x & 31) + 1;
-  obj.AdjustX();
-  obj.m_nWallSide = 1;
-  obj.RaiseTrigger(9);
-  obj.RaiseTrigger(10);
-  obj.RaiseTrigger(12);
-  return 0;
-}
+int cModeStage::HitBlockLeft(cCharaBase& obj) { return HitBlockSide(*this, obj, false); }
+
+int cModeStage::HitBlockRight(cCharaBase& obj) { return HitBlockSide(*this, obj, true); }
 
 int cModeStage::HitBlockTop(cCharaBase& obj) {
   if (PassesBlocks(obj)) return 0;

@@ -163,14 +163,7 @@ void cStageObj::ApplyGravity() {
 }
 
 void cStageObj::Decelerate(double& accel, int bApply) {
-  if (!bApply) return;
-  if (accel > 0) {
-    accel -= m_dDecel;
-    if (accel < 0) accel = 0;
-  } else if (accel < 0) {
-    accel += m_dDecel;
-    if (accel > 0) accel = 0;
-  }
+  if (bApply) ShrinkTowardZero(accel, m_dDecel);
 }
 
 void cStageObj::UpdateScreenRect() {

@@ -128,6 +128,17 @@ class cStageObj {
   cStageObj& operator=(const cStageObj&) = default;
 };
 
+// A positive v shrinks by amount, a negative one grows by it; neither crosses 0.
+inline void ShrinkTowardZero(double& v, double amount) {
+  if (v > 0) {
+    v -= amount;
+    if (v < 0) v = 0;
+  } else if (v < 0) {
+    v += amount;
+    if (v > 0) v = 0;
+  }
+}
+
 // Picture-surface slot n or its second-set twin n + 18 (DirectDraw back end only):
 // bAlt 0 prefers n, bAlt 1 prefers n + 18, each when it holds a surface.
 int RemapListIndex(int n, int bAlt);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "draw/surface/surface.h"
 #include "stage/object/trunc.h"
 #include "stage/stage_support.h"
 
@@ -225,4 +226,27 @@ TEST(StageObj, BlockCornersUseTheGrid) {
   EXPECT_TRUE(o.HitBlockCorners());  // its right-bottom corner lies in (3, 3)
   o.m_nBlockKind = -1;               // the block's pass kind lets it through
   EXPECT_FALSE(o.HitBlockCorners());
+}
+
+TEST(StageObj, RemapListIndexPrefersASlotThatHoldsASurface) {
+  const int savedD3D = g_bUseD3D;
+  DDSURFACEDATA* const savedTable = g_lpSurfaceTable;
+  const int savedCount = g_nSurfaceCount;
+  DDSURFACEDATA table[30] = {};
+  DDRAWPART held;
+  held.lpDDS = reinterpret_cast<IDirectDrawSurface7*>(&held);  // never used as a surface
+  g_lpSurfaceTable = table;
+  g_nSurfaceCount = 30;
+  g_bUseD3D = 0;
+  EXPECT_EQ(RemapListIndex(5, 1), 5);  // slot 23 is empty
+  EXPECT_EQ(RemapListIndex(5, 0), 23);
+  table[23].lpDDPart = &held;
+  table[5].lpDDPart = &held;
+  EXPECT_EQ(RemapListIndex(5, 1), 23);
+  EXPECT_EQ(RemapListIndex(5, 0), 5);
+  g_bUseD3D = 1;
+  EXPECT_EQ(RemapListIndex(5, 1), 5);
+  g_bUseD3D = savedD3D;
+  g_lpSurfaceTable = savedTable;
+  g_nSurfaceCount = savedCount;
 }
