@@ -222,13 +222,7 @@ int cModeStage::HitBlocksYBoth(cCharaBase& obj) {
   const int feet = HitFeetBoth(obj);
   if (feet == 2) return 2;
   if (feet == -1) return 0;
-  const int y = TruncToInt(obj.m_dY);
-  const int k = KindAt(GetEdgeBlock(obj, TruncToInt(obj.m_dX), y, TruncToInt(obj.m_dRight), y), obj.m_nBlockKind);
-  if (k == BLOCKHIT_DEADLY && IsPlayerOperated(obj)) return 2;
-  if (k != BLOCKHIT_SOLID && k != BLOCKHIT_DEADLY) return 0;
-  if (DiesOnBlocks(obj)) return 2;
-  obj.HitCeiling();
-  return 0;
+  return HitBlockTop(obj);
 }
 
 void cModeStage::PushByScreenX(cCharaBase& obj) {
