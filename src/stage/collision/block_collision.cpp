@@ -1,7 +1,9 @@
 // Block collision of characters: each test looks at a few cells along one edge of the
 // character's box, picks the strongest block there, and pushes the character out to
 // the block boundary, lands it, stops its rise, or reports that the block kills it.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "data/stage_data.h"
@@ -30,8 +32,12 @@ int KindAt(int cell, int blockKind) { return GetHitKind(GridBlock(cell), blockKi
 struct ProbeChoice {
   int cell = 0;
   int kind = -1;
-  int distance = 0;
+  long long distance = 0;
 };
+
+// Probe coordinates are summed in 64 bits: a box whose position is not a number (only
+// from broken data) truncates to INT32_MIN and must not overflow.
+int ProbeCoord(long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
 }  // namespace
 
 int cModeStage::GetEdgeBlock(cCharaBase& obj, int x1, int y1, int x2, int y2) {
@@ -43,7 +49,7 @@ int cModeStage::GetEdgeBlock(cCharaBase& obj, int x1, int y1, int x2, int y2) {
     const int col = x1 >> 5;
     const int step = obj.m_nBaseHeight - 1;
     for (int i = 0; i < n; ++i) {
-      const int cell = GridIndex(col, (y1 + i * step) >> 5);
+      const int cell = GridIndex(col, ProbeCoord(y1 + static_cast<long long>(i) * step) >> 5);
       const int kind = KindAt(cell, obj.m_nBlockKind);
       if (kind > best.kind) best = {cell, kind, 0};
     }
@@ -52,12 +58,12 @@ int cModeStage::GetEdgeBlock(cCharaBase& obj, int x1, int y1, int x2, int y2) {
   if (y1 == y2) {
     const int row = y1 >> 5;
     const int step = obj.m_nBaseWidth - 1;
-    const int middle = (x1 + x2) >> 1;
+    const long long middle = (static_cast<long long>(x1) + x2) >> 1;
     for (int i = 0; i < n; ++i) {
-      const int x = x1 + i * step;
+      const int x = ProbeCoord(x1 + static_cast<long long>(i) * step);
       const int cell = GridIndex(x >> 5, row);
       const int kind = KindAt(cell, obj.m_nBlockKind);
-      const int distance = std::abs(x - middle);
+      const long long distance = std::llabs(x - middle);
       if (kind > best.kind || (kind == best.kind && distance < best.distance)) best = {cell, kind, distance};
     }
     return best.cell;
@@ -71,15 +77,15 @@ int cModeStage::GetFootBlock(cCharaBase& obj) {
   const int left = TruncToInt(obj.m_dX);
   const int right = TruncToInt(obj.m_dRight);
   const int row = TruncToInt(obj.m_dBottom) >> 5;
-  const int middle = (left + right) >> 1;
+  const long long middle = (static_cast<long long>(left) + right) >> 1;
   // A scale below 1 (not in valid data) probes the left end alone.
   const int step = count > 1 ? obj.m_nWidth / (count - 1) : 0;
   ProbeChoice best;
   for (int i = 0; i < count; ++i) {
-    const int x = i == count - 1 && count > 1 ? right : left + i * step;
+    const int x = i == count - 1 && count > 1 ? right : ProbeCoord(left + static_cast<long long>(i) * step);
     const int cell = GridIndex(x >> 5, row);
     const int kind = KindAt(cell, obj.m_nBlockKind);
-    const int distance = std::abs(x - middle);
+    const long long distance = std::llabs(x - middle);
     if (kind > best.kind || (kind == best.kind && distance < best.distance)) best = {cell, kind, distance};
   }
   return best.cell;

@@ -311,3 +311,20 @@ TEST(Movement, HugeAndInvalidSpeedsStayInsideTheArea) {
     }
   }
 }
+
+TEST(Movement, AStageWhoseGravityIsNotANumberRunsWithoutFault) {
+  // Broken data: the position becomes NaN, every cell index is bad and reaches the
+  // grid's checked access (logged, first cell), and nothing overflows.
+  StageSpec spec;
+  spec.gravity = std::numeric_limits<double>::quiet_NaN();
+  StageWorld w(spec);
+  Floor(w);
+  PlainChara ch(CharaSpec{OBJKIND_PLAYER});
+  ch.Place(Dot(2), kStartY);
+  for (int k = 0; k < 3; ++k) ch.SubStep(w.m_mode);
+  EXPECT_TRUE(std::isnan(ch.m_dY));
+  EXPECT_EQ(ch.m_nTopRow, INT32_MIN >> 5);
+  w.m_mode.HitBlocksYBoth(ch);
+  w.m_mode.PushByScreenY(ch);
+  w.m_mode.IsBlocked(ch);
+}
