@@ -1,0 +1,204 @@
+// The common base of the characters on a stage: the hero steered by a player and
+// every other character, placed or summoned.  It adds to the stage object the
+// character's own copy of its definition, hit and skill points with their gauges,
+// the web of references to targets, parent and shots, the forced speeds after an
+// impact, the no-damage time, the jump and fall state and the two hit boxes.
+//
+// References between objects are pointers with back-reference lists: whoever points
+// at a character is listed in its m_BackLinks (or m_ShotLinks), and UnlinkRefs clears
+// them all before the character leaves, so no pointer outlives its object.  The
+// immunity list names attackers by key, so an object made later at the same address
+// never inherits an entry.
+//
+// The flows, overlays and the character effect join this class with the character
+// flows and the character drawing; the movement steps of each kind of character
+// (MoveX, MoveY, Update, Jump) come with those kinds.
+#pragma once
+#include <cstdint>
+#include <list>
+
+#include "data/chara_data.h"
+#include "foundation/safe_container.h"
+#include "stage/object/stage_obj.h"
+
+class cBlockData;
+class cItem;
+class cShot;
+class cCharaBase;
+
+// {holder, slot}: slot 0 to 3 = the holder's target slot slot+1 points here; slot 4 =
+// the holder's parent is this character.
+struct CHARALINK {
+  cCharaBase* pHolder = nullptr;
+  int nSlot = 0;
+};
+// {shot, kind}: kind 0 = the shot's target is this character, 4 = its owner.
+struct SHOTLINK {
+  cShot* pShot = nullptr;
+  int nKind = 0;
+};
+// An attacker that cannot hit again yet, by its key.
+struct IMMUNEENTRY {
+  int nAttackerKey = 0;
+  int nSteps = 0;
+};
+// The HP or SP gauge's change animation.
+struct GAUGE {
+  int nFrames = 0;     // frames left, from 120
+  double dChange = 0;  // delta x 50 / maximum
+  double dStep = 0;    // change per frame
+  int nLength = 0;     // value x 50 / maximum
+};
+
+enum eContactSide { CONTACT_LEFT = 0, CONTACT_RIGHT = 1, CONTACT_TOP = 2, CONTACT_BOTTOM = 3 };
+
+constexpr int kTargetSlots = 4;
+constexpr int kParentLinkSlot = 4;
+constexpr int kFlowIdCount = 27;
+constexpr int kCharaVarCount = 9;
+
+class cCharaBase : public cStageObj {
+ public:
+  cCharaBase();
+  ~cCharaBase() override;
+
+  // Slots 5 and 8 to 13 of the stage object.
+  void OnScaleY(int nNew, int nOld) override;
+  void MoveCentreTo(int x, int y) override;
+  void ArriveAt(int x, int y, cCmdRun& run) override;
+  void SetCentreX(int x) override;
+  void ArriveAtX(int x, cCmdRun& run) override;
+  void SetCentreY(int y) override;
+  void ArriveAtY(int y, cCmdRun& run) override;
+
+  // Slots 14 to 21.
+  virtual void CopyChara(const cCharaBase& other);
+  virtual cItem* GetItem() { return nullptr; }
+  virtual int AdjustX() { return 0; }
+  virtual int AdjustY() { return 0; }
+  virtual int MoveX() { return 0; }
+  virtual int MoveY() { return 0; }
+  virtual int Update(int) { return 0; }
+  virtual void Jump(cCmdRun&) {}
+
+  // Run-time state at set-up (before cStageObj::Setup); data may be null.
+  void InitState(const cCharaData* data, double homeX, double homeY, int16_t clone);
+  void SetAnimeSet(int16_t set, bool bForce);
+
+  // Hit and skill points.  AddHP: 1 when the hit points are 0 afterwards.
+  int AddHP(int delta, bool bForce, bool bGauge);
+  void AddSP(int delta, bool bGauge);
+  void StartHPGauge(int delta);
+  void StartSPGauge(int delta);
+  // A body hit by attacker: damage, hit effect, impact; 1 when the hit points reached 0.
+  int TakeDamageFrom(cCharaBase& attacker);
+  void RaiseHitTriggers(cCharaBase& attacker);
+
+  // No-damage time, in sub-steps.
+  void StartNoDamageTime();
+  void StartNoDamageFrom(const cCharaBase& attacker);
+  void StepNoDamage();
+  bool IsNoDamage() const { return m_nNoDamage > 0; }
+  bool IsNoDamageFrom(const cCharaBase& attacker) const;
+
+  // 1 when the death ended the stage attempt instead of removing the character.
+  int Die();
+  // Lets go of every reference to and from this character.
+  void UnlinkRefs();
+  // Target slot 1 = the first hero, parent = parent, each with its back-link.
+  void SetParent(cCharaBase* parent);
+
+  void ClearBlockContacts();
+  void SavePos();
+  void RestorePos();
+
+  // Flows of a trigger (other object, flow group).  The flow set-up fills these in;
+  // so far no flow runs.
+  void StartFlowsByTrigger(int8_t trigger, cCharaBase* other, int8_t group);
+  void RaiseTrigger(int8_t trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }
+
+  // Movement rules shared by every character (jumps, falls, landing, impacts).
+  double JumpSpeed(double h) const;
+  double JumpSpeedForHbl(int8_t h) const;
+  int JumpTime(double v) const;
+  int JumpFrames(int8_t h) const;
+  void PlaceAtCellX(int col);
+  void PlaceAtCellY(int row);
+  void PlaceAtCell(int col, int row);
+  void SetCellBox(bool bBottom, int w, int h);
+  void Fall();
+  bool IsOnBlock();
+  void LandOnBlock();
+  void HitCeiling();
+  void LeaveCarrier(bool bPressed);
+  void ApplyImpact(int8_t power, double dx, double dy);
+  void ApplyImpactFrom(const cCharaBase& attacker);
+  void ApplyForcedSpeedY();
+  void DecayForcedSpeedX();
+  void DecayForcedSpeedY();
+
+  // The giant status as the scale (1 = normal size).
+  int Scale() const { return m_Data.m_cScale; }
+
+  cSafeVector<cCharaBase*> m_Targets;  // target slots 1 to 4
+  cCharaBase* m_pParent = nullptr;
+  cSafeVector<CHARALINK> m_BackLinks;
+  cSafeVector<SHOTLINK> m_ShotLinks;
+  int m_bCreditParent = 0;
+  int8_t m_nParentGroup = 0;
+  cCharaData m_Data;
+  int m_nRunSerial = 0;
+  cSafeVector<uint8_t> m_IdRunning;
+  cSafeVector<uint8_t> m_IdEnded;
+  cSafeVector<uint8_t> m_IdStarted;
+  int m_bAnyIdEnded = 0;
+  int m_bRemovalPending = 0;
+  double m_dHomeX = 0, m_dHomeY = 0;
+  int m_bAnimeChosen = 0;
+  double m_dForcedX = 0, m_dForcedY = 0;
+  int m_bKnockedBack = 0;
+  double m_dLastForcedY = 0;
+  int m_bHeld = 0;
+  int m_bFalling = 0;
+  int m_bJumpStarted = 0, m_bJumping = 0;
+  int m_bCeilingHit = 0;
+  int m_nAirSteps = 0;
+  cBlockData* m_pFootBlock = nullptr;
+  int m_bHoldScreenX = 0, m_bHoldScreenY = 0, m_nHoldScreenX = 0, m_nHoldScreenY = 0;
+  int m_bRemoved = 0;
+  int m_Contact[4] = {0, 0, 0, 0};  // eContactSide
+  int m_bPressed = 0;
+  int m_bOnChara = 0;
+  double m_SavedBox[4] = {0, 0, 0, 0};  // x, y, right, bottom
+  int m_nHP = 0;
+  GAUGE m_HPGauge;
+  int m_nSP = 0;
+  GAUGE m_SPGauge;
+  cSafeVector<int> m_Vars;
+  int m_nNoDamage = 0;
+  std::list<IMMUNEENTRY> m_Immune;
+  int m_bVanished = 0;
+  int m_nSightPx = 0;
+  HITBOX m_BodyBox;
+  HITBOX m_ShotBox;
+  // Block collision: the block last landed on or touched with the feet, and the side
+  // a wall last pushed from (0 from the left, 1 from the right).
+  cBlockData* m_pLastFootBlock = nullptr;
+  int m_nWallSide = 0;
+  // Solid characters: the carrier's key (-1 none) and its box.
+  int m_nCarrierKey = -1;
+  cDRect m_CarrierBox;
+
+ protected:
+  cCharaBase(const cCharaBase&) = default;
+  cCharaBase& operator=(const cCharaBase&) = default;
+};
+
+// The first hero, then the first character of the character list, whose key is key.
+cCharaBase* FindCharaByKey(int key);
+inline bool SameLink(const CHARALINK& a, const CHARALINK& b) { return a.pHolder == b.pHolder && a.nSlot == b.nSlot; }
+
+// Half blocks to dots, and a stop status to a deceleration per sub-step.
+inline int HblToPixels(int8_t h) { return h * 16; }
+double StopToDecel(int16_t stop);
+bool IsBoxInRect(const cStageObj& obj, double left, double top, double right, double bottom);

@@ -1,0 +1,15 @@
+// The block grid of stage play: one block record per 32-dot cell of the whole area
+// (the stage and a margin of 10 blocks on every side), row by row with the horizontal
+// scroll axis's pitch.  Stage block (x, y) lies in cell (x + 10, y + 10); a cell whose
+// block number (chip) is 0 is empty.  Every index reaches the grid through checked
+// access, which reports a bad index and falls back to the first cell.
+#pragma once
+#include "data/block_data.h"
+#include "foundation/safe_container.h"
+
+extern cSafeVector<cBlockData> g_StageGrid;
+
+// Index of cell (col, row) with the live mode's horizontal pitch shift.
+int GridIndex(int col, int row);
+// The block of a cell index (checked).
+cBlockData& GridBlock(int index);

@@ -1,0 +1,3 @@
+#include "stage/hooks/block_conditions.h"
+
+int CheckBlockConditions(cBlockData&) { return 1; }

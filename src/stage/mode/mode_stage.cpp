@@ -1,0 +1,3 @@
+#include "stage/mode/mode_stage.h"
+
+cModeStage* g_pModeStage = nullptr;

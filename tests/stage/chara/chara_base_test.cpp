@@ -1,0 +1,165 @@
+// The character base: hit and skill points, damage, no-damage time and immunity, the
+// references between characters and letting go of them at death.
+#include "stage/chara/chara_base.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+
+#include "stage/stage_support.h"
+
+using stagetest::CharaSpec;
+using stagetest::PlainChara;
+using stagetest::StageWorld;
+
+TEST(CharaBase, InitStateTakesTheDefinition) {
+  StageWorld w;
+  PlainChara c;
+  EXPECT_EQ(c.m_nHP, 10);  // max HP of a new definition
+  EXPECT_EQ(c.m_bFalling, 1);
+  EXPECT_EQ(c.m_nCarrierKey, -1);
+  EXPECT_EQ(c.m_Targets.size(), 4u);
+  EXPECT_EQ(c.m_Vars.size(), 9u);
+  EXPECT_EQ(c.m_IdRunning.size(), 27u);
+  EXPECT_EQ(c.m_Anime.m_Seqs.size(), g_Database.m_AnimeSet.At(0).m_Anime.size());
+}
+
+TEST(CharaBase, AddHitPoints) {
+  StageWorld w;
+  const struct {
+    int invincible, maxHP, hp, delta, force, gauge;
+    int expectedHP, result;
+  } cases[] = {
+      {0, 10, 5, -3, 0, 1, 2, 0},   {0, 10, 5, -9, 0, 1, 0, 1},          {0, 10, 5, 9, 0, 1, 10, 0},
+      {1, 10, 5, -3, 0, 1, 5, 0},   {1, 10, 5, -3, 1, 1, 2, 0},          {2, 10, 5, 3, 0, 1, 8, 0},
+      {0, 10, 0, 0, 0, 1, 0, 1},    {1, 10, 0, 0, 0, 1, 0, 0},           {0, 10, 5, INT32_MIN, 0, 0, 0, 1},
+      {0, 10, 5, INT32_MAX, 0, 0, 10, 0},
+  };
+  for (const auto& c : cases) {
+    PlainChara ch;
+    ch.m_Data.m_cInvincible = static_cast<uint8_t>(c.invincible);
+    ch.m_Data.m_nMaxHP = c.maxHP;
+    ch.m_nHP = c.hp;
+    EXPECT_EQ(ch.AddHP(c.delta, c.force, c.gauge), c.result) << c.delta;
+    EXPECT_EQ(ch.m_nHP, c.expectedHP) << c.delta;
+  }
+  PlainChara g;
+  g.m_Data.m_nMaxHP = 40;
+  g.m_nHP = 20;
+  g.AddHP(-4, false, true);
+  EXPECT_EQ(g.m_HPGauge.nFrames, 120);
+  EXPECT_EQ(g.m_HPGauge.nLength, 16 * 50 / 40);
+  EXPECT_DOUBLE_EQ(g.m_HPGauge.dChange, -5);
+  EXPECT_DOUBLE_EQ(g.m_HPGauge.dStep, -5.0 / 60);
+
+  PlainChara s;
+  s.m_Data.m_nMaxSP = 0;
+  s.AddSP(5, true);
+  EXPECT_EQ(s.m_nSP, 0);
+  EXPECT_EQ(s.m_SPGauge.nFrames, 0);
+  s.m_Data.m_nMaxSP = 8;
+  s.AddSP(5, true);
+  s.AddSP(5, true);
+  EXPECT_EQ(s.m_nSP, 8);
+}
+
+TEST(CharaBase, DamageFromABodyHit) {
+  StageWorld w;
+  const struct {
+    int power, defence, invincible;
+    int expectedHP;
+  } cases[] = {
+      {5, 0, 0, 15}, {5, 0, 1, 20}, {-5, 0, 1, 25}, {-5, 9, 0, 25}, {10, 15, 0, 20}, {INT32_MIN, 0, 0, 30},
+  };
+  for (const auto& c : cases) {
+    PlainChara victim, attacker;
+    victim.m_Data.m_nMaxHP = 30;
+    victim.m_nHP = 20;
+    victim.m_Data.m_nDefence = c.defence;
+    victim.m_Data.m_cInvincible = static_cast<uint8_t>(c.invincible);
+    attacker.m_Data.m_nPower = c.power;
+    attacker.m_Data.m_cImpact = 3;
+    attacker.m_dSpeedX = 2;
+    EXPECT_EQ(victim.TakeDamageFrom(attacker), 0) << c.power;
+    EXPECT_EQ(victim.m_nHP, c.expectedHP) << c.power;
+    EXPECT_EQ(victim.m_bKnockedBack, 1) << c.power;  // the impact happens even without damage
+  }
+}
+
+TEST(CharaBase, ImmunityNamesTheAttackerByKey) {
+  StageWorld w;
+  g_PlayStage.m_nOtherNoDamage = 0;
+  g_PlayStage.m_nOtherImmunity = 3;  // frames; N = 1
+  PlainChara victim(CharaSpec{}, 1);
+  alignas(PlainChara) unsigned char storage[sizeof(PlainChara)];
+  auto* first = new (storage) PlainChara(CharaSpec{}, 5);
+  victim.StartNoDamageFrom(*first);
+  EXPECT_FALSE(victim.IsNoDamage());
+  EXPECT_TRUE(victim.IsNoDamageFrom(*first));
+  first->~PlainChara();
+  // A new character made at the same address does not inherit the entry.
+  auto* second = new (storage) PlainChara(CharaSpec{}, 6);
+  EXPECT_FALSE(victim.IsNoDamageFrom(*second));
+  second->~PlainChara();
+  PlainChara again(CharaSpec{}, 5);
+  victim.StepNoDamage();
+  victim.StepNoDamage();
+  EXPECT_TRUE(victim.IsNoDamageFrom(again));
+  victim.StepNoDamage();
+  EXPECT_FALSE(victim.IsNoDamageFrom(again));
+  EXPECT_TRUE(victim.m_Immune.empty());
+
+  g_PlayStage.m_nHeroNoDamage = 2;
+  PlainChara hero(CharaSpec{OBJKIND_PLAYER}, 7);
+  hero.StartNoDamageTime();
+  EXPECT_EQ(hero.m_nNoDamage, 2);
+  hero.StepNoDamage();
+  hero.StepNoDamage();
+  hero.StepNoDamage();
+  EXPECT_EQ(hero.m_nNoDamage, 0);
+}
+
+TEST(CharaBase, DeathLetsGoOfEveryReference) {
+  StageWorld w;
+  PlainChara hero(CharaSpec{OBJKIND_PLAYER}, 1);
+  PlainChara parent(CharaSpec{}, 2);
+  auto child = std::make_unique<PlainChara>(CharaSpec{}, 3);
+  PlainChara watcher(CharaSpec{}, 4);
+  g_Heroes.push_back(&hero);
+  g_Charas = {&parent, child.get(), &watcher};
+
+  child->SetParent(&parent);
+  EXPECT_EQ(child->m_Targets[0], &hero);
+  EXPECT_EQ(child->m_pParent, &parent);
+  child->SetParent(&parent);  // links are not listed twice
+  EXPECT_EQ(hero.m_BackLinks.size(), 1u);
+  EXPECT_EQ(parent.m_BackLinks.size(), 1u);
+  // The watcher targets the child in slot 3, the child targets the watcher in slot 2.
+  watcher.m_Targets[2] = child.get();
+  child->m_BackLinks.push_back({&watcher, 2});
+  child->m_Targets[1] = &watcher;
+  watcher.m_BackLinks.push_back({child.get(), 1});
+  EXPECT_EQ(FindCharaByKey(3), child.get());
+  EXPECT_EQ(FindCharaByKey(1), &hero);
+  EXPECT_EQ(FindCharaByKey(99), nullptr);
+
+  // While the stage is being cleared the death changes nothing.
+  w.m_mode.m_nEndRequest = 1;
+  EXPECT_EQ(child->Die(), 1);
+  EXPECT_EQ(child->m_bRemoved, 0);
+  EXPECT_EQ(watcher.m_Targets[2], child.get());
+
+  w.m_mode.m_nEndRequest = 0;
+  EXPECT_EQ(child->Die(), 0);
+  EXPECT_EQ(child->m_bRemoved, 1);
+  EXPECT_EQ(watcher.m_Targets[2], nullptr);
+  EXPECT_TRUE(watcher.m_BackLinks.empty());
+  EXPECT_TRUE(hero.m_BackLinks.empty());
+  EXPECT_TRUE(parent.m_BackLinks.empty());
+  EXPECT_EQ(child->m_pParent, nullptr);
+  g_Charas.remove(child.get());
+  child.reset();
+  // Nothing points at the freed character: the watcher can die without touching it.
+  EXPECT_EQ(watcher.Die(), 0);
+}
