@@ -60,6 +60,7 @@ TEST_P(D3DRestoreTest, AResetRemakesRenderTargetsFlaggedAndPicturesWithTheirPixe
   std::vector<D3DState> before;
   for (int k : slots) before.push_back(StateOf(Slot(k)));
   ASSERT_NE(before[2].pixels, cleared);
+  ASSERT_NE(before[3].pixels, std::vector<uint32_t>(before[3].pixels.size(), 0u));
   const uint64_t memoryBefore = plat::gfx::VideoMemoryUsed();
 
   // Lost for one more answer, then a reset that fails: nothing is touched until the
