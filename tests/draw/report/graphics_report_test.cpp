@@ -51,6 +51,18 @@ class GraphicsReportTest : public DrawTest {
   static int FreeMegabytes() {
     return static_cast<int>((plat::gfx::VideoMemoryBudget() - plat::gfx::VideoMemoryUsed()) >> 20);
   }
+  // The report of the software display up to its device's limits.
+  static std::string SoftwareDeviceOpening(const Config& c) {
+    std::string s = Head(c) + "DirectX 9.0c (software display)\r\n";
+    AppendFormat(s, "TextureMem : %dMB\r\n", FreeMegabytes());
+    return s + kDevice + "0\r\n" +
+           "Destination : Software rasteriser\r\n"
+           "VRAM : 256 MB\r\n"
+           "Driver : plat_swd3d9 1.00.0000.0001\r\n"
+           "DDI : 9\r\n"
+           "TextureMaxSize : (4096,4096)\r\n"
+           "TextureMaxBlend : (1,1)\r\n";
+  }
 };
 
 using DDReportTest = GraphicsReportTest;
@@ -75,20 +87,12 @@ TEST_P(DDReportTest, EndsAfterTheRefreshRate) {
 
 TEST_P(D3DReportTest, DescribesTheDisplayDevice) {
   OpenWithLog();
-  std::string expected = Head(GetParam()) + "DirectX 9.0c (software display)\r\n";
-  AppendFormat(expected, "TextureMem : %dMB\r\n", FreeMegabytes());
-  expected += kDevice + "0\r\n" +
-              "Destination : Software rasteriser\r\n"
-              "VRAM : 256 MB\r\n"
-              "Driver : plat_swd3d9 1.00.0000.0001\r\n"
-              "DDI : 9\r\n"
-              "TextureMaxSize : (4096,4096)\r\n"
-              "TextureMaxBlend : (1,1)\r\n"
-              "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD\r\n"
-              "D3DCAPS2_DYNAMICTEXTURES\r\n"
-              "DirectDraw : " + kYes + "\r\n" +
-              "Direct3D : " + kYes + "\r\n" +
-              "AGP : " + kNo + "\r\n";
+  std::string expected = SoftwareDeviceOpening(GetParam());
+  expected += "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD\r\n"
+             "D3DCAPS2_DYNAMICTEXTURES\r\n"
+             "DirectDraw : " + kYes + "\r\n" +
+             "Direct3D : " + kYes + "\r\n" +
+             "AGP : " + kNo + "\r\n";
   EXPECT_EQ(Report(0), expected);
 
   int total = -1, free = -1;
@@ -139,43 +143,35 @@ const std::string kOk = "\x81\x9b ", kNotAvailable = "\x81\x7e ", kInvalid = "\x
 TEST_P(D3DReportTest, DetailDumpsTheCapsAndTheFormatTable) {
   OpenWithLog();
   plat::gfx::FailNext("CheckDeviceFormat", E_FAIL);  // the first test fails outright
-  std::string expected = Head(GetParam()) + "DirectX 9.0c (software display)\r\n";
-  AppendFormat(expected, "TextureMem : %dMB\r\n", FreeMegabytes());
-  expected += kDevice + "0\r\n" +
-              "Destination : Software rasteriser\r\n"
-              "VRAM : 256 MB\r\n"
-              "Driver : plat_swd3d9 1.00.0000.0001\r\n"
-              "DDI : 9\r\n"
-              "TextureMaxSize : (4096,4096)\r\n"
-              "TextureMaxBlend : (1,1)\r\n"
-              // Every caps member but the pixel shaders' instruction slots, in order.
-              "00000001 00000000 00000000 20000000 00000020 80000001 00000000 00000400\r\n"
-              "\t00000010 00000000 00000000 00000033 00000033 00000000 00000000 00000000\r\n"
-              "\t01000100 00000000 00000000 00000001 00000000 00000000 00001000 00001000\r\n"
-              "\t00000000 00008000 00004000 00000001 10000000000.000000 -1048575.000000 -1048575.000000 "
-              "1048575.000000\r\n"
-              "\t1048575.000000 0.000000 00000000 00000001 0000224f 00000001 00000001 00000000\r\n"
-              "\t00000000 00000000 00000000 00000000 1.000000 000fffff 0000ffff 00000001\r\n"
-              "\t0000001c fffe0000 00000000 ffff0000 0.000000 00000000 0.000000 00000000\r\n"
-              "\t0 0 1 00000000 00000001 00000000 00000000 0\r\n"
-              "\t0 0 00000000 0 0 0 00000000 00000000\r\n"
-              "\t00000000 00000000 00000000\r\n"
-              "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD\r\n"
-              "D3DCAPS2_DYNAMICTEXTURES\r\n" +
-              "AU-SU" + kFailed + "AU-TE" + kNotAvailable + "\r\n" +
-              "DE-SU" + kNotAvailable + "DE-TE" + kNotAvailable + "\r\n" +
-              "DM-SU" + kNotAvailable + "DM-TE" + kNotAvailable + "\r\n" +
-              "DO-SU" + kInvalid + "DO-TE" + kInvalid + "\r\n" +
-              "DY-SU" + kInvalid + "DY-TE" + kNotAvailable + "\r\n" +
-              "NP-SU" + kInvalid + "NP-TE" + kInvalid + "\r\n" +
-              "PO-SU" + kInvalid + "PO-TE" + kInvalid + "\r\n" +
-              "RT-SU" + kInvalid + "RT-TE" + kInvalid + "\r\n" +
-              "RE-SU" + kOk + "RE-TE" + kNotAvailable + "\r\n" +
-              "SO-SU" + kInvalid + "SO-TE" + kInvalid + "\r\n" +
-              "WR-SU" + kInvalid + "WR-TE" + kInvalid + "\r\n" +
-              "DirectDraw : " + kYes + "\r\n" +
-              "Direct3D : " + kYes + "\r\n" +
-              "AGP : " + kNo + "\r\n";
+  std::string expected = SoftwareDeviceOpening(GetParam());
+  expected += // Every caps member but the pixel shaders' instruction slots, in order.
+             "00000001 00000000 00000000 20000000 00000020 80000001 00000000 00000400\r\n"
+             "\t00000010 00000000 00000000 00000033 00000033 00000000 00000000 00000000\r\n"
+             "\t01000100 00000000 00000000 00000001 00000000 00000000 00001000 00001000\r\n"
+             "\t00000000 00008000 00004000 00000001 10000000000.000000 -1048575.000000 -1048575.000000 "
+             "1048575.000000\r\n"
+             "\t1048575.000000 0.000000 00000000 00000001 0000224f 00000001 00000001 00000000\r\n"
+             "\t00000000 00000000 00000000 00000000 1.000000 000fffff 0000ffff 00000001\r\n"
+             "\t0000001c fffe0000 00000000 ffff0000 0.000000 00000000 0.000000 00000000\r\n"
+             "\t0 0 1 00000000 00000001 00000000 00000000 0\r\n"
+             "\t0 0 00000000 0 0 0 00000000 00000000\r\n"
+             "\t00000000 00000000 00000000\r\n"
+             "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD\r\n"
+             "D3DCAPS2_DYNAMICTEXTURES\r\n"
+             "AU-SU" + kFailed + "AU-TE" + kNotAvailable + "\r\n" +
+             "DE-SU" + kNotAvailable + "DE-TE" + kNotAvailable + "\r\n" +
+             "DM-SU" + kNotAvailable + "DM-TE" + kNotAvailable + "\r\n" +
+             "DO-SU" + kInvalid + "DO-TE" + kInvalid + "\r\n" +
+             "DY-SU" + kInvalid + "DY-TE" + kNotAvailable + "\r\n" +
+             "NP-SU" + kInvalid + "NP-TE" + kInvalid + "\r\n" +
+             "PO-SU" + kInvalid + "PO-TE" + kInvalid + "\r\n" +
+             "RT-SU" + kInvalid + "RT-TE" + kInvalid + "\r\n" +
+             "RE-SU" + kOk + "RE-TE" + kNotAvailable + "\r\n" +
+             "SO-SU" + kInvalid + "SO-TE" + kInvalid + "\r\n" +
+             "WR-SU" + kInvalid + "WR-TE" + kInvalid + "\r\n" +
+             "DirectDraw : " + kYes + "\r\n" +
+             "Direct3D : " + kYes + "\r\n" +
+             "AGP : " + kNo + "\r\n";
   EXPECT_EQ(Report(1), expected);
 }
 
