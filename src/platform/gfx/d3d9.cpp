@@ -436,6 +436,7 @@ class Direct3D final : public IDirect3D9 {
   }
   HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                             D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override {
+    if (HRESULT hr = TakeInjectedFailure("CheckDeviceFormat")) return hr;
     if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
     if (adapterFormat != D3DFMT_X8R8G8B8 && adapterFormat != D3DFMT_R5G6B5 && adapterFormat != D3DFMT_X1R5G5B5 &&
         adapterFormat != D3DFMT_A1R5G5B5)

@@ -63,7 +63,7 @@
 //   "CreateOffscreenPlainSurface", "CreateVertexBuffer", "CreateIndexBuffer",
 //   "VertexBuffer::Lock", "IndexBuffer::Lock", "LockRect", "GetSurfaceLevel",
 //   "BeginScene", "SetRenderTarget", "GetRenderTargetData", "UpdateSurface", "Present",
-//   "Reset", "SetDialogBoxMode".
+//   "Reset", "SetDialogBoxMode", "CheckDeviceFormat".
 //
 // The rasteriser (platform/gfx/d3d9_raster.h) holds these decisions:
 // - Pixel centres lie at integer coordinates and the top-left fill rule applies, so a quad

@@ -8,8 +8,9 @@
 // "szDDIVersionEnglish", "bDDAccelerationEnabled", "b3DAccelerationEnabled",
 // "bAGPEnabled").  The software display reports DDI version "9", its video memory as the
 // budget of the plat::gfx hooks in megabytes ("256 MB"), both accelerations on and no AGP.
-// Tests may replace the description; a failure injected as "DxDiag" (plat::gfx::FailNext)
-// makes the provider unavailable, as when it cannot be created.
+// Its texts are UTF-8.  Tests may replace the description; a failure injected as
+// "DxDiag" (plat::gfx::FailNext) makes the provider unavailable, as when it cannot be
+// created.
 #pragma once
 #include <optional>
 #include <string>
