@@ -1,0 +1,19 @@
+# Runs fontdemo with screenshots before and after the fade and checks the box: the text
+# shows inside it at first, and nothing of box or text is left after the fade.
+# -DDEMO=... -DCHECK=... -DFLAG=(--dd or empty) -DWORK=folder
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${DEMO} ${FLAG} --frames 40 --shot 5:${WORK}/start.png --shot 35:${WORK}/end.png
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fontdemo failed: ${rc}")
+endif()
+# The box of the three lines: 8 + 12 cells = 200 x 48 dots, centred: (220, 216).
+execute_process(COMMAND ${CHECK} ${WORK}/start.png 228 216 192 48 ink RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "no text inside the box before the fade")
+endif()
+execute_process(COMMAND ${CHECK} ${WORK}/end.png 219 215 202 50 blank RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the box is still there after the fade")
+endif()
