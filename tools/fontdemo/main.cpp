@@ -8,6 +8,10 @@
 // screen is left as the fade left it.  --frames ends after N frames (default 60, or
 // until Escape or the window's close button with a display).  --shot writes the frame
 // shown at FRAME as a PNG file (several may be asked for).
+//
+// With a display (an X server, e.g. `xvfb-run -s "-screen 0 800x600x24" fontdemo
+// --frames 40 --shot 5:start.png --shot 35:end.png`) the window shows it; without one
+// (SDL_VIDEODRIVER=dummy or PLAYER_HEADLESS=1) it runs the same frames unseen.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -27,7 +31,7 @@
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/present.h"
 #include "platform/win/msgbox.h"
-#include "png.h"
+#include "../headless/png.h"
 
 namespace {
 
@@ -181,7 +185,10 @@ int main(int argc, char** argv) {
     if (!faded) {
       DDFillPal(&BackBuffer, kBlack);
       font.DrawTextWindow(&BackBuffer, 10000, 10000, 0, 0, kText, 8);
-      if (n >= kFadeStart) faded = DDFadeOut(g_PaletteCopy, 0, 255, 0, 0, 0, kFadeStep, g_Palette, 0);
+      if (n >= kFadeStart) {
+        faded = DDFadeOut(g_PaletteCopy, 0, 255, 0, 0, 0, kFadeStep, g_Palette, 0);
+        if (faded) std::printf("fontdemo: the fade finished at frame %d\n", n);
+      }
     }
     Present(o.dd);
     plat::gfx::PumpPresenter(presenter);
