@@ -1,9 +1,15 @@
 # Runs fontdemo with screenshots before and after the fade and checks the box: the text
 # shows inside it at first, and nothing of box or text is left after the fade.
-# -DDEMO=... -DCHECK=... -DFLAG=(--dd or empty) -DWORK=folder
+# -DDEMO=... -DCHECK=... -DFLAG=(--dd or empty) -DWORK=folder [-DXVFB=xvfb-run: in a
+# window of a private X server; LeakSanitizer is off there, the X libraries keep memory]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${DEMO} ${FLAG} --frames 40 --shot 5:${WORK}/start.png --shot 35:${WORK}/end.png
+set(run ${DEMO})
+if(XVFB)
+  set(run ${XVFB} -a -s "-screen 0 800x600x24" env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS ASAN_OPTIONS=detect_leaks=0
+      ${DEMO})
+endif()
+execute_process(COMMAND ${run} ${FLAG} --frames 40 --shot 5:${WORK}/start.png --shot 35:${WORK}/end.png
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 message("${out}")
 if(NOT rc EQUAL 0)
