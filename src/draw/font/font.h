@@ -118,6 +118,7 @@ class cFont {
   bool HasGlyphs() const;
   bool HasSymbols() const;
   void MakePlatformFont();
+  void ReleasePlatformFont();
   void MakeAtlases();
   void DeleteAtlases();
   // Renders a text into an atlas surface with every glyph through the platform font.

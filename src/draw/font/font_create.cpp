@@ -73,7 +73,18 @@ bool cFont::HasGlyphs() const { return lpDTCon ? m_lpFont && m_lpSprite : m_hFon
 
 bool cFont::HasSymbols() const { return HasPicture(m_lpSymbol); }
 
+void cFont::ReleasePlatformFont() {
+  if (m_lpFont) m_lpFont->Release();
+  if (m_lpSprite) m_lpSprite->Release();
+  if (m_hFont) DeleteObject(m_hFont);
+  m_lpFont = nullptr;
+  m_lpSprite = nullptr;
+  m_hFont = nullptr;
+}
+
 void cFont::MakePlatformFont() {
+  // A font made again lets go of the platform font it had.
+  ReleasePlatformFont();
   const char* face = m_lpFace ? m_lpFace : "";
   if (lpDTCon) {
     D3DXFONT_DESC desc{};
@@ -255,12 +266,7 @@ void cFont::OnLostDevice() {
 }
 
 void cFont::Release() {
-  if (m_lpFont) m_lpFont->Release();
-  if (m_lpSprite) m_lpSprite->Release();
-  m_lpFont = nullptr;
-  m_lpSprite = nullptr;
-  if (m_hFont) DeleteObject(m_hFont);
-  m_hFont = nullptr;
+  ReleasePlatformFont();
   DeleteAtlases();
   DDReleaseSurfaceData(&m_WorkSD);
   g_FontList.remove(this);
