@@ -126,6 +126,21 @@ TEST_P(FontAtlas, NewCharacterRegisteredOnce) {
   EXPECT_GT(InkIn(&BackBuffer, 100, 120, 16, 16, bg).count, 20);
 }
 
+TEST_P(FontAtlas, NewGlyphAtEightBitsInTheFontsOwnEntry) {
+  if (GetParam().bUseD3D || GetParam().nBpp != 8) GTEST_SKIP() << "8-bit DirectDraw only";
+  cFont* f = Make(Def16(1));
+  // The shown palette is faded: the font's entry is black there.
+  g_PaletteCopy[241] = PALETTEENTRY{0, 0, 0, 0};
+  ASSERT_EQ(g_lpDDPalette->SetEntries(0, 0, 256, g_PaletteCopy), DD_OK);
+  ClearBack();
+  f->DrawText(&BackBuffer, 0, 0, "漢");
+  DDSURFACEDATA* full = &f->m_lpFastFont_FullAdd->m_SD;
+  const uint32_t blank = PixelAt(full, full->nWidth - 1, full->nHeight - 1);
+  EXPECT_GT(InkIn(full, 0, 128, 16, 16, blank).count, 20);
+  // Every dot of the cell is blank or entry 241.
+  EXPECT_EQ(InkIn(full, 0, 128, 16, 16, blank).count + InkIn(full, 0, 128, 16, 16, 241).count, 256);
+}
+
 // What the device-loss handling does around the fonts: the device or the surfaces are
 // lost, brought back empty, and the fonts restored.
 void LoseAndRestore() {
