@@ -1,5 +1,11 @@
 #include "draw/font/font_restore.h"
 
-// No fonts yet.
-void DDFontListLost() {}
-void DDFontListRestore() {}
+#include "draw/font/font.h"
+
+void DDFontListLost() {
+  for (cFont* font : g_FontList) font->OnLostDevice();
+}
+
+void DDFontListRestore() {
+  for (cFont* font : g_FontList) font->Restore();
+}

@@ -81,6 +81,16 @@ class Font final : public ID3DXFont {
   std::atomic<ULONG> m_refs{1};
 };
 
+// SRCALPHA / INVSRCALPHA blending of src (alpha a) over dst, as the rasteriser does it.
+inline uint32_t BlendOver(uint32_t src, uint32_t dst, uint32_t a) {
+  if (a == 0) return dst;
+  if (a == 255) return src;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= ((((src >> shift) & 255) * a + ((dst >> shift) & 255) * (255 - a) + 127) / 255) << shift;
+  return out;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
@@ -125,11 +135,22 @@ INT Font::DrawTextA(ID3DXSprite* sprite, const char* text, INT count, RECT* rect
   }
   const PixelView& view = target.view;
   const uint32_t rgb = color & 0x00FFFFFF, alpha = color >> 24;
+  // 32-bit targets blend in place (the same rule, without the format conversions).
+  const bool wide = view.format == PixelFormat::A8R8G8B8 || view.format == PixelFormat::X8R8G8B8;
+  const uint32_t opaque = view.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
   for (size_t n = 0; n < lines.size(); ++n) {
     m_glyphs->Draw(lines[n], rect->left, rect->top + static_cast<int>(n) * cell, Coverage::Grey,
                    [&](int x, int y, uint8_t coverage) {
                      if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
                      const uint32_t a = (coverage * alpha + 127) / 255;
+                     if (wide) {
+                       uint8_t* p = view.Row(y) + 4 * x;
+                       uint32_t dst;
+                       std::memcpy(&dst, p, 4);
+                       const uint32_t out = BlendOver((a << 24) | rgb, dst | opaque, a) & ~opaque;
+                       std::memcpy(p, &out, 4);
+                       return;
+                     }
                      const uint32_t dst = ToArgb(view.format, view.Get(x, y));
                      const uint32_t out = BlendArgb((a << 24) | rgb, dst, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
                      view.Set(x, y, FromArgb(view.format, out));

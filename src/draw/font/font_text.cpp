@@ -1,0 +1,213 @@
+#include <cstdarg>
+
+#include "draw/blit/batch.h"
+#include "draw/blit/blit.h"
+#include "draw/blit/fill.h"
+#include "draw/blit/scene.h"
+#include "draw/font/font.h"
+#include "draw/font/font_format.h"
+#include "draw/font/font_layout.h"
+
+namespace {
+
+constexpr DWORD kSpriteFlags = D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE;
+
+bool IsFullWidthSpace(const char* p) {
+  return static_cast<unsigned char>(p[0]) == 0x81 && static_cast<unsigned char>(p[1]) == 0x40;
+}
+
+// A surface's DC with the font selected, transparent text in the colour; null when the
+// surface gives none.
+HDC TextDC(DDSURFACEDATA* lpSD, HFONT hFont, COLORREF color) {
+  if (!lpSD->lpDDPart || !lpSD->lpDDPart->lpDDS) return nullptr;
+  HDC dc = nullptr;
+  if (FAILED(lpSD->lpDDPart->lpDDS->GetDC(&dc))) return nullptr;
+  if (hFont) SelectObject(dc, hFont);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, color);
+  return dc;
+}
+
+void ReleaseTextDC(DDSURFACEDATA* lpSD, HDC dc) {
+  if (dc) lpSD->lpDDPart->lpDDS->ReleaseDC(dc);
+}
+
+}  // namespace
+
+int cFont::DrawText(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bPlain) {
+  if (!lpDst || !lpText) return 0;
+  const int symbols = bPlain ? 0 : m_bSymbol;
+  if (lpDTCon)
+    DrawTextD3D(lpDst, x, y, lpText, symbols);
+  else
+    DrawTextDD(lpDst, x, y, lpText, symbols);
+  return 1;
+}
+
+int cFont::DrawFormat(DDSURFACEDATA* lpDst, int x, int y, const char* lpFormat, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, lpFormat);
+  FormatFontText(text, sizeof(text), lpFormat, args);
+  va_end(args);
+  return DrawText(lpDst, x, y, text, 0);
+}
+
+void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols) {
+  const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : MeasureOn(&m_WorkSD, lpText);
+  DDFillRectPal(&m_WorkSD, 0, 0, size.cx, size.cy, 0);
+  HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
+  DrawString(&m_WorkSD, dc, 0, 0, lpDst, x, y, lpText, bSymbols);
+  ReleaseTextDC(&m_WorkSD, dc);
+  DDBlt(lpDst, x, y, size.cx, size.cy, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+  DrawSymbols(lpDst, x, y, lpText);
+}
+
+void cFont::DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols) {
+  DDFollowShare(&lpDst);
+  DDRedirectBackBuffer(&lpDst);
+  if (!lpDst->lpDT) return;
+  const bool cached = IsCached();
+  // Uncached glyphs are drawn through the sprite into the render target.
+  auto begin = [&](DDSURFACEDATA* lpTarget) {
+    if (cached) return;
+    if (DDBeginScene() && DDSetRenderTarget(lpTarget) && m_lpSprite) m_lpSprite->Begin(kSpriteFlags);
+  };
+  auto end = [&] {
+    if (!cached && m_lpSprite) m_lpSprite->End();
+  };
+  if (!lpDst->lpDT->bRenderTarget) {
+    const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : GetExtent(nullptr, lpText);
+    DDFillRectPal(&m_WorkSD, 0, 0, size.cx, size.cy, 0);
+    begin(&m_WorkSD);
+    DrawString(&m_WorkSD, nullptr, 0, 0, lpDst, x, y, lpText, bSymbols);
+    end();
+    DrawSymbols(&m_WorkSD, 0, 0, lpText);
+    if (!cached) DDRestoreRenderTarget();
+    DDBlt(lpDst, x, y, size.cx, size.cy, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+    return;
+  }
+  begin(lpDst);
+  DrawString(lpDst, nullptr, x, y, lpDst, x, y, lpText, bSymbols);
+  end();
+  DrawSymbols(lpDst, x, y, lpText);
+  if (!cached) DDRestoreRenderTarget();
+}
+
+void cFont::DrawLineD3D(const char* lpText, int nLength, int x, int y) {
+  RECT r{x, y, x, y};
+  m_lpFont->DrawText(m_lpSprite, lpText, nLength, &r, DT_NOCLIP, m_dwColor);
+}
+
+void cFont::DrawString(DDSURFACEDATA* lpTarget, HDC hDC, int tx, int ty, DDSURFACEDATA* lpDst, int dx, int dy,
+                       const char* lpText, int bSymbols) {
+  DDBeginBatch(1);
+  if (m_nCellW == 0) {
+    if (HasGlyphs()) {
+      font_layout::ForEachLine(lpText, [&](const char* line, int bytes, int n) {
+        if (lpDTCon)
+          DrawLineD3D(line, bytes, tx, ty + n * m_nCellH);
+        else if (hDC)
+          TextOutA(hDC, tx, ty + n * m_nCellH, line, bytes);
+      });
+    }
+    DDEndBatch();
+    return;
+  }
+  const bool cached = IsCached();
+  const bool symbols = bSymbols && HasSymbols();
+  font_layout::ForEachCell(lpText, m_nCellW, m_nCellH, [&](const char* p, int bytes, int col, int row) {
+    if (bytes == 2) {
+      if (IsFullWidthSpace(p) || !cached) {
+        RenderChar(lpTarget, hDC, tx + col, ty + row, p, 2);
+      } else if (!m_lpFastFont_FullAdd->DrawChar(lpDst, dx + col, dy + row, p, DDBLT_TRANSPARENT)) {
+        if (m_lpFastFont_FullAdd->AddChar(p)) {
+          RenderNewGlyph(m_lpFastFont_FullAdd->m_List.back());
+          m_lpFastFont_FullAdd->DrawChar(lpDst, dx + col, dy + row, p, DDBLT_TRANSPARENT);
+        } else {
+          RenderChar(lpTarget, hDC, tx + col, ty + row, p, 2);
+        }
+      }
+      return;
+    }
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == ' ' || (symbols && c >= 'a' && c <= 'z')) return;
+    if (cached)
+      m_lpFastFont_Half->DrawCode(lpDst, dx + col, dy + row, c, DDBLT_TRANSPARENT);
+    else
+      RenderChar(lpTarget, hDC, tx + col, ty + row, p, 1);
+  });
+  DDEndBatch();
+}
+
+void cFont::RenderNewGlyph(const FASTFONTCHAR& entry) {
+  if (!HasGlyphs()) return;
+  DDSURFACEDATA* atlas = &m_lpFastFont_FullAdd->m_SD;
+  if (lpDTCon) {
+    if (DDBeginScene() && DDSetRenderTarget(atlas) && SUCCEEDED(m_lpSprite->Begin(kSpriteFlags))) {
+      DrawLineD3D(entry.szChar, 2, entry.x, entry.y);
+      m_lpSprite->End();
+    }
+    DDRestoreRenderTarget();
+    return;
+  }
+  // At 8 bits GDI takes the nearest entry of the palette shown: the font's own entry
+  // holds its true colour while the glyph is drawn.
+  const bool paletted = g_nBpp == 8 && g_lpDDPalette && m_nColor >= 0 && m_nColor < 256;
+  if (paletted) g_lpDDPalette->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &g_Palette[m_nColor]);
+  HDC dc = TextDC(atlas, m_hFont, m_dwColor);
+  if (dc) RenderChar(nullptr, dc, entry.x, entry.y, entry.szChar, 2);
+  ReleaseTextDC(atlas, dc);
+  if (paletted) g_lpDDPalette->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &g_PaletteCopy[m_nColor]);
+}
+
+void cFont::RenderChar(DDSURFACEDATA* lpTarget, HDC hDC, int x, int y, const char* lpChar, int nLength) {
+  if (!HasGlyphs() || (!lpDTCon && !hDC)) return;
+  int px = x, py = y;
+  if (m_bCenter) {
+    int gw = 0, gh = 0;
+    if (lpDTCon) {
+      RECT r{0, 0, 0, 0};
+      m_lpFont->DrawText(nullptr, lpChar, nLength, &r, DT_CALCRECT, m_dwColor);
+      gw = r.right - r.left;
+      gh = r.bottom - r.top;
+    } else {
+      SIZE s{0, 0};
+      GetTextExtentPoint32A(hDC, lpChar, nLength, &s);
+      gw = s.cx;
+      gh = s.cy;
+    }
+    px = x + m_nCellW / 2 - gw / 2;
+    py = y + m_nCellH / 2 - gh / 2;
+  } else if (nLength == 1) {
+    px = x + m_nCellW / 8;
+    py = y + m_nCellH / 16 - 1;
+  }
+  if (!lpDTCon) {
+    TextOutA(hDC, px, py, lpChar, nLength);
+    return;
+  }
+  const bool bracket = IsCached();
+  if (bracket) {
+    if (!DDBeginScene() || !DDSetRenderTarget(lpTarget) || FAILED(m_lpSprite->Begin(kSpriteFlags))) {
+      DDRestoreRenderTarget();
+      return;
+    }
+  }
+  DrawLineD3D(lpChar, nLength, px, py);
+  if (bracket) {
+    m_lpSprite->End();
+    DDRestoreRenderTarget();
+  }
+}
+
+void cFont::DrawSymbols(DDSURFACEDATA* lpDst, int x, int y, const char* lpText) {
+  if (!m_bSymbol || !HasSymbols() || m_nCellW == 0) return;
+  DDBeginBatch(0);
+  font_layout::ForEachCell(lpText, m_nCellW, m_nCellH, [&](const char* p, int bytes, int col, int row) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (bytes == 1 && c >= 'a' && c <= 'z')
+      DDBlt(lpDst, x + col, y + row, m_nCellW, m_nCellH, m_lpSymbol, m_nCellW * (c - 'a'), 0, DDBLT_TRANSPARENT);
+  });
+  DDEndBatch();
+}
