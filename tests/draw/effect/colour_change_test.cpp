@@ -6,6 +6,7 @@
 
 #include "colour_support.h"
 #include "draw/effect/colour_change.h"
+#include "draw/palette/palette_fx.h"
 
 namespace draw_test {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "colour_support.h"
 #include "draw/effect/translucent.h"
+#include "draw/palette/palette_fx.h"
 #include "foundation/log.h"
 #include "support/test_support.h"
 
@@ -117,6 +118,7 @@ TEST_P(Translucent, DirectThreeDQuadOpacityIsTheInverseOfAlpha) {
 
 TEST_P(Translucent, ChangeColourTintsTheWholeSurface) {
   if (!D3D()) {
+    RestartTraceRunForTests();  // an earlier test of this process may have traced
     SetTrace(1, "trace.txt");
     EXPECT_EQ(DDChangeColor(&BackBuffer, 0, 0, 640, 480, 64, 255, 0, 0), 1);
     SetTrace(0, "trace.txt");
