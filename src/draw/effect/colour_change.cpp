@@ -1,8 +1,8 @@
 #include "draw/effect/colour_change.h"
 
 #include <array>
+#include <type_traits>
 
-#include "draw/effect/colour_frame_tmp.h"
 #include "draw/effect/colour_mix.h"
 
 namespace {
@@ -12,15 +12,10 @@ using namespace colour_mix;
 // A function of one channel value (or one palette index), 0 .. 255.
 using Map = std::array<uint8_t, 256>;
 
-Map Identity() {
-  Map m;
-  for (int i = 0; i < 256; ++i) m[i] = static_cast<uint8_t>(i);
-  return m;
-}
-
 // f applied n times (n <= 0: the identity), by repeated squaring.
 Map Power(Map f, int n) {
-  Map r = Identity();
+  Map r;
+  for (int i = 0; i < 256; ++i) r[i] = static_cast<uint8_t>(i);
   while (n > 0) {
     if (n & 1)
       for (uint8_t& v : r) v = f[v];
@@ -32,24 +27,22 @@ Map Power(Map f, int n) {
   return r;
 }
 
-// One DirectDraw level: half the way toward the colour C (0 .. 255).
-Map HalfToward(uint32_t C) {
-  Map m;
-  for (uint32_t c = 0; c < 256; ++c) m[c] = static_cast<uint8_t>((c + C) >> 1);
-  return m;
-}
-
-// DirectDraw 16 bits: the channel scaled to 0 .. 255, pulled level times, scaled back.
-Map DD16Channel(uint32_t palValue, uint32_t max, int level) {
-  const Map pull = Power(HalfToward(palValue * 255 / max), level);
+// DirectDraw: the channel scaled to 0 .. 255, halved toward the colour level times,
+// scaled back.  The palette holds the display's channel values (0 .. max).
+Map DirectDrawChannel(uint32_t palValue, uint32_t max, int level) {
+  const uint32_t C = DDTo255(palValue, max);
+  Map half;
+  for (uint32_t c = 0; c < 256; ++c) half[c] = static_cast<uint8_t>((c + C) >> 1);
+  const Map pull = Power(half, level);
   Map m{};
-  for (uint32_t c = 0; c <= max; ++c) m[c] = static_cast<uint8_t>(pull[c * 255 / max] * max / 255);
+  for (uint32_t c = 0; c <= max; ++c) m[c] = static_cast<uint8_t>(DDFrom255(pull[DDTo255(c, max)], max));
   return m;
 }
 
-// Direct3D: level 1 takes the middle; levels 2 to 4 keep 64, 32, 16 / 255 of the picture
-// in single precision; any other level gives the plain colour.  C is in channel units.
-uint32_t D3DChannel(uint32_t c, uint32_t C, int level) {
+// Direct3D, in channel units with C = palette byte x max / 255: level 1 takes the middle;
+// levels 2 to 4 keep 64, 32, 16 / 255 of the picture, in single precision; any other
+// level gives the plain colour.
+uint32_t Direct3DValue(uint32_t c, uint32_t C, int level) {
   if (level == 1) return (c + C) >> 1;
   float a = 0.0f;
   if (level == 2) a = 64.0f / 255.0f;
@@ -59,130 +52,79 @@ uint32_t D3DChannel(uint32_t c, uint32_t C, int level) {
   return static_cast<uint32_t>(v);
 }
 
-Map D3DMap(uint32_t palValue, uint32_t max, int level) {
-  const uint32_t C = palValue * max / 255;
+Map Direct3DChannel(uint32_t palByte, uint32_t max, int level, uint32_t widen) {
+  const uint32_t C = palByte * max / 255;
   Map m{};
-  for (uint32_t c = 0; c <= max; ++c) m[c] = static_cast<uint8_t>(D3DChannel(c, C, level) & max);
+  for (uint32_t c = 0; c <= max; ++c)
+    m[c] = static_cast<uint8_t>(widen == 1 || level != 1 ? widen * (Direct3DValue(c, C, level) & max) : c + C);
   return m;
 }
 
-struct Target {
-  bool d3d;
-  int bpp;
-  bool fullScreenBack;  // Direct3D 16 bits into the full-screen R5G6B5 back buffer
-};
-
-bool Transparent(const Target& t, uint32_t p) {
-  if (!t.d3d) return p == g_dwColorKey;
-  return t.bpp == 16 ? (p & 0xA000) == 0 : (p >> 24) == 0;
-}
-
-void Change8(const cSurfaceLock& d, int x, int y, const cSurfaceLock& s, int sx, int sy, const Span& span,
-             bool keyed, const uint8_t* table, int colour, int level) {
-  Map f;
-  for (int n = 0; n < 256; ++n) f[n] = table[256 * n + colour];
-  const Map m = Power(f, level);
-  ForEach<uint8_t>(d, x, y, s, sx, sy, span, [&](uint8_t& dp, uint8_t sp) {
-    if (!(keyed && sp == static_cast<uint8_t>(g_dwColorKey))) dp = m[sp];
-  });
-}
-
-void Change16(const Target& t, const cSurfaceLock& d, int x, int y, const cSurfaceLock& s, int sx, int sy,
-              const Span& span, bool keyed, const PALETTEENTRY& pal, int level) {
-  const Format16 in = MakeFormat16(g_PixelInfo, false);
-  Format16 out = MakeFormat16(t.fullScreenBack ? g_BackPixelInfo : g_PixelInfo, t.d3d && !t.fullScreenBack);
-  Map r, g, b;
-  if (t.d3d) {
-    r = D3DMap(pal.peRed, in.maxR, level);
-    g = D3DMap(pal.peGreen, in.maxG, level);
-    b = D3DMap(pal.peBlue, in.maxB, level);
-    if (t.fullScreenBack) {  // green widened from 5 to 6 bits
-      const uint32_t G = pal.peGreen * in.maxG / 255;
-      for (uint32_t c = 0; c <= in.maxG; ++c) g[c] = static_cast<uint8_t>(level == 1 ? c + G : 2 * g[c]);
-    }
-  } else {
-    r = DD16Channel(pal.peRed, in.maxR, level);
-    g = DD16Channel(pal.peGreen, in.maxG, level);
-    b = DD16Channel(pal.peBlue, in.maxB, level);
+// The channel maps of one colour change: source channel value to destination channel
+// value, red, green, blue.
+std::array<Map, 3> Maps(const cPixelFrame& f, const PALETTEENTRY& pal, int level) {
+  const uint32_t values[3] = {pal.peRed, pal.peGreen, pal.peBlue};
+  std::array<Map, 3> maps;
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t max = f.m_srcLayout.nMax[k];
+    // Into the full-screen back buffer the 5-bit green becomes 6 bits: at level 1 the
+    // sum of picture and colour, at the other levels twice the result.
+    const uint32_t widen = k == DDCH_GREEN ? f.m_dstLayout.nGreenFromTexel : 1;
+    maps[k] = f.m_bD3D ? Direct3DChannel(values[k], max, level, widen) : DirectDrawChannel(values[k], max, level);
   }
-  ForEach<uint16_t>(d, x, y, s, sx, sy, span, [&](uint16_t& dp, uint16_t sp) {
-    if (keyed && Transparent(t, sp)) return;
-    dp = static_cast<uint16_t>(out.Pack(r[in.R(sp)], g[in.G(sp)], b[in.B(sp)]));
-  });
+  return maps;
 }
 
-void Change32(const Target& t, const cSurfaceLock& d, int x, int y, const cSurfaceLock& s, int sx, int sy,
-              const Span& span, bool keyed, const PALETTEENTRY& pal, int level) {
-  Map r, g, b;
-  if (t.d3d) {
-    r = D3DMap(pal.peRed, 255, level);
-    g = D3DMap(pal.peGreen, 255, level);
-    b = D3DMap(pal.peBlue, 255, level);
-  } else {
-    r = Power(HalfToward(pal.peRed), level);
-    g = Power(HalfToward(pal.peGreen), level);
-    b = Power(HalfToward(pal.peBlue), level);
-  }
-  ForEach<uint32_t>(d, x, y, s, sx, sy, span, [&](uint32_t& dp, uint32_t sp) {
-    if (keyed && Transparent(t, sp)) return;
-    const uint32_t top = t.d3d ? 0xFF000000u : dp & 0xFF000000u;
-    dp = top | static_cast<uint32_t>(r[(sp >> 16) & 0xFF]) << 16 | static_cast<uint32_t>(g[(sp >> 8) & 0xFF]) << 8 |
-         b[sp & 0xFF];
-  });
-}
-
-}  // namespace
-
-namespace {
-bool ColourChangeLocked(const cSurfaceLock& d, int x, int y, int w, int h, const cSurfaceLock& s, int sx, int sy,
-                         int nFlags, const PALETTEENTRY* lpPalette, const uint8_t* lpBlendTable, int nColor,
-                         int nLevel) {
-  const Span span = Clip(d.m_lpSD, x, y, w, h, s.m_lpSD, sx, sy);
-  const Target t{lpDTCon != nullptr, g_nBpp, lpDTCon && d.m_lpSD == &BackBuffer && !g_nWindowMode};
+bool ChangeLocked(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, int nFlags,
+                  const PALETTEENTRY* lpPalette, const uint8_t* lpBlendTable, int colour, int level) {
+  cPixelFrame f;
+  if (!f.Lock(lpDst, lpSrc)) return false;
+  const Area area = Clip(f, x, y, w, h, sx, sy);
   const bool keyed = nFlags == 1;
-  const int colour = nColor & 0xFF;
-  if (span.Empty()) return true;
-  if (g_nBpp == 8) {
-    if (t.d3d || !lpBlendTable) return false;
-    Change8(d, x, y, s, sx, sy, span, keyed, lpBlendTable, colour, nLevel);
-  } else if (g_nBpp == 16) {
-    if (!g_PixelInfo.nMaxR || !g_PixelInfo.nMaxG || !g_PixelInfo.nMaxB) return false;
-    Change16(t, d, x, y, s, sx, sy, span, keyed, lpPalette[colour], nLevel);
-  } else if (g_nBpp == 32) {
-    Change32(t, d, x, y, s, sx, sy, span, keyed, lpPalette[colour], nLevel);
+  if (area.Empty()) return true;
+  if (f.m_nBpp == 8) {
+    if (f.m_bD3D || !lpBlendTable) return false;
+    Map step;
+    for (int n = 0; n < 256; ++n) step[n] = lpBlendTable[256 * n + colour];
+    const Map m = Power(step, level);
+    ForEach<uint8_t>(f, x, y, sx, sy, area, [&](uint8_t& dp, uint8_t sp) {
+      if (!(keyed && DDIsTransparentPixel(sp))) dp = m[sp];
+    });
+    return true;
   }
+  const std::array<Map, 3> m = Maps(f, lpPalette[colour], level);
+  const DDPIXELLAYOUT in = f.m_srcLayout, out = f.m_dstLayout;
+  ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
+    if (keyed && DDIsTransparentPixel(sp)) return;
+    dp = static_cast<std::remove_reference_t<decltype(dp)>>(
+        out.Compose(m[0][in.Channel(sp, 0)], m[1][in.Channel(sp, 1)], m[2][in.Channel(sp, 2)], dp));
+  });
   return true;
 }
+
 }  // namespace
 
 bool DDColorChange(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, int nFlags,
                    const PALETTEENTRY* lpPalette, const uint8_t* lpBlendTable, int nColor, int nLevel) {
   if (!lpDst || !lpSrc || !lpPalette) return false;
+  const int colour = nColor & 0xFF;
   if (lpDTCon) {
     if (nLevel <= 0) return true;
-    int qx = sx, qy = sy, sw = w, sh = h;
-    DDAdjustMirror(lpSrc, &qx, &qy, &sw, &sh);
-    DDSURFACEDATA *dst = lpDst, *src = lpSrc;
-    effect_tmp::Follow(&dst, &src);
-    if (effect_tmp::UsesQuad(dst, src)) {
-      static constexpr uint32_t kAlpha[] = {128, 80, 48, 16};
-      const PALETTEENTRY& e = lpPalette[nColor & 0xFF];
-      const uint32_t factor = (nLevel <= 4 ? kAlpha[nLevel - 1] : 0) << 24 | uint32_t{e.peRed} << 16 |
+    QuadPlan q;
+    if (PlanQuad(lpDst, lpSrc, sx, sy, w, h, &q)) {
+      // The texture factor's alpha is the share of the picture.
+      static constexpr uint32_t kPictureShare[] = {128, 80, 48, 16};
+      const PALETTEENTRY& e = lpPalette[colour];
+      const uint32_t factor = (nLevel <= 4 ? kPictureShare[nLevel - 1] : 0) << 24 | uint32_t{e.peRed} << 16 |
                               uint32_t{e.peGreen} << 8 | e.peBlue;
       DDVERTEX v[4];
-      DDMakeQuad(v, x, y, w, h, static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(sw),
-                 static_cast<float>(sh), src->nTexWidth, src->nTexHeight, 0xFFFFFFFF);
-      return effect_tmp::DrawQuad(dst, src, v, [factor] {
+      q.Make(v, x, y, w, h, 0xFFFFFFFF);
+      DDDrawEffectQuad(q.dst, q.src, v, [factor] {
         lpDevice->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
-        lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
-        lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-        lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        DDSetEffectStage(D3DTOP_BLENDFACTORALPHA, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_DIFFUSE);
       });
+      return true;
     }
   }
-  return effect_tmp::Locked(lpDst, lpSrc, [&](const cSurfaceLock& d, const cSurfaceLock& s) {
-    return ColourChangeLocked(d, x, y, w, h, s, sx, sy, nFlags, lpPalette, lpBlendTable, nColor, nLevel);
-  });
+  return ChangeLocked(lpDst, x, y, w, h, lpSrc, sx, sy, nFlags, lpPalette, lpBlendTable, colour, nLevel);
 }

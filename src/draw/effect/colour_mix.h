@@ -1,81 +1,78 @@
-// What the colour change and the translucent blits share: the part of a rectangle that
-// lies inside both surfaces, row spans over two locked surfaces, and 16-bit channels.
+// What the colour change, the translucent blits and the rotation share: the choice of the
+// Direct3D quad, and the part of a rectangle that lies inside both surfaces of a locked
+// pixel frame, walked row by row.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "draw/surface/lock.h"
-#include "draw/surface/surface.h"
+#include "draw/effect/pixel_frame.h"
+#include "draw/effect/pixel_span.h"
 
 namespace colour_mix {
 
-// Columns j0 .. j1 - 1 and rows i0 .. i1 - 1 of a w x h rectangle drawn from (sx, sy) of
-// the source to (x, y) of the destination whose pixels lie inside both surfaces.
-struct Span {
-  int j0 = 0, j1 = 0, i0 = 0, i1 = 0;
-  bool Empty() const { return j0 >= j1 || i0 >= i1; }
+// A Direct3D quad between two reached surfaces from a mirror-adjusted source rectangle.
+struct QuadPlan {
+  DDSURFACEDATA* dst;
+  DDSURFACEDATA* src;
+  int sx, sy, sw, sh;
+  // The quad over (x, y, w, h) of the destination with the plan's texture coordinates.
+  void Make(DDVERTEX* v, int x, int y, int w, int h, uint32_t colour) const {
+    DDMakeQuad(v, x, y, w, h, static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sw),
+               static_cast<float>(sh), src->nTexWidth, src->nTexHeight, colour);
+  }
 };
 
-inline int ClipLow(long long a, long long b) { return static_cast<int>(std::max({0LL, -a, -b})); }
-inline int ClipHigh(long long n, long long a, long long limA, long long b, long long limB) {
-  return static_cast<int>(std::max(0LL, std::min({n, limA - a, limB - b})));
+// Direct3D: adjusts a mirrored source rectangle of w x h at (sx, sy) and reaches both
+// surfaces; true when the effect draws the plan's quad instead of locking.
+inline bool PlanQuad(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc, int sx, int sy, int w, int h, QuadPlan* p) {
+  *p = {lpDst, lpSrc, sx, sy, w, h};
+  DDAdjustMirror(lpSrc, &p->sx, &p->sy, &p->sw, &p->sh);
+  DDReachSurface(&p->dst);
+  DDReachSurface(&p->src);
+  return DDUseEffectQuad(p->dst, p->src);
 }
 
-inline Span Clip(const DDSURFACEDATA* lpDst, int x, int y, int w, int h, const DDSURFACEDATA* lpSrc, int sx, int sy) {
-  Span s;
-  s.j0 = ClipLow(x, sx);
-  s.j1 = ClipHigh(w, x, lpDst->nWidth, sx, lpSrc->nWidth);
-  s.i0 = ClipLow(y, sy);
-  s.i1 = ClipHigh(h, y, lpDst->nHeight, sy, lpSrc->nHeight);
-  return s;
+// Columns and rows of a w x h rectangle drawn from (sx, sy) of the source to (x, y) of
+// the destination whose pixels lie inside both surfaces.
+struct Area {
+  DDSPAN cols, rows;
+  bool Empty() const { return cols.Empty() || rows.Empty(); }
+};
+
+inline DDSPAN Both(const DDSPAN& a, const DDSPAN& b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+
+inline Area Clip(const cPixelFrame& f, int x, int y, int w, int h, int sx, int sy) {
+  return {Both(DDClipSpan(x, w, f.m_nDstW), DDClipSpan(sx, w, f.m_nSrcW)),
+          Both(DDClipSpan(y, h, f.m_nDstH), DDClipSpan(sy, h, f.m_nSrcH))};
 }
 
-template <class T>
-inline T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
-template <class T>
-inline void Store(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof(T));
-}
-
-// Calls f(dstPixel&, srcPixel) for every pixel of the span, T the pixel type of the
-// depth; f writes the destination pixel through its reference.
+// Calls mix(dstPixel&, srcPixel) for every pixel of the area, T the pixel type of the
+// depth; mix writes the destination pixel through its reference.
 template <class T, class F>
-void ForEach(const cSurfaceLock& dst, int x, int y, const cSurfaceLock& src, int sx, int sy, const Span& s, F f) {
-  for (int i = s.i0; i < s.i1; ++i) {
-    uint8_t* d = dst.Row(y + i) + static_cast<ptrdiff_t>(x + s.j0) * sizeof(T);
-    const uint8_t* p = src.Row(sy + i) + static_cast<ptrdiff_t>(sx + s.j0) * sizeof(T);
-    for (int j = s.j0; j < s.j1; ++j, d += sizeof(T), p += sizeof(T)) {
-      T v = Load<T>(d);
-      f(v, Load<T>(p));
-      Store<T>(d, v);
+void ForEach(const cPixelFrame& f, int x, int y, int sx, int sy, const Area& a, F mix) {
+  for (int i = a.rows.lo; i < a.rows.hi; ++i) {
+    uint8_t* d = f.DstRow(y + i) + static_cast<ptrdiff_t>(x + a.cols.lo) * sizeof(T);
+    const uint8_t* s = f.SrcRow(sy + i) + static_cast<ptrdiff_t>(sx + a.cols.lo) * sizeof(T);
+    for (int j = a.cols.lo; j < a.cols.hi; ++j, d += sizeof(T), s += sizeof(T)) {
+      T dp, sp;
+      std::memcpy(&dp, d, sizeof(T));
+      std::memcpy(&sp, s, sizeof(T));
+      mix(dp, sp);
+      std::memcpy(d, &dp, sizeof(T));
     }
   }
 }
 
-// One 16-bit format: channel shifts and maxima, and the alpha bit composed pixels get.
-struct Format16 {
-  int shR, shG, shB;
-  uint32_t maxR, maxG, maxB;
-  uint32_t alpha;
-  uint32_t R(uint32_t p) const { return (p >> shR) & maxR; }
-  uint32_t G(uint32_t p) const { return (p >> shG) & maxG; }
-  uint32_t B(uint32_t p) const { return (p >> shB) & maxB; }
-  uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) const {
-    return (r & maxR) << shR | (g & maxG) << shG | (b & maxB) << shB | alpha;
+// ForEach with the pixel type of the frame's depth; mix takes any of them.
+template <class F>
+void ForEachDepth(const cPixelFrame& f, int x, int y, int sx, int sy, const Area& a, F mix) {
+  switch (f.m_nBpp) {
+    case 8: ForEach<uint8_t>(f, x, y, sx, sy, a, mix); break;
+    case 16: ForEach<uint16_t>(f, x, y, sx, sy, a, mix); break;
+    case 32: ForEach<uint32_t>(f, x, y, sx, sy, a, mix); break;
+    default: break;
   }
-};
-
-// withAlpha: composed pixels carry the format's alpha bit.
-inline Format16 MakeFormat16(const DDPIXELINFO& pi, bool withAlpha) {
-  Format16 f{pi.nShiftR, pi.nShiftG, pi.nShiftB,
-             static_cast<uint32_t>(pi.nMaxR), static_cast<uint32_t>(pi.nMaxG), static_cast<uint32_t>(pi.nMaxB), 0};
-  if (withAlpha) f.alpha = (static_cast<uint32_t>(pi.nMaxA) & 1u) << pi.nShiftA;
-  return f;
 }
 
 }  // namespace colour_mix

@@ -1,11 +1,11 @@
-// Support of the colour-change, translucency and rotation tests: the layer opened on one
-// configuration with a few surfaces whose raw pixels the tests write and read.
+// Support of the colour-change, translucency and rotation tests: the pixel-effect
+// fixture with raw pixels composed in channel units.
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 #include <vector>
 
-#include "../draw_support.h"
+#include "pixel_support.h"
 
 namespace draw_test {
 
@@ -13,30 +13,21 @@ namespace draw_test {
 // render target (a quad destination, or a quad source).
 enum class Mem { kSystem, kTarget };
 
-class EffectTest : public DrawTest {
+class EffectTest : public PixelEffectTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // An empty w x h surface, cleared to pixel value 0.
-  DDSURFACEDATA* Make(int w, int h, Mem mem);
-  uint32_t Get(DDSURFACEDATA* sd, int x, int y);
-  void Put(DDSURFACEDATA* sd, int x, int y, uint32_t pixel);
-  void Fill(DDSURFACEDATA* sd, const std::function<uint32_t(int, int)>& pixel);
+  DDSURFACEDATA* Make(int w, int h, Mem mem) { return PixelEffectTest::Make(w, h, mem == Mem::kSystem); }
+  uint32_t Get(DDSURFACEDATA* sd, int x, int y) { return Px(sd, x, y); }
   std::vector<uint32_t> All(DDSURFACEDATA* sd);
 
-  bool D3D() const { return GetParam().bUseD3D != 0; }
   int Bpp() const { return GetParam().nBpp; }
   // A composed pixel of the picture format (textures on Direct3D, the display on
-  // DirectDraw; 16-bit channels in their own ranges).
+  // DirectDraw) with channels in their own ranges (0..31 or 0..63 at 16 bits).
   uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b) const;
-  // The channels of a 16-bit pixel of a format.
+  // A channel of a 16-bit pixel.
   static uint32_t Ch(uint32_t p, int shift, int max) { return (p >> shift) & static_cast<uint32_t>(max); }
-
-  std::vector<DDSURFACEDATA*> m_made;
 };
 
-// Configurations by name, for suites that run on some of them.
+// The configurations of AllConfigs with the given names.
 std::vector<Config> Configs(std::initializer_list<const char*> names);
 
 }  // namespace draw_test

@@ -7,6 +7,7 @@
 
 #include "colour_support.h"
 #include "draw/effect/rotate.h"
+#include "platform/gfx/pixel.h"
 
 namespace draw_test {
 namespace {
@@ -132,6 +133,15 @@ TEST_P(Rotate, DirectThreeDQuadAgreesWithThePixelPathAtTheCentrePivot) {
     Fill(&BackBuffer, [&](int, int) { return 0u; });
     ASSERT_TRUE(DDRotate(&BackBuffer, 100, 100, 16, 8, 8, 4, angle, vid, 0, 0, 0));
     const Cover quad = Covered(All(&BackBuffer), 640);
+    if (angle == 0) {  // the quad draws texels in the back buffer's format; the pixel path copies them
+      using plat::gfx::PixelFormat;
+      auto shown = [&](uint32_t t) {
+        return Bpp() == 16 ? plat::gfx::FromArgb(PixelFormat::R5G6B5, plat::gfx::ToArgb(PixelFormat::A1R5G5B5, t))
+                           : t & 0xFFFFFF;
+      };
+      EXPECT_EQ(Get(&BackBuffer, 92, 96) & 0xFFFFFF, shown(Dot(0, 0)));
+      EXPECT_EQ(Get(&BackBuffer, 107, 103) & 0xFFFFFF, shown(Dot(15, 7)));
+    }
     Fill(&BackBuffer, [&](int, int) { return 0u; });
     ASSERT_TRUE(DDRotate(&BackBuffer, 100, 100, 16, 8, 8, 4, angle, sys, 0, 0, 0));
     const Cover pixels = Covered(All(&BackBuffer), 640);
