@@ -77,29 +77,27 @@ std::array<Map, 3> Maps(const cPixelFrame& f, const PALETTEENTRY& pal, int level
 
 bool ChangeLocked(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, int nFlags,
                   const PALETTEENTRY* lpPalette, const uint8_t* lpBlendTable, int colour, int level) {
-  cPixelFrame f;
-  if (!f.Lock(lpDst, lpSrc)) return false;
-  const Area area = Clip(f, x, y, w, h, sx, sy);
   const bool keyed = nFlags == 1;
-  if (area.Empty()) return true;
-  if (f.m_nBpp == 8) {
-    if (f.m_bD3D || !lpBlendTable) return false;
-    Map step;
-    for (int n = 0; n < 256; ++n) step[n] = lpBlendTable[256 * n + colour];
-    const Map m = Power(step, level);
-    ForEach<uint8_t>(f, x, y, sx, sy, area, [&](uint8_t& dp, uint8_t sp) {
-      if (!(keyed && DDIsTransparentPixel(sp))) dp = m[sp];
+  return WithArea(lpDst, x, y, w, h, lpSrc, sx, sy, [&](const cPixelFrame& f, const Area& area) {
+    if (f.m_nBpp == 8) {
+      if (f.m_bD3D || !lpBlendTable) return false;
+      Map step;
+      for (int n = 0; n < 256; ++n) step[n] = lpBlendTable[256 * n + colour];
+      const Map m = Power(step, level);
+      ForEach<uint8_t>(f, x, y, sx, sy, area, [&](uint8_t& dp, uint8_t sp) {
+        if (!(keyed && DDIsTransparentPixel(sp))) dp = m[sp];
+      });
+      return true;
+    }
+    const std::array<Map, 3> m = Maps(f, lpPalette[colour], level);
+    const DDPIXELLAYOUT in = f.m_srcLayout, out = f.m_dstLayout;
+    ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
+      if (keyed && DDIsTransparentPixel(sp)) return;
+      dp = static_cast<std::remove_reference_t<decltype(dp)>>(
+          out.Compose(m[0][in.Channel(sp, 0)], m[1][in.Channel(sp, 1)], m[2][in.Channel(sp, 2)], dp));
     });
     return true;
-  }
-  const std::array<Map, 3> m = Maps(f, lpPalette[colour], level);
-  const DDPIXELLAYOUT in = f.m_srcLayout, out = f.m_dstLayout;
-  ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
-    if (keyed && DDIsTransparentPixel(sp)) return;
-    dp = static_cast<std::remove_reference_t<decltype(dp)>>(
-        out.Compose(m[0][in.Channel(sp, 0)], m[1][in.Channel(sp, 1)], m[2][in.Channel(sp, 2)], dp));
   });
-  return true;
 }
 
 }  // namespace

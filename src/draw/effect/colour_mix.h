@@ -47,6 +47,16 @@ inline Area Clip(const cPixelFrame& f, int x, int y, int w, int h, int sx, int s
           Both(DDClipSpan(y, h, f.m_nDstH), DDClipSpan(sy, h, f.m_nSrcH))};
 }
 
+// Locks both surfaces and runs work(frame, area) over the part of the rectangle inside
+// both; false when a lock fails, true when nothing lies inside.
+template <class W>
+bool WithArea(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, W work) {
+  cPixelFrame f;
+  if (!f.Lock(lpDst, lpSrc)) return false;
+  const Area area = Clip(f, x, y, w, h, sx, sy);
+  return area.Empty() || work(f, area);
+}
+
 // Calls mix(dstPixel&, srcPixel) for every pixel of the area, T the pixel type of the
 // depth; mix writes the destination pixel through its reference.
 template <class T, class F>

@@ -20,38 +20,33 @@ struct Scale {
   }
 };
 
-bool HalfLocked(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, int nFlags,
-                const uint8_t* lpBlendTable) {
-  cPixelFrame f;
-  if (!f.Lock(lpDst, lpSrc)) return false;
-  const Area area = Clip(f, x, y, w, h, sx, sy);
-  const bool keyed = nFlags == 1;
-  if (area.Empty()) return true;
-  if (f.m_nBpp == 8) {
-    if (f.m_bD3D || !lpBlendTable) return false;
-    // Index 0 is left out of the picture; over index 0 the picture is copied.
-    ForEach<uint8_t>(f, x, y, sx, sy, area, [&](uint8_t& dp, uint8_t sp) {
-      if (keyed && sp == 0) return;
-      dp = dp == 0 ? sp : lpBlendTable[256 * dp + sp];
-    });
-    return true;
-  }
+// 8 bits: index 0 is left out of the picture; over index 0 the picture is copied.
+bool Half8(const cPixelFrame& f, const Area& area, int x, int y, int sx, int sy, bool keyed, const uint8_t* table) {
+  if (f.m_bD3D || !table) return false;
+  ForEach<uint8_t>(f, x, y, sx, sy, area, [&](uint8_t& dp, uint8_t sp) {
+    if (keyed && sp == 0) return;
+    dp = dp == 0 ? sp : table[256 * dp + sp];
+  });
+  return true;
+}
+
+// Direct3D: the mean in channel units; into the full-screen back buffer the picture's
+// 5-bit green counts twice against the 6-bit green there.
+void HalfD3D(const cPixelFrame& f, const Area& area, int x, int y, int sx, int sy, bool keyed) {
   const DDPIXELLAYOUT in = f.m_srcLayout, out = f.m_dstLayout;
-  if (f.m_bD3D) {
-    // The mean in channel units; into the full-screen back buffer the picture's 5-bit
-    // green counts twice against the 6-bit green there.
-    const uint32_t widen = out.nGreenFromTexel;
-    ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
-      if (keyed && DDIsTransparentPixel(sp)) return;
-      dp = static_cast<std::remove_reference_t<decltype(dp)>>(
-          out.Compose((in.Channel(sp, 0) + out.Channel(dp, 0)) >> 1,
-                      (in.Channel(sp, 1) * widen + out.Channel(dp, 1)) >> 1,
-                      (in.Channel(sp, 2) + out.Channel(dp, 2)) >> 1));
-    });
-    return true;
-  }
-  // DirectDraw: the mean in 0 .. 255 units; over the transparent colour the picture is
-  // copied (bytes 0 .. 2 at 32 bits).
+  const uint32_t widen = out.nGreenFromTexel;
+  ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
+    if (keyed && DDIsTransparentPixel(sp)) return;
+    dp = static_cast<std::remove_reference_t<decltype(dp)>>(
+        out.Compose((in.Channel(sp, 0) + out.Channel(dp, 0)) >> 1, (in.Channel(sp, 1) * widen + out.Channel(dp, 1)) >> 1,
+                    (in.Channel(sp, 2) + out.Channel(dp, 2)) >> 1));
+  });
+}
+
+// DirectDraw: the mean in 0 .. 255 units; over the transparent colour the picture is
+// copied (bytes 0 .. 2 at 32 bits).
+void HalfDD(const cPixelFrame& f, const Area& area, int x, int y, int sx, int sy, bool keyed) {
+  const DDPIXELLAYOUT in = f.m_srcLayout, out = f.m_dstLayout;
   const Scale r(in.nMax[0]), g(in.nMax[1]), b(in.nMax[2]);
   const uint32_t key = g_dwColorKey;
   ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
@@ -65,7 +60,17 @@ bool HalfLocked(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA*
                                     g.down[(g.up[out.Channel(dp, 1)] + g.up[in.Channel(sp, 1)]) >> 1],
                                     b.down[(b.up[out.Channel(dp, 2)] + b.up[in.Channel(sp, 2)]) >> 1], dp));
   });
-  return true;
+}
+
+bool HalfLocked(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, int nFlags,
+                const uint8_t* lpBlendTable) {
+  const bool keyed = nFlags == 1;
+  return WithArea(lpDst, x, y, w, h, lpSrc, sx, sy, [&](const cPixelFrame& f, const Area& area) {
+    if (f.m_nBpp == 8) return Half8(f, area, x, y, sx, sy, keyed, lpBlendTable);
+    if (f.m_bD3D) HalfD3D(f, area, x, y, sx, sy, keyed);
+    else HalfDD(f, area, x, y, sx, sy, keyed);
+    return true;
+  });
 }
 
 // Texture times the vertex colour, for the colour and for the alpha.
