@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "colour_support.h"
+#include "draw/blit/scene.h"
 #include "draw/effect/translucent.h"
 #include "draw/palette/palette_fx.h"
 #include "foundation/log.h"
@@ -137,6 +138,22 @@ TEST_P(Translucent, ChangeColourTintsTheWholeSurface) {
   EXPECT_EQ(DDChangeColor(&BackBuffer, 5, 5, 1, 1, 64, 255, 0, 0), 1);
   for (const auto& [x, y] : {std::pair{0, 0}, {639, 479}, {320, 17}})
     ExpectNearRgb(BackRgb(x, y), 0xBF0000u | (under & 0xFF) * 64 / 255);
+}
+
+TEST_P(Translucent, ChangeColourOnTheVirtualBackBufferSamplesItsOwnPicture) {
+  if (!D3D()) GTEST_SKIP() << "Direct3D only";
+  if (!VirBackBuffer.lpDT || !VirBackBuffer.lpDT->lpSurface) GTEST_SKIP() << "no virtual back buffer";
+  DDSetVirBackBuffer(1);
+  const uint32_t blue = Bpp() == 16 ? 31u : 200u;
+  Fill(&BackBuffer, [](int, int) { return 0u; });
+  Fill(&VirBackBuffer, [&](int, int) { return blue | (Bpp() == 16 ? 0x8000u : 0xFF000000u); });
+  // The picture times red is black, drawn at opacity 191 over the picture itself.
+  EXPECT_EQ(DDChangeColor(&BackBuffer, 0, 0, 640, 480, 64, 255, 0, 0), 1);
+  const uint32_t v = Px(&VirBackBuffer, 300, 200);
+  const uint32_t b = Bpp() == 16 ? (v & 31) * 255 / 31 : v & 0xFF, r = Bpp() == 16 ? (v >> 10 & 31) : v >> 16 & 0xFF;
+  EXPECT_NEAR(static_cast<int>(b), (Bpp() == 16 ? 255 : 200) * 64 / 255, Bpp() == 16 ? 9 : 1);
+  EXPECT_EQ(r, 0u);
+  DDSetVirBackBuffer(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, Translucent, ::testing::ValuesIn(AllConfigs()), ConfigName);
