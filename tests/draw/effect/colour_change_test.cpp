@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "colour_support.h"
 #include "draw/effect/colour_change.h"
+#include "draw/effect/rotate.h"
+#include "draw/effect/translucent.h"
 #include "draw/palette/palette_fx.h"
+#include "platform/gfx/hooks.h"
 
 namespace draw_test {
 namespace {
@@ -174,6 +178,26 @@ TEST_P(ColourChangeAll, DirectThreeDQuadBlendsByTheLevelsFactor) {
     EXPECT_NEAR(red, want, Bpp() == 16 ? 9 : 1);
     EXPECT_EQ(Get(&BackBuffer, 1, 3), 0u);
     EXPECT_EQ(Get(&BackBuffer, 6, 3), 0u);
+  }
+}
+
+TEST_P(ColourChangeAll, PixelPathsReportAFailedLockAndDrawNothing) {
+  // The colour change, the translucent blit and the rotation alike.
+  DDSURFACEDATA* src = Make(4, 4, Mem::kSystem);
+  DDSURFACEDATA* dst = Make(4, 4, Mem::kTarget);
+  const uint32_t mark = Bpp() == 8 ? 9 : 0x1234;
+  Fill(src, [](int, int) { return 3u; });
+  const std::function<bool()> effects[] = {
+      [&] { return DDColorChange(dst, 0, 0, 4, 4, src, 0, 0, 0, m_pal, g_BlendTable, 16, 1); },
+      [&] { return DDBltHalf(dst, 0, 0, 4, 4, src, 0, 0, 0, g_BlendTable); },
+      [&] { return DDRotate(dst, 2, 2, 4, 4, 2, 2, 45, src, 0, 0, 0); },
+  };
+  for (const auto& effect : effects) {
+    Fill(dst, [&](int, int) { return mark; });
+    plat::gfx::FailNext(D3D() ? "GetRenderTargetData" : "Lock", D3D() ? D3DERR_INVALIDCALL : DDERR_GENERIC);
+    EXPECT_FALSE(effect());
+    EXPECT_EQ(Get(dst, 1, 1), mark);
+    EXPECT_TRUE(effect());  // and the surfaces were left unlocked
   }
 }
 
