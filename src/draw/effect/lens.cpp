@@ -53,7 +53,7 @@ bool DDLens(DDSURFACEDATA* lpDst, int cx, int cy, int r, int t, DDSURFACEDATA* l
       }
       switch (mode) {
         case Write::kKeyed16:
-          if (!shown || (keyed && DDIsTransparentPixel(pixel))) continue;
+          if (!shown || (keyed && f.IsTransparent(pixel))) continue;
           f.SetDst(x, y, f.m_bBack ? DDTexelToBack(pixel) : pixel);
           break;
         case Write::kAlpha32:

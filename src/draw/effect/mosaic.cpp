@@ -10,7 +10,7 @@ namespace {
 bool CornerColour(const cPixelFrame& f, int cx, int cy, bool keyed, uint32_t* out) {
   if (!f.InSrc(cx, cy)) return false;
   uint32_t p = f.GetSrc(cx, cy);
-  if (keyed && DDIsTransparentPixel(p)) return false;
+  if (keyed && f.IsTransparent(p)) return false;
   if (f.m_bD3D && f.m_nBpp == 32)
     p |= 0xFF000000u;
   else if (f.m_bD3D && f.m_bBack)
@@ -27,7 +27,7 @@ bool MeanColour(const cPixelFrame& f, int cx, int cy, int cw, int ch, bool keyed
   for (int i = rows.lo; i < rows.hi; ++i) {
     for (int j = cols.lo; j < cols.hi; ++j) {
       const uint32_t p = f.GetSrc(cx + j, cy + i);
-      if (keyed && DDIsTransparentPixel(p)) continue;
+      if (keyed && f.IsTransparent(p)) continue;
       for (int c = 0; c < 3; ++c) sum[c] += scaled ? DDTo255(sl.Channel(p, c), sl.nMax[c]) : sl.Channel(p, c);
       ++n;
     }

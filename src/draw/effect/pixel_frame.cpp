@@ -84,9 +84,20 @@ uint32_t DDTexelToBack(uint32_t texel) {
   return r << b.nShiftR | (g * 2) << b.nShiftG | bl << b.nShiftB;
 }
 
+void DDTransparencyTest(uint32_t* lpMask, uint32_t* lpValue) {
+  if (lpDTCon) {
+    *lpMask = g_nBpp == 16 ? 0xA000u : 0xFF000000u;
+    *lpValue = 0;
+  } else {
+    *lpMask = 0xFFFFFFFFu;
+    *lpValue = g_dwColorKey;
+  }
+}
+
 bool DDIsTransparentPixel(uint32_t p) {
-  if (lpDTCon) return g_nBpp == 16 ? (p & 0xA000) == 0 : (p >> 24) == 0;
-  return p == g_dwColorKey;
+  uint32_t mask, value;
+  DDTransparencyTest(&mask, &value);
+  return (p & mask) == value;
 }
 
 bool cPixelFrame::Lock(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc) {
@@ -108,6 +119,7 @@ bool cPixelFrame::Lock(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc) {
   m_bBack = DDIsFullScreenBack(lpDst);
   m_dstLayout = DDDestLayout(lpDst);
   m_srcLayout = DDSourceLayout();
+  DDTransparencyTest(&m_dwKeyMask, &m_dwKeyValue);
   return true;
 }
 

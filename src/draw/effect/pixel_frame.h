@@ -3,7 +3,9 @@
 // test for transparent source pixels, and the textured quad Direct3D draws instead of
 // locking wherever it can.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "draw/blit/blit.h"
@@ -60,6 +62,8 @@ uint32_t DDTexelToBack(uint32_t texel);
 // Direct3D 16 bits (p AND 0xA000) = 0, Direct3D 32 bits alpha byte 0, DirectDraw the
 // pixel equal to g_dwColorKey.
 bool DDIsTransparentPixel(uint32_t p);
+// The same test as (p AND mask) = value.
+void DDTransparencyTest(uint32_t* lpMask, uint32_t* lpValue);
 
 // The two locked surfaces of one effect call.  Lock reaches both surfaces, locks the
 // destination and then the source; Unlock (also on destruction) unlocks the source and
@@ -82,6 +86,7 @@ class cPixelFrame {
   uint32_t GetSrc(int x, int y) const { return m_src.Get(x, y); }
   uint32_t GetDst(int x, int y) const { return m_dst.Get(x, y); }
   void SetDst(int x, int y, uint32_t v) const { m_dst.Set(x, y, v); }
+  bool IsTransparent(uint32_t p) const { return (p & m_dwKeyMask) == m_dwKeyValue; }
   // Row pointers for effects that walk rows themselves (x, y inside the surface).
   uint8_t* DstRow(int y) const { return m_dst.Row(y); }
   const uint8_t* SrcRow(int y) const { return m_src.Row(y); }
@@ -92,6 +97,7 @@ class cPixelFrame {
   bool m_bD3D = false;
   bool m_bBack = false;  // the destination is the full-screen back buffer (DDIsFullScreenBack)
   DDPIXELLAYOUT m_dstLayout, m_srcLayout;
+  uint32_t m_dwKeyMask = 0, m_dwKeyValue = 0;  // the transparency test (DDTransparencyTest)
 };
 
 // Whether Direct3D draws an effect from lpSrc onto lpDst (both reached) as a textured
@@ -110,3 +116,30 @@ void DDSetEffectStage(DWORD dwColorOp, DWORD dwColorArg2, DWORD dwAlphaOp, DWORD
 // vertex-buffer lock, scene start or render-target change draws nothing.
 bool DDDrawEffectQuad(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc, const DDVERTEX* v,
                       const std::function<void()>& stages);
+
+// Raw pixel access within a locked row for effects that walk rows themselves.
+template <int kBytes>
+inline uint32_t DDReadPixel(const uint8_t* row, int x) {
+  if constexpr (kBytes == 1) {
+    return row[x];
+  } else if constexpr (kBytes == 2) {
+    uint16_t v;
+    std::memcpy(&v, row + 2 * static_cast<ptrdiff_t>(x), 2);
+    return v;
+  } else {
+    uint32_t v;
+    std::memcpy(&v, row + 4 * static_cast<ptrdiff_t>(x), 4);
+    return v;
+  }
+}
+template <int kBytes>
+inline void DDWritePixel(uint8_t* row, int x, uint32_t v) {
+  if constexpr (kBytes == 1) {
+    row[x] = static_cast<uint8_t>(v);
+  } else if constexpr (kBytes == 2) {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(row + 2 * static_cast<ptrdiff_t>(x), &w, 2);
+  } else {
+    std::memcpy(row + 4 * static_cast<ptrdiff_t>(x), &v, 4);
+  }
+}

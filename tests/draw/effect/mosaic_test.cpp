@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "draw/blit/scene.h"
 #include "draw/effect/mosaic.h"
 #include "pixel_support.h"
 #include "platform/gfx/hooks.h"
@@ -157,6 +158,22 @@ TEST_P(Mosaic, ExtremeCellSizes) {
   const uint32_t expect = Corner() ? Copied(dst, Dot(1)) : GetParam().nBpp == 32 ? Dot(5) : Px(dst, 0, 0);
   EXPECT_EQ(Px(dst, 2, 2), expect);
   EXPECT_EQ(Px(dst, 0, 0), expect);
+}
+
+TEST_P(Mosaic, BackBufferMeansTheVirtualBackBufferWhileItIsOn) {
+  if (!D3D()) GTEST_SKIP() << "Direct3D only";
+  DDSURFACEDATA* src = Make(4, 4);
+  Fill(src, [&](int, int) { return Dot(20); });
+  DDSetVirBackBuffer(1);
+  EXPECT_TRUE(DDMosaic(&BackBuffer, 10, 10, 4, 4, 2, src, 0, 0, 0));
+  EXPECT_EQ(Px(&VirBackBuffer, 11, 11), Copied(&VirBackBuffer, Dot(20)));
+  D3DLOCKED_RECT lock{};
+  ASSERT_EQ(BackBuffer.lpDT->lpSurface->LockRect(&lock, nullptr, 0), D3D_OK);
+  const uint8_t* row = static_cast<const uint8_t*>(lock.pBits) + 11 * lock.Pitch;
+  EXPECT_EQ(GetParam().nBpp == 16 ? DDReadPixel<2>(row, 11) : DDReadPixel<4>(row, 11), 0u)
+      << "the real back buffer is untouched";
+  BackBuffer.lpDT->lpSurface->UnlockRect();
+  DDSetVirBackBuffer(0);
 }
 
 TEST_P(Mosaic, FailedLockDrawsNothing) {
