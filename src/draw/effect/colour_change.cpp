@@ -85,14 +85,14 @@ bool ChangeLocked(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDAT
       for (int n = 0; n < 256; ++n) step[n] = lpBlendTable[256 * n + colour];
       const Map m = Power(step, level);
       ForEach<uint8_t>(f, x, y, sx, sy, area, [&](uint8_t& dp, uint8_t sp) {
-        if (!(keyed && DDIsTransparentPixel(sp))) dp = m[sp];
+        if (!(keyed && f.IsTransparent(sp))) dp = m[sp];
       });
       return true;
     }
     const std::array<Map, 3> m = Maps(f, lpPalette[colour], level);
     const DDPIXELLAYOUT in = f.m_srcLayout, out = f.m_dstLayout;
     ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
-      if (keyed && DDIsTransparentPixel(sp)) return;
+      if (keyed && f.IsTransparent(sp)) return;
       dp = static_cast<std::remove_reference_t<decltype(dp)>>(
           out.Compose(m[0][in.Channel(sp, 0)], m[1][in.Channel(sp, 1)], m[2][in.Channel(sp, 2)], dp));
     });

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "draw/effect/colour_mix.h"
 
@@ -34,7 +33,7 @@ void RotatePixels(const cPixelFrame& fr, int cx, int cy, int w, int h, int px, i
   const int64_t x0 = std::max(minX - 2, -offX), x1 = std::min(maxX + 2, fr.m_nDstW - offX);
   const int64_t y0 = std::max(minY - 2, -offY), y1 = std::min(maxY + 2, fr.m_nDstH - offY);
   const int64_t srcW = fr.m_nSrcW, srcH = fr.m_nSrcH;
-  const T key = static_cast<T>(g_dwColorKey);
+  const uint32_t key = static_cast<T>(g_dwColorKey);  // compared at the depth's width
   for (int64_t Y = y0; Y < y1; ++Y) {
     uint8_t* row = fr.DstRow(static_cast<int>(Y + offY));
     int64_t au = Ci * (x0 - px) - Si * (Y - py), av = Si * (x0 - px) + Ci * (Y - py);
@@ -43,10 +42,9 @@ void RotatePixels(const cPixelFrame& fr, int cx, int cy, int w, int h, int px, i
       if (u < 0 || u >= w || v < 0 || v >= h) continue;
       const int64_t su = sx + u, sv = sy + v;
       if (su < 0 || su >= srcW || sv < 0 || sv >= srcH) continue;
-      T p;
-      std::memcpy(&p, fr.SrcRow(static_cast<int>(sv)) + su * sizeof(T), sizeof(T));
+      const uint32_t p = DDReadPixel<sizeof(T)>(fr.SrcRow(static_cast<int>(sv)), static_cast<int>(su));
       if (keyed && p == key) continue;
-      std::memcpy(row + (X + offX) * sizeof(T), &p, sizeof(T));
+      DDWritePixel<sizeof(T)>(row, static_cast<int>(X + offX), p);
     }
   }
 }

@@ -36,7 +36,7 @@ void HalfD3D(const cPixelFrame& f, const Area& area, int x, int y, int sx, int s
   const DDPIXELLAYOUT in = f.m_srcLayout, out = f.m_dstLayout;
   const uint32_t widen = out.nGreenFromTexel;
   ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
-    if (keyed && DDIsTransparentPixel(sp)) return;
+    if (keyed && f.IsTransparent(sp)) return;
     dp = static_cast<std::remove_reference_t<decltype(dp)>>(
         out.Compose((in.Channel(sp, 0) + out.Channel(dp, 0)) >> 1, (in.Channel(sp, 1) * widen + out.Channel(dp, 1)) >> 1,
                     (in.Channel(sp, 2) + out.Channel(dp, 2)) >> 1));
@@ -51,7 +51,7 @@ void HalfDD(const cPixelFrame& f, const Area& area, int x, int y, int sx, int sy
   const uint32_t key = g_dwColorKey;
   ForEachDepth(f, x, y, sx, sy, area, [&](auto& dp, auto sp) {
     using T = std::remove_reference_t<decltype(dp)>;
-    if (keyed && DDIsTransparentPixel(sp)) return;
+    if (keyed && f.IsTransparent(sp)) return;
     if (dp == key) {
       dp = static_cast<T>((sp & ~out.dwKeep) | (dp & out.dwKeep));
       return;
