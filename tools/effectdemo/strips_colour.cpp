@@ -9,8 +9,24 @@
 #include "draw/effect/translucent.h"
 #include "draw/palette/palette_fx.h"
 #include "draw/surface/create.h"
+#include "platform/gfx/pixel.h"
 
 namespace {
+
+// The demo loads no blend-table file: at 8 bits an empty table is made from the palette
+// (each pair's mean colour, nearest entry), as the table files hold it.
+void EnsureBlendTable() {
+  if (g_nBpp != 8) return;
+  for (uint8_t b : g_BlendTable)
+    if (b) return;
+  for (int d = 0; d < 256; ++d)
+    for (int s = 0; s < 256; ++s) {
+      const PALETTEENTRY &a = g_Palette[d], &b = g_Palette[s];
+      g_BlendTable[256 * d + s] = static_cast<uint8_t>(plat::gfx::NearestPaletteIndex(
+          g_Palette, 256, static_cast<BYTE>((a.peRed + b.peRed) / 2), static_cast<BYTE>((a.peGreen + b.peGreen) / 2),
+          static_cast<BYTE>((a.peBlue + b.peBlue) / 2)));
+    }
+}
 
 // Three bars of palette colours under the cell, so that translucency shows.
 void Bars(DDSURFACEDATA* lpDst, int x, int y, int w, int h) {
@@ -24,12 +40,14 @@ void ColourChangeStep(DDSURFACEDATA* lpDst, int x, int y, DDSURFACEDATA* lpChara
     DDBlt(lpDst, x, y, w, h, lpChara, 0, 0, 1);
     return;
   }
+  EnsureBlendTable();
   const int colour = nStep == 5 ? 200 : 40;
   DDColorChange(lpDst, x, y, w, h, lpChara, 0, 0, 1, g_PaletteCopy, g_BlendTable, colour, nStep == 5 ? 2 : nStep);
 }
 
 void TranslucentStep(DDSURFACEDATA* lpDst, int x, int y, DDSURFACEDATA* lpChara, int w, int h, int nStep) {
   // Opacity from full to nearly none on the Direct3D quad; every pixel path mixes half and half.
+  EnsureBlendTable();
   Bars(lpDst, x, y, w, h);
   DDBltAlpha(lpDst, x, y, w, h, lpChara, 0, 0, 1, g_BlendTable, nStep * 50);
 }
