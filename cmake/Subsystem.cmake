@@ -16,7 +16,7 @@ function(player_subsystem name)
 endfunction()
 
 # player_test(NAME [UTF8] [DEPS ...]) builds tests/NAME/*.cpp into one GoogleTest executable
-# run by CTest.
+# run by CTest in shards.
 function(player_test name)
   cmake_parse_arguments(ARG "UTF8" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
@@ -34,7 +34,14 @@ function(player_test name)
     target_compile_options(test_${name} PRIVATE -O0)
   endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} player_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PLAYER_HEADLESS=1;PLAYER_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # Each executable runs as a few CTest shards (GoogleTest's own sharding): one process per
+  # test would cost a sanitizer start-up for every case, many times the tests' own time.
+  # Run single cases with the executable and --gtest_filter.
+  set(shards 4)
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}.${i} COMMAND test_${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.${i} PROPERTIES ENVIRONMENT
+      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PLAYER_HEADLESS=1;PLAYER_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
