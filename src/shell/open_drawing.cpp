@@ -1,7 +1,7 @@
 #include "shell/open_drawing.h"
 
 #include "draw/backend/init.h"
-#include "platform/gfx/gdi.h"
+#include "platform/gfx/gdi/gdi.h"
 #include "platform/win/window.h"
 #include "shell/bitmap_table.h"
 

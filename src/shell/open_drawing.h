@@ -1,7 +1,7 @@
 // Opening the drawing back end at start-up: the colour depth the settings ask for, and
 // the fall-back from Direct3D to DirectDraw.
 #pragma once
-#include "data/system_data.h"
+#include "data/project/system_data.h"
 #include "platform/win/types.h"
 
 // The drawing mode read from System.ini, as start-up has settled it.

@@ -1,7 +1,7 @@
 #include "stage/effect_param_setup.h"
 
-#include "data/database.h"
-#include "data/runtime_tables.h"
+#include "data/project/database.h"
+#include "data/tables/runtime_tables.h"
 
 cSafeVector<cCharaEffectParam> g_CharaEffectParam;
 cSafeVector<cCharaEffectParam> g_CharaEffectParamRev;

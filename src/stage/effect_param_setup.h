@@ -7,7 +7,7 @@
 // exchanges.  So far a set records what it is built from (index, row, direction); the
 // values an effect steps through stay zero.
 #pragma once
-#include "data/chara_effect_table.h"
+#include "data/tables/chara_effect_table.h"
 #include "foundation/safe_container.h"
 
 class cCharaEffectParam {

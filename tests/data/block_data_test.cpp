@@ -1,7 +1,7 @@
 // The block definition: its body, upgrade, validation and inheritance.
 #include <gtest/gtest.h>
 
-#include "data/block_data.h"
+#include "data/records/block_data.h"
 #include "data/defs_support.h"
 #include "data/flow_bytes.h"
 #include "support/test_support.h"

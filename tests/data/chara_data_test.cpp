@@ -2,7 +2,7 @@
 // offsets and inheritance.
 #include <gtest/gtest.h>
 
-#include "data/chara_data.h"
+#include "data/records/chara_data.h"
 #include "data/defs_support.h"
 #include "data/flow_bytes.h"
 #include "data/versioned_writer.h"

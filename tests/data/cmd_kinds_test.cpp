@@ -1,6 +1,6 @@
-#include "data/cmd_kinds.h"
-#include "data/def_frame.h"
-#include "data/flow_refs.h"
+#include "data/tables/cmd_kinds.h"
+#include "data/records/def_frame.h"
+#include "data/flow/flow_refs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // every list hold at least two entries.
 #include <gtest/gtest.h>
 
-#include "data/common_palette.h"
+#include "data/project/common_palette.h"
 #include "data/defs_support.h"
 #include "data/flow_bytes.h"
 #include "data/versioned_writer.h"

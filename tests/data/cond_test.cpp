@@ -1,4 +1,4 @@
-#include "data/cond.h"
+#include "data/flow/cond.h"
 
 #include <gtest/gtest.h>
 

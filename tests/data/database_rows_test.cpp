@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/database.h"
+#include "data/project/database.h"
 #include "support/test_support.h"
 #include "table_bytes.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "data/database.h"
-#include "data/project_paths.h"
+#include "data/project/database.h"
+#include "data/project/project_paths.h"
 #include "platform/fs/path.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/default_data.h"
+#include "data/project/default_data.h"
 #include "platform/win/msgbox.h"
 #include "support/test_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data/default_data.h"
-#include "data/project_paths.h"
+#include "data/project/default_data.h"
+#include "data/project/project_paths.h"
 #include "platform/fs/copy.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "data/common_palette.h"
-#include "data/flow_refs.h"
-#include "data/stage_data.h"
-#include "data/system_data.h"
+#include "data/project/common_palette.h"
+#include "data/flow/flow_refs.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
 #include "foundation/globals.h"
 
 namespace defstest {

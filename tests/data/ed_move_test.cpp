@@ -1,4 +1,4 @@
-#include "data/ed_move.h"
+#include "data/records/ed_move.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/ed_shot.h"
+#include "data/records/ed_shot.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/flow_refs.h"
+#include "data/flow/flow_refs.h"
 #include "foundation/datafile.h"
 #include "foundation/globals.h"
 #include "foundation/record.h"

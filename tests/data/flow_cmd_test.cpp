@@ -1,11 +1,11 @@
-#include "data/flow_cmd.h"
+#include "data/flow/flow_cmd.h"
 
 #include <gtest/gtest.h>
 
 #include <tuple>
 
-#include "data/cmd_kinds.h"
-#include "data/flow.h"
+#include "data/tables/cmd_kinds.h"
+#include "data/flow/flow.h"
 #include "flow_bytes.h"
 #include "support/test_support.h"
 

@@ -1,8 +1,8 @@
-#include "data/flow.h"
+#include "data/flow/flow.h"
 
 #include <gtest/gtest.h>
 
-#include "data/cmd_kinds.h"
+#include "data/tables/cmd_kinds.h"
 #include "flow_bytes.h"
 #include "foundation/record_dump.h"
 #include "support/test_support.h"

@@ -1,9 +1,9 @@
 // The game's outside tables: the database, the palettes in use and the settings.
 #include <gtest/gtest.h>
 
-#include "data/database.h"
+#include "data/project/database.h"
 #include "data/defs_support.h"
-#include "data/game_refs.h"
+#include "data/records/game_refs.h"
 
 namespace {
 

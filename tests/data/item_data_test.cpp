@@ -3,7 +3,7 @@
 
 #include "data/defs_support.h"
 #include "data/flow_bytes.h"
-#include "data/item_data.h"
+#include "data/records/item_data.h"
 #include "support/test_support.h"
 
 using flowtest::FakeRefs;

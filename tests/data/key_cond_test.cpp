@@ -1,4 +1,4 @@
-#include "data/key_cond.h"
+#include "data/flow/key_cond.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/move_cmd_kind.h"
+#include "data/tables/move_cmd_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "data/option_data.h"
+#include "data/save/option_data.h"
 #include "support/test_support.h"
 
 using testing_support::Hex;

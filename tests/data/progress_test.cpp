@@ -8,13 +8,13 @@
 #include <tuple>
 #include <vector>
 
-#include "data/database.h"
-#include "data/progress_data.h"
-#include "data/save_subrecords.h"
-#include "data/stage_data.h"
-#include "data/system_data.h"
+#include "data/project/database.h"
+#include "data/save/progress_data.h"
+#include "data/save/save_subrecords.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
 #include "data/versioned_writer.h"
-#include "data/world_map.h"
+#include "data/project/world_map.h"
 #include "foundation/globals.h"
 #include "support/test_support.h"
 

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "data/runtime_tables.h"
+#include "data/tables/runtime_tables.h"
 
 namespace {
 using Step = std::tuple<int, int, int>;

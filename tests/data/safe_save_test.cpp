@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "data/option_data.h"
-#include "data/progress_data.h"
+#include "data/save/option_data.h"
+#include "data/save/progress_data.h"
 #include "support/test_support.h"
 
 using testing_support::ReadFileBytes;

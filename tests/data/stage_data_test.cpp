@@ -8,7 +8,7 @@
 
 #include "data/defs_support.h"
 #include "data/flow_bytes.h"
-#include "data/stage_data.h"
+#include "data/project/stage_data.h"
 #include "data/versioned_writer.h"
 #include "foundation/log.h"
 #include "support/test_support.h"

@@ -8,7 +8,7 @@
 
 #include "data/defs_support.h"
 #include "data/flow_bytes.h"
-#include "data/stage_load.h"
+#include "data/project/stage_load.h"
 #include "data/versioned_writer.h"
 #include "foundation/thread.h"
 #include "platform/fs/path.h"

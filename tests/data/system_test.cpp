@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "data/label_tables.h"
-#include "data/system_data.h"
-#include "data/system_subrecords.h"
+#include "data/tables/label_tables.h"
+#include "data/project/system_data.h"
+#include "data/project/system_subrecords.h"
 #include "data/versioned_writer.h"
 #include "foundation/globals.h"
 #include "support/test_support.h"

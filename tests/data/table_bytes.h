@@ -53,7 +53,7 @@ inline std::string TableFile(uint32_t version, uint32_t rows, const Bytes& body)
 
 }  // namespace table_bytes
 
-#include "data/database.h"
+#include "data/project/database.h"
 
 namespace table_bytes {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/world_map.h"
+#include "data/project/world_map.h"
 #include "support/test_support.h"
 #include "table_bytes.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/frame_timing.h"
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
 

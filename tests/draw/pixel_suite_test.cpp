@@ -14,7 +14,7 @@
 #include "draw/palette/palette_fx.h"
 #include "draw_support.h"
 #include "draw/blit/scene.h"
-#include "platform/gfx/d3d9.h"
+#include "platform/gfx/d3d/d3d9.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window.h"
 

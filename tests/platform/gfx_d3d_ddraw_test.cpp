@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "gfx_d3d_support.h"
-#include "platform/gfx/d3dx9.h"
-#include "platform/gfx/ddraw.h"
-#include "platform/gfx/gdi.h"
+#include "platform/gfx/d3d/d3dx9.h"
+#include "platform/gfx/ddraw/ddraw.h"
+#include "platform/gfx/gdi/gdi.h"
 #include "support/test_support.h"
 
 namespace {

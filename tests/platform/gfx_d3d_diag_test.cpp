@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/gfx/d3d9.h"
+#include "platform/gfx/d3d/d3d9.h"
 
 #include "platform/gfx/diag.h"
 #include "platform/gfx/hooks.h"

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/gfx/d3d9_raster.h"
-#include "platform/gfx/d3d9_raster_detail.h"
+#include "platform/gfx/d3d/d3d9_raster.h"
+#include "platform/gfx/d3d/d3d9_raster_detail.h"
 
 namespace {
 

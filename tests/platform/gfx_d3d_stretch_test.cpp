@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx_d3d_support.h"
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/ddraw/ddraw.h"
 
 namespace {
 

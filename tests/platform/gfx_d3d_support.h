@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/d3d9_raster.h"
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/d3d/d3d9_raster.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
 
 namespace d3d_test {

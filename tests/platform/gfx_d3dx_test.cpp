@@ -10,8 +10,8 @@
 
 #include "gfx_d3d_support.h"
 #include "platform/gfx/bmp.h"
-#include "platform/gfx/d3dx9.h"
-#include "platform/gfx/glyph.h"
+#include "platform/gfx/d3d/d3dx9.h"
+#include "platform/gfx/gdi/glyph.h"
 #include "platform/text/sjis.h"
 #include "support/test_support.h"
 

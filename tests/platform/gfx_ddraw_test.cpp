@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/gdi.h"
+#include "platform/gfx/gdi/gdi.h"
 #include "platform/text/sjis.h"
 #include "support/test_support.h"
 

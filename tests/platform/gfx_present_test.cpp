@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
-#include "platform/gfx/present_convert.h"
+#include "platform/gfx/present/present.h"
+#include "platform/gfx/present/present_convert.h"
 #include "platform/win/clock.h"
 
 namespace {

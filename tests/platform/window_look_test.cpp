@@ -2,9 +2,9 @@
 // screen (also as clipped DirectDraw presents use it) and the emulated display modes.
 #include <gtest/gtest.h>
 
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
 #include "platform/win/window.h"
 

@@ -7,7 +7,7 @@
 #include "draw/backend/init.h"
 #include "foundation/log.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window.h"
 #include "shell/bitmap_table.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "data/database.h"
-#include "data/runtime_tables.h"
+#include "data/project/database.h"
+#include "data/tables/runtime_tables.h"
 #include "stage/effect_param_setup.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/system_data.h"
+#include "data/project/system_data.h"
 #include "foundation/globals.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/scripted.h"

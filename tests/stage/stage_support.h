@@ -4,9 +4,9 @@
 #pragma once
 #include <list>
 
-#include "data/database.h"
-#include "data/stage_data.h"
-#include "data/system_data.h"
+#include "data/project/database.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/grid/stage_grid.h"

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "data/common_palette.h"
-#include "data/database.h"
-#include "data/flow.h"
+#include "data/project/common_palette.h"
+#include "data/project/database.h"
+#include "data/flow/flow.h"
 #include "foundation/globals.h"
 #include "tools/tool_run.h"
 

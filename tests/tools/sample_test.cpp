@@ -9,10 +9,10 @@
 #include <functional>
 #include <sstream>
 
-#include "data/common_palette.h"
-#include "data/database.h"
-#include "data/stage_data.h"
-#include "data/world_map.h"
+#include "data/project/common_palette.h"
+#include "data/project/database.h"
+#include "data/project/stage_data.h"
+#include "data/project/world_map.h"
 #include "foundation/globals.h"
 #include "platform/text/sjis.h"
 #include "tools/tool_run.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "data/common_palette.h"
-#include "data/stage_data.h"
+#include "data/project/common_palette.h"
+#include "data/project/stage_data.h"
 #include "foundation/globals.h"
 #include "platform/gfx/bmp.h"
 #include "tools/tool_run.h"

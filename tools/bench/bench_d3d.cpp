@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gfx/d3d9.h"
+#include "platform/gfx/d3d/d3d9.h"
 #include "platform/gfx/hooks.h"
 
 namespace {

@@ -23,10 +23,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "draw/blit/scene.h"
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "draw/surface/bitmaps.h"
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 #include "../headless/png.h"
 #include "strip.h"

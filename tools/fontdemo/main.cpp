@@ -29,7 +29,7 @@
 #include "draw/palette/palette.h"
 #include "draw/surface/bitmaps.h"
 #include "platform/gfx/bmp.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 #include "../headless/png.h"
 

@@ -17,14 +17,14 @@
 #include <string>
 
 #include "fuzz_file.h"
-#include "data/common_palette.h"
-#include "data/database.h"
-#include "data/game_refs.h"
-#include "data/option_data.h"
-#include "data/progress_data.h"
-#include "data/stage_data.h"
-#include "data/system_data.h"
-#include "data/world_map.h"
+#include "data/project/common_palette.h"
+#include "data/project/database.h"
+#include "data/records/game_refs.h"
+#include "data/save/option_data.h"
+#include "data/save/progress_data.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
+#include "data/project/world_map.h"
 #include "foundation/globals.h"
 
 namespace {

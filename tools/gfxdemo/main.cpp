@@ -37,10 +37,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
 #include "platform/win/window.h"
 

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "data/cmd_kinds.h"
-#include "data/cond.h"
-#include "data/ed_move.h"
-#include "data/ed_shot.h"
+#include "data/tables/cmd_kinds.h"
+#include "data/flow/cond.h"
+#include "data/records/ed_move.h"
+#include "data/records/ed_shot.h"
 #include "sample.h"
 
 namespace sample {

@@ -2,8 +2,8 @@
 // built apart from the definitions that hold them: the command kind enumerations and
 // the definitions' palette enumerations name two different things "PALETTE_COMMON".
 #pragma once
-#include "data/flow.h"
-#include "data/flow_cmd.h"
+#include "data/flow/flow.h"
+#include "data/flow/flow_cmd.h"
 
 namespace sample {
 // The hero: walks with the direction keys, jumps with button 1 (held longer, higher),

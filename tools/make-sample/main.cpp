@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data/game_refs.h"
+#include "data/records/game_refs.h"
 #include "foundation/globals.h"
 #include "platform/fs/copy.h"
 #include "platform/fs/path.h"

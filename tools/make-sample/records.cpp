@@ -4,10 +4,10 @@
 // System.ini.
 #include <initializer_list>
 
-#include "data/database.h"
-#include "data/project_paths.h"
-#include "data/system_data.h"
-#include "data/world_map.h"
+#include "data/project/database.h"
+#include "data/project/project_paths.h"
+#include "data/project/system_data.h"
+#include "data/project/world_map.h"
 #include "sample.h"
 
 namespace sample {

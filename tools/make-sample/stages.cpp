@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "data/common_palette.h"
-#include "data/stage_data.h"
+#include "data/project/common_palette.h"
+#include "data/project/stage_data.h"
 #include "flows.h"
 #include "sample.h"
 

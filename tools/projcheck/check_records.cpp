@@ -4,10 +4,10 @@
 #include <string>
 
 #include "check.h"
-#include "data/database.h"
-#include "data/project_paths.h"
-#include "data/system_data.h"
-#include "data/world_map.h"
+#include "data/project/database.h"
+#include "data/project/project_paths.h"
+#include "data/project/system_data.h"
+#include "data/project/world_map.h"
 #include "foundation/datafile.h"
 #include "foundation/globals.h"
 #include "platform/fs/path.h"

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "check.h"
-#include "data/common_palette.h"
-#include "data/project_paths.h"
-#include "data/stage_data.h"
-#include "data/stage_load.h"
-#include "data/system_data.h"
-#include "data/world_map.h"
+#include "data/project/common_palette.h"
+#include "data/project/project_paths.h"
+#include "data/project/stage_data.h"
+#include "data/project/stage_load.h"
+#include "data/project/system_data.h"
+#include "data/project/world_map.h"
 #include "foundation/path.h"
 #include "platform/fs/path.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "data/database.h"
-#include "data/flow_refs.h"
-#include "data/game_refs.h"
-#include "data/project_paths.h"
-#include "data/system_data.h"
+#include "data/project/database.h"
+#include "data/flow/flow_refs.h"
+#include "data/records/game_refs.h"
+#include "data/project/project_paths.h"
+#include "data/project/system_data.h"
 #include "platform/fs/path.h"
 
 namespace {

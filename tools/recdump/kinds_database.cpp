@@ -1,7 +1,7 @@
 // The ten database tables (data\database\<Name>.dat).  A table file holds the data
 // version, a row count and the rows; it is dumped as {"version", "rows"} and read the
 // way start-up reads it, into a database that holds the default tables.
-#include "data/database.h"
+#include "data/project/database.h"
 #include "foundation/globals.h"
 #include "kinds.h"
 

@@ -2,7 +2,7 @@
 // Flows and commands live inside stage and palette files; these kinds show a single
 // one (a fixture, or a body cut out of a larger file) with all its lists and
 // sub-records.  No file name selects them; use --kind.
-#include "data/flow.h"
+#include "data/flow/flow.h"
 #include "kinds.h"
 #include "nesting.h"
 

@@ -10,8 +10,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "data/common_palette.h"
-#include "data/stage_data.h"
+#include "data/project/common_palette.h"
+#include "data/project/stage_data.h"
 #include "foundation/globals.h"
 #include "kinds.h"
 #include "nesting.h"

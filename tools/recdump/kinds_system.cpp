@@ -2,9 +2,9 @@
 // slots user_data\story\StoryNN.dat) and "challenge" (user_data\challenge\Challenge.dat).
 #include <cctype>
 
-#include "data/option_data.h"
-#include "data/progress_data.h"
-#include "data/system_data.h"
+#include "data/save/option_data.h"
+#include "data/save/progress_data.h"
+#include "data/project/system_data.h"
 #include "kinds.h"
 
 namespace {

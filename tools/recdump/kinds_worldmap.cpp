@@ -1,5 +1,5 @@
 // "worldmap": data\WorldMap.dat.
-#include "data/world_map.h"
+#include "data/project/world_map.h"
 #include "kinds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "data/flow.h"
+#include "data/flow/flow.h"
 
 constexpr int kRecdumpMaxNesting = 16;
 

@@ -5,7 +5,7 @@
 #include "draw/surface/surface.h"
 #include "foundation/log.h"
 #include "platform/fs/path.h"
-#include "platform/gfx/d3d9.h"
+#include "platform/gfx/d3d/d3d9.h"
 #include "platform/gfx/diag.h"
 #include "platform/text/sjis.h"
 

@@ -11,8 +11,8 @@
 #include "draw/blit/scene.h"
 #include "foundation/frame_timing.h"
 #include "foundation/log.h"
-#include "platform/gfx/gdi.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/gdi/gdi.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window.h"
 

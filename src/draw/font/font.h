@@ -13,8 +13,8 @@
 #include "draw/font/fast_font.h"
 #include "draw/surface/surface.h"
 #include "foundation/log.h"
-#include "platform/gfx/d3dx9.h"
-#include "platform/gfx/gdi.h"
+#include "platform/gfx/d3d/d3dx9.h"
+#include "platform/gfx/gdi/gdi.h"
 
 // A font definition.
 struct FONTDATA {

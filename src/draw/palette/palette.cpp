@@ -6,7 +6,7 @@
 #include "draw/surface/lock.h"
 #include "draw/palette/palette_fx.h"
 #include "foundation/log.h"
-#include "platform/gfx/gdi.h"
+#include "platform/gfx/gdi/gdi.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "draw/palette/palette.h"
 #include "draw/blit/scene.h"
 #include "foundation/log.h"
-#include "platform/gfx/gdi.h"
+#include "platform/gfx/gdi/gdi.h"
 
 namespace {
 

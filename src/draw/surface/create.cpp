@@ -10,8 +10,8 @@
 #include "draw/blit/queue.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
-#include "platform/gfx/d3dx9.h"
-#include "platform/gfx/gdi.h"
+#include "platform/gfx/d3d/d3dx9.h"
+#include "platform/gfx/gdi/gdi.h"
 #include "platform/win/window.h"
 
 namespace {

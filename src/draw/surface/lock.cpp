@@ -5,7 +5,7 @@
 #include "draw/blit/blit.h"
 #include "draw/blit/scene.h"
 #include "foundation/log.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 
 uint32_t cSurfaceLock::Get(int x, int y) const {

@@ -8,8 +8,8 @@
 #include <list>
 #include <string>
 
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/wintypes.h"
 
 // Where a Direct3D texture lives.

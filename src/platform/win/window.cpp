@@ -7,9 +7,9 @@
 #include <mutex>
 #include <set>
 
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/hub_detail.h"
 #include "platform/win/msgqueue.h"
 

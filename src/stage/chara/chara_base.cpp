@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/database.h"
-#include "data/stage_data.h"
+#include "data/project/database.h"
+#include "data/project/stage_data.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/hooks/later_parts.h"
 #include "stage/mode/mode_stage.h"

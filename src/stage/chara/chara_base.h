@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <list>
 
-#include "data/chara_data.h"
+#include "data/records/chara_data.h"
 #include "foundation/safe_container.h"
 #include "stage/object/stage_obj.h"
 

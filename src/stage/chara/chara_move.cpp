@@ -3,8 +3,8 @@
 // placement on the grid and keeping the feet in place when the scale changes.
 #include <cmath>
 
-#include "data/stage_data.h"
-#include "data/system_data.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
 #include "stage/chara/chara_base.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/mode/mode_stage.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/stage_data.h"
-#include "data/system_data.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
 #include "stage/chara/chara_base.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/grid/stage_grid.h"

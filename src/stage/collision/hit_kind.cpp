@@ -1,6 +1,6 @@
 #include "stage/collision/hit_kind.h"
 
-#include "data/block_data.h"
+#include "data/records/block_data.h"
 #include "stage/hooks/block_conditions.h"
 
 int8_t GetHitKind(cBlockData& block, int blockKind) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "data/stage_data.h"
+#include "data/project/stage_data.h"
 
 void cScrollAxis::Setup(int axis, int size, int extent) {
   m_nAxis = axis;

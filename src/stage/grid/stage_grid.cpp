@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "data/stage_data.h"
+#include "data/project/stage_data.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/win/window.h"

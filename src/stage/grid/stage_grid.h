@@ -4,7 +4,7 @@
 // block number (chip) is 0 is empty.  Every index reaches the grid through checked
 // access, which reports a bad index and falls back to the first cell.
 #pragma once
-#include "data/block_data.h"
+#include "data/records/block_data.h"
 #include "foundation/safe_container.h"
 
 extern cSafeVector<cBlockData> g_StageGrid;

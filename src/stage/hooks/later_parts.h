@@ -2,7 +2,7 @@
 // entry says which part fills it in; until then it does the least that keeps the
 // simulation sound (mostly nothing).
 #pragma once
-#include "data/flow_cmd.h"
+#include "data/flow/flow_cmd.h"
 #include "foundation/safe_container.h"
 
 class cCharaBase;

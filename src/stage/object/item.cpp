@@ -1,6 +1,6 @@
 #include "stage/object/item.h"
 
-#include "data/stage_data.h"
+#include "data/project/stage_data.h"
 #include "stage/hooks/later_parts.h"
 #include "stage/mode/mode_stage.h"
 

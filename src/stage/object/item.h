@@ -2,7 +2,7 @@
 // of its definition (with the command list run when a character takes it), free on
 // the stage or carried by a character.
 #pragma once
-#include "data/item_data.h"
+#include "data/records/item_data.h"
 #include "stage/object/stage_obj.h"
 
 struct DDSURFACEDATA;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "data/stage_data.h"
+#include "data/project/stage_data.h"
 
 namespace {
 double AxisSpeed(double p) {

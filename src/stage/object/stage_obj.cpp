@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "data/stage_data.h"
+#include "data/project/stage_data.h"
 #include "draw/surface/surface.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/grid/stage_grid.h"

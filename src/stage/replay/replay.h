@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "data/progress_data.h"
+#include "data/save/progress_data.h"
 #include "foundation/record.h"
 
 class cInput;

@@ -8,8 +8,8 @@
 // Replay files are passed between players: a file is read whole into temporaries,
 // and only a complete, consistent file replaces what the records held.
 #pragma once
-#include "data/progress_data.h"
-#include "data/stage_data.h"
+#include "data/save/progress_data.h"
+#include "data/project/stage_data.h"
 #include "stage/replay/replay.h"
 
 constexpr const char* kReplayExt = "rplz_771";

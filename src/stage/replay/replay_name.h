@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "data/progress_data.h"
+#include "data/save/progress_data.h"
 
 // The proposal for a stage: the last component of stageName (after a backslash that is
 // not the second byte of a double-byte character, or after a slash), with the play

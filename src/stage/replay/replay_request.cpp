@@ -1,6 +1,6 @@
 #include "stage/replay/replay_request.h"
 
-#include "data/system_data.h"
+#include "data/project/system_data.h"
 #include "foundation/globals.h"
 #include "foundation/request.h"
 #include "platform/input/keyboard.h"

@@ -12,7 +12,7 @@
 #include "draw/surface/create.h"
 #include "draw/draw_support.h"
 #include "foundation/log.h"
-#include "platform/gfx/d3d9.h"
+#include "platform/gfx/d3d/d3d9.h"
 #include "platform/gfx/hooks.h"
 
 namespace draw_test {

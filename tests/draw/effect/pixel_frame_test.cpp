@@ -9,8 +9,8 @@
 
 #include "draw/blit/scene.h"
 #include "pixel_support.h"
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
 
 namespace draw_test {

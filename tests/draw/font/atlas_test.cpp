@@ -11,8 +11,8 @@
 #include "draw/font/font_restore.h"
 #include "draw/font/font_support.h"
 #include "foundation/text.h"
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
 
 namespace draw_test {

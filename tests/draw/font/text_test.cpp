@@ -10,7 +10,7 @@
 #include "draw/font/font_format.h"
 #include "draw/font/font_support.h"
 #include "draw/surface/create.h"
-#include "platform/gfx/glyph.h"
+#include "platform/gfx/gdi/glyph.h"
 #include "platform/text/sjis.h"
 
 namespace draw_test {

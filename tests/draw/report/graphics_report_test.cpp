@@ -8,7 +8,7 @@
 #include "draw/backend/graphics_report.h"
 #include "draw/draw_support.h"
 #include "foundation/log.h"
-#include "platform/gfx/d3d9.h"
+#include "platform/gfx/d3d/d3d9.h"
 #include "platform/gfx/diag.h"
 #include "platform/gfx/hooks.h"
 

@@ -6,8 +6,8 @@
 
 #include "draw/surface/bitmaps.h"
 #include "draw/draw_support.h"
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/ddraw.h"
+#include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/ddraw/ddraw.h"
 
 namespace restore_test {
 

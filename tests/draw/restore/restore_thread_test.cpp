@@ -11,7 +11,7 @@
 #include "draw/blit/fill.h"
 #include "draw/blit/scene.h"
 #include "foundation/globals.h"
-#include "platform/gfx/present.h"
+#include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/window.h"

@@ -1,0 +1,406 @@
+// The axis-aligned quad path of the Direct3D stand-in's rasteriser.  The drawing layer's
+// blits and fills are rectangles whose texture coordinates run along their sides, with one
+// colour: their texel columns are computed once per quad and their rows once per row,
+// exactly as the triangle path computes them, and the stage-0 combiner and the blend run
+// four dots at a time.  The combiner is taken in the form (texel x m + b) / 255 per channel
+// (selections, MODULATE and BLENDFACTORALPHA with one texture argument, anything without
+// a texture argument); blending off or SRCALPHA / INVSRCALPHA.  Other states go the
+// triangle way.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/d3d/d3d9_raster_detail.h"
+
+namespace plat::gfx::raster {
+namespace {
+
+// The helpers below are small and sit in the innermost loops: they are always inlined.
+#define PLAYER_RASTER_INLINE inline __attribute__((always_inline))
+
+typedef uint32_t V4 __attribute__((vector_size(16)));  // four ARGB colours
+typedef uint16_t V8 __attribute__((vector_size(16)));  // their channels in pairs
+
+// round(t / 255) in every lane, for t up to 65280: (t + 127) / 255.
+PLAYER_RASTER_INLINE V8 Div255(V8 t) {
+  t += 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+PLAYER_RASTER_INLINE V4 Splat(uint32_t v) { return V4{v, v, v, v}; }
+constexpr uint32_t kPairMask = 0x00FF00FF;
+
+// Blue and red (lo), green and alpha (hi) of four colours as 16-bit lanes, and back.
+PLAYER_RASTER_INLINE V8 Lo(V4 c) { return reinterpret_cast<V8>(c & Splat(kPairMask)); }
+PLAYER_RASTER_INLINE V8 Hi(V4 c) { return reinterpret_cast<V8>((c >> 8) & Splat(kPairMask)); }
+PLAYER_RASTER_INLINE V4 Pack(V8 lo, V8 hi) { return reinterpret_cast<V4>(lo) | (reinterpret_cast<V4>(hi) << 8); }
+
+// The combiner as (texel x m + b) / 255 per channel.
+struct Stage {
+  V8 mLo, mHi, bLo, bHi;
+};
+
+PLAYER_RASTER_INLINE V4 Combine4(V4 t, const Stage& s) {
+  return Pack(Div255(Lo(t) * s.mLo + s.bLo), Div255(Hi(t) * s.mHi + s.bHi));
+}
+
+// Source over destination with the source's alpha: (s a + d (255 - a)) / 255 per channel.
+PLAYER_RASTER_INLINE V4 Over4(V4 s, V4 d) {
+  const V4 a = s >> 24;
+  const V8 fa = reinterpret_cast<V8>(a | (a << 16));
+  const V8 fd = reinterpret_cast<V8>(Splat(0x00FF00FF)) - fa;
+  return Pack(Div255(Lo(s) * fa + Lo(d) * fd), Div255(Hi(s) * fa + Hi(d) * fd));
+}
+
+// --- Target pixels, four at a time -------------------------------------------------------
+
+template <PixelFormat F>
+struct Target4;
+
+// Raw pixels (16-bit ones widened to 32) and their colours.
+template <bool kAlpha>
+struct Target4Argb32 {
+  static constexpr int kBytes = 4;
+  PLAYER_RASTER_INLINE static V4 LoadRaw(const uint8_t* p) {
+    V4 v;
+    std::memcpy(&v, p, 16);
+    return v;
+  }
+  PLAYER_RASTER_INLINE static void StoreRaw(uint8_t* p, V4 v) { std::memcpy(p, &v, 16); }
+  PLAYER_RASTER_INLINE static V4 Decode(V4 v) { return kAlpha ? v : (v | Splat(0xFF000000)); }
+  PLAYER_RASTER_INLINE static V4 Encode(V4 c) { return kAlpha ? c : (c & Splat(0x00FFFFFF)); }
+};
+template <>
+struct Target4<PixelFormat::X8R8G8B8> : Target4Argb32<false> {};
+template <>
+struct Target4<PixelFormat::A8R8G8B8> : Target4Argb32<true> {};
+
+// Four 16-bit pixels widened to 32-bit lanes, and back.
+PLAYER_RASTER_INLINE V4 Load16(const uint8_t* p) {
+  uint16_t v[4];
+  std::memcpy(v, p, 8);
+  return V4{v[0], v[1], v[2], v[3]};
+}
+PLAYER_RASTER_INLINE void Store16(uint8_t* p, V4 c) {
+  const uint16_t v[4] = {static_cast<uint16_t>(c[0]), static_cast<uint16_t>(c[1]), static_cast<uint16_t>(c[2]),
+                         static_cast<uint16_t>(c[3])};
+  std::memcpy(p, v, 8);
+}
+
+// Widening by replication of the top bits, narrowing by truncation (platform/gfx/pixel.h).
+PLAYER_RASTER_INLINE V4 Decode1555(V4 v, bool alpha) {
+  const V4 r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+  const V4 a = alpha ? ((Splat(0) - ((v >> 15) & 1)) & Splat(0xFF000000)) : Splat(0xFF000000);
+  return a | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+}
+
+template <>
+struct Target4<PixelFormat::R5G6B5> {
+  static constexpr int kBytes = 2;
+  PLAYER_RASTER_INLINE static V4 LoadRaw(const uint8_t* p) { return Load16(p); }
+  PLAYER_RASTER_INLINE static void StoreRaw(uint8_t* p, V4 v) { Store16(p, v); }
+  PLAYER_RASTER_INLINE static V4 Decode(V4 v) {
+    const V4 r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+    return Splat(0xFF000000) | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+  }
+  PLAYER_RASTER_INLINE static V4 Encode(V4 c) {
+    return ((c >> 8) & Splat(0xF800)) | ((c >> 5) & Splat(0x07E0)) | ((c >> 3) & Splat(0x001F));
+  }
+};
+
+template <bool kAlpha>
+struct Target4Rgb555 {
+  static constexpr int kBytes = 2;
+  PLAYER_RASTER_INLINE static V4 LoadRaw(const uint8_t* p) { return Load16(p); }
+  PLAYER_RASTER_INLINE static void StoreRaw(uint8_t* p, V4 v) { Store16(p, v); }
+  PLAYER_RASTER_INLINE static V4 Decode(V4 v) { return Decode1555(v, kAlpha); }
+  PLAYER_RASTER_INLINE static V4 Encode(V4 c) {
+    V4 v = ((c >> 9) & Splat(0x7C00)) | ((c >> 6) & Splat(0x03E0)) | ((c >> 3) & Splat(0x001F));
+    if (kAlpha) v |= (c >> 16) & Splat(0x8000);
+    return v;
+  }
+};
+template <>
+struct Target4<PixelFormat::A1R5G5B5> : Target4Rgb555<true> {};
+template <>
+struct Target4<PixelFormat::X1R5G5B5> : Target4Rgb555<false> {};
+
+// --- The quad ------------------------------------------------------------------------------
+
+enum SourceKind { kPassTexel, kCombineTexel, kConstant };
+enum BlendKind { kWrite, kOver };
+
+struct Quad {
+  const PixelView* target = nullptr;
+  const PixelView* texture = nullptr;
+  int i0 = 0, n = 0;    // columns i0 .. i0 + n - 1
+  int j0 = 0, j1 = -1;  // rows
+  std::vector<int> columns;  // texel column of each dot, padded to a multiple of four
+  bool linear = false;       // columns run columns[0], columns[0] + 1, ... inside the texture
+  TexelStepper rows;
+  Stage stage{};
+  uint32_t constant = 0;
+};
+
+// Four texels of the row from column k (count of them, the rest 0) as ARGB.
+template <int kTex, bool kLinear>
+PLAYER_RASTER_INLINE V4 Texels(const uint8_t* row, const Quad& q, int k, int count) {
+  const int* c = q.columns.data() + k;
+  if constexpr (kTex == kTexArgb32) {
+    if (kLinear && count == 4) {
+      V4 v;
+      std::memcpy(&v, row + 4 * static_cast<ptrdiff_t>(c[0]), 16);
+      return v;
+    }
+    V4 v = Splat(0);
+    const uint32_t* r = reinterpret_cast<const uint32_t*>(row);
+    for (int l = 0; l < count; ++l) {
+      uint32_t t;
+      std::memcpy(&t, r + c[l], 4);
+      v[l] = t;
+    }
+    return v;
+  } else {
+    if (kLinear && count == 4) return Decode1555(Load16(row + 2 * static_cast<ptrdiff_t>(c[0])), true);
+    V4 v = Splat(0);
+    for (int l = 0; l < count; ++l) {
+      uint16_t t;
+      std::memcpy(&t, row + 2 * static_cast<ptrdiff_t>(c[l]), 2);
+      v[l] = t;
+    }
+    return Decode1555(v, true);
+  }
+}
+
+// Four dots at p (count of them).
+template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
+PLAYER_RASTER_INLINE void Dots(uint8_t* p, const uint8_t* texRow, const Quad& q, int k, int count) {
+  using T = Target4<F>;
+  V4 s;
+  if constexpr (kSource == kConstant) {
+    s = Splat(q.constant);
+  } else {
+    s = Texels<kTex, kLinear>(texRow, q, k, count);
+    if constexpr (kSource == kCombineTexel) s = Combine4(s, q.stage);
+  }
+  uint8_t tail[16];
+  uint8_t* at = p;
+  if (count < 4) {
+    std::memset(tail, 0, sizeof(tail));
+    std::memcpy(tail, p, static_cast<size_t>(count) * T::kBytes);
+    at = tail;
+  }
+  V4 out;
+  if constexpr (kBlend == kOver) {
+    const uint32_t all = s[0] & s[1] & s[2] & s[3], any = s[0] | s[1] | s[2] | s[3];
+    if (count == 4 && (any >> 24) == 0) return;  // wholly transparent
+    if (count == 4 && (all >> 24) == 255) {
+      out = T::Encode(s);
+    } else {
+      // Dots of alpha 0 keep their raw pixel (unused bits included).
+      const V4 raw = T::LoadRaw(at);
+      const V4 keep = reinterpret_cast<V4>((s >> 24) == 0);
+      out = (raw & keep) | (T::Encode(Over4(s, T::Decode(raw))) & ~keep);
+    }
+  } else {
+    out = T::Encode(s);
+  }
+  T::StoreRaw(at, out);
+  if (count < 4) std::memcpy(p, tail, static_cast<size_t>(count) * T::kBytes);
+}
+
+#undef PLAYER_RASTER_INLINE
+
+template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
+void Rows(Quad& q) {
+  const int full = q.n & ~3;
+  for (int j = q.j0; j <= q.j1; ++j) {
+    uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * Target4<F>::kBytes;
+    const uint8_t* texRow = kSource == kConstant ? nullptr : q.texture->Row(q.rows.index());
+    int k = 0;
+    for (; k < full; k += 4, p += 4 * Target4<F>::kBytes) Dots<F, kTex, kSource, kBlend, kLinear>(p, texRow, q, k, 4);
+    if (k < q.n) Dots<F, kTex, kSource, kBlend, kLinear>(p, texRow, q, k, q.n - k);
+    if (kSource != kConstant) q.rows.Next();
+  }
+}
+
+typedef void (*RowsFn)(Quad&);
+
+template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend>
+RowsFn ChooseLinear(bool linear) {
+  return linear ? Rows<F, kTex, kSource, kBlend, true> : Rows<F, kTex, kSource, kBlend, false>;
+}
+
+template <PixelFormat F, BlendKind kBlend>
+RowsFn ChooseSource(int tex, SourceKind source, bool linear) {
+  if (source == kConstant) return Rows<F, kTexArgb32, kConstant, kBlend, false>;
+  const bool pass = source == kPassTexel;
+  if (tex == kTexArgb32)
+    return pass ? ChooseLinear<F, kTexArgb32, kPassTexel, kBlend>(linear)
+                : ChooseLinear<F, kTexArgb32, kCombineTexel, kBlend>(linear);
+  return pass ? ChooseLinear<F, kTex1555, kPassTexel, kBlend>(linear)
+              : ChooseLinear<F, kTex1555, kCombineTexel, kBlend>(linear);
+}
+
+template <PixelFormat F>
+RowsFn ChooseBlend(BlendKind blend, int tex, SourceKind source, bool linear) {
+  return blend == kOver ? ChooseSource<F, kOver>(tex, source, linear) : ChooseSource<F, kWrite>(tex, source, linear);
+}
+
+RowsFn ChooseRows(PixelFormat f, BlendKind blend, int tex, SourceKind source, bool linear) {
+  switch (f) {
+    case PixelFormat::X8R8G8B8: return ChooseBlend<PixelFormat::X8R8G8B8>(blend, tex, source, linear);
+    case PixelFormat::A8R8G8B8: return ChooseBlend<PixelFormat::A8R8G8B8>(blend, tex, source, linear);
+    case PixelFormat::R5G6B5: return ChooseBlend<PixelFormat::R5G6B5>(blend, tex, source, linear);
+    case PixelFormat::A1R5G5B5: return ChooseBlend<PixelFormat::A1R5G5B5>(blend, tex, source, linear);
+    case PixelFormat::X1R5G5B5: return ChooseBlend<PixelFormat::X1R5G5B5>(blend, tex, source, linear);
+    case PixelFormat::Index8: break;
+  }
+  return nullptr;
+}
+
+// --- States --------------------------------------------------------------------------------
+
+bool UsesTexture(const StageState& s) {
+  auto uses = [](DWORD op, DWORD a1, DWORD a2) {
+    if (op == D3DTOP_DISABLE) return false;
+    if (op == D3DTOP_SELECTARG1) return a1 == D3DTA_TEXTURE;
+    if (op == D3DTOP_SELECTARG2) return a2 == D3DTA_TEXTURE;
+    return a1 == D3DTA_TEXTURE || a2 == D3DTA_TEXTURE;
+  };
+  if (s.colorOp == D3DTOP_DISABLE) return false;
+  return uses(s.colorOp, s.colorArg1, s.colorArg2) || uses(s.alphaOp, s.alphaArg1, s.alphaArg2);
+}
+
+// One channel (at `shift`) of the combiner as (texel x m + b) / 255; false when it is not
+// of that form.
+bool ChannelForm(DWORD op, DWORD arg1, DWORD arg2, int shift, uint32_t diffuse, uint32_t factor, uint32_t& m,
+                 uint32_t& b) {
+  const bool t1 = arg1 == D3DTA_TEXTURE, t2 = arg2 == D3DTA_TEXTURE;
+  auto value = [&](DWORD arg) { return ((arg == D3DTA_TFACTOR ? factor : diffuse) >> shift) & 255; };
+  const uint32_t c1 = t1 ? 0 : value(arg1), c2 = t2 ? 0 : value(arg2), fa = factor >> 24;
+  m = 0;
+  b = 0;
+  switch (op) {
+    case D3DTOP_SELECTARG1: t1 ? (m = 255) : (b = 255 * c1); return true;
+    case D3DTOP_SELECTARG2: t2 ? (m = 255) : (b = 255 * c2); return true;
+    case D3DTOP_MODULATE:
+      if (t1 && t2) return false;
+      if (t1 || t2) m = t1 ? c2 : c1;
+      else b = 255 * ((c1 * c2 + 127) / 255);
+      return true;
+    case D3DTOP_BLENDFACTORALPHA:
+      if (t1 && t2) m = 255;
+      else if (t1) m = fa, b = c2 * (255 - fa);
+      else if (t2) m = 255 - fa, b = c1 * fa;
+      else b = c1 * fa + c2 * (255 - fa);
+      return true;
+    default: return false;
+  }
+}
+
+bool StageForm(const StageState& s, uint32_t diffuse, uint32_t factor, Stage& out, bool& pass) {
+  uint32_t m[4], b[4];
+  for (int k = 0; k < 3; ++k)
+    if (!ChannelForm(s.colorOp, s.colorArg1, s.colorArg2, 8 * k, diffuse, factor, m[k], b[k])) return false;
+  if (s.alphaOp == D3DTOP_DISABLE) {
+    m[3] = 0;
+    b[3] = 255 * (diffuse >> 24);
+  } else if (!ChannelForm(s.alphaOp, s.alphaArg1, s.alphaArg2, 24, diffuse, factor, m[3], b[3])) {
+    return false;
+  }
+  pass = true;
+  for (int k = 0; k < 4; ++k) pass = pass && m[k] == 255 && b[k] == 0;
+  out.mLo = reinterpret_cast<V8>(Splat(m[2] << 16 | m[0]));
+  out.mHi = reinterpret_cast<V8>(Splat(m[3] << 16 | m[1]));
+  out.bLo = reinterpret_cast<V8>(Splat(b[2] << 16 | b[0]));
+  out.bHi = reinterpret_cast<V8>(Splat(b[3] << 16 | b[1]));
+  return true;
+}
+
+// The dots a side from a to b (snapped) covers, by the top-left rule: first and count.
+void Cover(int64_t a, int64_t b, int lo, int hi, int& first, int& count) {
+  const int64_t from = CeilDiv(std::min(a, b), kSub), to = CeilDiv(std::max(a, b), kSub);  // to excluded
+  const int64_t f = std::max<int64_t>(from, lo), t = std::min<int64_t>(to, hi);
+  first = static_cast<int>(f);
+  count = t > f ? static_cast<int>(t - f) : 0;
+}
+
+// The texel index at dot `first` along a side from a to b (snapped) whose texture
+// coordinate runs from ta to tb (snapped), stepping one dot at a time.
+TexelStepper SideStepper(int64_t a, int64_t b, int64_t ta, int64_t tb, int first, int size) {
+  Wide span = b - a, dt = static_cast<Wide>(tb) - ta;
+  Wide n = static_cast<Wide>(ta) * span + dt * (kSub * first - a);
+  if (span < 0) span = -span, n = -n, dt = -dt;
+  return TexelStepper(n, dt * kSub, span * kTexSub, size);
+}
+
+}  // namespace
+
+bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVertex* v, const RasterState& state) {
+  // v[0] and v[3] are opposite corners; xb / yb come from the corner beside v[0].
+  int bx, by;  // the vertices sharing v[0]'s y and x
+  if (v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y) {
+    bx = 2, by = 1;  // the layer's order: top-left, bottom-left, top-right, bottom-right
+  } else if (v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[1].y && v[2].y == v[3].y) {
+    bx = 1, by = 2;
+  } else {
+    return false;
+  }
+  if (!(v[0].u == v[by].u && v[bx].u == v[3].u && v[0].v == v[bx].v && v[by].v == v[3].v)) return false;
+  for (int k = 1; k < 4; ++k)
+    if (v[k].rhw != v[0].rhw || v[k].diffuse != v[0].diffuse) return false;
+
+  BlendKind blend;
+  if (!state.blend || (state.srcBlend == D3DBLEND_ONE && state.destBlend == D3DBLEND_ZERO))
+    blend = kWrite;
+  else if (state.srcBlend == D3DBLEND_SRCALPHA && state.destBlend == D3DBLEND_INVSRCALPHA)
+    blend = kOver;
+  else
+    return false;
+
+  Quad q;
+  const PixelView* texture = UsableTexture(state);
+  SourceKind source = kConstant;
+  if (texture && UsesTexture(state.stage)) {
+    const TexKind kind = TexKindOf(texture);
+    if (kind != kTexArgb32 && kind != kTex1555) return false;
+    bool pass = false;
+    if (!StageForm(state.stage, v[0].diffuse, state.textureFactor, q.stage, pass)) return false;
+    source = pass ? kPassTexel : kCombineTexel;
+  } else {
+    q.constant = CombineStage(state.stage, 0xFFFFFFFF, v[0].diffuse, state.textureFactor);
+  }
+  const int tex = texture ? TexKindOf(texture) : kTexArgb32;
+  const RowsFn rows = ChooseRows(target.format, blend, tex, source, false);
+  if (!rows) return false;
+
+  if (!target.bits || clip.left >= clip.right || clip.top >= clip.bottom) return true;
+  int64_t xa, xb, ya, yb;
+  if (!SnapPosition(v[0].x, xa) || !SnapPosition(v[bx].x, xb) || !SnapPosition(v[0].y, ya) ||
+      !SnapPosition(v[by].y, yb))
+    return true;  // neither triangle is drawn
+  int rowCount = 0;
+  Cover(xa, xb, clip.left, clip.right, q.i0, q.n);
+  Cover(ya, yb, clip.top, clip.bottom, q.j0, rowCount);
+  if (q.n == 0 || rowCount == 0) return true;
+  q.j1 = q.j0 + rowCount - 1;
+  q.target = &target;
+  q.texture = texture;
+  RowsFn draw = rows;
+  if (source != kConstant) {
+    TexelStepper columns = SideStepper(xa, xb, SnapTexel(v[0].u, texture->width), SnapTexel(v[bx].u, texture->width),
+                                       q.i0, texture->width);
+    q.rows = SideStepper(ya, yb, SnapTexel(v[0].v, texture->height), SnapTexel(v[by].v, texture->height), q.j0,
+                         texture->height);
+    q.linear = columns.unitStep() && columns.index() + q.n <= texture->width;
+    q.columns.resize(static_cast<size_t>((q.n + 3) & ~3));
+    for (int k = 0; k < q.n; ++k, columns.Next()) q.columns[k] = columns.index();
+    std::fill(q.columns.begin() + q.n, q.columns.end(), q.columns[q.n - 1]);
+    draw = ChooseRows(target.format, blend, tex, source, q.linear);
+  }
+  draw(q);
+  return true;
+}
+
+}  // namespace plat::gfx::raster

@@ -1,0 +1,215 @@
+#include "platform/gfx/d3d/d3dx9.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/bmp.h"
+#include "platform/gfx/d3d/d3d9_raster.h"
+#include "platform/gfx/gdi/glyph.h"
+#include "platform/gfx/hooks.h"
+#include "platform/text/sjis.h"
+
+namespace plat::gfx {
+namespace {
+
+class Sprite final : public ID3DXSprite {
+ public:
+  explicit Sprite(IDirect3DDevice9* device) : m_device(device) { m_device->AddRef(); }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG left = --m_refs;
+    if (left == 0) {
+      IDirect3DDevice9* device = m_device;
+      delete this;
+      device->Release();
+    }
+    return left;
+  }
+  HRESULT Begin(DWORD flags) override {
+    if (m_begun || (flags & ~(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE))) return D3DERR_INVALIDCALL;
+    DrawTarget target;
+    if (!CurrentDrawTarget(m_device, &target)) return D3DERR_INVALIDCALL;  // outside a scene
+    m_begun = true;
+    return D3D_OK;
+  }
+  HRESULT End() override {
+    if (!m_begun) return D3DERR_INVALIDCALL;
+    m_begun = false;
+    return D3D_OK;
+  }
+  HRESULT OnLostDevice() override {
+    m_begun = false;
+    return D3D_OK;
+  }
+  HRESULT OnResetDevice() override { return D3D_OK; }
+  bool begun() const { return m_begun; }
+
+ private:
+  ~Sprite() override = default;
+  IDirect3DDevice9* m_device;
+  std::atomic<ULONG> m_refs{1};
+  bool m_begun = false;
+};
+
+class Font final : public ID3DXFont {
+ public:
+  Font(IDirect3DDevice9* device, std::shared_ptr<GlyphFont> glyphs) : m_device(device), m_glyphs(std::move(glyphs)) {
+    m_device->AddRef();
+  }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG left = --m_refs;
+    if (left == 0) {
+      IDirect3DDevice9* device = m_device;
+      delete this;
+      device->Release();
+    }
+    return left;
+  }
+  INT DrawTextA(ID3DXSprite* sprite, const char* text, INT count, RECT* rect, DWORD format, D3DCOLOR color) override;
+  HRESULT OnLostDevice() override { return D3D_OK; }
+  HRESULT OnResetDevice() override { return D3D_OK; }
+
+ private:
+  ~Font() override = default;
+  IDirect3DDevice9* m_device;
+  std::shared_ptr<GlyphFont> m_glyphs;
+  std::atomic<ULONG> m_refs{1};
+};
+
+// SRCALPHA / INVSRCALPHA blending of src (alpha a) over dst, as the rasteriser does it.
+inline uint32_t BlendOver(uint32_t src, uint32_t dst, uint32_t a) {
+  if (a == 0) return dst;
+  if (a == 255) return src;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= ((((src >> shift) & 255) * a + ((dst >> shift) & 255) * (255 - a) + 127) / 255) << shift;
+  return out;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t nl = text.find('\n', start);  // 0x0A is never the second byte of a character
+    lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+INT Font::DrawTextA(ID3DXSprite* sprite, const char* text, INT count, RECT* rect, DWORD format, D3DCOLOR color) {
+  if (!text || !rect || (format & ~(DT_NOCLIP | DT_CALCRECT))) return 0;
+  const std::string_view all(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
+  if (all.empty()) {
+    if (format & DT_CALCRECT) {
+      rect->right = rect->left;
+      rect->bottom = rect->top;
+    }
+    return 0;
+  }
+  const std::vector<std::string_view> lines = SplitLines(all);
+  const int cell = m_glyphs->cellHeight();
+  const int height = cell * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    int width = 0;
+    for (std::string_view line : lines) width = std::max(width, m_glyphs->TextWidth(line));
+    rect->right = rect->left + width;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+  if (sprite && !static_cast<Sprite*>(sprite)->begun()) return 0;
+  DrawTarget target;
+  if (!CurrentDrawTarget(m_device, &target)) return 0;
+  RECT clip = target.viewport;
+  if (!(format & DT_NOCLIP)) {
+    clip.left = std::max(clip.left, rect->left);
+    clip.top = std::max(clip.top, rect->top);
+    clip.right = std::min(clip.right, rect->right);
+    clip.bottom = std::min(clip.bottom, rect->bottom);
+  }
+  const PixelView& view = target.view;
+  const uint32_t rgb = color & 0x00FFFFFF, alpha = color >> 24;
+  // 32-bit targets blend in place (the same rule, without the format conversions).
+  const bool wide = view.format == PixelFormat::A8R8G8B8 || view.format == PixelFormat::X8R8G8B8;
+  const uint32_t opaque = view.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    m_glyphs->Draw(lines[n], rect->left, rect->top + static_cast<int>(n) * cell, Coverage::Grey,
+                   [&](int x, int y, uint8_t coverage) {
+                     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
+                     const uint32_t a = (coverage * alpha + 127) / 255;
+                     if (wide) {
+                       uint8_t* p = view.Row(y) + 4 * x;
+                       uint32_t dst;
+                       std::memcpy(&dst, p, 4);
+                       const uint32_t out = BlendOver((a << 24) | rgb, dst | opaque, a) & ~opaque;
+                       std::memcpy(p, &out, 4);
+                       return;
+                     }
+                     const uint32_t dst = ToArgb(view.format, view.Get(x, y));
+                     const uint32_t out = BlendArgb((a << 24) | rgb, dst, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+                     view.Set(x, y, FromArgb(view.format, out));
+                   });
+  }
+  return height;
+}
+
+}  // namespace
+}  // namespace plat::gfx
+
+HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture) {
+  if (!device || !texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  return device->CreateTexture(width, height, mipLevels, usage, format, pool, texture, nullptr);
+}
+
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT width, UINT height,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                     PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+  using namespace plat::gfx;
+  if (!device || !file || !texture || srcInfo || palette) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  if (width == 0 || height == 0 || width == D3DX_DEFAULT || height == D3DX_DEFAULT || mipLevels != 1 ||
+      filter != D3DX_FILTER_NONE || (mipFilter != D3DX_DEFAULT && mipFilter != D3DX_FILTER_NONE))
+    return D3DERR_INVALIDCALL;
+  DibImage dib;
+  if (!LoadBmpFile(file, dib)) return D3DXERR_INVALIDDATA;
+  IDirect3DTexture9* made = nullptr;
+  if (HRESULT hr = device->CreateTexture(width, height, 1, usage, format, pool, &made, nullptr)) return hr;
+  const PixelView view = TexturePixels(made);  // new texels are transparent black
+  const int w = std::min(view.width, dib.width), h = std::min(view.height, dib.height);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t argb = dib.ReadArgb(x, y);
+      view.Set(x, y, colorKey != 0 && argb == colorKey ? 0 : FromArgb(view.format, argb));
+    }
+  *texture = made;
+  return D3D_OK;
+}
+
+HRESULT D3DXCreateFontIndirectA(IDirect3DDevice9* device, const D3DXFONT_DESCA* desc, ID3DXFont** font) {
+  using namespace plat::gfx;
+  if (HRESULT hr = TakeInjectedFailure("D3DXCreateFontIndirect")) return hr;
+  if (!device || !desc || !font) return D3DERR_INVALIDCALL;
+  *font = nullptr;
+  const std::string face = plat::SjisToUtf8(std::string_view(desc->FaceName, strnlen(desc->FaceName, sizeof(desc->FaceName))));
+  std::shared_ptr<GlyphFont> glyphs = GlyphFont::Open(face, desc->Height, static_cast<int>(desc->Width));
+  if (!glyphs) return D3DERR_NOTAVAILABLE;
+  *font = new Font(device, std::move(glyphs));
+  return D3D_OK;
+}
+
+HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite) {
+  using namespace plat::gfx;
+  if (HRESULT hr = TakeInjectedFailure("D3DXCreateSprite")) return hr;
+  if (!device || !sprite) return D3DERR_INVALIDCALL;
+  *sprite = new Sprite(device);
+  return D3D_OK;
+}

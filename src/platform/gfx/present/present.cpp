@@ -1,0 +1,303 @@
+#include "platform/gfx/present/present.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/gfx/hooks.h"
+#include "platform/gfx/present/present_convert.h"
+#include "platform/win/clock.h"
+#include "platform/win/msgbox.h"
+
+namespace plat::gfx {
+namespace {
+
+struct Mailbox {
+  std::mutex mutex;
+  // The newest frame, rows packed (pitch = width x bytes).
+  std::vector<uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  PixelFormat format = PixelFormat::X8R8G8B8;
+  PALETTEENTRY palette[256] = {};
+  DisplayState state;
+  uint64_t frameSeq = 0;    // raised by every posted frame or palette
+  uint64_t stateSeq = 0;    // raised by every change of the display state
+};
+
+Mailbox& TheMailbox() {
+  static Mailbox box;
+  return box;
+}
+
+std::atomic<int> g_cursorCount{0};
+
+// What the pump saw last (main thread only).
+uint64_t g_shownFrameSeq = 0;
+uint64_t g_shownStateSeq = 0;
+
+}  // namespace
+
+void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
+  if (!front.bits || front.width <= 0 || front.height <= 0) return;
+  Mailbox& box = TheMailbox();
+  const size_t rowBytes = static_cast<size_t>(front.width) * BytesPerPixel(front.format);
+  std::lock_guard<std::mutex> lock(box.mutex);
+  box.pixels.resize(rowBytes * static_cast<size_t>(front.height));
+  for (int y = 0; y < front.height; ++y) std::memcpy(box.pixels.data() + rowBytes * y, front.Row(y), rowBytes);
+  box.width = front.width;
+  box.height = front.height;
+  box.format = front.format;
+  if (palette) std::memcpy(box.palette, palette, sizeof(box.palette));
+  ++box.frameSeq;
+}
+
+void PostPalette(const PALETTEENTRY* palette) {
+  if (!palette) return;
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  std::memcpy(box.palette, palette, sizeof(box.palette));
+  if (box.format == PixelFormat::Index8) ++box.frameSeq;
+}
+
+void PostFullScreen(bool fullScreen) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (box.state.fullScreen == fullScreen) return;
+  box.state.fullScreen = fullScreen;
+  ++box.stateSeq;
+}
+
+void PostTitle(const std::string& utf8) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  box.state.title = utf8;
+  ++box.stateSeq;
+}
+
+void PostWindowLook(const WindowLook& look) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (box.state.window == look) return;
+  box.state.window = look;
+  ++box.stateSeq;
+}
+
+namespace {
+std::atomic<int64_t> g_clientOrigin{0};  // x in the high half, y in the low half
+}  // namespace
+
+POINT ScreenClientOrigin() {
+  const int64_t packed = g_clientOrigin.load();
+  return POINT{static_cast<LONG>(packed >> 32), static_cast<LONG>(static_cast<int32_t>(packed & 0xFFFFFFFF))};
+}
+
+void NoteScreenClientOrigin(POINT origin) {
+  g_clientOrigin = (static_cast<int64_t>(origin.x) << 32) | static_cast<uint32_t>(origin.y);
+}
+
+namespace {
+void PostCursor(bool visible) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (box.state.cursorVisible == visible) return;
+  box.state.cursorVisible = visible;
+  ++box.stateSeq;
+}
+}  // namespace
+
+void NullPresenter::Show(const uint32_t* argb, int width, int height) {
+  m_frame.assign(argb, argb + static_cast<size_t>(width) * height);
+  m_width = width;
+  m_height = height;
+  ++m_shown;
+}
+
+uint32_t NullPresenter::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+  return m_frame[static_cast<size_t>(y) * m_width + x];
+}
+
+std::unique_ptr<Presenter> CreateDefaultPresenter() {
+  if (!plat::IsHeadless()) {
+    if (auto sdl = CreateSdlPresenter()) return sdl;
+  }
+  return std::make_unique<NullPresenter>();
+}
+
+bool PumpPresenter(Presenter& presenter) {
+  Mailbox& box = TheMailbox();
+  static std::vector<uint8_t> pixels;
+  static std::vector<uint32_t> argb;
+  PALETTEENTRY palette[256];
+  DisplayState state;
+  bool stateChanged = false, frameChanged = false;
+  int width = 0, height = 0;
+  PixelFormat format = PixelFormat::X8R8G8B8;
+  {
+    std::lock_guard<std::mutex> lock(box.mutex);
+    if (box.stateSeq != g_shownStateSeq) {
+      state = box.state;
+      g_shownStateSeq = box.stateSeq;
+      stateChanged = true;
+    }
+    if (box.frameSeq != g_shownFrameSeq && box.width > 0) {
+      pixels = box.pixels;
+      width = box.width;
+      height = box.height;
+      format = box.format;
+      std::memcpy(palette, box.palette, sizeof(palette));
+      g_shownFrameSeq = box.frameSeq;
+      frameChanged = true;
+    }
+  }
+  if (stateChanged) presenter.Apply(state);
+  presenter.Track();
+  if (!frameChanged) return false;
+  PixelView view;
+  view.bits = pixels.data();
+  view.width = width;
+  view.height = height;
+  view.pitch = width * BytesPerPixel(format);
+  view.format = format;
+  argb.resize(static_cast<size_t>(width) * height);
+  ConvertFrameToArgb(view, palette, argb.data(), width);
+  presenter.Show(argb.data(), width, height);
+  return true;
+}
+
+void ResetPresentState() {
+  Mailbox& box = TheMailbox();
+  {
+    std::lock_guard<std::mutex> lock(box.mutex);
+    box.pixels.clear();
+    box.width = box.height = 0;
+    box.format = PixelFormat::X8R8G8B8;
+    for (PALETTEENTRY& e : box.palette) e = PALETTEENTRY{};
+    box.state = DisplayState{};
+    ++box.frameSeq;
+    ++box.stateSeq;
+  }
+  g_cursorCount = 0;
+  SetDisplayPacing(0);
+  NoteScreenClientOrigin(POINT{});
+}
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+
+// Display pacing: the tick period and the time the last shown frame reached the display.
+struct Pacing {
+  std::mutex mutex;
+  double tickSeconds = 0;
+  bool anchored = false;
+  SteadyClock::time_point anchor;
+  SteadyClock::time_point lastTick;
+};
+
+Pacing& ThePacing() {
+  static Pacing pacing;
+  return pacing;
+}
+
+// A tick falls this long before the refresh it is shown at, so that the frame posted at
+// the tick reaches the main thread and the display in time and the main thread does not
+// wait in the vertical-sync present while the game thread draws the next frame.
+constexpr double kLeadSeconds = 0.003;
+
+// The next display-paced tick, or false when the display does not pace the blank.
+bool NextDisplayTick(SteadyClock::time_point* tick) {
+  Pacing& p = ThePacing();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  if (p.tickSeconds <= 0 || !p.anchored) return false;
+  const auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(p.tickSeconds));
+  const auto lead = std::chrono::duration_cast<SteadyClock::duration>(
+      std::chrono::duration<double>(std::min(kLeadSeconds, p.tickSeconds / 4)));
+  const auto now = SteadyClock::now();
+  // Never the tick returned last time: at least half a period after it.
+  const auto earliest = std::max(now, p.lastTick + period / 2);
+  const auto grid = p.anchor - lead;
+  auto n = (earliest - grid) / period;
+  if (n < 0) n = 0;
+  auto next = grid + n * period;
+  while (next <= earliest) next += period;
+  p.lastTick = next;
+  *tick = next;
+  return true;
+}
+}  // namespace
+
+void SetDisplayPacing(double tickSeconds) {
+  Pacing& p = ThePacing();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.tickSeconds = tickSeconds > 0 ? tickSeconds : 0;
+  p.anchored = false;
+  p.lastTick = SteadyClock::time_point{};
+}
+
+void NoteDisplayBlank() {
+  Pacing& p = ThePacing();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  if (p.tickSeconds <= 0) return;
+  p.anchor = SteadyClock::now();
+  p.anchored = true;
+}
+
+bool DisplayPaces() {
+  Pacing& p = ThePacing();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  return p.tickSeconds > 0;
+}
+
+int RefreshesPerTick(double displayHz, int emulatedHz) {
+  if (displayHz <= 0 || emulatedHz <= 0) return 0;
+  const int multiple = static_cast<int>(std::lround(displayHz / emulatedHz));
+  if (multiple < 1) return 0;
+  return std::fabs(displayHz / multiple - emulatedHz) <= 1.5 ? multiple : 0;
+}
+
+FrameRect FitFrame(int outW, int outH, int frameW, int frameH) {
+  if (outW <= 0 || outH <= 0 || frameW <= 0 || frameH <= 0) return FrameRect{0, 0, std::max(outW, 0), std::max(outH, 0)};
+  const int scale = std::min(outW / frameW, outH / frameH);
+  int w, h;
+  if (scale >= 1) {
+    w = frameW * scale;
+    h = frameH * scale;
+  } else if (static_cast<int64_t>(outW) * frameH <= static_cast<int64_t>(outH) * frameW) {
+    w = outW;
+    h = static_cast<int>(static_cast<int64_t>(frameH) * outW / frameW);
+  } else {
+    h = outH;
+    w = static_cast<int>(static_cast<int64_t>(frameW) * outH / frameH);
+  }
+  return FrameRect{(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
+void WaitForVBlank() {
+  SteadyClock::time_point tick;
+  if (NextDisplayTick(&tick)) {
+    std::this_thread::sleep_until(tick);
+    return;
+  }
+  const uint64_t rate = static_cast<uint64_t>(RefreshRate());
+  const DWORD start = timeGetTime();
+  const uint64_t next = static_cast<uint64_t>(start) * rate / 1000 + 1;
+  for (;;) {
+    const DWORD now = timeGetTime();
+    if (now < start) return;  // the clock wrapped: treat it as the blank
+    if (static_cast<uint64_t>(now) * rate / 1000 >= next) return;
+    Sleep(1);
+  }
+}
+
+}  // namespace plat::gfx
+
+int ShowCursor(BOOL show) {
+  const int count = show ? ++plat::gfx::g_cursorCount : --plat::gfx::g_cursorCount;
+  plat::gfx::PostCursor(count >= 0);
+  return count;
+}
