@@ -6,34 +6,17 @@
 // batch that enters the chip and character sheets, as the stage draws.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_draw_support.h"
 #include "draw/blit/batch.h"
-#include "draw/surface/bitmaps.h"
 #include "draw/blit/blit.h"
-#include "draw/backend/init.h"
-#include "draw/palette/palette.h"
 #include "draw/blit/scene.h"
-#include "platform/gfx/bmp.h"
-#include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
-#include "platform/win/msgbox.h"
 
 namespace {
-
-PALETTEENTRY g_pal[256];
-
-void WritePicture(const std::string& path, int w, int h, int (*index)(int, int)) {
-  plat::gfx::PixelBuffer buf(w, h, plat::gfx::PixelFormat::Index8);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) buf.view().Set(x, y, static_cast<uint32_t>(index(x, y)));
-  plat::gfx::SaveBmpFile(path, buf.view(), g_pal);
-}
 
 struct Sprite {
   int x, y, cell;
@@ -41,54 +24,31 @@ struct Sprite {
 };
 
 struct Stage {
-  std::vector<DDSURFACEDATA> table = std::vector<DDSURFACEDATA>(71);
-  std::vector<DDBMPDEF> defs = std::vector<DDBMPDEF>(71);
+  cBenchLayer bench;
+  std::vector<DDSURFACEDATA>& table = bench.m_Table;
   std::vector<Sprite> sprites;
   bool ok = false;
 
   explicit Stage(bool d3d) {
-    static std::string dir;
-    if (dir.empty()) {
-      char tmpl[] = "/tmp/bench_draw_XXXXXX";
-      dir = mkdtemp(tmpl);
-      g_pal[0] = {255, 0, 255, 0};
-      for (int i = 1; i < 256; ++i) g_pal[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0};
-      WritePicture(dir + "/pal.bmp", 16, 24, [](int x, int y) { return y < 8 ? 0 : 16 * (y - 8) + x; });
-      WritePicture(dir + "/bg.bmp", 640, 480, [](int x, int y) { return 1 + (x / 4 + y / 4) % 250; });
-      WritePicture(dir + "/chip.bmp", 256, 256, [](int x, int y) { return (x + y) % 9 == 0 ? 0 : 1 + (x * y) % 250; });
-      WritePicture(dir + "/chara.bmp", 256, 32, [](int x, int y) { return (x * 3 + y) % 4 == 0 ? 0 : 1 + (x + y) % 250; });
-      if (chdir(dir.c_str()) != 0) return;
-    }
-    plat::gfx::ResetHooks();
-    plat::ForceHeadless(1);
-    auto def = [&](int k, const char* file, int key, int share, int mirror) {
-      std::memset(&defs[k], 0, sizeof(DDBMPDEF));
-      std::strcpy(defs[k].szFile, file);
-      defs[k].bColorKey = key;
-      defs[k].bShare = share;
-      defs[k].nMirrorW = mirror;
-    };
-    for (int k = 0; k < 71; ++k) def(k, "E", 0, 0, 0);
-    def(0, "pal.bmp", 0, 0, 0);
-    def(1, "bg.bmp", 0, 0, 0);
-    def(2, "chip.bmp", 1, 0, 0);
-    def(3, "chara.bmp", 1, 0, 0);
-    def(4, "chara.bmp", 1, 1, 32);
-    if (!DDInit(d3d, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, table.data(), defs.data(), 71)) return;
-    DDLoadPaletteFromFile(g_Palette, "pal.bmp");
-    DDSetTransmit("pal.bmp");
+    static const cBenchFolder folder(
+        "bench_draw",
+        [](int i) { return PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0}; },
+        {{"bg.bmp", 640, 480, [](int x, int y) { return 1 + (x / 4 + y / 4) % 250; }},
+         {"chip.bmp", 256, 256, [](int x, int y) { return (x + y) % 9 == 0 ? 0 : 1 + (x * y) % 250; }},
+         {"chara.bmp", 256, 32, [](int x, int y) { return (x * 3 + y) % 4 == 0 ? 0 : 1 + (x + y) % 250; }}});
+    bench.Define(0, "pal.bmp");
+    bench.Define(1, "bg.bmp");
+    bench.Define(2, "chip.bmp", 1);
+    bench.Define(3, "chara.bmp", 1);
+    bench.Define(4, "chara.bmp", 1, 1, 32);
+    if (!bench.Open(folder, d3d, 32)) return;
     table[4].lpShare = &table[3];
-    const int load[] = {1, 2, 3, 4};
-    ok = DDLoadBitmaps(table.data(), load, 4);
+    ok = bench.Load({1, 2, 3, 4});
     uint32_t seed = 12345;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (int i = 0; i < 300; ++i)
       sprites.push_back({static_cast<int>(next() % 660) - 10, static_cast<int>(next() % 500) - 10,
                          static_cast<int>(next() % 8), i % 2 == 1});
-  }
-  ~Stage() {
-    DDUnInit();
-    DDResetGlobals();
   }
 
   void DrawThroughLayer() {

@@ -3,83 +3,34 @@
 // ends.  The "frame" counter is the time of one call as a fraction of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "draw/backend/init.h"
+#include "bench_draw_support.h"
 #include "draw/blit/scene.h"
 #include "draw/effect/blit_effects.h"
 #include "draw/fade/fade.h"
-#include "draw/palette/palette.h"
-#include "draw/surface/bitmaps.h"
-#include "platform/gfx/bmp.h"
-#include "platform/gfx/hooks.h"
-#include "platform/win/msgbox.h"
 
 namespace {
-
-PALETTEENTRY g_BenchPalette[256];
-
-void WriteBenchPicture(const std::string& path, int w, int h, int (*index)(int, int)) {
-  plat::gfx::PixelBuffer buf(w, h, plat::gfx::PixelFormat::Index8);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) buf.view().Set(x, y, static_cast<uint32_t>(index(x, y)));
-  plat::gfx::SaveBmpFile(path, buf.view(), g_BenchPalette);
-}
 
 // The layer open on one configuration with the two pictures loaded (table 1: 64 x 64
 // with transparent dots, table 2: the screen picture).
 struct EffectLayer {
-  std::vector<DDSURFACEDATA> table = std::vector<DDSURFACEDATA>(71);
-  std::vector<DDBMPDEF> defs = std::vector<DDBMPDEF>(71);
+  cBenchLayer layer;
+  std::vector<DDSURFACEDATA>& table = layer.m_Table;
   bool ok = false;
 
   EffectLayer(bool d3d, int bpp) {
-    static std::string dir;
-    if (dir.empty()) {
-      char tmpl[] = "/tmp/bench_effect_blit_XXXXXX";
-      if (!mkdtemp(tmpl)) return;
-      dir = tmpl;
-      g_BenchPalette[0] = {255, 0, 255, 0};
-      for (int i = 1; i < 256; ++i)
-        g_BenchPalette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 5), 0};
-      WriteBenchPicture(dir + "/pal.bmp", 16, 24, [](int x, int y) { return y < 8 ? 0 : 16 * (y - 8) + x; });
-      WriteBenchPicture(dir + "/chara.bmp", 64, 64, [](int x, int y) { return (x * y) % 7 == 0 ? 0 : 1 + (x + 2 * y) % 250; });
-      WriteBenchPicture(dir + "/screen.bmp", 640, 480, [](int x, int y) { return 1 + (x / 8 + y / 8) % 250; });
-    }
-    // The pictures are read while the layer opens; the working folder is put back after.
-    std::error_code ec;
-    const std::filesystem::path old = std::filesystem::current_path(ec);
-    if (chdir(dir.c_str()) != 0) return;
-    plat::gfx::ResetHooks();
-    plat::gfx::SetDesktopDepth(32);
-    plat::ForceHeadless(1);
-    auto def = [&](int k, const char* file, int key) {
-      std::memset(&defs[k], 0, sizeof(DDBMPDEF));
-      std::strcpy(defs[k].szFile, file);
-      defs[k].bColorKey = key;
-    };
-    for (int k = 0; k < 71; ++k) def(k, "E", 0);
-    def(0, "pal.bmp", 0);
-    def(1, "chara.bmp", 1);
-    def(2, "screen.bmp", 0);
-    const int window = bpp == 32 ? 1 : 0;
-    if (DDInit(d3d, nullptr, 640, 480, bpp, 0, window, 1, 60, 0, table.data(), defs.data(), 71) &&
-        DDLoadPaletteFromFile(g_Palette, "pal.bmp") && DDSetTransmit("pal.bmp")) {
-      std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
-      const int load[] = {1, 2};
-      ok = DDLoadBitmaps(table.data(), load, 2);
-    }
-    if (!old.empty()) std::filesystem::current_path(old, ec);
-  }
-  ~EffectLayer() {
-    DDUnInit();
-    DDResetGlobals();
+    static const cBenchFolder folder(
+        "bench_effect_blit",
+        [](int i) { return PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 5), 0}; },
+        {{"chara.bmp", 64, 64, [](int x, int y) { return (x * y) % 7 == 0 ? 0 : 1 + (x + 2 * y) % 250; }},
+         {"screen.bmp", 640, 480, [](int x, int y) { return 1 + (x / 8 + y / 8) % 250; }}});
+    layer.Define(0, "pal.bmp");
+    layer.Define(1, "chara.bmp", 1);
+    layer.Define(2, "screen.bmp");
+    ok = layer.Open(folder, d3d, bpp) && layer.Load({1, 2});
   }
 };
 

@@ -4,14 +4,9 @@
 // system-memory one), drawn onto the back buffer.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
-#include "draw/backend/init.h"
+#include "bench_draw_support.h"
 #include "draw/blit/scene.h"
 #include "draw/effect/colour_change.h"
 #include "draw/effect/rotate.h"
@@ -20,9 +15,6 @@
 #include "draw/palette/palette_fx.h"
 #include "draw/surface/create.h"
 #include "draw/surface/lock.h"
-#include "platform/gfx/bmp.h"
-#include "platform/gfx/hooks.h"
-#include "platform/win/msgbox.h"
 
 namespace {
 
@@ -33,38 +25,16 @@ const char* const kEffectNames[] = {"DDColorChange", "DDBltHalf", "DDBltAlpha", 
 const char* const kPathNames[] = {"DirectDraw", "Direct3D quad", "Direct3D pixels"};
 
 struct Layer {
-  std::vector<DDSURFACEDATA> table = std::vector<DDSURFACEDATA>(71);
-  std::vector<DDBMPDEF> defs = std::vector<DDBMPDEF>(71);
+  cBenchLayer layer;
   DDSURFACEDATA picture;
   bool ok = false;
 
   Layer(Path path, int bpp, int w, int h) {
-    static std::string dir;
-    if (dir.empty()) {
-      char tmpl[] = "/tmp/bench_colour_XXXXXX";
-      dir = mkdtemp(tmpl);
-      PALETTEENTRY pal[256];
-      pal[0] = {255, 0, 255, 0};
-      for (int i = 1; i < 256; ++i) pal[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 5), 0};
-      plat::gfx::PixelBuffer buf(16, 24, plat::gfx::PixelFormat::Index8);
-      for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 16; ++x) buf.view().Set(x, y, static_cast<uint32_t>(y < 8 ? 0 : 16 * (y - 8) + x));
-      plat::gfx::SaveBmpFile(dir + "/pal.bmp", buf.view(), pal);
-      if (chdir(dir.c_str()) != 0) return;
-    }
-    plat::gfx::ResetHooks();
-    plat::ForceHeadless(1);
-    const int window = bpp == 32;
-    plat::gfx::SetDesktopDepth(32);
-    for (auto& d : defs) {
-      std::memset(&d, 0, sizeof(d));
-      std::strcpy(d.szFile, "E");
-    }
-    std::strcpy(defs[0].szFile, "pal.bmp");
-    if (!DDInit(path != kDirectDraw, nullptr, 640, 480, bpp, 0, window, 1, 60, 0, table.data(), defs.data(), 71))
-      return;
-    DDLoadPaletteFromFile(g_Palette, "pal.bmp");
-    DDSetTransmit("pal.bmp");
+    static const cBenchFolder folder("bench_colour", [](int i) {
+      return PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 5), 0};
+    });
+    layer.Define(0, "pal.bmp");
+    if (!layer.Open(folder, path != kDirectDraw, bpp)) return;
     for (int i = 0; i < 65536; ++i) g_BlendTable[i] = static_cast<uint8_t>((i >> 8) + i);
     const bool system = path != kQuad;
     if (!DDCreateSurface(&picture, w, h, 1, system ? 1 : 0,
@@ -78,11 +48,7 @@ struct Layer {
     lock.Unlock();
     ok = true;
   }
-  ~Layer() {
-    DDReleaseSurfaceData(&picture);
-    DDUnInit();
-    DDResetGlobals();
-  }
+  ~Layer() { DDReleaseSurfaceData(&picture); }
 };
 
 void BM_ColourEffect(benchmark::State& state) {

@@ -3,26 +3,17 @@
 // buffer), at 16 bits (full screen) and 32 bits (window) on both back ends.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "draw/backend/init.h"
+#include "bench_draw_support.h"
 #include "draw/blit/blit.h"
 #include "draw/blit/scene.h"
 #include "draw/effect/blur.h"
 #include "draw/effect/lens.h"
 #include "draw/effect/mosaic.h"
-#include "draw/palette/palette.h"
-#include "draw/surface/bitmaps.h"
-#include "platform/gfx/bmp.h"
-#include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
-#include "platform/win/msgbox.h"
 
 namespace {
 
@@ -30,65 +21,25 @@ namespace {
 // a screen-sized picture copied into the screen copy the screen effects work from (the
 // work surface on Direct3D, the screen copy on DirectDraw).
 struct PixelLayer {
-  std::vector<DDSURFACEDATA> table = std::vector<DDSURFACEDATA>(71);
-  std::vector<DDBMPDEF> defs = std::vector<DDBMPDEF>(71);
+  cBenchLayer layer;
+  std::vector<DDSURFACEDATA>& table = layer.m_Table;
   bool ok = false;
 
-  static const std::string& Folder() {
-    static std::string dir;
-    if (dir.empty()) {
-      char tmpl[] = "/tmp/bench_pixel_XXXXXX";
-      dir = mkdtemp(tmpl);
-      PALETTEENTRY pal[256];
-      pal[0] = {255, 0, 255, 0};
-      for (int i = 1; i < 256; ++i)
-        pal[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0};
-      auto write = [&](const char* name, int w, int h, int (*index)(int, int)) {
-        plat::gfx::PixelBuffer buf(w, h, plat::gfx::PixelFormat::Index8);
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x) buf.view().Set(x, y, static_cast<uint32_t>(index(x, y)));
-        plat::gfx::SaveBmpFile(dir + "/" + name, buf.view(), pal);
-      };
-      write("pal.bmp", 16, 24, [](int x, int y) { return y < 8 ? 0 : 16 * (y - 8) + x; });
-      // A character: an opaque disc on the transparent colour.
-      write("chara.bmp", 64, 64, [](int x, int y) {
-        return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? 1 + (x * 5 + y * 3) % 250 : 0;
-      });
-      write("screen.bmp", 640, 480, [](int x, int y) { return 1 + (x / 4 + y / 4) % 250; });
-    }
-    return dir;
-  }
-
   PixelLayer(bool d3d, int bpp) {
-    const std::string& dir = Folder();
-    char old[4096];
-    if (!getcwd(old, sizeof(old)) || chdir(dir.c_str()) != 0) return;
-    plat::gfx::ResetHooks();
-    plat::ForceHeadless(1);
-    const int window = bpp == 32 ? 1 : 0;
-    plat::gfx::SetDesktopDepth(window ? bpp : 32);
-    for (int k = 0; k < 71; ++k) {
-      std::memset(&defs[k], 0, sizeof(DDBMPDEF));
-      std::strcpy(defs[k].szFile, "E");
-    }
-    std::strcpy(defs[0].szFile, "pal.bmp");
-    std::strcpy(defs[1].szFile, "chara.bmp");
-    defs[1].bColorKey = 1;
-    std::strcpy(defs[2].szFile, "screen.bmp");
-    if (DDInit(d3d, nullptr, 640, 480, bpp, 0, window, 1, 60, 0, table.data(), defs.data(), 71)) {
-      DDLoadPaletteFromFile(g_Palette, "pal.bmp");
-      DDSetTransmit("pal.bmp");
-      const int load[] = {1, 2};
-      ok = DDLoadBitmaps(table.data(), load, 2);
-      if (ok) DDBlt(ScreenSource(), 0, 0, 640, 480, &table[2], 0, 0, 0);
-    }
-    if (chdir(old) != 0) ok = false;
+    static const cBenchFolder folder(
+        "bench_pixel",
+        [](int i) { return PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0}; },
+        {// A character: an opaque disc on the transparent colour.
+         {"chara.bmp", 64, 64,
+          [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? 1 + (x * 5 + y * 3) % 250 : 0; }},
+         {"screen.bmp", 640, 480, [](int x, int y) { return 1 + (x / 4 + y / 4) % 250; }}});
+    layer.Define(0, "pal.bmp");
+    layer.Define(1, "chara.bmp", 1);
+    layer.Define(2, "screen.bmp");
+    ok = layer.Open(folder, d3d, bpp) && layer.Load({1, 2});
+    if (ok) DDBlt(ScreenSource(), 0, 0, 640, 480, &table[2], 0, 0, 0);
   }
   static DDSURFACEDATA* ScreenSource() { return lpDTCon ? &WorkSD : &ScreenCopySD; }
-  ~PixelLayer() {
-    DDUnInit();
-    DDResetGlobals();
-  }
 };
 
 enum Effect { kBlur, kMosaic, kLens };

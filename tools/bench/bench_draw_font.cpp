@@ -3,20 +3,13 @@
 // cached (cells copied from the atlases) and uncached (every glyph rendered).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "draw/backend/init.h"
+#include "bench_draw_support.h"
 #include "draw/blit/fill.h"
 #include "draw/blit/scene.h"
 #include "draw/font/font.h"
-#include "draw/palette/palette.h"
-#include "platform/gfx/bmp.h"
-#include "platform/gfx/hooks.h"
-#include "platform/win/msgbox.h"
 
 namespace {
 
@@ -37,31 +30,17 @@ std::string ScreenText() {
 }
 
 struct FontScreen {
-  DDSURFACEDATA table[1];
-  DDBMPDEF defs[1];
+  cBenchLayer layer;
   FONTDATA def{};
   cFont font;
   bool ok = false;
 
   FontScreen(bool d3d, int cache) {
-    char cwd[4096];
-    const std::string back = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
-    char tmpl[] = "/tmp/bench_draw_font_XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return;
-    PALETTEENTRY pal[256];
-    for (int i = 0; i < 256; ++i) pal[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 0};
-    pal[0] = {255, 0, 255, 0};
-    plat::gfx::PixelBuffer buf(16, 24, plat::gfx::PixelFormat::Index8);
-    for (int y = 0; y < 24; ++y)
-      for (int x = 0; x < 16; ++x) buf.view().Set(x, y, static_cast<uint32_t>(y < 8 ? 0 : 16 * (y - 8) + x));
-    plat::gfx::SaveBmpFile("pal.bmp", buf.view(), pal);
-    plat::gfx::ResetHooks();
-    plat::ForceHeadless(1);
-    std::memset(defs, 0, sizeof(defs));
-    std::strcpy(defs[0].szFile, "pal.bmp");
-    ok = DDInit(d3d, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, table, defs, 1) && DDLoadPaletteFromFile(g_Palette, "pal.bmp") &&
-         DDSetTransmit("pal.bmp");
-    std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
+    static const cBenchFolder folder("bench_draw_font", [](int i) {
+      return PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 0};
+    });
+    layer.Define(0, "pal.bmp");
+    ok = layer.Open(folder, d3d, 32);
     std::strcpy(def.szFace, "ＭＳ ゴシック");
     def.nHeight = 16;
     def.nCellW = def.nCellH = 16;
@@ -69,13 +48,8 @@ struct FontScreen {
     def.nWindow = def.nSymbol = -1;
     def.nCacheMode = cache;
     if (ok) DDCreateFonts(&font, &def, 1);
-    if (chdir(back.c_str()) != 0) ok = false;
   }
-  ~FontScreen() {
-    font.Release();
-    DDUnInit();
-    DDResetGlobals();
-  }
+  ~FontScreen() { font.Release(); }
 };
 
 void BM_FontScreen(benchmark::State& state) {
