@@ -12,6 +12,20 @@ int IsDBCSPair(const char* p) {
   return IsLeadByte(static_cast<unsigned char>(p[0])) && IsTrailByte(static_cast<unsigned char>(p[1])) ? 1 : 0;
 }
 
+void CutLoneLeadByte(char* text) {
+  if (!text) return;
+  size_t i = 0;
+  while (text[i]) {
+    if (IsDBCSPair(text + i)) {
+      i += 2;
+    } else if (!text[i + 1] && IsLeadByte(static_cast<unsigned char>(text[i]))) {
+      text[i] = '\0';
+    } else {
+      ++i;
+    }
+  }
+}
+
 int CountChars(const char* text) {
   if (!text) return 0;
   int n = 0;

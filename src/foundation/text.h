@@ -4,6 +4,9 @@
 
 // 1 when p[0] is a lead byte and p[1] a trail byte.
 int IsDBCSPair(const char* p);
+// Drops the last byte of a NUL-terminated text when it is a lead byte left without its
+// trail byte (a text cut short in the middle of a character).
+void CutLoneLeadByte(char* text);
 // Characters of a NUL-terminated text: a double-byte character counts once, a line
 // feed does not count, every other byte counts once.
 int CountChars(const char* text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "foundation/random.h"
@@ -58,6 +59,25 @@ TEST(TextTest, CountCharsAndDbcsPairs) {
   EXPECT_EQ(0, IsDBCSPair("\x83"));        // lead byte at the end
   EXPECT_EQ(2, CountChars("\x83" "0"));    // a lead byte without a trail counts alone
   EXPECT_EQ(1, CountChars("\xB1"));        // half-width kana is one byte
+}
+
+TEST(TextTest, CutLoneLeadByteDropsOnlyAFinalLeadWithoutItsTrail) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"ab\x83", "ab"},              // cut in the middle of a character
+      {"ab\x83\x5C", "ab\x83\x5C"},  // a whole character stays
+      {"\x81\x05\x83", "\x81\x05"},  // a lead byte with a bad trail counts alone
+      {"\xB1", "\xB1"},              // half-width katakana is one byte
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    char buf[16];
+    std::snprintf(buf, sizeof(buf), "%s", c.in);
+    CutLoneLeadByte(buf);
+    EXPECT_STREQ(c.out, buf) << c.in;
+  }
 }
 
 TEST(TextTest, StrMidAndStrLength) {

@@ -10,24 +10,9 @@
 #include "draw/palette/palette.h"
 #include "draw/blit/queue.h"
 #include "draw/blit/scene.h"
+#include "foundation/text.h"
 
 namespace {
-
-// Drops a lead byte left alone at the end of a text cut short.
-void CutSjisTail(char* text) {
-  size_t i = 0;
-  while (text[i]) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    if (!lead) {
-      ++i;
-    } else if (!text[i + 1]) {
-      text[i] = '\0';
-    } else {
-      i += 2;
-    }
-  }
-}
 
 // Limits a DirectDraw fill rectangle to the surface on both edges of both axes.
 bool ClipFillRect(const DDSURFACEDATA* lpSD, RECT* r, int x, int y, int w, int h) {
@@ -207,6 +192,6 @@ int DDPrintfBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, DD
   va_start(ap, lpFormat);
   std::vsnprintf(buf, sizeof(buf), lpFormat, ap);
   va_end(ap);
-  CutSjisTail(buf);
+  CutLoneLeadByte(buf);
   return DDTextOutBmp(lpDst, x, y, nGlyphW, nGlyphH, lpSheet, buf);
 }
