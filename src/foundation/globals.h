@@ -12,6 +12,8 @@ inline std::atomic<HWND>& g_hMainWnd = g_hWndMain;  // the same global under its
 // Set at start-up when the editing tool started the player for a test play.
 extern int g_bEditToolStart;
 inline int& g_bFromEditTool = g_bEditToolStart;
+// Set when play started from a stage file given at start-up (command line or FreeStage).
+extern int g_bFreeStageStart;
 // The current data version, written first in every record file.
 extern int g_nDataVersion;
 // The version word of the record file being read (kept after the file is closed).

@@ -294,8 +294,6 @@ void cCharaBase::ArriveAtY(int y, cCmdRun& run) {
   ClearRunVelocity(run, 1);
 }
 
-void cCharaBase::StartFlowsByTrigger(int8_t, cCharaBase*, int8_t) {}
-
 cCharaBase* FindCharaByKey(int key) {
   for (cCharaBase* h : g_Heroes)
     if (h && h->m_nKey == key) return h;

@@ -16,15 +16,22 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "data/records/chara_data.h"
+#include "flow/run/flow_run.h"
 #include "foundation/safe_container.h"
 #include "stage/object/stage_obj.h"
 
 class cBlockData;
 class cItem;
+struct DDSURFACEDATA;
 class cShot;
 class cCharaBase;
+class cFlow;
+class cCond;
+class cKeyCond;
+class cInput;
 
 // {holder, slot}: slot 0 to 3 = the holder's target slot slot+1 points here; slot 4 =
 // the holder's parent is this character.
@@ -112,10 +119,41 @@ class cCharaBase : public cStageObj {
   void SavePos();
   void RestorePos();
 
-  // Flows of a trigger (other object, flow group).  The flow set-up fills these in;
-  // so far no flow runs.
+  // --- character flows (stage/chara/chara_flows*.cpp) ---
+  // Prepares flows for play (loops unrolled, run states built, movement commands
+  // prepared, command animations scheduled); the number of flows given.
+  int SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos);
+  void RemoveFlow(int index);
+  int RemoveFlowGroup(int8_t group);
+  void CopyRunStates(const std::vector<cFlowRun>& runs);
+  void BindRunStates();
+  // Flows of a trigger (other object, flow group).
   void StartFlowsByTrigger(int8_t trigger, cCharaBase* other, int8_t group);
   void RaiseTrigger(int8_t trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }
+  void ResetTriggerMarks();
+  void StepFlowAnimes();
+  void RemoveFlowAnimes(int serial);
+  void EndFlowAnimes(int serial);
+  void KeepFlowAnimes(int serial);
+  int CurrentFrame(bool bNoStep);
+
+  // --- key sequences and character conditions (stage/chara/key_seq*.cpp) ---
+  bool CheckKeyConds(cFlowRun& run);
+  bool MatchKeyState(const cInput& input, const cKeyCond& step);
+  bool CheckFlagCond(const cCond& cond);
+  bool CheckStateCond(const cCond& cond);
+  bool CheckDistanceCond(const cCond& cond);
+
+  // --- item command lists (flow/items/) ---
+  // 0 ran to its end, 1 a stage clear ended it, 2 the hit points are 0 or below.
+  int RunItemCmds(cSafeVector<cFlowCmd>& cmds);
+
+  // --- movement command helpers (flow/cmds/move_helpers.cpp) ---
+  void CalcCmdAngle(cCmdRun& run);
+  void CalcCmdTarget(cCmdRun& run);
+  int ResolveCmdDirection(int code, int useCurrentInput, int allowDiagonal);
+  void DirToVelocity(double& vx, double& vy, int& facing, double speed, int code);
+  void DirAngleToVelocity(double& vx, double& vy, int& facing, double speed, int code, double angle);
 
   // Movement rules shared by every character (jumps, falls, landing, impacts).
   double JumpSpeed(double h) const;
@@ -188,6 +226,10 @@ class cCharaBase : public cStageObj {
   // Solid characters: the carrier's key (-1 none) and its box.
   int m_nCarrierKey = -1;
   cDRect m_CarrierBox;
+  // Character flows: one run state per flow of m_Data, in the same order.
+  std::vector<cFlowRun> m_FlowRuns;
+  // Item command lists: arrangements queued by "アレンジ" (the hero's list).
+  std::list<std::vector<int32_t>> m_Arranges;
 
  protected:
   cCharaBase(const cCharaBase&) = default;

@@ -2,11 +2,7 @@
 
 #include "stage/chara/chara_base.h"
 
-void ExpandLoops(cSafeVector<cFlowCmd>&) {}
 void DrawItemPicture(cItem&, DDSURFACEDATA*, int) {}
-void SetFirstHeroJumpReady() {}
-void RefreshScreenRect(cCharaBase& chara) { chara.UpdateScreenRect(); }
-void ClearRunVelocity(cCmdRun&, int) {}
 void ClearShotLink(cShot*, int) {}
 void StartHitEffect(cCharaBase&, cCharaBase&, int) {}
 void StartCharaEffect(cCharaBase&, int, int, int) {}

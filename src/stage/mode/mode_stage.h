@@ -1,18 +1,118 @@
-// The stage-play mode: the run-time state of one stage attempt.  This holds the part
-// that the stage objects and their block collision use so far (the scroll axes, the
-// grid set-up, the key counters, the end request and the collision tests); the mode's
-// states, the play step, the shot and group lists and the rest of the set-up join it
-// with the stage-play mode itself.
+// The stage-play mode: the run-time state of one stage attempt.  It owns the scroll
+// axes, the shots and the group lists, the run-time messages, effects, pictures,
+// screen effect and screen colour, the pause thread's wait request, the time and play
+// counters, the stage variables and the in-stage command menu.  The heroes, the other
+// characters and the items live in the global containers of stage/chara/stage_lists.h,
+// which this mode fills and empties.
+//
+// The mode is a state machine of eight states (eStageState).  Each frame the game
+// object calls Run, which calls Enter once and then the current state's handler.
 #pragma once
 #include <cstdint>
+#include <list>
+#include <string>
 
+#include "foundation/safe_container.h"
 #include "stage/grid/scroll_axis.h"
+#include "stage/mode/mode.h"
+#include "stage/mode/stage_parts.h"
+#include "stage/shot/shot.h"
 
 class cBlockData;
 class cCharaBase;
+class cChara;
+class cHero;
+class cItem;
+class cCharaData;
+class cItemData;
+class cFlowRun;
+class cCmdRun;
+class cStageSwitch;
+struct DDSURFACEDATA;
 
-class cModeStage {
+enum eStageState : int {
+  STAGE_FADEIN = 0,
+  STAGE_READY = 1,
+  STAGE_PLAY = 2,
+  STAGE_PAUSE = 3,
+  STAGE_RESULT = 4,
+  STAGE_RETRY = 5,
+  STAGE_GAMEOVER = 6,
+  STAGE_FADEOUT = 7
+};
+
+// Results of the simulation steps: go on, the stage ends (clear), the hero dies.
+enum eStepResult : int { STEP_GO_ON = 0, STEP_STAGE_END = 1, STEP_HERO_DIES = 2 };
+
+class cModeStage : public cMode {
  public:
+  cModeStage();
+  ~cModeStage() override;
+
+  // --- states and life (mode_states.cpp) ---
+  void Run() override;
+  void Enter() override;
+  void FadeIn() override;
+  void FadeOut() override;
+  void Ready();
+  void ResetAttempt();
+  // 1 when the player may (re)start, 0 when no life is left.
+  int UseLife(class cProgressData& progress);
+  // A set-up that failed (a picture that cannot be loaded, no memory for the grid, a
+  // replay that cannot be read) asked the main window to close; until it has, Run
+  // neither simulates nor draws.
+  void MarkFailed() { m_bFailed = 1; }
+  bool IsFailed() const { return m_bFailed != 0; }
+
+  // --- the play step (play_frame.cpp) ---
+  void Play();
+  void CheckPauseKey();
+  void CountPlayTime();
+  // -1 counts down; 1 when the time is up.
+  int CountTimeLimit(int delta);
+  // The hero's death and the stage's end as the play step handles them.
+  void HeroDies();
+  void StageEnds();
+
+  // --- set-up, summoning (set_stage.cpp, spawn.cpp, summon.cpp) ---
+  void SetStage(int restore, int newAttempt);
+  void SpawnChara(std::list<cCharaBase*>& list, int column, int row, int* keyCounter, cCharaData& placement,
+                  const cItem* carriedItem);
+  void SpawnItem(std::list<cItem>& list, int column, int row, int* keyCounter, cItemData& placement);
+  cChara* SummonChara(std::list<cCharaBase*>& list, double x, double y, int group, int facing, int summonerFacing,
+                      const class cEdShot& params, cCharaData& definition, int* keyCounter, cCharaBase* summoner);
+  cItem* SummonItem(std::list<cItem>& list, double x, double y, int summonerFacing, const class cEdShot& params,
+                    cItemData& definition, int* keyCounter);
+  void SummonBlock(double x, double y, int facing, const class cEdShot& params, cBlockData& definition);
+  int IsCellOccupied(cBlockData& cell, int column, int row, const class cEdShot& params);
+  std::list<cCharaBase*>::iterator EraseChara(std::list<cCharaBase*>::iterator position);
+  // Removes a character: references unlinked, out of its group list, destroyed.
+  void RemoveChara(cCharaBase* chara);
+
+  // --- drawing (draw_stage.cpp) ---
+  void DrawStage(int playing, int still, int countTime, int caption);
+  void DrawHero(int still);
+  int DrawChara(cCharaBase& chara, int still);
+
+  // --- later stage parts (stubs in stage/hooks/mode_later.cpp until they come) ---
+  void Pause();
+  void Result();
+  void Retry();
+  void GameOver();
+  void UpdateActivity();
+  int ApplyBlockEffect(cHero& hero);
+  int TakeBlockItem(cHero& hero);
+  int HitGroups();
+  int CheckHitPoints();
+  int PickUpItems(cHero& hero);
+  void EndStage();
+  int OnCharaKilled(cCharaBase& chara);
+  int RideCarrier(cCharaBase& obj);
+  int HitSolidCharas(cCharaBase& obj);
+  bool CheckFlowConditions(cCharaBase& chara, cFlowRun& run);
+  void SelectSurfaces();
+
+  // --- the grid and block collision (mode_stage.cpp, collision/) ---
   // The grid part of the set-up: checks the stage's sizes, sets the hit-check level
   // again (deriving N and the per-sub-step values), lays out both scroll axes with
   // their automatic scrolling and limits, and builds the block grid with the placed
@@ -38,12 +138,56 @@ class cModeStage {
   int PushByScreenY(cCharaBase& obj);
   bool IsBlocked(cCharaBase& obj);
 
+  // Members in declared order.
+  int m_nSavedState = 0, m_nSavedSubState = 0;
   int m_nEndRequest = 0;  // 0 none, 1 clear the stage, 2 kill the hero
   cScrollAxis m_ScrollX;
   cScrollAxis m_ScrollY;
+  std::list<cShot> m_Shots;
+  cSafeVector<std::list<cCharaBase*>> m_CharaGroups;  // by group number 0..7
+  cSafeVector<std::list<cShot*>> m_ShotGroups;
+  std::list<cMessage> m_Messages;
+  std::list<cEffect> m_Effects;
+  std::list<cPicture> m_Pictures;
+  cScreenEffect m_ScreenEffect;
+  cScreenColor m_ScreenColor;
+  cPauseWait m_PauseWait;
+  int m_bQuit = 0;
+  cCharaBase* m_pCurChara = nullptr;
+  cFlowRun* m_pCurFlowRun = nullptr;
+  cCmdRun* m_pCurCmdRun = nullptr;
+  int m_bMessageChain = 0;
+  int m_nHeroCount = 0;
+  int m_nSubStep = 0;       // 1..N inside the sub-step loop, else 0
+  int m_nSubStepTotal = 0;  // sub-steps run since set-up
+  cSafeVector<int> m_GroupHitSteps;
+  int m_nTimeLimit = 0;
+  int m_bTimeStopped = 0;
+  int m_nPlayFrames = 0;
+  int m_nPlayTime = 0;  // hundredths of a second, at most 599999
+  int m_nBannerCount = 0, m_nBannerCount2 = 0;
+  int m_nSeed = 0;
+  int m_bButtonLock = 0;
+  int m_bCheckHitPoints = 0;
+  cSafeVector<int> m_StageVars;
+  cSafeVector<uint8_t> m_AppearSwitches;
   int m_nCharaSerial = 0;  // key counters of characters, items and shots
   int m_nItemSerial = 0;
   int m_nShotSerial = 0;
+  int m_bRemoveCharas = 0, m_bRemoveBlockCharas = 0, m_bRemoveItems = 0;
+  cSafeVector<int> m_ToggledCells;
+  int m_nFrame = 0;
+  int m_nNextSubStage = 0;
+  std::string m_NextStageName;
+  int m_bNewRankEntry = 0;
+  cSafeVector<int> m_RankPositions;
+  cSafeVector<int> m_RankValues;
+  std::string m_PlayerName;
+  int m_bRankingEntered = 0;
+  int m_nStatusMode = 0;
+  int m_bGroupHitsStarted = 0;
+  cSafeVector<cCmd> m_Cmds;  // the pause menu
+  int m_bFailed = 0;
 
  private:
   // The feet of HitBlocksYBoth; -1 when the rising exception ends the test at once.

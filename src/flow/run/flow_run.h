@@ -1,0 +1,87 @@
+// The run states of a character's flows: one cFlowRun per flow (in the character's
+// m_FlowRuns, in the order of its flows) and one cCmdRun per command of that flow.
+// Flows advance once per simulation sub-step.
+#pragma once
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "foundation/safe_container.h"
+
+class cCharaBase;
+class cFlow;
+class cFlowCmd;
+class cKeyCond;
+
+// One entry of an executor's work list.
+struct CMDWORK {
+  int nValue = 0;
+  double dValue = 0;
+};
+
+class cCmdRun {
+ public:
+  // Prepares the command for its start (the arrangements of the running flow applied,
+  // the executor work values cleared).
+  void Reset();
+  // Executes the command once through the dispatcher; 1 when it has finished.
+  int Step();
+
+  cFlowCmd* m_pCmd = nullptr;  // not owned
+  int m_bDone = 0;
+  int m_nUseTime = 0;    // sub-steps
+  int m_nCountdown = 0;  // sub-steps left; 0 while not started
+  uint8_t m_nMoveDir = 0;
+  int m_nMoveWork[3] = {0, 0, 0};  // movement work values of the movement set-up
+  double m_dSpeed = 0;             // dots per sub-step
+  double m_dSpeed2 = 0;
+  std::list<CMDWORK> m_Work;
+  // Executor work values, cleared by Reset at every start.
+  int m_nWork0 = 0, m_nWork1 = 0;
+  double m_dWork0 = 0, m_dWork1 = 0;
+};
+
+// Derives speed from time or time from speed for a movement command (its timing mode).
+void CalcMoveRate(cCmdRun& run, const cFlowCmd& cmd, int16_t clone);
+
+// One entry of a flow's animation schedule.
+struct ANIMESCHEDULE {
+  int nStart = 0;  // sub-steps after the flow's start
+  int16_t sAnime = 0;
+  int16_t sSkip = 0;
+  int16_t sLength = 0;
+  int16_t sCmdFrames = 0;
+  int bHold = 0;
+};
+
+class cFlowRun {
+ public:
+  void Start();
+  void Stop(cCharaBase* character);
+  // One sub-step; 1 when the flow has finished.
+  int Step();
+  void Pause() { m_bPaused = 1; }
+  void Resume() { m_bPaused = 0; }
+  void Terminate(cCharaBase* character);
+
+  int m_nFlowIndex = 0;
+  int m_nSerial = 0;
+  cFlow* m_pFlow = nullptr;  // not owned
+  uint8_t m_bCondLatched = 0;
+  std::vector<cKeyCond*> m_KeySteps;  // not owned
+  int m_bKeyHeld = 0;
+  std::vector<cCmdRun> m_Cmds;
+  std::vector<ANIMESCHEDULE> m_AnimeSchedule;
+  int m_bRunning = 0;
+  int m_bPaused = 0;
+  int m_bTerminated = 0;
+  int m_bRemove = 0;
+  int m_nIndex = 0;
+  int m_nSteps = 0;
+  int m_nStartDir = 0;
+  int m_bTriggered = 0;
+  int m_bStarted = 0;
+  int m_bMsgContinue = 0;
+  int m_bAbort = 0;
+  std::list<std::vector<int32_t>> m_Arranges;
+};

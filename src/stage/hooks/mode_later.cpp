@@ -1,0 +1,28 @@
+// What the stage-play mode asks of the stage parts that join it later: the pause,
+// result, retry and game-over states; the activity pass, block effects and block
+// items; group hits and the hit-point check; item pick-up and the stage end; solid
+// characters and carriers; flow start conditions; the character picture set.  Until
+// those parts come each does the least that keeps an attempt running: nothing
+// happens and every step reports "go on".
+#include "data/flow/flow.h"
+#include "flow/run/flow_run.h"
+#include "stage/hooks/later_parts.h"
+#include "stage/mode/mode_stage.h"
+
+void cModeStage::Pause() {}
+void cModeStage::Result() {}
+void cModeStage::Retry() {}
+void cModeStage::GameOver() {}
+void cModeStage::UpdateActivity() {}
+int cModeStage::ApplyBlockEffect(cHero&) { return 0; }
+int cModeStage::TakeBlockItem(cHero&) { return 0; }
+int cModeStage::HitGroups() { return 0; }
+int cModeStage::CheckHitPoints() { return 0; }
+int cModeStage::PickUpItems(cHero&) { return 0; }
+void cModeStage::EndStage() {}
+int cModeStage::OnCharaKilled(cCharaBase&) { return 0; }
+int cModeStage::RideCarrier(cCharaBase&) { return 0; }
+int cModeStage::HitSolidCharas(cCharaBase&) { return 0; }
+// Until the condition tests come, a flow's start conditions hold when it has none.
+bool cModeStage::CheckFlowConditions(cCharaBase&, cFlowRun& run) { return !run.m_pFlow || run.m_pFlow->m_Conds.empty(); }
+void cModeStage::SelectSurfaces() {}
