@@ -33,28 +33,34 @@ struct ParamField {
 #define PARAM(k) \
   [](cFlowCmd& c) { return static_cast<size_t>(k) < c.m_Params.size() ? Addr(c.m_Params[k]) : FieldAddr{}; }
 #define NOFIELD [](cFlowCmd&) { return FieldAddr{}; }
+// Rows that several kinds share.
+#define MOVE_TARGETS \
+  {"目標X(bl)", -640, 640, MOVE(m_sTargetBlockX)}, {"目標X(dot)", -640, 640, MOVE(m_sTargetDotX)}, \
+  {"目標Y(bl)", -640, 640, MOVE(m_sTargetBlockY)}, {"目標Y(dot)", -640, 640, MOVE(m_sTargetDotY)},
+#define FORMATION_VALUES \
+  {"フォーメーション固有1", 0, kMaxInt, SHOT(m_sFormParam[0])}, \
+  {"フォーメーション固有2", 0, kMaxInt, SHOT(m_sFormParam[1])}, \
+  {"フォーメーション固有3", 0, kMaxInt, SHOT(m_sFormParam[2])},
+#define SUMMON_PLACE \
+  {"数", 1, 127, SHOT(m_cCount)}, {"召喚位置のズレX(dot)", -640, 640, SHOT(m_sOffsetX)}, \
+  {"召喚位置のズレY(dot)", -640, 640, SHOT(m_sOffsetY)},
 
 constexpr int kMaxInt = 2147483647;
 
 constexpr ParamField kLineMove[] = {
-    {"目標X(bl)", -640, 640, MOVE(m_sTargetBlockX)},  {"目標X(dot)", -640, 640, MOVE(m_sTargetDotX)},
-    {"目標Y(bl)", -640, 640, MOVE(m_sTargetBlockY)},  {"目標Y(dot)", -640, 640, MOVE(m_sTargetDotY)},
-    {"角度", -7200, 7200, MOVE(m_sAngle)},            {"分身値による増加角度", -7200, 7200, MOVE(m_sAngleClone)},
+    MOVE_TARGETS
+    {"角度", -7200, 7200, MOVE(m_sAngle)},
+    {"分身値による増加角度", -7200, 7200, MOVE(m_sAngleClone)},
 };
 constexpr ParamField kHomingMove[] = {
     {"誘導性能の悪さ", 0, 10, MOVE(m_sRadius)},
     {"分身値による増加誘導性能の悪さ", 0, 10, MOVE(m_sRadiusClone)},
-    {"目標X(bl)", -640, 640, MOVE(m_sTargetBlockX)},
-    {"目標X(dot)", -640, 640, MOVE(m_sTargetDotX)},
-    {"目標Y(bl)", -640, 640, MOVE(m_sTargetBlockY)},
-    {"目標Y(dot)", -640, 640, MOVE(m_sTargetDotY)},
+    MOVE_TARGETS
 };
 constexpr ParamField kShot[] = {
     {"グラフィック", 1, 120, SHOT(m_sGraphic)},
     {"Z座標", 0, 7, SHOT(m_cZ)},
-    {"フォーメーション固有1", 0, kMaxInt, SHOT(m_sFormParam[0])},
-    {"フォーメーション固有2", 0, kMaxInt, SHOT(m_sFormParam[1])},
-    {"フォーメーション固有3", 0, kMaxInt, SHOT(m_sFormParam[2])},
+    FORMATION_VALUES
     {"発射数", 1, 127, SHOT(m_cCount)},
     {"発射数に対する分身数", 0, 20, SHOT(m_cClones)},
     {"角度のズレ", -7200, 7200, SHOT(m_sAngle)},
@@ -87,31 +93,19 @@ constexpr ParamField kSword[] = {
     {"衝撃", -20, 20, SHOT(m_cImpact)},
 };
 constexpr ParamField kSummonBlock[] = {
-    {"フォーメーション固有1", 0, kMaxInt, SHOT(m_sFormParam[0])},
-    {"フォーメーション固有2", 0, kMaxInt, SHOT(m_sFormParam[1])},
-    {"フォーメーション固有3", 0, kMaxInt, SHOT(m_sFormParam[2])},
-    {"数", 1, 127, SHOT(m_cCount)},
-    {"召喚位置のズレX(dot)", -640, 640, SHOT(m_sOffsetX)},
-    {"召喚位置のズレY(dot)", -640, 640, SHOT(m_sOffsetY)},
+    FORMATION_VALUES
+    SUMMON_PLACE
 };
 constexpr ParamField kSummonChara[] = {
     {"存在時間(1/10s)", 1, 9999, SHOT(m_sDistance)},
     {"勢力", 0, 7, SHOT(m_cSide)},
-    {"フォーメーション固有1", 0, kMaxInt, SHOT(m_sFormParam[0])},
-    {"フォーメーション固有2", 0, kMaxInt, SHOT(m_sFormParam[1])},
-    {"フォーメーション固有3", 0, kMaxInt, SHOT(m_sFormParam[2])},
-    {"数", 1, 127, SHOT(m_cCount)},
-    {"召喚位置のズレX(dot)", -640, 640, SHOT(m_sOffsetX)},
-    {"召喚位置のズレY(dot)", -640, 640, SHOT(m_sOffsetY)},
+    FORMATION_VALUES
+    SUMMON_PLACE
 };
 constexpr ParamField kSummonItem[] = {
     {"存在時間(1/10s)", 1, 9999, SHOT(m_sDistance)},
-    {"フォーメーション固有1", 0, kMaxInt, SHOT(m_sFormParam[0])},
-    {"フォーメーション固有2", 0, kMaxInt, SHOT(m_sFormParam[1])},
-    {"フォーメーション固有3", 0, kMaxInt, SHOT(m_sFormParam[2])},
-    {"数", 1, 127, SHOT(m_cCount)},
-    {"召喚位置のズレX(dot)", -640, 640, SHOT(m_sOffsetX)},
-    {"召喚位置のズレY(dot)", -640, 640, SHOT(m_sOffsetY)},
+    FORMATION_VALUES
+    SUMMON_PLACE
 };
 constexpr ParamField kStageClear[] = {
     {"次のステージの番号", 1, 99, PARAM(1)},
@@ -173,6 +167,9 @@ constexpr ParamField kChangeBackground[] = {{"背景番号", 1, 8, PARAM(0)}};
 #undef SHOT
 #undef PARAM
 #undef NOFIELD
+#undef MOVE_TARGETS
+#undef FORMATION_VALUES
+#undef SUMMON_PLACE
 
 struct KindRow {
   const ParamField* fields = nullptr;
