@@ -254,7 +254,10 @@ void BuildCmdParamTable() {
     const KindRow row = RowOf(kind);
     cSafeVector<cCmdParamDesc>& descs = CmdParamTable[static_cast<size_t>(kind)];
     descs.resize(static_cast<size_t>(row.nCount));
-    for (int i = 0; i < row.nCount; ++i) descs[static_cast<size_t>(i)].Set(row.fields[i].label, row.fields[i].nMin, row.fields[i].nMax);
+    for (int i = 0; i < row.nCount; ++i) {
+      const ParamField& f = row.fields[i];
+      descs[static_cast<size_t>(i)].Set(f.label, f.nMin, f.nMax);
+    }
   }
 }
 

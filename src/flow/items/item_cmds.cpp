@@ -44,6 +44,10 @@ int Param(const cFlowCmd& cmd, int index) {
 
 }  // namespace
 
+const char* const FlowChangeModeLabels[4] = {"追加", "変更", "削除", ""};
+const char* const FlowGroupLabels[28] = {"全て削除", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                         "N",        "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", ""};
+
 const ItemCmdFunc ItemCmdTable[kItemCmdKinds] = {
     ItemNone,                        // 0
     ItemFlowChange,                  // 1 "フローの変更"

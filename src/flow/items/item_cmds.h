@@ -15,3 +15,8 @@ extern const ItemCmdFunc ItemCmdTable[kItemCmdKinds];
 // (bDeferred 0) while the first hero is the acting character, a copy of the command is
 // queued on the hero instead, which replays it (bDeferred 1) after its flow pass.
 int CmdFlowChange(cCharaBase& chara, cFlowCmd& cmd, int bDeferred);
+
+// Captions of "フローの変更": its modes (add, change, delete) and its flow groups
+// (0 every flow, 1 to 26 "A" to "Z"); each ends with an empty entry.
+extern const char* const FlowChangeModeLabels[4];
+extern const char* const FlowGroupLabels[28];

@@ -85,7 +85,8 @@ bool cCharaBase::MatchKeyHistory(const std::vector<cKeyCond*>& steps, int gap) {
     ShiftKeyHistory(cur, 1);
     if (!MatchKeyStep(step, cur, duration)) return false;
     int newerDuration = 0;
-    if (!g_SystemData.m_bCompat669 && MatchKeyStep(*steps[static_cast<size_t>(i + 1)], cur, newerDuration)) return false;
+    const cKeyCond& newer = *steps[static_cast<size_t>(i + 1)];
+    if (!g_SystemData.m_bCompat669 && MatchKeyStep(newer, cur, newerDuration)) return false;
   }
   return true;
 }

@@ -93,7 +93,9 @@ bool cCharaBase::CheckStateCond(const cCond& cond) {
     switch (kind) {
       case CONDSTATE_FACING_LEFT: result = who->m_nDir == 0; break;
       case CONDSTATE_FACING_RIGHT: result = who->m_nDir != 0; break;
-      case CONDSTATE_ON_BLOCK: result = !who->m_bFlying && (who->m_bOnChara || (!who->m_bJumping && !who->m_bFalling)); break;
+      case CONDSTATE_ON_BLOCK:
+        result = !who->m_bFlying && (who->m_bOnChara || (!who->m_bJumping && !who->m_bFalling));
+        break;
       case CONDSTATE_ON_SCREEN: result = who->m_nObjKind == 0 ? who->IsOnScreen() : who->m_bOnScreen != 0; break;
       default: return false;
     }
