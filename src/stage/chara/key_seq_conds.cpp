@@ -49,7 +49,7 @@ bool CondAreaSpan(const cCharaBase& self, const cCond& cond, int& lo, int& hi) {
     front = bFrontIsLarger ? d : 0;
   }
   const int pos = bVertical ? self.m_rcScreen[1] : self.m_rcScreen[0];
-  const int size = bVertical ? self.m_rcScreen[3] - self.m_rcScreen[1] : self.m_rcScreen[2] - self.m_rcScreen[0];
+  const int size = bVertical ? self.m_nPicH : self.m_nPicW;
   ExtendSpan(lo, hi, pos, size, back, front, kind == 0);
   return true;
 }
