@@ -2,6 +2,7 @@
 
 #include "data/flow/cond.h"
 #include "data/project/stage_data.h"
+#include "data/project/system_data.h"
 #include "data/tables/cmd_kinds.h"
 #include "flow/dispatch/flow_cmd_support.h"
 
@@ -146,4 +147,32 @@ TEST(CharaConditions, DistanceAreasExtendByFacing) {
   circle.m_cObject = 1;  // empty target slot
   circle.m_sRightVariable = 0;
   EXPECT_FALSE(s.self.CheckDistanceCond(circle));
+}
+
+// Vertical areas narrow the other picture by its box offset; with newer data a box that
+// reaches the bottom of its picture is not narrowed at its bottom end.
+TEST(CharaConditions, VerticalAreaNarrowsTheOtherPicture) {
+  const cSystemData saved = g_SystemData;
+  struct Case {
+    double boxHeight;
+    int compat;
+    bool expect;
+  } cases[] = {{35, 0, true}, {35, 1, false}, {30, 0, false}};
+  for (const Case& t : cases) {
+    g_SystemData.m_bCompat733 = t.compat;
+    CondStage s;
+    s.self.m_dY = 300;
+    s.self.m_nPicW = s.self.m_nPicH = 32;
+    s.m_hero.m_rcScreen[1] = 230;
+    s.m_hero.m_rcScreen[3] = 275;
+    s.m_hero.m_nPicOffY = 10;
+    s.m_hero.m_nPicH = 46;
+    s.m_hero.m_dY = 0;
+    s.m_hero.m_dBottom = t.boxHeight;
+    cCond c = Cond(COND_DISTANCE, 0, 0, 0);
+    c.m_cShape = CONDAREA_COLUMN;
+    c.m_nValue = 2;
+    EXPECT_EQ(s.self.CheckDistanceCond(c), t.expect) << "box " << t.boxHeight << " compat " << t.compat;
+  }
+  g_SystemData = saved;
 }
