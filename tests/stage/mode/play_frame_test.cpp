@@ -221,6 +221,8 @@ TEST(PlayFrame, OutOfAreaRemovalRunsInTheFirstSubStepOnly) {
     chara->m_bActive = 1;
     chara->m_dX = left - 31;
     chara->m_dRight = left + 1.5;
+    chara->m_dY = 400;
+    chara->m_dBottom = 431;
     chara->m_nLife = INT_MAX;
     g_Charas.push_back(chara);
     m.Play();

@@ -90,15 +90,11 @@ class PlayWorld : public stagetest::StageWorld {
   }
 
   static void DestroyObjects() {
-    for (cCharaBase* c : g_Charas) {
-      c->UnlinkRefs();
-      delete c;
-    }
+    for (cCharaBase* c : g_Charas) c->UnlinkRefs();
+    for (cCharaBase* h : g_Heroes) h->UnlinkRefs();
+    for (cCharaBase* c : g_Charas) delete c;
+    for (cCharaBase* h : g_Heroes) delete h;
     g_Charas.clear();
-    for (cCharaBase* h : g_Heroes) {
-      h->UnlinkRefs();
-      delete h;
-    }
     g_Heroes.clear();
     g_Items.clear();
   }
