@@ -413,20 +413,11 @@ void cModeStage::Play() {
     if (!c->m_bRemoved) c->ResetTriggerMarks();
 
   cSubStep step(*this, *hero);
-  for (int k = 1; k <= g_PlayStage.m_nSubSteps; ++k) {
-    switch (step.Run(k)) {
-      case SUB_GO_ON:
-        continue;
-      case SUB_STAGE_END:
-        StageEnds();
-        return;
-      case SUB_HERO_DIES:
-        HeroDies();
-        return;
-      case SUB_END:
-        return;
-    }
-  }
+  eSubResult result = SUB_GO_ON;
+  for (int k = 1; k <= g_PlayStage.m_nSubSteps && result == SUB_GO_ON; ++k) result = step.Run(k);
+  if (result == SUB_STAGE_END) StageEnds();
+  if (result == SUB_HERO_DIES) HeroDies();
   m_nSubStep = 0;
-  DrawStage(1, 0, 1, 0);
+  // A frame that ended early keeps the previous picture.
+  if (result == SUB_GO_ON) DrawStage(1, 0, 1, 0);
 }

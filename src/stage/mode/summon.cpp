@@ -35,9 +35,12 @@ void PlacePictureAt(cStageObj& obj, double x, double y) {
   obj.m_dBottom = obj.m_dY + obj.m_nHeight - 1;
 }
 
-// Whether the new block of cell would stop obj (of its block kind) with its box in box.
+// Whether the new block of cell is solid for obj and overlaps its box.  A killing
+// block stops computer-operated objects only.
 bool BlockCovers(cBlockData& cell, cCharaBase& obj, const cDRect& box) {
-  if (GetHitKind(cell, obj.m_nBlockKind) == 0) return false;
+  const int kind = GetHitKind(cell, obj.m_nBlockKind);
+  const bool solid = kind == BLOCKHIT_SOLID || (kind == BLOCKHIT_DEADLY && obj.m_nObjKind == OBJKIND_COMPUTER);
+  if (!solid) return false;
   return box.IsOverlap(cDRect(obj.m_dX, obj.m_dY, obj.m_dRight, obj.m_dBottom));
 }
 }  // namespace

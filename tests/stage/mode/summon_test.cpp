@@ -134,3 +134,35 @@ TEST_F(SummonTest, SummonedCharacterInABlockIsRemovedAtOnce) {
   const auto& group = M().m_CharaGroups.At(2);
   EXPECT_EQ(std::count(group.begin(), group.end(), kept), 1);
 }
+
+TEST_F(SummonTest, KillingBlockFlagsOnlyComputerOperatedObjects) {
+  auto* chara = new cChara;
+  chara->m_bActive = 1;
+  chara->m_nObjKind = OBJKIND_COMPUTER;
+  chara->m_dX = 20 * 32 + 8;
+  chara->m_dY = 20 * 32 + 8;
+  chara->m_dRight = chara->m_dX + 10;
+  chara->m_dBottom = chara->m_dY + 10;
+  g_Charas.push_back(chara);
+  FirstHero()->m_nObjKind = OBJKIND_PLAYER;
+  struct Case {
+    int hit;
+    int heroWait, charaWait;
+  } cases[] = {{BLOCKHIT_SOLID, 2, 2}, {BLOCKHIT_DEADLY, 0, 2}, {BLOCKHIT_NONE, 0, 0}};
+  for (const Case& c : cases) {
+    cBlockData block = SolidBlock();
+    block.m_cHit = static_cast<uint8_t>(c.hit);
+    Cell(20, 20) = cBlockData();
+    FirstHero()->m_nMoveTypeWait = 0;
+    chara->m_nMoveTypeWait = 0;
+    M().SummonBlock(20 * 32, 20 * 32, 0, m_params, block);
+    EXPECT_EQ(FirstHero()->m_nMoveTypeWait, c.heroWait) << c.hit;
+    EXPECT_EQ(chara->m_nMoveTypeWait, c.charaWait) << c.hit;
+  }
+  // Refusing on characters puts the old cell back.
+  m_params.m_cFlag61 = 1;
+  Cell(20, 20) = cBlockData();
+  cBlockData block = SolidBlock();
+  M().SummonBlock(20 * 32, 20 * 32, 0, m_params, block);
+  EXPECT_EQ(Cell(20, 20).m_sChip, 0);
+}
