@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <SDL_scancode.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "foundation/log.h"
+
 #include "platform/input/keyboard.h"
 #include "stage/mode/play_support.h"
 #include "stage/mode/set_stage.h"
@@ -244,4 +249,43 @@ TEST(PlayFrame, QuitFlagOnlyAsksToCloseAgain) {
   m.Play();
   EXPECT_EQ(PlayWorld::TakeCloses(), 2);
   EXPECT_EQ(m.m_nFrame, 0);
+}
+
+TEST(PlayFrame, SqueezedHeroDiesOnlyWithoutTheMoveTypeWait) {
+  struct Case {
+    int wait;
+    bool dies;
+  } cases[] = {{0, true}, {2, false}};
+  for (const Case& c : cases) {
+    PlayWorld world(Spec(11), 12, 5);
+    cModeStage& m = world.m_mode;
+    m.SetStage(0, 1);
+    m.m_nState = STAGE_PLAY;
+    world.Put(11, 5);
+    world.Put(13, 5);
+    cHero& hero = *FirstHero();
+    hero.m_bFlying = 1;
+    hero.m_nBlockMode = BLOCKMODE_STOP;
+    hero.m_nWidth = hero.m_nBaseWidth = 56;
+    hero.m_nHeight = hero.m_nBaseHeight = 24;
+    hero.m_dX = stagetest::Dot(11) + 20;  // 12 dots into each block
+    hero.m_dY = stagetest::Dot(5) + 4;
+    hero.ClampX(2);
+    hero.ClampY(2);
+    hero.m_nMoveTypeWait = c.wait;
+    playtest::Requests().clear();
+    const std::string tracePath = ::testing::TempDir() + "play_frame_trace" + std::to_string(c.wait) + ".txt";
+    std::remove(tracePath.c_str());
+    SetTrace(1, tracePath.c_str());
+    RestartTraceRunForTests();
+    m.Play();
+    SetTrace(0, nullptr);
+    std::ifstream file(tracePath, std::ios::binary);
+    const std::string trace((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(trace.find("Player[P1].LRUD = 1,1,") != std::string::npos, c.dies) << trace;
+    EXPECT_EQ(trace.find("Dead SP") != std::string::npos, c.dies) << trace;
+    EXPECT_EQ(hero.m_bRemoved != 0, c.dies) << c.wait;
+    EXPECT_EQ(playtest::Sounds(), c.dies ? std::vector<int>{8} : std::vector<int>{}) << c.wait;
+    if (c.dies) EXPECT_DOUBLE_EQ(hero.m_dX, stagetest::Dot(11) + 20) << "the saved position is put back";
+  }
 }
