@@ -62,6 +62,11 @@ class cSubStep {
   eSubResult OtherCharas();
   eSubResult KilledByFlows(std::list<cCharaBase*>::iterator& it);
   eSubResult Killed(std::list<cCharaBase*>::iterator& it);
+  struct Moved {
+    bool dead = false, remove = false;
+  };
+  Moved MoveAndHitBlocks(cCharaBase& c);
+  eSubResult Settle(std::list<cCharaBase*>::iterator& it, const Moved& moved);
   void Shots(int k);
   void OutOfArea();
   eSubResult SqueezeTest(const char* label);
@@ -151,6 +156,33 @@ eSubResult cSubStep::Killed(std::list<cCharaBase*>::iterator& it) {
   return SUB_GO_ON;
 }
 
+// A character's motion of the sub-step: x, the blocks along x, gravity, y, the blocks
+// along y.
+cSubStep::Moved cSubStep::MoveAndHitBlocks(cCharaBase& c) {
+  Moved moved;
+  if (c.MoveX() == 4) moved.remove = true;
+  if (m.HitBlocksX(c) == 2) moved.dead = true;
+  c.Fall();
+  const int y = c.MoveY();
+  if (y == 7) moved.dead = true;
+  if (y == 8) moved.remove = true;
+  if (m.HitBlocksY(c) == 2) moved.dead = true;
+  return moved;
+}
+
+// After the motion: killed, removed, or its forced speeds decay.  SUB_END ends the
+// frame; it otherwise points past the character.
+eSubResult cSubStep::Settle(std::list<cCharaBase*>::iterator& it, const Moved& moved) {
+  if (moved.dead) return Killed(it);
+  if (moved.remove) {
+    it = m.EraseChara(it);
+    return SUB_GO_ON;
+  }
+  DecayForcedSpeeds(**it);
+  ++it;
+  return SUB_GO_ON;
+}
+
 eSubResult cSubStep::BlockCharas() {
   for (auto it = g_Charas.begin(); it != g_Charas.end();) {
     cCharaBase& c = **it;
@@ -164,22 +196,8 @@ eSubResult cSubStep::BlockCharas() {
       continue;
     }
     if (m.m_bCheckHitPoints && m.CheckHitPoints()) return SUB_END;
-    bool dead = false, remove = false;
-    if (c.MoveX() == 4) remove = true;
-    if (m.HitBlocksX(c) == 2) dead = true;
-    c.Fall();
-    const int y = c.MoveY();
-    if (y == 7) dead = true;
-    if (y == 8) remove = true;
-    if (m.HitBlocksY(c) == 2) dead = true;
-    if (dead) {
-      if (Killed(it)) return SUB_END;
-    } else if (remove) {
-      it = m.EraseChara(it);
-    } else {
-      DecayForcedSpeeds(c);
-      ++it;
-    }
+    Moved moved = MoveAndHitBlocks(c);
+    if (Settle(it, moved)) return SUB_END;
   }
   return SUB_GO_ON;
 }
@@ -244,25 +262,12 @@ eSubResult cSubStep::OtherCharas() {
     }
     if (m.m_bCheckHitPoints && m.CheckHitPoints()) return SUB_END;
     if (c.m_bOnChara) m.RideCarrier(c);
-    bool dead = false, remove = false;
-    if (c.MoveX() == 4) remove = true;
-    if (m.HitBlocksX(c) == 2) dead = true;
-    c.Fall();
-    const int y = c.MoveY();
-    if (y == 7) dead = true;
-    if (y == 8) remove = true;
-    if (m.HitBlocksY(c) == 2) dead = true;
-    if (m.HitSolidCharas(c) == 2) dead = true;
+    Moved moved = MoveAndHitBlocks(c);
+    if (m.HitSolidCharas(c) == 2) moved.dead = true;
     m.HitBlocksXBoth(c);
     m.HitBlocksYBoth(c);
-    if (dead || SqueezedX(c) || SqueezedY(c)) {
-      if (Killed(it)) return SUB_END;
-    } else if (remove) {
-      it = m.EraseChara(it);
-    } else {
-      DecayForcedSpeeds(c);
-      ++it;
-    }
+    if (SqueezedX(c) || SqueezedY(c)) moved.dead = true;
+    if (Settle(it, moved)) return SUB_END;
   }
   return SUB_GO_ON;
 }

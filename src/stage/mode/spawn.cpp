@@ -6,10 +6,8 @@
 #include "stage/chara/chara.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/mode/mode_stage.h"
+#include "stage/mode/spawn_helpers.h"
 
-namespace {
-// Moves the box (and, unless the settings keep the older rule, the start position) by
-// the offset of copy k of a placement or definition.
 void ShiftByCopyOffset(cCharaBase& chara, const cCharaData& data, int k) {
   const double dx = data.GetOffsetX(k, data.m_cFacing);
   const double dy = data.GetOffsetY(k, data.m_cFacing);
@@ -22,7 +20,19 @@ void ShiftByCopyOffset(cCharaBase& chara, const cCharaData& data, int k) {
     chara.m_dHomeY += dy;
   }
 }
-}  // namespace
+
+bool KeepIfInStage(std::list<cCharaBase*>& list, cCharaBase* chara) {
+  if (!chara->IsInStage(true)) {
+    chara->UnlinkRefs();
+    delete chara;
+    return false;
+  }
+  chara->AdjustX();
+  chara->AdjustY();
+  list.push_back(chara);
+  chara->UpdateScreenRect();
+  return true;
+}
 
 void cModeStage::SpawnChara(std::list<cCharaBase*>& list, int column, int row, int* keyCounter,
                             cCharaData& placement, const cItem* carriedItem) {
@@ -33,16 +43,7 @@ void cModeStage::SpawnChara(std::list<cCharaBase*>& list, int column, int row, i
                  static_cast<int16_t>(k), nullptr);
     chara->PlaceAtCell(column, row);
     ShiftByCopyOffset(*chara, copy, k);
-    if (!chara->IsInStage(true)) {
-      chara->UnlinkRefs();
-      delete chara;
-      continue;
-    }
-    chara->AdjustX();
-    chara->AdjustY();
-    list.push_back(chara);
-    chara->UpdateScreenRect();
-    *keyCounter += 1;
+    if (KeepIfInStage(list, chara)) *keyCounter += 1;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "stage/grid/stage_grid.h"
 #include "stage/hooks/block_conditions.h"
 #include "stage/mode/mode_stage.h"
+#include "stage/mode/spawn_helpers.h"
 #include "stage/object/trunc.h"
 
 namespace {
@@ -57,25 +58,8 @@ cChara* cModeStage::SummonChara(std::list<cCharaBase*>& list, double x, double y
     auto* chara = new cChara;
     chara->Setup(*keyCounter, copy, nullptr, x + 16, y + 16, static_cast<int16_t>(k), nullptr);
     PlacePictureAt(*chara, x, y);
-    const double dx = copy.GetOffsetX(k, copy.m_cFacing);
-    const double dy = copy.GetOffsetY(k, copy.m_cFacing);
-    chara->m_dX += dx;
-    chara->m_dRight += dx;
-    chara->m_dY += dy;
-    chara->m_dBottom += dy;
-    if (!g_SystemData.m_bCompat768) {
-      chara->m_dHomeX += dx;
-      chara->m_dHomeY += dy;
-    }
-    if (!chara->IsInStage(true)) {
-      chara->UnlinkRefs();
-      delete chara;
-      continue;
-    }
-    chara->AdjustX();
-    chara->AdjustY();
-    list.push_back(chara);
-    chara->UpdateScreenRect();
+    ShiftByCopyOffset(*chara, copy, k);
+    if (!KeepIfInStage(list, chara)) continue;
     if (IsBlocked(*chara)) {
       // Not in a group list yet: out of the list and destroyed.
       list.pop_back();
