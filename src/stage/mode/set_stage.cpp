@@ -154,7 +154,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
   hero->m_dY += dy;
   hero->m_dBottom += dy;
   if (stage.m_bTakeOver) g_Progress.RestoreCarryCounters(0, hero->m_nHP, hero->m_nSP);
-  hero->SetAnimeSet(hero->m_bFlying ? 2 : 0, true);
+  hero->m_Anime.Set(hero->m_bFlying ? 2 : 0, 1);
   Trace("B");
 
   m_ScrollX.m_dPos = hero->m_dX - 320 + hero->m_nWidth / 2;
