@@ -1,0 +1,80 @@
+// Characters and items made from their placements, and characters taken off the stage.
+#include <algorithm>
+
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
+#include "stage/chara/chara.h"
+#include "stage/chara/stage_lists.h"
+#include "stage/mode/mode_stage.h"
+#include "stage/mode/spawn_helpers.h"
+
+void ShiftByCopyOffset(cCharaBase& chara, const cCharaData& data, int k) {
+  const double dx = data.GetOffsetX(k, data.m_cFacing);
+  const double dy = data.GetOffsetY(k, data.m_cFacing);
+  chara.m_dX += dx;
+  chara.m_dRight += dx;
+  chara.m_dY += dy;
+  chara.m_dBottom += dy;
+  if (!g_SystemData.m_bCompat768) {
+    chara.m_dHomeX += dx;
+    chara.m_dHomeY += dy;
+  }
+}
+
+bool KeepIfInStage(std::list<cCharaBase*>& list, cCharaBase* chara) {
+  if (!chara->IsInStage(true)) {
+    chara->UnlinkRefs();
+    delete chara;
+    return false;
+  }
+  chara->AdjustX();
+  chara->AdjustY();
+  list.push_back(chara);
+  chara->UpdateScreenRect();
+  return true;
+}
+
+void cModeStage::SpawnChara(std::list<cCharaBase*>& list, int column, int row, int* keyCounter,
+                            cCharaData& placement, const cItem* carriedItem) {
+  cCharaData copy = placement;
+  for (int k = 0; k <= copy.m_cCopies; ++k) {
+    auto* chara = new cChara;
+    chara->Setup(*keyCounter, copy, carriedItem, (column + kStageMargin) * 32 + 16, (row + kStageMargin) * 32 + 16,
+                 static_cast<int16_t>(k), nullptr);
+    chara->PlaceAtCell(column, row);
+    ShiftByCopyOffset(*chara, copy, k);
+    if (KeepIfInStage(list, chara)) *keyCounter += 1;
+  }
+}
+
+void cModeStage::SpawnItem(std::list<cItem>& list, int column, int row, int* keyCounter, cItemData& placement) {
+  cItemData copy = placement;
+  cItem item;
+  item.Setup(*keyCounter, copy, 0);
+  item.PlaceAtCell(column, row);
+  item.m_dX += copy.m_sOffsetX;
+  item.m_dRight += copy.m_sOffsetX;
+  item.m_dY += copy.m_sOffsetY;
+  item.m_dBottom += copy.m_sOffsetY;
+  if (!item.IsInStage(true)) return;
+  item.ClampX(2);
+  item.ClampY(2);
+  list.push_back(item);
+  list.back().UpdateScreenRect();
+  *keyCounter += 1;
+}
+
+std::list<cCharaBase*>::iterator cModeStage::EraseChara(std::list<cCharaBase*>::iterator position) {
+  cCharaBase* chara = *position;
+  chara->UnlinkRefs();
+  std::list<cCharaBase*>& group = m_CharaGroups.At(chara->m_nBlockKind);
+  group.remove(chara);
+  auto next = g_Charas.erase(position);
+  delete chara;
+  return next;
+}
+
+void cModeStage::RemoveChara(cCharaBase* chara) {
+  auto it = std::find(g_Charas.begin(), g_Charas.end(), chara);
+  if (it != g_Charas.end()) EraseChara(it);
+}

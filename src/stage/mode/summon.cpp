@@ -1,0 +1,159 @@
+// The summon commands: characters, items and blocks put on the stage during play.
+#include <algorithm>
+
+#include "data/project/common_palette.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
+#include "data/records/ed_shot.h"
+#include "stage/chara/chara.h"
+#include "stage/chara/hero.h"
+#include "stage/chara/stage_lists.h"
+#include "stage/collision/hit_kind.h"
+#include "stage/grid/stage_grid.h"
+#include "stage/hooks/block_conditions.h"
+#include "stage/mode/mode_stage.h"
+#include "stage/mode/spawn_helpers.h"
+#include "stage/object/trunc.h"
+
+namespace {
+// The summon switches of a command's shot record.
+bool NoCarriedItem(const cEdShot& p) { return p.m_cFlag65 != 0; }
+bool HasLifeTime(const cEdShot& p) { return p.m_cDistLimit != 0; }
+int LifeTenths(const cEdShot& p) { return p.m_sDistance; }
+bool RefusesOnHero(const cEdShot& p) { return p.m_cFlag60 != 0; }
+bool RefusesOnChara(const cEdShot& p) { return p.m_cFlag61 != 0; }
+int CreditParent(const cEdShot& p) { return p.m_cFlag67; }
+int8_t ParentFlowGroup(const cEdShot& p) { return static_cast<int8_t>(p.m_cFlag68); }
+
+// Tenths of a second to sub-steps.
+int LifeSteps(const cEdShot& p) { return LifeTenths(p) * 6 * g_PlayStage.m_nSubSteps; }
+
+// Puts the picture's top-left corner at (x, y).
+void PlacePictureAt(cStageObj& obj, double x, double y) {
+  obj.m_dX = x + obj.m_nPicOffX;
+  obj.m_dY = y + obj.m_nPicOffY;
+  obj.m_dRight = obj.m_dX + obj.m_nWidth - 1;
+  obj.m_dBottom = obj.m_dY + obj.m_nHeight - 1;
+}
+
+// Whether the new block of cell is solid for obj and overlaps its box.  A killing
+// block stops computer-operated objects only.
+bool BlockCovers(cBlockData& cell, cCharaBase& obj, const cDRect& box) {
+  const int kind = GetHitKind(cell, obj.m_nBlockKind);
+  const bool solid = kind == BLOCKHIT_SOLID || (kind == BLOCKHIT_DEADLY && obj.m_nObjKind == OBJKIND_COMPUTER);
+  if (!solid) return false;
+  return box.IsOverlap(cDRect(obj.m_dX, obj.m_dY, obj.m_dRight, obj.m_dBottom));
+}
+}  // namespace
+
+cChara* cModeStage::SummonChara(std::list<cCharaBase*>& list, double x, double y, int group, int facing,
+                                int /*summonerFacing*/, const cEdShot& params, cCharaData& definition,
+                                int* keyCounter, cCharaBase* summoner) {
+  cChara* last = nullptr;
+  for (int k = 0; k <= definition.m_cCopies; ++k) {
+    cCharaData copy = definition;
+    copy.m_cFacing = static_cast<uint8_t>(facing);
+    copy.m_cGroup = static_cast<uint8_t>(group);
+    if (NoCarriedItem(params)) copy.m_nCarriedItem = -1;
+    auto* chara = new cChara;
+    chara->Setup(*keyCounter, copy, nullptr, x + 16, y + 16, static_cast<int16_t>(k), nullptr);
+    PlacePictureAt(*chara, x, y);
+    ShiftByCopyOffset(*chara, copy, k);
+    if (!KeepIfInStage(list, chara)) continue;
+    if (IsBlocked(*chara)) {
+      // Not in a group list yet: out of the list and destroyed.
+      list.pop_back();
+      chara->UnlinkRefs();
+      delete chara;
+      continue;
+    }
+    chara->SetParent(summoner);
+    if (HasLifeTime(params)) chara->m_nLife = LifeSteps(params);
+    chara->m_bCreditParent = CreditParent(params);
+    chara->m_nParentGroup = ParentFlowGroup(params);
+    m_CharaGroups.At(chara->m_nBlockKind).push_back(chara);
+    *keyCounter += 1;
+    last = chara;
+  }
+  return last;
+}
+
+cItem* cModeStage::SummonItem(std::list<cItem>& list, double x, double y, int /*summonerFacing*/,
+                              const cEdShot& params, cItemData& definition, int* keyCounter) {
+  cItem item;
+  item.Setup(*keyCounter, definition, 0);
+  PlacePictureAt(item, x, y);
+  item.m_dX += item.m_ItemData.m_sOffsetX;
+  item.m_dRight += item.m_ItemData.m_sOffsetX;
+  item.m_dY += item.m_ItemData.m_sOffsetY;
+  item.m_dBottom += item.m_ItemData.m_sOffsetY;
+  if (!item.IsInStage(true)) return nullptr;
+  item.ClampX(2);
+  item.ClampY(2);
+  if (HasLifeTime(params)) item.m_nLife = LifeSteps(params);
+  list.push_back(item);
+  *keyCounter += 1;
+  return &list.back();
+}
+
+int cModeStage::IsCellOccupied(cBlockData& cell, int column, int row, const cEdShot& params) {
+  const cDRect box(32.0 * column, 32.0 * row, 32.0 * (column + 1) - 0.1, 32.0 * (row + 1) - 0.1);
+  for (cCharaBase* hero : g_Heroes) {
+    if (hero->m_bRemoved || !BlockCovers(cell, *hero, box)) continue;
+    hero->m_nMoveTypeWait = 2;
+    if (RefusesOnHero(params)) return 1;
+  }
+  for (cCharaBase* chara : g_Charas) {
+    if (chara->m_bRemoved || !chara->m_bActive || !BlockCovers(cell, *chara, box)) continue;
+    chara->m_nMoveTypeWait = 2;
+    if (RefusesOnChara(params)) return 1;
+  }
+  return 0;
+}
+
+void cModeStage::SummonBlock(double x, double y, int /*facing*/, const cEdShot& params, cBlockData& definition) {
+  const int column = TruncToInt(x + 16.5) >> 5;
+  const int row = TruncToInt(y + 16.5) >> 5;
+  const int index = GridIndex(column, row);
+  cBlockData& cell = GridBlock(index);
+  if (g_SystemData.m_bCompat637) {
+    if (cell.m_cKeep) return;
+  } else if (cell.m_sChip != 0 && CheckBlockConditions(cell) && cell.m_cKeep) {
+    return;
+  }
+  // Puts the definition into the cell; false when a covered object refused it.
+  auto put = [&]() {
+    if (!RefusesOnHero(params) && !RefusesOnChara(params)) {
+      cell = definition;
+      IsCellOccupied(cell, column, row, params);
+      return true;
+    }
+    const cBlockData old = cell;
+    cell = definition;
+    if (IsCellOccupied(cell, column, row, params)) {
+      cell = old;
+      return false;
+    }
+    return true;
+  };
+  switch (params.m_cBlockSummonMode) {
+    case BLOCKSUMMON_PUT:
+      put();
+      break;
+    case BLOCKSUMMON_ERASE:
+      cell = g_CommonPalette.m_Blocks.At(0);
+      break;
+    case BLOCKSUMMON_TOGGLE: {
+      if (std::find(m_ToggledCells.begin(), m_ToggledCells.end(), index) != m_ToggledCells.end()) return;
+      bool record = true;
+      if (cell.m_sChip != 0 && CheckBlockConditions(cell))
+        cell = g_CommonPalette.m_Blocks.At(0);
+      else
+        record = put();
+      if (record) m_ToggledCells.push_back(index);
+      break;
+    }
+    default:
+      break;
+  }
+}
