@@ -22,6 +22,13 @@ void ClearScreenHold(cCharaBase& c) { c.m_bHoldScreenX = c.m_bHoldScreenY = 0; }
 // Target slot `slot` of the character, or null.
 cCharaBase* TargetOf(cCharaBase& c, int slot) { return c.m_Targets.At(slot); }
 
+// true once per start of the command: its first step.
+bool TakeFirstStep(cCmdRun& run) {
+  if (RunCounter(run)) return false;
+  RunCounter(run) = 1;
+  return true;
+}
+
 // The queue of remembered points of a homing movement.
 void QueuePoint(cCmdRun& run, double x, double y) { run.m_Work.push_back(CMDWORK{TruncToInt(y), x}); }
 }  // namespace
@@ -37,8 +44,7 @@ int CmdLineMove(cCharaBase& c, cCmdRun& run) {
   double& vx = RunVX(run);
   double& vy = RunVY(run);
   ClearScreenHold(c);
-  if (!RunCounter(run)) {
-    RunCounter(run) = 1;
+  if (TakeFirstStep(run)) {
     c.CalcCmdAngle(run);
     if (rec->m_cMode == MOVEMODE_TARGET) {
       c.CalcCmdTarget(run);
@@ -83,8 +89,7 @@ int CmdCircleMove(cCharaBase& c, cCmdRun& run) {
   const int radius = RunRadius(run);
   if (!rec || radius == 0) return 0;
   ClearScreenHold(c);
-  if (!RunCounter(run)) {
-    RunCounter(run) = 1;
+  if (TakeFirstStep(run)) {
     RunPhaseX(run) = RunPhaseY(run) = RunStartAngle(run);
   }
   int sense = run.m_nMoveDir;
@@ -105,8 +110,7 @@ int CmdRushMove(cCharaBase& c, cCmdRun& run) {
   double& vx = RunVX(run);
   double& vy = RunVY(run);
   ClearScreenHold(c);
-  if (!RunCounter(run)) {
-    RunCounter(run) = 1;
+  if (TakeFirstStep(run)) {
     c.CalcCmdAngle(run);
     c.CalcCmdTarget(run);
     const cCharaBase* t = TargetOf(c, rec->m_cTargetSlot);

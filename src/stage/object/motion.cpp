@@ -68,39 +68,30 @@ void cStageObj::MoveTowardY(cCmdRun& run, const cStageObj* target, double y, int
 
 namespace {
 // The velocity that meets a target carried by the scroll at (sx, sy) from (dx, dy)
-// away, the mover keeping the speed of (vx, vy).  false when no meeting was found: vx
-// and vy then hold what was computed so far.  Where the meeting is impossible (the
-// root of a negative value) the direct velocity stays.
+// away, the mover keeping the speed of (vx, vy).  The axis with the longer distance is
+// solved first ("major"), the other follows from the meeting time.  false when no
+// meeting was found: vx and vy then hold what was computed so far.  Where the meeting
+// is impossible (the root of a negative value) the direct velocity stays.
 bool Intercept(double& vx, double& vy, double dx, double dy, double sx, double sy) {
   const double v = std::sqrt(vx * vx + vy * vy);
   const double r = dx * dx * sy * sy + dy * dy * sx * sx - 2 * dx * dy * sx * sy;
-  if (std::fabs(dy) >= std::fabs(dx)) {
-    const double dy2 = dy * dy;
-    if (dy2 == 0) return false;
-    const double w = dx * dx / dy2 + 1;
-    const double c = (2 * dx * dx * sy - 2 * dx * dy * sx) / dy2;
-    const double disc = c * c - 4 * w * (r / dy2 - v * v);
-    if (!(disc >= 0)) return true;
-    vy = (c + std::sqrt(disc)) / (2 * w);
-    if (dy < 0) vy = -vy;
-    if (sy - vy == 0) return false;
-    const double t = -dy / (sy - vy);
-    if (t == 0) return false;
-    vx = (dx + t * sx) / t;
-  } else {
-    const double dx2 = dx * dx;
-    if (dx2 == 0) return false;
-    const double w = dy * dy / dx2 + 1;
-    const double c = (2 * dy * dy * sx - 2 * dx * dy * sy) / dx2;
-    const double disc = c * c - 4 * w * (r / dx2 - v * v);
-    if (!(disc >= 0)) return true;
-    vx = (c + std::sqrt(disc)) / (2 * w);
-    if (dx < 0) vx = -vx;
-    if (sx - vx == 0) return false;
-    const double t = -dx / (sx - vx);
-    if (t == 0) return false;
-    vy = (dy + t * sy) / t;
-  }
+  const bool yMajor = std::fabs(dy) >= std::fabs(dx);
+  double& vMajor = yMajor ? vy : vx;
+  double& vMinor = yMajor ? vx : vy;
+  const double dMajor = yMajor ? dy : dx, dMinor = yMajor ? dx : dy;
+  const double sMajor = yMajor ? sy : sx, sMinor = yMajor ? sx : sy;
+  const double d2 = dMajor * dMajor;
+  if (d2 == 0) return false;
+  const double w = dMinor * dMinor / d2 + 1;
+  const double c = (2 * dMinor * dMinor * sMajor - 2 * dx * dy * sMinor) / d2;
+  const double disc = c * c - 4 * w * (r / d2 - v * v);
+  if (!(disc >= 0)) return true;
+  vMajor = (c + std::sqrt(disc)) / (2 * w);
+  if (dMajor < 0) vMajor = -vMajor;
+  if (sMajor - vMajor == 0) return false;
+  const double t = -dMajor / (sMajor - vMajor);
+  if (t == 0) return false;
+  vMinor = (dMinor + t * sMinor) / t;
   return true;
 }
 }  // namespace

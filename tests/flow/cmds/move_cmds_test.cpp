@@ -309,3 +309,28 @@ TEST(MoveCmds, InertiaPushesTheAccelerationWithinTheSecondSpeed) {
   EXPECT_EQ(c.m_dSpeedX, 0);
   EXPECT_EQ(c.m_bAnimeChosen, 1);
 }
+
+TEST(MoveCmds, CircleMoveGoesRoundAndComesBack) {
+  StageSpec spec;
+  spec.gravity = 0;
+  spec.width = 20;
+  spec.height = 20;
+  StageWorld w(spec);  // N = 1
+  PlainChara c(Spec(MOVETYPE_FLY_THROUGH));
+  Free(c);
+  const double x0 = Dot(8), y0 = Dot(8);
+  c.Place(x0, y0);
+  Cmd cmd(4, 1);  // one degree per step
+  RunRadius(cmd.run) = 2 * 16;  // 2 half blocks at N = 1
+  cmd.run.m_nMoveDir = 0;
+  for (int s = 0; s < 90; ++s) Step(c, w, CmdCircleMove, cmd.run);
+  EXPECT_NEAR(c.m_dX - x0, -32, 0.5);  // a quarter turn: the radius to the left
+  EXPECT_NEAR(c.m_dY - y0, -32, 0.5);
+  for (int s = 90; s < 360; ++s) Step(c, w, CmdCircleMove, cmd.run);
+  EXPECT_NEAR(c.m_dX, x0, 1e-6);
+  EXPECT_NEAR(c.m_dY, y0, 1e-6);
+  // No radius: nothing moves.
+  Cmd none(4, 1);
+  Step(c, w, CmdCircleMove, none.run);
+  EXPECT_NEAR(c.m_dX, x0, 1e-6);
+}

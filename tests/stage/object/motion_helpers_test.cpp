@@ -162,6 +162,9 @@ TEST(MotionHelpers, ScrollCompensationFollowsTheSyncRulesOrTheOldAddition) {
   EXPECT_NEAR(vx * vx + vy * vy, 9, 1e-9);
   EXPECT_GT(vx, 0);
   EXPECT_GT(vy, 0);
+  me.CalcHomingSpeed(vx, vy, facing, &target, 0, 0, 100, 50, 3, 0, 0, 0);  // the longer distance along x
+  EXPECT_NEAR(vx * vx + vy * vy, 9, 1e-9);
+  EXPECT_GT(vy, 0);
   // No meeting possible (the target outruns the mover): the result stays finite.
   me.CalcHomingSpeed(vx, vy, facing, &target, 0, 0, 0, 100, 1, 0, 0, 0);
   EXPECT_TRUE(std::isfinite(vx) && std::isfinite(vy));
