@@ -334,3 +334,70 @@ TEST(MoveCmds, CircleMoveGoesRoundAndComesBack) {
   Step(c, w, CmdCircleMove, none.run);
   EXPECT_NEAR(c.m_dX, x0, 1e-6);
 }
+
+TEST(MoveCmds, TargetPointByCoordinateKind) {
+  StageWorld w;
+  w.m_mode.m_ScrollX.m_dPos = 320;
+  PlainChara c(Spec(MOVETYPE_FLY_THROUGH));
+  Free(c);
+  c.m_Data.m_cFacing = 0;
+  c.Place(Dot(2), Dot(2));  // centre at stage x 400
+  c.UpdateScreenRect();
+  c.m_dHomeX = 500;
+  const struct {
+    int coord, dots, stop;
+    double vx;
+    int steps, facing;
+  } cases[] = {
+      {0, 96, 0, 2, 98, 2},   // from the placement point: 500 + 96 - 400
+      {1, -96, 0, -2, 48, 1}, // from the current position
+      {2, 96, 0, 2, 16, 2},   // stage coordinates: 320 + 96 + 16 - 400
+      {3, 96, 0, 2, 16, 2},   // screen coordinates: 96 + 320 + 16 - 400
+      {1, 1, 1, 0, 0, 0},     // closer than one step with stop at target: no motion
+      {9, 96, 0, 0, 0, 0},    // an unknown kind: no distance
+  };
+  for (const auto& t : cases) {
+    Cmd cmd(2, 2);
+    cmd.Move().m_cMode = MOVEMODE_TARGET;
+    cmd.Move().m_cCoord = static_cast<uint8_t>(t.coord);
+    cmd.Move().m_sTargetDotX = static_cast<int16_t>(t.dots);
+    cmd.Move().m_cAimY = 0;
+    cmd.Move().m_cStopAtTarget = static_cast<uint8_t>(t.stop);
+    c.CalcCmdTarget(cmd.run);
+    double vx = 9, vy = 9;
+    int facing = 9, steps = -1;
+    c.CalcTargetVelocity(vx, vy, facing, 2, RunTargetX(cmd.run), RunTargetY(cmd.run), cmd.Move(), steps);
+    EXPECT_DOUBLE_EQ(vx, t.vx) << "kind " << t.coord;
+    EXPECT_EQ(vy, 0);
+    EXPECT_EQ(steps, t.steps) << "kind " << t.coord;
+    EXPECT_EQ(facing, t.facing) << "kind " << t.coord;
+  }
+}
+
+TEST(MoveCmds, RushAngleTurnsTheDirectionByTheSettingsSwitch) {
+  StageSpec spec;
+  spec.gravity = 0;
+  const struct {
+    int compat;
+    double vx, vy;
+  } cases[] = {{0, 2.598076211353316, 1.5}, {1, -2.598076211353316, 1.5}};
+  for (const auto& t : cases) {
+    StageWorld w(spec);
+    g_SystemData.m_bCompat728 = t.compat;
+    PlainChara target(Spec(MOVETYPE_FLY_THROUGH));
+    target.Place(Dot(8), Dot(3));
+    target.UpdateScreenRect();
+    PlainChara c(Spec(MOVETYPE_FLY_THROUGH));
+    Free(c);
+    c.m_Data.m_cFacing = 0;
+    c.Place(Dot(2), Dot(3));
+    c.UpdateScreenRect();
+    c.m_Targets.At(0) = &target;
+    Cmd cmd(5, 3);
+    cmd.Move().m_sAngle = 30;
+    CmdRushMove(c, cmd.run);
+    EXPECT_NEAR(RunVX(cmd.run), t.vx, 1e-12) << t.compat;
+    EXPECT_NEAR(RunVY(cmd.run), t.vy, 1e-12) << t.compat;
+    c.m_Targets.At(0) = nullptr;
+  }
+}
