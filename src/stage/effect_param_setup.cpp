@@ -1,5 +1,7 @@
 #include "stage/effect_param_setup.h"
 
+#include <cmath>
+
 #include "data/project/database.h"
 #include "data/tables/runtime_tables.h"
 
@@ -14,6 +16,27 @@ void cCharaEffectParam::Init(int index, int reversed) {
   m_nIndex = index;
   m_pRow = &row;
   m_bReversed = reversed ? 1 : 0;
+  if (row.m_nKind < 1 || row.m_nKind >= kCharaEffectKindCount) return;
+  const int* p = row.m_nParam;
+  m_nDuration = p[0];
+  if (row.m_nKind == kCharaEffectBlink || row.m_nKind == kCharaEffectAlpha) {
+    m_nStart = 0;
+    m_nEnd = p[0];
+    m_dValue = 0;
+    m_dStep = 1.0 / 6;
+    m_nPhaseCount = 0;
+    m_nPhase = 0;
+  } else {
+    m_nStart = p[1];
+    m_nEnd = p[2];
+    m_dValue = p[1];
+    m_dStep = std::fabs(static_cast<double>(p[2] - p[1])) / (p[0] * 6.0);
+    if (row.m_nKind == kCharaEffectWaveH || row.m_nKind == kCharaEffectWaveV) m_nPhaseCount = 0;
+  }
+  if (m_nStart == m_nEnd) {
+    m_dStep = 1.0 / 6;
+    m_dElapsed = 0;
+  }
 }
 
 void cScreenEffectParam::Init(int index, int reversed) {
@@ -22,4 +45,47 @@ void cScreenEffectParam::Init(int index, int reversed) {
   m_nIndex = index;
   m_pRow = &row;
   m_bReversed = reversed ? 1 : 0;
+  const int* p = row.m_nParam;
+  switch (row.m_nKind) {
+    case kScrEffectMove:
+      m_dValue = 0;
+      m_dStep = 1.0 / 6;
+      m_nA = p[1];
+      m_nB = p[2];
+      break;
+    case kScrEffectShakeX:
+    case kScrEffectShakeY:
+      m_dValue = 0;
+      m_dAux = 0;
+      m_dStep = 1.0 / 6;
+      m_nA = 0;
+      break;
+    case kScrEffectBlink:
+      m_dValue = 0;
+      m_dStep = 1.0 / 6;
+      m_nA = 0;
+      m_nB = 0;
+      break;
+    case kScrEffectSplitX:
+    case kScrEffectSplitY:
+    case kScrEffectWaveX:
+    case kScrEffectWaveY:
+    case kScrEffectRotate:
+    case kScrEffectCircle:
+    case kScrEffectZoom:
+    case kScrEffectLens:
+    case kScrEffectMosaic:
+      m_dValue = p[1];
+      m_dStep = std::fabs(static_cast<double>(p[2] - p[1])) / (p[0] * 6.0);
+      if (row.m_nKind == kScrEffectWaveX || row.m_nKind == kScrEffectWaveY) m_nA = 0;
+      if (p[1] == p[2]) {
+        m_bTimed = 1;
+        m_dElapsed = 0;
+        m_dStep = 1.0 / 6;
+        m_nDuration = p[0];
+      }
+      break;
+    default:
+      break;
+  }
 }

@@ -75,4 +75,58 @@ TEST_F(EffectParamSetup, StartUpBuildsNormalAndReversedSets) {
   EXPECT_EQ(Params(g_Database.m_ScrEffectCopy[1]), (std::vector<int>{10, 640, 0, 0, 0}));
 }
 
+// The values a set starts from, by kind: ranges from p1 and p2 (swapped in the
+// reversed copy), blinking kinds counting up to p0, timed sets when start equals end.
+TEST_F(EffectParamSetup, SetsStartFromTheirRowsValues) {
+  cSafeVector<cCharaEffectData>& chara = g_Database.m_CharaEffect;
+  chara.resize(4);
+  SetRow(chara[1], kCharaEffectSplitH, {5, 0, 32, 4, 0});
+  SetRow(chara[2], kCharaEffectBlink, {10, 2, 0, 0, 0});
+  SetRow(chara[3], kCharaEffectZoom, {4, 64, 64, 0, 0});
+  cSafeVector<cScrEffectData>& screen = g_Database.m_ScrEffect;
+  screen.resize(4);
+  SetRow(screen[1], kScrEffectMove, {10, 0, 0, 640, 0});
+  SetRow(screen[2], kScrEffectZoom, {10, 100, 40, 0, 0});
+  SetRow(screen[3], kScrEffectMosaic, {3, 8, 8, 0, 0});
+  g_Database.ResetNoneEffects();
+  g_Database.FillEffectCopies();
+  BuildCharaEffectSlots(g_CharaEffectParam, g_CharaEffectParamRev);
+  BuildScrEffectSlots(g_ScrEffectParam, g_ScrEffectParamRev);
+
+  const cCharaEffectParam& split = g_CharaEffectParam[1];
+  EXPECT_EQ(split.m_nStart, 0);
+  EXPECT_EQ(split.m_nEnd, 32);
+  EXPECT_EQ(split.m_dValue, 0.0);
+  EXPECT_DOUBLE_EQ(split.m_dStep, 32.0 / 30);
+  EXPECT_EQ(split.m_nDuration, 5);
+  EXPECT_FALSE(split.IsTimed());
+  const cCharaEffectParam& splitRev = g_CharaEffectParamRev[1];
+  EXPECT_EQ(splitRev.m_nStart, 32);
+  EXPECT_EQ(splitRev.m_nEnd, 0);
+  EXPECT_EQ(splitRev.m_dValue, 32.0);
+  EXPECT_DOUBLE_EQ(splitRev.m_dStep, 32.0 / 30);
+  const cCharaEffectParam& blink = g_CharaEffectParamRev[2];
+  EXPECT_EQ(blink.m_nStart, 0);
+  EXPECT_EQ(blink.m_nEnd, 10);
+  EXPECT_DOUBLE_EQ(blink.m_dStep, 1.0 / 6);
+  const cCharaEffectParam& zoom = g_CharaEffectParam[3];
+  EXPECT_TRUE(zoom.IsTimed());
+  EXPECT_DOUBLE_EQ(zoom.m_dStep, 1.0 / 6);
+  EXPECT_EQ(zoom.m_dValue, 64.0);
+
+  const cScreenEffectParam& move = g_ScrEffectParamRev[1];  // p1/p2 and p3/p4 swapped
+  EXPECT_EQ(move.m_nA, 640);
+  EXPECT_EQ(move.m_nB, 0);
+  EXPECT_DOUBLE_EQ(move.m_dStep, 1.0 / 6);
+  const cScreenEffectParam& szoom = g_ScrEffectParam[2];
+  EXPECT_EQ(szoom.m_dValue, 100.0);
+  EXPECT_DOUBLE_EQ(szoom.m_dStep, 60.0 / 60);
+  EXPECT_EQ(szoom.m_bTimed, 0);
+  EXPECT_EQ(g_ScrEffectParamRev[2].m_dValue, 40.0);
+  const cScreenEffectParam& mosaic = g_ScrEffectParam[3];
+  EXPECT_EQ(mosaic.m_bTimed, 1);
+  EXPECT_EQ(mosaic.m_nDuration, 3);
+  EXPECT_DOUBLE_EQ(mosaic.m_dStep, 1.0 / 6);
+}
+
 }  // namespace

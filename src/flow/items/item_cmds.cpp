@@ -1,4 +1,113 @@
-// Placeholder: replaced by the item command lists.
-#include "stage/chara/chara_base.h"
+#include "flow/items/item_cmds.h"
 
-int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>&) { return m_nHP <= 0 ? 2 : 0; }
+#include "data/flow/flow_cmd.h"
+#include "data/tables/cmd_kinds.h"
+#include "flow/cmds/later_cmds.h"
+#include "flow/dispatch/arrange.h"
+#include "stage/chara/chara_base.h"
+#include "stage/chara/hero.h"
+#include "stage/mode/mode_stage.h"
+
+namespace {
+
+enum eFlowChangeMode { FLOWCHANGE_ADD = 0, FLOWCHANGE_REPLACE = 1, FLOWCHANGE_DELETE = 2 };
+
+int ItemNone(cCharaBase&, cFlowCmd&) { return 0; }
+int ItemFlowChange(cCharaBase& chara, cFlowCmd& cmd) {
+  CmdFlowChange(chara, cmd, 0);
+  return 0;
+}
+int ItemStageClear(cCharaBase& chara, cFlowCmd& cmd) { return CmdStageClear(chara, cmd); }
+// The first message of a list opens a new message, the following ones continue it.
+int ItemMessage(cCharaBase& chara, cFlowCmd& cmd) {
+  CmdMessage(chara, cmd, g_pModeStage ? g_pModeStage->m_bMessageChain : 0);
+  if (g_pModeStage) g_pModeStage->m_bMessageChain = 1;
+  return 0;
+}
+template <int (*Impl)(cCharaBase&, cFlowCmd&)>
+int Item(cCharaBase& chara, cFlowCmd& cmd) {
+  Impl(chara, cmd);
+  return 0;
+}
+int ItemPlaySound(cCharaBase& chara, cFlowCmd& cmd) {
+  CmdPlaySound(cmd, chara);
+  return 0;
+}
+int ItemPlayBgm(cCharaBase&, cFlowCmd& cmd) {
+  CmdPlayBgm(cmd);
+  return 0;
+}
+
+int Param(const cFlowCmd& cmd, int index) {
+  return static_cast<size_t>(index) < cmd.m_Params.size() ? cmd.m_Params[static_cast<size_t>(index)] : 0;
+}
+
+}  // namespace
+
+const char* const FlowChangeModeLabels[4] = {"追加", "変更", "削除", ""};
+const char* const FlowGroupLabels[28] = {"全て削除", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                         "N",        "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", ""};
+
+const ItemCmdFunc ItemCmdTable[kItemCmdKinds] = {
+    ItemNone,                        // 0
+    ItemFlowChange,                  // 1 "フローの変更"
+    ItemStageClear,                  // 2 "ステージクリア"
+    Item<CmdGameWait>,               // 3 "ゲームウエイト"
+    ItemMessage,                     // 4 "メッセージ"
+    Item<CmdWarp>,                   // 5 "ワープ"
+    Item<CmdSetTarget>,              // 6 "ターゲットの設定"
+    Item<CmdStatusOp>,               // 7 "ステータスの操作"
+    Item<CmdStatusOp2>,              // 8 "ステータスの操作2"
+    Item<CmdVanish>,                 // 9 "消滅"
+    Item<CmdGetItem>,                // 10 "アイテムの取得"
+    Item<CmdChangeGraphic>,          // 11 "グラフィックの変更"
+    Item<CmdChangeAnimeSet>,         // 12 "基本アニメセットの変更"
+    Item<CmdRunAnime>,               // 13 "アニメの実行"
+    Item<CmdRunEffect>,              // 14 "エフェクトの実行"
+    Item<CmdRunCharaEffect>,         // 15 "キャラエフェクトの実行"
+    Item<CmdRunScreenEffect>,        // 16 "画面エフェクトの実行"
+    Item<CmdShowPicture>,            // 17 "ピクチャーの表示"
+    Item<CmdScreenColor>,            // 18 "画面の色を変更"
+    Item<CmdChangeBackground>,       // 19 "背景の変更"
+    ItemPlaySound,                   // 20 "効果音の再生"
+    ItemPlayBgm,                     // 21 "BGMの再生"
+    Item<CmdRunCode>,                // 22 "コードの実行"
+    Item<CmdArrange>,                // 23 "アレンジ"
+    ItemNone,                        // 24 "ループ"
+};
+
+int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>& cmds) {
+  if (g_pModeStage) g_pModeStage->m_bMessageChain = 0;
+  for (cFlowCmd& cmd : cmds) {
+    const int kind = cmd.m_cKind;
+    // A kind past the table cannot come from a valid file: skipped.
+    if (kind < kItemCmdKinds) {
+      if (kind != ITEMCMD_ARRANGE) {
+        ApplyCharaArranges(cmd, *this);
+        m_Arranges.clear();
+      }
+      const int result = ItemCmdTable[kind](*this, cmd);
+      if (m_nHP <= 0) return 2;
+      if (result != 0) return result;
+    } else if (m_nHP <= 0) {
+      return 2;
+    }
+  }
+  return m_nHP <= 0 ? 2 : 0;
+}
+
+int CmdFlowChange(cCharaBase& chara, cFlowCmd& cmd, int bDeferred) {
+  cHero* hero = FirstHero();
+  if (!bDeferred && hero && g_pModeStage && g_pModeStage->m_pCurChara == hero) {
+    hero->m_PendingCmds.push_back(cmd);
+    return 0;
+  }
+  const int8_t group = static_cast<int8_t>(Param(cmd, 1) & 0xff);
+  switch (Param(cmd, 0)) {
+    case FLOWCHANGE_ADD: chara.SetupFlows(cmd.m_Flows, true, -1); break;
+    case FLOWCHANGE_REPLACE: chara.SetupFlows(cmd.m_Flows, true, chara.RemoveFlowGroup(group)); break;
+    case FLOWCHANGE_DELETE: chara.RemoveFlowGroup(group); break;
+    default: break;
+  }
+  return 0;
+}

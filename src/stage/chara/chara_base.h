@@ -143,6 +143,18 @@ class cCharaBase : public cStageObj {
   bool CheckFlagCond(const cCond& cond);
   bool CheckStateCond(const cCond& cond);
   bool CheckDistanceCond(const cCond& cond);
+  // Match cursors over the 19 key rows of the first hero's input: run index and the
+  // frames run c had lasted at the cursor's moment.
+  struct KEYCURSORS {
+    const cInput* pInput = nullptr;
+    int nRun[19] = {};
+    int nRem[19] = {};
+  };
+  bool MatchKeyHistory(const std::vector<cKeyCond*>& steps, int gap);
+  bool MatchKeyStep(const cKeyCond& step, const KEYCURSORS& cursors, int& duration);
+  bool KeyEntryOk(const struct INPUTEDGE& entry, int rem, const cKeyCond& step, int state);
+  void ShiftKeyHistory(KEYCURSORS& cursors, int a);
+  void DrawCondArea(DDSURFACEDATA* target, const cCond& cond, int colourStep);
 
   // --- item command lists (flow/items/) ---
   // 0 ran to its end, 1 a stage clear ended it, 2 the hit points are 0 or below.

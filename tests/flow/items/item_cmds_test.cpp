@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "flow/dispatch/flow_cmd_support.h"
+#include "flow/dispatch/cmd_params.h"
+#include "flow/items/item_cmds.h"
+
+using flowtest::ArrangeCmd;
+using flowtest::HeroStage;
+using flowtest::ItemCmd;
+
+namespace {
+
+cSafeVector<cFlowCmd> List(std::initializer_list<cFlowCmd> cmds) { return cSafeVector<cFlowCmd>(cmds); }
+
+}  // namespace
+
+TEST(ItemCmds, ResultsOfWholeLists) {
+  HeroStage stage;
+  struct Case {
+    std::vector<int> kinds;
+    int hp;
+    int expect;
+  } cases[] = {
+      {{}, 10, 0},
+      {{}, 0, 2},
+      {{5, 20, 21}, 10, 0},
+      {{4, 4, 2, 20}, 10, 1},  // the stage clear ends the list
+      {{2}, 0, 2},             // hit points before the handler's result
+      {{5, 2}, -3, 2},         // the first command already finds the hero dead
+      {{30, 5}, 10, 0},        // a kind past the table is skipped
+  };
+  for (const Case& t : cases) {
+    cSafeVector<cFlowCmd> cmds;
+    for (int k : t.kinds) cmds.push_back(ItemCmd(k));
+    stage.m_hero.m_nHP = t.hp;
+    stage.m_mode.m_bMessageChain = 1;
+    EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), t.expect) << "list of " << t.kinds.size();
+  }
+}
+
+TEST(ItemCmds, MessagesOfOneListChain) {
+  HeroStage stage;
+  stage.m_mode.m_bMessageChain = 1;
+  cSafeVector<cFlowCmd> none = List({ItemCmd(5)});
+  stage.m_hero.RunItemCmds(none);
+  EXPECT_EQ(stage.m_mode.m_bMessageChain, 0);  // every list starts a new message
+  cSafeVector<cFlowCmd> two = List({ItemCmd(4), ItemCmd(4)});
+  stage.m_hero.RunItemCmds(two);
+  EXPECT_EQ(stage.m_mode.m_bMessageChain, 1);
+}
+
+// Queued arrangements go to the next command that is not "アレンジ" and are dropped
+// there whether they match or not; a queue left at the end of a list waits for the next.
+TEST(ItemCmds, ArrangementsApplyToTheNextCommandAndAreConsumed) {
+  BuildCmdParamTable();
+  HeroStage stage;
+  stage.m_hero.m_Vars[1] = 5;
+  cSafeVector<cFlowCmd> cmds = List({ArrangeCmd(CMDGROUP_ITEM, {20, 0, 1, 2, 1}),
+                                     ArrangeCmd(CMDGROUP_ITEM, {20, 0, 1, 2, 1}), ItemCmd(5),
+                                     ArrangeCmd(CMDGROUP_ITEM, {20, 0, 1, 2, 1}), ItemCmd(18), ItemCmd(5)});
+  EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
+  EXPECT_EQ(cmds[2].m_pMove->m_sDistance, 10);
+  EXPECT_EQ(cmds[5].m_pMove->m_sDistance, 0);  // its arrangement went to the colour command
+  EXPECT_TRUE(stage.m_hero.m_Arranges.empty());
+
+  cSafeVector<cFlowCmd> tail = List({ArrangeCmd(CMDGROUP_ITEM, {20, 0, 1, 2, 1})});
+  stage.m_hero.RunItemCmds(tail);
+  ASSERT_EQ(stage.m_hero.m_Arranges.size(), 1u);
+  cSafeVector<cFlowCmd> next = List({ItemCmd(5)});
+  stage.m_hero.RunItemCmds(next);
+  EXPECT_EQ(next[0].m_pMove->m_sDistance, 5);
+  // The change is in the list itself: running it again accumulates.
+  cSafeVector<cFlowCmd> again = List({ArrangeCmd(CMDGROUP_ITEM, {20, 0, 1, 2, 1}), ItemCmd(5)});
+  stage.m_hero.RunItemCmds(again);
+  stage.m_hero.RunItemCmds(again);
+  EXPECT_EQ(again[1].m_pMove->m_sDistance, 10);
+}
+
+// While the hero's own flows run, a flow change is queued on the hero as a copy.
+TEST(ItemCmds, FlowChangeIsDeferredWhileTheHeroActs) {
+  HeroStage stage;
+  cFlowCmd change = ItemCmd(1);
+  change.m_Params = {2, 0x103};
+  stage.m_mode.m_pCurChara = &stage.m_hero;
+  cSafeVector<cFlowCmd> cmds = List({change});
+  EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
+  ASSERT_EQ(stage.m_hero.m_PendingCmds.size(), 1u);
+  EXPECT_EQ(stage.m_hero.m_PendingCmds[0].m_Params, change.m_Params);
+  // Replayed by the hero, or run while another character acts: carried out at once.
+  EXPECT_EQ(CmdFlowChange(stage.m_hero, stage.m_hero.m_PendingCmds[0], 1), 0);
+  stage.m_mode.m_pCurChara = nullptr;
+  EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
+  EXPECT_EQ(stage.m_hero.m_PendingCmds.size(), 1u);
+}
