@@ -4,28 +4,14 @@
 #include <cstdlib>
 
 #include "data/project/stage_data.h"
+#include "flow/dispatch/calc_op.h"
 #include "stage/chara/chara_base.h"
 #include "stage/object/motion.h"
-
-bool CompareValue(int v, int value, int op) {
-  const long long a = std::llabs(static_cast<long long>(v));
-  switch (op) {
-    case 0: return v == value;
-    case 1: return v != value;
-    case 2: return v >= value;
-    case 3: return v <= value;
-    case 4: return v > value;
-    case 5: return v < value;
-    case 6: return value == 0 || a % value == 0;
-    case 7: return value != 0 && a % value != 0;
-    default: return false;
-  }
-}
 
 bool PassesFilter(const cCharaBase& c, const CHARAFILTER& f) {
   if (c.m_bRemoved) return false;
   if (f.bId && static_cast<int8_t>(c.m_Data.m_cId) != f.cId) return false;
-  if (f.bVar && !CompareValue(const_cast<cCharaBase&>(c).m_Vars.At(f.sVar), f.nValue, f.nOp)) return false;
+  if (f.bVar && !CompareByOp(c.m_Vars.At(f.sVar), f.nValue, f.nOp)) return false;
   if (f.bKey && c.m_nKey == f.nKey) return false;
   if (f.bInvincible1 && c.m_Data.m_cInvincible == 1) return false;
   if (f.bInvincible2 && c.m_Data.m_cInvincible == 2) return false;

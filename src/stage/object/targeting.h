@@ -36,8 +36,6 @@ enum eSearchRange : int {
   SEARCH_SCREEN = 2         // on-screen characters only
 };
 
-// v compared with value by a CompareOp; any other operator never holds.
-bool CompareValue(int v, int value, int op);
 bool PassesFilter(const cCharaBase& c, const CHARAFILTER& f);
 
 cCharaBase* FindChara(std::list<cCharaBase*>& list, int idSw, int8_t id, int varSw, int16_t var, int value, int op,
