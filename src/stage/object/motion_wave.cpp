@@ -4,6 +4,7 @@
 
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
+#include "stage/chara/key_seq.h"
 #include "stage/object/stage_obj.h"
 #include "stage/object/trunc.h"
 
@@ -35,18 +36,9 @@ double cStageObj::WaveAccel(int amplitude, int rate, double& phase, double step,
   return a;
 }
 
+// The same span as the distance areas of the character conditions.
 void cStageObj::SpanOnAxis(int& lo, int& hi, int pos, int size, int back, int front, int bothSides) {
-  const int half = size >> 1;
-  const int c = pos + half;
-  if (bothSides && back == 0 && front == 0) {
-    lo = c - half;
-    hi = c + half;
-    return;
-  }
-  lo = back != 0 ? c - half : c;
-  hi = front != 0 ? c + half : c;
-  lo -= back;
-  hi += front;
+  ExtendSpan(lo, hi, pos, size, back, front, bothSides);
 }
 
 bool cStageObj::OverlapOnAxis(int pos, int size, int otherLo, int otherHi, int inset, int back, int front,
