@@ -166,6 +166,16 @@ class cCharaBase : public cStageObj {
   int ResolveCmdDirection(int code, int useCurrentInput, int allowDiagonal);
   void DirToVelocity(double& vx, double& vy, int& facing, double speed, int code);
   void DirAngleToVelocity(double& vx, double& vy, int& facing, double speed, int code, double angle);
+  // The velocity toward the target offset (tx, ty) by the record's coordinate kind;
+  // with time from distance it writes the steps the travel takes to steps.
+  void CalcTargetVelocity(double& vx, double& vy, int& facing, double speed, int tx, int ty, const cEdMove& rec,
+                          int& steps);
+  void CheckGroundTurn(cCmdRun& run, const cEdMove& rec);
+  void MoveTowardByAxes(cCmdRun& run, const cEdMove& rec, const cCharaBase* target, double x, double y);
+  void AvoidScreenEdge(cCmdRun& run, const cEdMove& rec);
+  void ApplyCmdVelocity(double vx, double vy, int facing, cCmdRun& run, const cEdMove& rec, int force);
+  // The fixed-direction status: the facing switch of the definition.
+  bool IsFacingFixed() const { return m_Data.m_cFacingSwitch != 0; }
 
   // Movement rules shared by every character (jumps, falls, landing, impacts).
   double JumpSpeed(double h) const;

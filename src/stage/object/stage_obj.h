@@ -9,9 +9,12 @@
 // step with the box.
 #pragma once
 #include <cstdint>
+#include <list>
 
 #include "foundation/anime_seq.h"
+#include "stage/object/launch_speed.h"
 
+class cCharaBase;
 class cCmdRun;
 class cStageSwitch;
 
@@ -92,6 +95,31 @@ class cStageObj {
   bool IsInStage(bool bWhole) const;
   bool IsOutOfArea(const cStageSwitch& area) const;
   bool HitBlockCorners() const;
+
+  // --- targeting and motion helpers (object/motion*.cpp, object/targeting*.cpp) ---
+  // Points are picture centres on the screen, from m_rcScreen as it stands; speeds are
+  // dots per sub-step.  moverSync: this object moves with the auto-scroll.
+  cCharaBase* FindNearestToCentre(std::list<cCharaBase*>& list) const;
+  // On the target: the point a movement command of run aims at (see the lock rules).
+  void GetMoveTarget(double& x, double& y, const cCmdRun& run) const;
+  void MoveToward(cCmdRun& run, const cStageObj* target, double x, double y, int moverSync, int stop);
+  void MoveTowardX(cCmdRun& run, const cStageObj* target, double x, int moverSync, int stop);
+  void MoveTowardY(cCmdRun& run, const cStageObj* target, double y, int moverSync, int stop);
+  // 1 when arrived (only with arrive set).  facing: 0 keep, 1 left, 2 right.
+  int CalcHomingSpeed(double& vx, double& vy, int& facing, const cStageObj* target, double fromX, double fromY,
+                      double toX, double toY, double speed, int moverSync, int noFlee, int arrive) const;
+  int CalcSpeedX(double& vx, double& vy, int& facing, const cStageObj* target, double fromX, double toX,
+                 double speed, int moverSync, int arrive) const;
+  int CalcSpeedY(double& vx, double& vy, int& facing, const cStageObj* target, double fromY, double toY,
+                 double speed, int moverSync, int arrive) const;
+  static double WaveSpeed(int amplitude, int rate, double& phase, double step, double offset);
+  static double WaveAccel(int amplitude, int rate, double& phase, double step, double offset);
+  static void CalcLaunchSpeed(double& vx, double& vy, int8_t power, double dx, double dy) {
+    ::CalcLaunchSpeed(vx, vy, power, dx, dy);
+  }
+  static void SpanOnAxis(int& lo, int& hi, int pos, int size, int back, int front, int bothSides);
+  static bool OverlapOnAxis(int pos, int size, int otherLo, int otherHi, int inset, int back, int front,
+                            int bothSides, int vertical, const cStageObj* other);
 
   int m_nKey = 0;             // serial key within the attempt
   int m_nLife = 0;            // sub-steps left; INT_MAX unlimited
