@@ -16,7 +16,7 @@ namespace {
 CmdExecFunc g_pExecOverride = nullptr;
 
 bool IsNoWait(const cCmdRun& c) { return c.m_pCmd && c.m_pCmd->m_cNoWait != 0; }
-int KindOf(const cCmdRun& c) { return c.m_pCmd ? c.m_pCmd->m_cKind : CMD_NONE; }
+int KindOf(const cCmdRun& c) { return c.m_pCmd ? static_cast<int>(c.m_pCmd->m_cKind) : static_cast<int>(CMD_NONE); }
 
 // A message that stays on screen into the next command: parameters 6 and 15 both 0.
 bool IsContinuingMessage(const cCmdRun& c) {
