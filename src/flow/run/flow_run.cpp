@@ -1,10 +1,184 @@
-// Placeholder: replaced by the flow run time.
 #include "flow/run/flow_run.h"
 
-void cCmdRun::Reset() {}
-int cCmdRun::Step() { return 1; }
-void CalcMoveRate(cCmdRun&, const cFlowCmd&, int16_t) {}
-void cFlowRun::Start() {}
-void cFlowRun::Stop(cCharaBase*) { m_bRunning = 0; }
-int cFlowRun::Step() { return 1; }
-void cFlowRun::Terminate(cCharaBase*) { m_bTerminated = 1; }
+#include <climits>
+#include <cmath>
+
+#include "data/flow/flow.h"
+#include "data/project/system_data.h"
+#include "data/tables/cmd_kinds.h"
+#include "flow/dispatch/exec_cmd.h"
+#include "flow/run/flow_arrange.h"
+#include "foundation/log.h"
+#include "stage/chara/chara_base.h"
+#include "stage/mode/mode_stage.h"
+
+namespace {
+CmdExecFunc g_pExecOverride = nullptr;
+
+bool IsNoWait(const cCmdRun& c) { return c.m_pCmd && c.m_pCmd->m_cNoWait != 0; }
+int KindOf(const cCmdRun& c) { return c.m_pCmd ? static_cast<int>(c.m_pCmd->m_cKind) : static_cast<int>(CMD_NONE); }
+
+// A message that stays on screen into the next command: parameters 6 and 15 both 0.
+bool IsContinuingMessage(const cCmdRun& c) {
+  if (KindOf(c) != CMD_MESSAGE) return false;
+  return c.m_pCmd->m_Params.At(6) == 0 && c.m_pCmd->m_Params.At(15) == 0;
+}
+
+void MarkIdEnded(cCharaBase* chara, const cFlow* flow) {
+  if (!chara || !flow || flow->m_cId == 0) return;
+  chara->m_IdEnded.At(flow->m_cId) = 1;
+  chara->m_bAnyIdEnded = 1;
+}
+
+void ClearCountdowns(std::vector<cCmdRun>& cmds) {
+  for (cCmdRun& c : cmds) c.m_nCountdown = 0;
+}
+
+int ToIntTrunc(double v) {
+  if (!(v == v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+}  // namespace
+
+CmdExecFunc SetCmdExecOverride(CmdExecFunc func) {
+  CmdExecFunc old = g_pExecOverride;
+  g_pExecOverride = func;
+  return old;
+}
+
+int CmdUseTime(int16_t base, int16_t increase, int16_t clone, int subSteps) {
+  const uint32_t tenths = static_cast<uint32_t>(base) + static_cast<uint32_t>(increase) * static_cast<uint32_t>(clone);
+  return static_cast<int32_t>(tenths * static_cast<uint32_t>(subSteps) * 6u);
+}
+
+void cCmdRun::Reset() {
+  m_nCountdown = m_nUseTime;
+  m_bDone = 0;
+  m_nWork0 = m_nWork1 = 0;
+  m_dWork0 = m_dWork1 = 0;
+  if (!g_pModeStage || !m_pCmd || m_pCmd->m_cKind == CMD_ARRANGE) return;
+  cFlowRun* run = g_pModeStage->m_pCurFlowRun;
+  cCharaBase* chara = g_pModeStage->m_pCurChara;
+  if (!run || run->m_Arranges.empty()) return;
+  if (chara) ApplyFlowArranges(*m_pCmd, *chara, run);
+  run->m_Arranges.clear();
+}
+
+int cCmdRun::Step() {
+  cCharaBase* chara = nullptr;
+  if (g_pModeStage) {
+    g_pModeStage->m_pCurCmdRun = this;
+    chara = g_pModeStage->m_pCurChara;
+  }
+  // Without an acting character (a trigger raised inside the pass cleared the scene)
+  // there is nothing to act on; the command's time still runs.
+  if (chara && m_pCmd) {
+    if (g_pExecOverride)
+      g_pExecOverride(*chara, *this);
+    else
+      ExecCmd(*chara, *this);
+  }
+  --m_nCountdown;
+  if (m_nCountdown > 0) return 0;
+  m_nCountdown = 0;
+  return 1;
+}
+
+void CalcMoveRate(cCmdRun& run, const cFlowCmd& cmd, int16_t clone) {
+  const cEdMove* mv = cmd.m_pMove.get();
+  if (!mv) return;
+  int d = mv->m_sDistance;
+  if (mv->m_sDistanceClone != 0) d += clone * mv->m_sDistanceClone;
+  if (mv->m_cDistUnit != 1) d *= 16;
+  if (mv->m_cTimingMode == MOVETIMING_TIME_DISTANCE) {
+    if (run.m_nUseTime != 0) run.m_dSpeed = static_cast<double>(d) / run.m_nUseTime;
+  } else if (mv->m_cTimingMode == MOVETIMING_SPEED_DISTANCE) {
+    if (run.m_dSpeed == 0) return;
+    int t = ToIntTrunc(d / run.m_dSpeed);
+    if (g_SystemData.m_bCompat695 == 0 && t < 0) t = t == INT_MIN ? INT_MAX : -t;
+    run.m_nUseTime = t;
+  }
+}
+
+void cFlowRun::Start() {
+  m_bRunning = 1;
+  m_nIndex = 0;
+  m_nSteps = 0;
+  m_bMsgContinue = 0;
+  for (cCmdRun& c : m_Cmds) c.m_bDone = 0;
+  m_bStarted = 1;
+  cCharaBase* chara = g_pModeStage ? g_pModeStage->m_pCurChara : nullptr;
+  if (!m_pFlow) return;
+  if (m_pFlow->m_cTrigger == TRIGGER_ALWAYS && m_pFlow->m_cId != 0 && chara) {
+    chara->m_IdRunning.At(m_pFlow->m_cId) = 1;
+    chara->m_IdStarted.At(m_pFlow->m_cId) = 1;
+  }
+  if (m_Cmds.empty() || m_pFlow->m_cTrigger != TRIGGER_BEFORE_STAGE || !g_pModeStage) return;
+  // Before the stage starts the flow runs to its end at once: only its no-wait commands
+  // of the flow-operation kind and above, one step each.
+  g_pModeStage->m_pCurFlowRun = this;
+  m_bAbort = 0;
+  for (int p = 0; p < static_cast<int>(m_Cmds.size()); ++p) {
+    m_nIndex = p;
+    cCmdRun& c = m_Cmds[static_cast<size_t>(p)];
+    if (KindOf(c) < CMD_FLOW_OP || !IsNoWait(c)) continue;
+    c.Reset();
+    if (!c.Step()) DebugBoxF("使用時間0なので、ここにくることはあり得ないはず！");
+    if (m_bAbort) break;
+    c.m_bDone = 1;
+  }
+  Stop(g_pModeStage->m_pCurChara);
+}
+
+void cFlowRun::Stop(cCharaBase* character) {
+  if (!m_bRunning) return;
+  m_bRunning = 0;
+  m_Arranges.clear();
+  ClearCountdowns(m_Cmds);
+  MarkIdEnded(character, m_pFlow);
+}
+
+void cFlowRun::Terminate(cCharaBase* character) {
+  m_bTerminated = 1;
+  if (!m_bRunning) return;
+  ClearCountdowns(m_Cmds);
+  MarkIdEnded(character, m_pFlow);
+}
+
+int cFlowRun::Step() {
+  if (g_pModeStage) g_pModeStage->m_pCurFlowRun = this;
+  m_bAbort = 0;
+  const int last = static_cast<int>(m_Cmds.size()) - 1;
+  for (int i = 0; i <= m_nIndex; ++i) {
+    if (i > last) continue;
+    cCmdRun& c = m_Cmds[static_cast<size_t>(i)];
+    if (c.m_bDone) continue;
+    if (c.m_nCountdown == 0) {
+      c.Reset();
+      if (!IsContinuingMessage(c) && !IsNoWait(c)) m_bMsgContinue = 0;
+    }
+    if (IsNoWait(c)) {
+      if (c.Step()) {
+        c.m_bDone = 1;
+        if (i == last) return 1;
+      }
+      if (i == m_nIndex) ++m_nIndex;
+      if (m_bAbort) return 0;
+      continue;
+    }
+    if (!c.Step()) {
+      if (m_bAbort) return 0;
+      continue;
+    }
+    c.m_bDone = 1;
+    if (IsContinuingMessage(c)) m_bMsgContinue = 1;
+    if (i == last) return 1;
+    ++m_nIndex;
+    break;
+  }
+  if (last >= 0 && m_Cmds.back().m_bDone) return 1;
+  ++m_nSteps;
+  return 0;
+}

@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 
+#include "foundation/anime_seq.h"
 #include "foundation/safe_container.h"
 
 class cCharaBase;
@@ -42,7 +43,29 @@ class cCmdRun {
 };
 
 // Derives speed from time or time from speed for a movement command (its timing mode).
+// A use time of 0 (speed from time) or a speed of 0 (time from speed) keeps the value
+// it would have divided into.
 void CalcMoveRate(cCmdRun& run, const cFlowCmd& cmd, int16_t clone);
+
+// A command's use time in sub-steps: (base + clone x increase) x N x 6, wrapping as
+// 32-bit arithmetic does.
+int CmdUseTime(int16_t base, int16_t increase, int16_t clone, int subSteps);
+
+// The executor cCmdRun::Step calls instead of the dispatcher while one is set (tests
+// drive flows with their own executors); null restores the dispatcher.  Returns the
+// previous one.
+using CmdExecFunc = int (*)(cCharaBase& chara, cCmdRun& run);
+CmdExecFunc SetCmdExecOverride(CmdExecFunc func);
+
+// An animation a command puts over a character's base animation (m_Overlays).
+struct FLOWOVERLAY {
+  cAnimeSeq m_Seq;
+  int m_bPriority = 0;
+  int m_nCountdown = 0;  // frames left to the hold frame
+  int m_nCmdFrames = 0;
+  int m_nSerial = 0;  // m_nSerial of the run state that made it
+  int m_bStop = 0;
+};
 
 // One entry of a flow's animation schedule.
 struct ANIMESCHEDULE {
@@ -56,6 +79,8 @@ struct ANIMESCHEDULE {
 
 class cFlowRun {
  public:
+  // Starts the flow from its first command; a flow of trigger "ステージ開始前" runs to
+  // its end at once.
   void Start();
   void Stop(cCharaBase* character);
   // One sub-step; 1 when the flow has finished.

@@ -136,6 +136,8 @@ class cCharaBase : public cStageObj {
   void EndFlowAnimes(int serial);
   void KeepFlowAnimes(int serial);
   int CurrentFrame(bool bNoStep);
+  // The animations commands put over the base animation, in start order.
+  std::list<FLOWOVERLAY> m_Overlays;
 
   // --- key sequences and character conditions (stage/chara/key_seq*.cpp) ---
   bool CheckKeyConds(cFlowRun& run);

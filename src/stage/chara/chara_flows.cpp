@@ -1,17 +1,195 @@
-// Placeholder: replaced by the character flows.
+// Character flows: loop unrolling, the set-up of the run states, the animation
+// schedule of the commands, and flows added and removed while the stage runs.
+#include <algorithm>
+
+#include "data/flow/flow.h"
+#include "data/project/database.h"
+#include "data/project/stage_data.h"
+#include "data/tables/cmd_kinds.h"
 #include "stage/chara/chara_base.h"
+#include "stage/chara/chara_flows.h"
 #include "stage/hooks/later_parts.h"
 
-int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool, int) { return static_cast<int>(flows.size()); }
-void cCharaBase::RemoveFlow(int) {}
-int cCharaBase::RemoveFlowGroup(int8_t) { return 0; }
-void cCharaBase::CopyRunStates(const std::vector<cFlowRun>& runs) { m_FlowRuns = runs; }
-void cCharaBase::BindRunStates() {}
-void cCharaBase::StartFlowsByTrigger(int8_t, cCharaBase*, int8_t) {}
-void cCharaBase::ResetTriggerMarks() {}
-void cCharaBase::StepFlowAnimes() {}
-void cCharaBase::RemoveFlowAnimes(int) {}
-void cCharaBase::EndFlowAnimes(int) {}
-void cCharaBase::KeepFlowAnimes(int) {}
-int cCharaBase::CurrentFrame(bool) { return 0; }
-void ExpandLoops(cSafeVector<cFlowCmd>&) {}
+namespace {
+constexpr int kItemLoopKind = 24;
+
+bool IsLoopCmd(const cFlowCmd& c) {
+  return (c.m_cGroup == CMDGROUP_FLOW && c.m_cKind == CMD_LOOP) ||
+         (c.m_cGroup == CMDGROUP_ITEM && c.m_cKind == kItemLoopKind);
+}
+
+// Frames of an animation before its first hold frame (all frames when none holds).
+int FramesBeforeHold(int anime) {
+  int tenths = 0;
+  for (const cAnimeFrame& f : g_Database.m_Anime.At(anime).m_Frames) {
+    if (f.m_bHold) break;
+    tenths += f.m_nDuration;
+  }
+  return tenths * 6;
+}
+
+// So that each command's animation reaches its hold frame when the command starts.
+void BuildAnimeSchedule(cFlowRun& run, int n) {
+  run.m_AnimeSchedule.clear();
+  int o = 0;
+  for (size_t u = 0; u < run.m_Cmds.size(); ++u) {
+    const cCmdRun& cu = run.m_Cmds[u];
+    const cFlowCmd& cmd = *cu.m_pCmd;
+    if (cmd.m_sLeadAnime != 0) {
+      const int f = FramesBeforeHold(cmd.m_sLeadAnime);
+      ANIMESCHEDULE e;
+      e.sAnime = cmd.m_sLeadAnime;
+      e.sCmdFrames = static_cast<int16_t>(cmd.m_sUseTime * 6);
+      e.bHold = (cmd.m_cKind == CMD_JUMP || cmd.m_cKind == CMD_SWORD) ? 0 : 1;
+      int r = n * f;
+      bool placed = false;
+      for (size_t k = u; k-- > 0;) {
+        const cCmdRun& ck = run.m_Cmds[k];
+        if (ck.m_pCmd->m_cNoWait) continue;
+        r -= ck.m_nUseTime;
+        if (r <= 0) {
+          e.nStart = o - n * f;
+          e.sSkip = 0;
+          e.sLength = static_cast<int16_t>(f);
+          placed = true;
+          break;
+        }
+      }
+      if (!placed) {
+        e.nStart = 0;
+        e.sSkip = static_cast<int16_t>(std::min(n != 0 ? r / n : r, f));
+        e.sLength = static_cast<int16_t>(f - e.sSkip);
+      }
+      run.m_AnimeSchedule.push_back(e);
+    }
+    if (!cmd.m_cNoWait) o += cu.m_nUseTime;
+  }
+}
+}  // namespace
+
+bool ExpandLoopCmd(cSafeVector<cFlowCmd>& cmds) {
+  const auto it = std::find_if(cmds.begin(), cmds.end(), IsLoopCmd);
+  if (it == cmds.end()) return false;
+  const int j = static_cast<int>(it - cmds.begin());
+  const int len = static_cast<int>(cmds.size());
+  const int repeat = cmds[static_cast<size_t>(j)].m_Params.At(0);
+  int enclosed = cmds[static_cast<size_t>(j)].m_Params.At(1);
+  if (enclosed >= len - j) enclosed = len - j - 1;
+  if (enclosed > 0 && repeat > 1) {
+    const cSafeVector<cFlowCmd> body(cmds.begin() + j + 1, cmds.begin() + j + 1 + enclosed);
+    for (int k = 1; k < repeat; ++k) cmds.insert(cmds.begin() + j + 1, body.begin(), body.end());
+  }
+  cmds.erase(cmds.begin() + j);
+  return true;
+}
+
+void ExpandLoops(cSafeVector<cFlowCmd>& cmds) {
+  while (ExpandLoopCmd(cmds)) {
+  }
+}
+
+int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
+  for (cFlow& f : flows) ExpandLoops(f.m_Cmds);
+  const int count = static_cast<int>(flows.size());
+  const int n = g_PlayStage.m_nSubSteps;
+  int b = 0;
+  cSafeVector<cFlow>* own = &flows;
+  if (!bInsert) {
+    m_FlowRuns.clear();
+    m_FlowRuns.resize(flows.size());
+  } else {
+    const cSafeVector<cFlow> copies = flows;
+    own = &m_Data.m_Flows;
+    const int old = static_cast<int>(own->size());
+    b = (pos >= 0 && pos < old) ? pos : old;
+    own->insert(own->begin() + b, copies.begin(), copies.end());
+    m_FlowRuns.insert(m_FlowRuns.begin() + b, copies.size(), cFlowRun());
+  }
+  for (int w = 0; w < count; ++w) {
+    cFlowRun& run = m_FlowRuns[static_cast<size_t>(b + w)];
+    cFlow& flow = (*own)[static_cast<size_t>(b + w)];
+    run.m_nFlowIndex = b + w;
+    run.m_pFlow = &flow;
+    run.m_nSerial = m_nRunSerial++;
+    run.m_KeySteps.clear();
+    for (cKeyCond& k : flow.m_KeyConds) run.m_KeySteps.push_back(&k);
+    run.m_Cmds.assign(flow.m_Cmds.size(), cCmdRun());
+    for (size_t i = 0; i < flow.m_Cmds.size(); ++i) {
+      cCmdRun& c = run.m_Cmds[i];
+      cFlowCmd& cmd = flow.m_Cmds[i];
+      c.m_pCmd = &cmd;
+      c.m_nUseTime = CmdUseTime(cmd.m_sUseTime, cmd.m_sUseTimeClone, m_nClone, n);
+      if (cmd.m_pMove) {
+        const cEdMove& mv = *cmd.m_pMove;
+        c.m_dSpeed = (mv.m_sSpeed + mv.m_sSpeedClone * m_nClone) * 0.1 / n;
+        if (mv.m_cInertia) c.m_dSpeed2 = mv.m_sInertiaSpeed * 0.1 / n;
+        c.m_nMoveDir = mv.m_cDir;
+      }
+      if (cmd.m_cKind < CMD_KIND_COUNT && MovePrepTable[cmd.m_cKind]) MovePrepTable[cmd.m_cKind](c, *this);
+    }
+    if (bInsert && flow.m_cKeyRepeat == 0) run.m_bKeyHeld = 1;
+  }
+  if (bInsert) BindRunStates();
+  for (int w = 0; w < count; ++w) BuildAnimeSchedule(m_FlowRuns[static_cast<size_t>(b + w)], n);
+  return count;
+}
+
+void cCharaBase::BindRunStates() {
+  const size_t count = std::min(m_FlowRuns.size(), m_Data.m_Flows.size());
+  for (size_t i = 0; i < count; ++i) {
+    cFlowRun& run = m_FlowRuns[i];
+    cFlow& flow = m_Data.m_Flows[i];
+    run.m_nFlowIndex = static_cast<int>(i);
+    run.m_pFlow = &flow;
+    run.m_KeySteps.clear();
+    for (cKeyCond& k : flow.m_KeyConds) run.m_KeySteps.push_back(&k);
+    const size_t cmds = std::min(run.m_Cmds.size(), flow.m_Cmds.size());
+    for (size_t c = 0; c < cmds; ++c) run.m_Cmds[c].m_pCmd = &flow.m_Cmds[c];
+  }
+}
+
+void cCharaBase::CopyRunStates(const std::vector<cFlowRun>& runs) {
+  m_FlowRuns = runs;
+  BindRunStates();
+}
+
+void cCharaBase::RemoveFlow(int index) {
+  if (index < 0 || index >= static_cast<int>(m_FlowRuns.size())) {
+    ReportBadIndex('V', index, static_cast<int>(m_FlowRuns.size()), static_cast<int>(sizeof(cFlowRun)));
+    return;
+  }
+  cFlowRun& run = m_FlowRuns[static_cast<size_t>(index)];
+  run.Stop(this);
+  RemoveFlowAnimes(run.m_nSerial);
+  const int at = run.m_nFlowIndex;
+  if (at >= 0 && at < static_cast<int>(m_FlowRuns.size())) m_FlowRuns.erase(m_FlowRuns.begin() + at);
+  if (at >= 0 && at < static_cast<int>(m_Data.m_Flows.size())) m_Data.m_Flows.erase(m_Data.m_Flows.begin() + at);
+  BindRunStates();
+}
+
+int cCharaBase::RemoveFlowGroup(int8_t group) {
+  if (group == 0) {
+    for (cFlowRun& run : m_FlowRuns) run.Stop(this);
+    m_FlowRuns.clear();
+    m_Data.m_Flows.clear();
+    m_Overlays.clear();
+    BindRunStates();
+    return 0;
+  }
+  int first = -1;
+  for (size_t i = 0; i < m_FlowRuns.size();) {
+    cFlowRun& run = m_FlowRuns[i];
+    const int g = run.m_pFlow ? static_cast<int8_t>(run.m_pFlow->m_cGroup) : 0;
+    if (g == 0 || g != group) {
+      ++i;
+      continue;
+    }
+    run.Stop(this);
+    RemoveFlowAnimes(run.m_nSerial);
+    if (first < 0) first = static_cast<int>(i);
+    m_FlowRuns.erase(m_FlowRuns.begin() + static_cast<long>(i));
+    if (i < m_Data.m_Flows.size()) m_Data.m_Flows.erase(m_Data.m_Flows.begin() + static_cast<long>(i));
+    BindRunStates();
+  }
+  return first;
+}

@@ -1,0 +1,32 @@
+// The parts of the character flows that are not members of the character: loop
+// unrolling, the movement preparation of commands and the held direction of an input.
+#pragma once
+#include "data/flow/flow_cmd.h"
+#include "flow/run/flow_run.h"
+#include "foundation/safe_container.h"
+
+class cCharaBase;
+class cInput;
+
+// Unrolls the first loop command of the list; false when there is none.  The whole
+// list is unrolled by ExpandLoops (stage/hooks/later_parts.h).
+bool ExpandLoopCmd(cSafeVector<cFlowCmd>& cmds);
+
+// Movement preparation of a command's run state, by command kind (null: none).
+using MovePrepFunc = void (*)(cCmdRun& run, cCharaBase& chara);
+extern const MovePrepFunc MovePrepTable[40];
+void PrepMoveCmd(cCmdRun& run, cCharaBase& chara);
+void PrepCircleMoveCmd(cCmdRun& run, cCharaBase& chara);
+void PrepHomingCmd(cCmdRun& run, cCharaBase& chara);
+void PrepJumpCmd(cCmdRun& run, cCharaBase& chara);
+
+// Work values of the movement preparation (cCmdRun::m_nMoveWork).
+enum eMoveWork : int {
+  MOVEWORK_RADIUS = 0,       // circle: radius x 16 x N; homing: sluggishness x N
+  MOVEWORK_HOMING_DELAY = 0,
+  MOVEWORK_START_ANGLE = 1,  // circle, x N
+  MOVEWORK_END_ANGLE = 2     // circle, x N
+};
+
+// The first direction row (0 to 9) of the input whose current run is held; 0 when none.
+int FirstActiveSlot(const cInput& input);

@@ -1,0 +1,106 @@
+// Character flows: the animations that commands put over the character's base
+// animation, and the frame to draw.
+#include <climits>
+
+#include "data/tables/runtime_tables.h"
+#include "stage/chara/chara_base.h"
+
+namespace {
+void StartOverlay(std::list<FLOWOVERLAY>& overlays, const ANIMESCHEDULE& e, int serial) {
+  overlays.emplace_back();
+  FLOWOVERLAY& ov = overlays.back();
+  ov.m_Seq.m_Seqs.assign(1, g_AnimeSteps.At(e.sAnime));
+  ov.m_bPriority = 1;
+  ov.m_nCountdown = e.sLength;
+  ov.m_nCmdFrames = e.sCmdFrames;
+  ov.m_nSerial = serial;
+  ov.m_Seq.Set(0, 1);
+  ov.m_Seq.m_nTick += e.sSkip;
+  if (e.sCmdFrames >= 2 && e.bHold == 1) {
+    for (ANIMESTEP& s : ov.m_Seq.m_Seqs[0]) {
+      if (s.nFrame >= 0 && s.nFlag != 0) {
+        s.nDuration += e.sCmdFrames - 1;
+        break;
+      }
+    }
+  }
+}
+
+int FrameOf(cAnimeSeq& seq) { return seq.m_Seqs.empty() ? 0 : seq.GetFrame(); }
+}  // namespace
+
+void cCharaBase::StepFlowAnimes() {
+  for (cFlowRun& run : m_FlowRuns) {
+    if (!run.m_bRunning || run.m_bPaused) continue;
+    for (const ANIMESCHEDULE& e : run.m_AnimeSchedule) {
+      if (e.nStart == run.m_nSteps) StartOverlay(m_Overlays, e, run.m_nSerial);
+    }
+  }
+}
+
+void cCharaBase::RemoveFlowAnimes(int serial) {
+  m_Overlays.remove_if([serial](const FLOWOVERLAY& ov) { return ov.m_nSerial == serial; });
+}
+
+void cCharaBase::EndFlowAnimes(int serial) {
+  for (auto it = m_Overlays.begin(); it != m_Overlays.end();) {
+    if (it->m_nSerial != serial) {
+      ++it;
+    } else if (it->m_nCountdown + it->m_nCmdFrames - 1 < 0) {
+      it = m_Overlays.erase(it);
+    } else {
+      it->m_bStop = 1;
+      ++it;
+    }
+  }
+}
+
+void cCharaBase::KeepFlowAnimes(int serial) {
+  for (FLOWOVERLAY& ov : m_Overlays) {
+    if (ov.m_nSerial == serial) ov.m_bStop = 0;
+  }
+}
+
+int cCharaBase::CurrentFrame(bool bNoStep) {
+  if (!bNoStep) {
+    m_Anime.Update();
+    for (auto it = m_Overlays.begin(); it != m_Overlays.end();) {
+      if (it->m_bStop) {
+        ++it;
+      } else if (it->m_Seq.Update() == -4) {
+        it = m_Overlays.erase(it);
+      } else {
+        --it->m_nCountdown;
+        ++it;
+      }
+    }
+  }
+  // The priority overlay nearest its hold frame wins; once one has reached it, the one
+  // that reached it last.  Other overlays show only when no overlay was taken.
+  FLOWOVERLAY* best = nullptr;
+  int a = INT_MAX;
+  bool phase = false;
+  for (FLOWOVERLAY& ov : m_Overlays) {
+    if (ov.m_bStop) continue;
+    const int c = ov.m_nCountdown;
+    if (phase) {
+      if (c <= 0 && a <= 0 && c > a) {
+        best = &ov;
+        a = c;
+      }
+    } else if (ov.m_bPriority) {
+      if (c <= 0 && a <= 0) {
+        best = &ov;
+        a = c;
+        phase = true;
+      } else if (c < a) {
+        best = &ov;
+        a = c;
+      }
+    } else if (!best) {
+      best = &ov;
+      a = INT_MAX;
+    }
+  }
+  return best ? FrameOf(best->m_Seq) : FrameOf(m_Anime);
+}

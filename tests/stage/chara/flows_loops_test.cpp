@@ -1,0 +1,70 @@
+// Loop commands of flows and item lists unrolled into the commands they enclose.
+#include <gtest/gtest.h>
+
+#include "stage/chara/chara_flows.h"
+#include "stage/chara/flows_support.h"
+#include "stage/hooks/later_parts.h"
+
+namespace {
+// "L<count>,<length>" is a loop command, "I<count>,<length>" an item-list loop; any
+// other token a command labelled with it.
+cSafeVector<cFlowCmd> Parse(const std::vector<std::string>& tokens) {
+  cSafeVector<cFlowCmd> cmds;
+  for (const std::string& t : tokens) {
+    if (t[0] == 'L' || t[0] == 'I') {
+      const bool item = t[0] == 'I';
+      cFlowCmd c = flowtest::MakeCmd(item ? 0 : CMD_LOOP);
+      c.m_cGroup = item ? CMDGROUP_ITEM : CMDGROUP_FLOW;
+      c.m_cKind = static_cast<uint8_t>(item ? 24 : CMD_LOOP);
+      const size_t comma = t.find(',');
+      c.m_Params.assign({std::stoi(t.substr(1, comma - 1)), std::stoi(t.substr(comma + 1))});
+      cmds.push_back(c);
+    } else {
+      cmds.push_back(flowtest::MakeCmd(CMD_WAIT, t));
+    }
+  }
+  return cmds;
+}
+
+std::string Labels(const cSafeVector<cFlowCmd>& cmds) {
+  std::string s;
+  for (const cFlowCmd& c : cmds) s += c.m_cKind == CMD_WAIT ? c.m_strText : "?";
+  return s;
+}
+}  // namespace
+
+TEST(FlowLoops, Unrolled) {
+  const struct {
+    std::vector<std::string> tokens;
+    const char* expected;
+  } cases[] = {
+      {{"L3,2", "A", "B", "C"}, "ABABABC"},
+      {{"L0,2", "A", "B", "C"}, "ABC"},
+      {{"L1,2", "A", "B", "C"}, "ABC"},
+      {{"X", "L5,5", "A", "B"}, "XABABABABAB"},
+      {{"A", "L4,0", "B"}, "AB"},
+      {{"A", "L4,-1", "B"}, "AB"},
+      {{"A", "L3,2"}, "A"},
+      // Nested: the outer loop copies the inner one, which unrolls afterwards.
+      {{"L2,3", "A", "L2,1", "B", "C"}, "ABBABBC"},
+      {{"L2,2", "L3,1", "A", "B"}, "AAAAAAB"},
+      {{"I2,1", "A", "B"}, "AAB"},
+  };
+  for (const auto& c : cases) {
+    cSafeVector<cFlowCmd> cmds = Parse(c.tokens);
+    ExpandLoops(cmds);
+    EXPECT_EQ(Labels(cmds), c.expected) << c.tokens[0];
+  }
+}
+
+TEST(FlowLoops, OneLoopAtATime) {
+  cSafeVector<cFlowCmd> cmds = Parse({"L2,1", "A", "L2,1", "B"});
+  EXPECT_TRUE(ExpandLoopCmd(cmds));
+  EXPECT_EQ(cmds.size(), 4u);  // A A L B
+  EXPECT_TRUE(ExpandLoopCmd(cmds));
+  EXPECT_EQ(Labels(cmds), "AABB");
+  EXPECT_FALSE(ExpandLoopCmd(cmds));
+  // The copies are deep: changing one leaves the other alone.
+  cmds[0].m_strText = "Z";
+  EXPECT_EQ(Labels(cmds), "ZABB");
+}
