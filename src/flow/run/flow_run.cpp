@@ -7,7 +7,7 @@
 #include "data/project/system_data.h"
 #include "data/tables/cmd_kinds.h"
 #include "flow/dispatch/exec_cmd.h"
-#include "flow/run/flow_arrange.h"
+#include "flow/dispatch/arrange.h"
 #include "foundation/log.h"
 #include "stage/chara/chara_base.h"
 #include "stage/mode/mode_stage.h"
