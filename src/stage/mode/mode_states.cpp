@@ -2,6 +2,7 @@
 // banners, the counters of a play-through and the lives.
 #include <cstdint>
 
+#include "data/project/stage_data.h"
 #include "draw/blit/blit.h"
 #include "draw/blit/fill.h"
 #include "draw/fade/fade.h"

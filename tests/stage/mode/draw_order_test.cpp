@@ -63,10 +63,11 @@ TEST_F(ModeTest, PauseMayHideTheStage) {
     g_SystemData.m_bPauseBackOnly = c.hide;
     Mode().m_nState = c.state;
     Mode().DrawStage(c.playing, 1, 0, 0);
-    if (c.hidden)
+    if (c.hidden) {
       EXPECT_EQ(Ops(), (std::vector<int>{DRAWOP_BACK_LAYERS, DRAWOP_FRONT_LAYERS, DRAWOP_SCREEN_COLOR}));
-    else
+    } else {
       EXPECT_EQ(Keys(DRAWOP_HERO), std::vector<int>{1});
+    }
   }
 }
 
@@ -122,8 +123,12 @@ TEST_F(ModeTest, TheEndOfTheHerosDeathDecidesTheNextState) {
     EXPECT_EQ(Mode().m_nState, STAGE_PLAY);
     Mode().DrawStage(1, 0, 1, 1);
     EXPECT_EQ(Mode().m_nState, c.stateAfter);
-    if (c.stateAfter == STAGE_RETRY) EXPECT_EQ(Mode().m_nSubState, 0);
-    if (c.livesAfter >= 0) EXPECT_EQ(g_Progress.m_nLives, c.livesAfter);
+    if (c.stateAfter == STAGE_RETRY) {
+      EXPECT_EQ(Mode().m_nSubState, 0);
+    }
+    if (c.livesAfter >= 0) {
+      EXPECT_EQ(g_Progress.m_nLives, c.livesAfter);
+    }
     // The end is reported once: a hero that stays dying takes no further life.
     const int state = Mode().m_nState, lives = g_Progress.m_nLives;
     Mode().m_nState = STAGE_PAUSE;
@@ -159,10 +164,11 @@ TEST_F(ModeTest, CharactersByTheirState) {
       chara.m_dRight += 2000;
     }
     EXPECT_EQ(Mode().DrawChara(chara, 1), c.result);
-    if (c.op < 0)
+    if (c.op < 0) {
       EXPECT_TRUE(m_notes.empty());
-    else
+    } else {
       EXPECT_EQ(Ops(), std::vector<int>{c.op});
+    }
   }
 }
 

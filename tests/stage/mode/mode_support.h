@@ -5,13 +5,20 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+// The game object's header and the settings record's each name a game-kind enum of
+// their own; the tests use the game object's under another name.
+#define eGameKind eShellGameKind
+#include "shell/game.h"
+#undef eGameKind
 
 #include "data/project/system_data.h"
 #include "draw/fade/fade.h"
 #include "draw/surface/surface.h"
 #include "foundation/globals.h"
-#include "shell/game.h"
+#include "shell/bitmap_table.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
