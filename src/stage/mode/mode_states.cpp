@@ -89,8 +89,10 @@ void cModeStage::Run() {
   // A set-up that failed has asked the main window to close: nothing is simulated or
   // drawn until it has.
   if (IsFailed()) return;
-  if (m_nState < 0 || m_nState >= kHandlers || !m_Handlers[m_nState]) return;
-  (this->*m_Handlers[m_nState])();
+  if (m_nState < 0 || m_nState >= kHandlers) return;
+  const Handler handler = m_Handlers[m_nState];
+  cMode* self = this;
+  if (handler) (self->*handler)();
 }
 
 void cModeStage::Enter() {

@@ -56,6 +56,7 @@ void ModeTest::SetUp() {
   g_PlayStage.m_bObjectLayers = 1;
   g_PlayStage.m_bTakeOver = 0;
   g_PlayStage.m_BackLayers.clear();
+  m_notes.clear();
   SetDrawRecorder(&m_notes);
 }
 
