@@ -1,6 +1,153 @@
-// Placeholder: replaced by the stage drawing order.
+// The stage picture in its fixed order of layers, and the ends of death displays:
+// a character whose display is over leaves the stage, the hero's leads to the next
+// attempt, the retry menu or the game over.
+#include <iterator>
+
+#include "data/project/stage_data.h"
+#include "draw/blit/batch.h"
+#include "draw/blit/scene.h"
+#include "foundation/globals.h"
+#include "shell/bitmap_table.h"
+#include "shell/game.h"
+#include "stage/chara/chara.h"
+#include "stage/chara/hero.h"
+#include "stage/chara/stage_lists.h"
+#include "stage/draw/stand_in.h"
+#include "stage/mode/mode_progress.h"
+#include "stage/mode/mode_settings.h"
 #include "stage/mode/mode_stage.h"
 
-void cModeStage::DrawStage(int, int, int, int) {}
-void cModeStage::DrawHero(int) {}
-int cModeStage::DrawChara(cCharaBase&, int) { return 0; }
+namespace {
+
+constexpr int kLayers = 8;
+constexpr int kShotSheetSlot = 63;
+constexpr int kShotSheetMirrorSlot = 64;
+constexpr int kMarkSlot = 43;
+constexpr int kQuitCaption = 27;     // with a stage file given at start-up
+constexpr int kToTitleCaption = 26;  // started by the editing tool
+
+bool InLayer(int z, bool layered, int layer) { return !layered || z == layer; }
+
+}  // namespace
+
+void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
+  DDSURFACEDATA& sheet = g_SurfaceTable[kShotSheetSlot];
+  DDSURFACEDATA& mirror = g_SurfaceTable[kShotSheetMirrorSlot];
+  if (sheet.bLost || mirror.bLost) {
+    RedrawCellSheets();
+    sheet.bLost = 0;
+    mirror.bLost = 0;
+  }
+  if (m_ScreenEffect.m_nIndex != 0) DDSetVirBackBuffer(1);
+  DrawBackLayers(*this, 0);
+  if (!playing && m_nState == STAGE_PAUSE && PauseHidesStage()) {
+    DrawBackLayers(*this, 1);
+    DrawScreenColor(*this, still);
+    return;
+  }
+  DrawPictures(*this, 0);
+  DrawBlocks(*this, 0);
+
+  const bool layered = g_PlayStage.m_bObjectLayers != 0;
+  for (int layer = 0; layer < (layered ? kLayers : 1); ++layer) {
+    // The hero's death may set the attempt up again: every list below is read afresh.
+    cHero* hero = FirstHero();
+    if (hero && InLayer(hero->m_Data.m_cZ, layered, layer)) DrawHero(still);
+
+    DDBeginBatch(1);
+    DDBatchTexture(&g_SurfaceTable[kMarkSlot]);
+    for (cItem& item : g_Items) {
+      if (InLayer(item.m_ItemData.m_cZ, layered, layer) && !item.m_bCarried && item.IsOnScreen())
+        DrawItemFigure(item, still);
+    }
+    DDEndBatch();
+
+    for (auto it = g_Charas.begin(); it != g_Charas.end();) {
+      cCharaBase* chara = *it++;
+      if (!chara || !InLayer(chara->m_Data.m_cZ, layered, layer)) continue;
+      if (DrawChara(*chara, still)) RemoveChara(chara);
+    }
+
+    DDBeginBatch(0);
+    for (cShot& shot : m_Shots) {
+      if (!InLayer(shot.m_cLayer, layered, layer) || !shot.IsOnScreen()) continue;
+      shot.UpdateScreenRect();
+      DrawShotFigure(shot, still);
+    }
+    DDEndBatch();
+  }
+
+  DrawBlocks(*this, 1);
+  DrawBackLayers(*this, 1);
+  DrawCondAreas(*this);
+  DrawFollowPicture(*this);
+  DrawPictures(*this, 1);
+
+  DDBeginBatch(0);
+  for (auto it = m_Effects.begin(); it != m_Effects.end();) it = DrawEffect(*it, still) ? m_Effects.erase(it) : std::next(it);
+  DDEndBatch();
+  for (auto it = m_Messages.begin(); it != m_Messages.end();)
+    it = DrawMessage(*it, still) ? m_Messages.erase(it) : std::next(it);
+
+  DrawScreenEffect(*this, still);
+  DrawStatus(*this);
+  DrawTimeLimit(*this, countTime);
+  if (caption) {
+    if (g_bFreeStageStart)
+      DrawCaption(SettingsText(kQuitCaption));
+    else if (g_bFromEditTool)
+      DrawCaption(SettingsText(kToTitleCaption));
+  }
+  UpdateColorCycle();
+  DrawScreenColor(*this, still);
+}
+
+void cModeStage::DrawHero(int still) {
+  cHero* hero = FirstHero();
+  if (!hero) return;
+  hero->UpdateScreenRectInt();
+  if (!hero->m_bRemoved) {
+    m_nHeroDeathCount = 0;
+    DrawHeroFigure(*hero, still);
+    return;
+  }
+  if (!DrawDeathDisplay(*hero, still, &m_nHeroDeathCount)) return;
+  const int kind = g_Game.m_nGameKind;
+  if (g_Game.m_nGameType == GAMETYPE_REPLAY) {
+    g_Progress.RewindStage(1, kind, g_bFreeStageStart);
+    SetStage(1, 1);
+    m_nState = STAGE_READY;
+  } else if (!UseLife(g_Progress)) {
+    m_nState = STAGE_GAMEOVER;
+  } else {
+    if (g_PlayStage.m_bTakeOver) g_Progress.ResetStoredGroups();
+    g_Progress.RewindStage(0, kind, g_bFreeStageStart);
+    if (kind == GAMEKIND_STORY && RetryMenuOn()) {
+      m_nSubState = 0;
+      m_nState = STAGE_RETRY;
+    } else {
+      SetStage(1, 0);
+      m_nState = STAGE_READY;
+    }
+  }
+}
+
+int cModeStage::DrawChara(cCharaBase& chara, int still) {
+  if (chara.m_bRemoved) {
+    chara.UpdateScreenRect();
+    return DrawDeathDisplay(chara, still, nullptr);
+  }
+  cChara* other = dynamic_cast<cChara*>(&chara);
+  const bool acting = other && other->m_bActNow;
+  if (!chara.IsOnScreen()) {
+    if (acting) StepCharaHidden(chara);
+    return 0;
+  }
+  if (chara.m_Data.m_cTransparent) {
+    StepCharaHidden(chara);
+    return 0;
+  }
+  DrawCharaFigure(chara, still);
+  if (other) other->DrawIconAbove(&BackBuffer);
+  return 0;
+}

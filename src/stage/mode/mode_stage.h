@@ -93,6 +93,8 @@ class cModeStage : public cMode {
   void DrawStage(int playing, int still, int countTime, int caption);
   void DrawHero(int still);
   int DrawChara(cCharaBase& chara, int still);
+  // Frames of the hero's death display so far; 0 while the hero lives.
+  int m_nHeroDeathCount = 0;
 
   // --- later stage parts (stubs in stage/hooks/mode_later.cpp until they come) ---
   void Pause();

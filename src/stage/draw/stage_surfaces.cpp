@@ -1,0 +1,51 @@
+#include "stage/draw/stage_surfaces.h"
+
+#include <cstdio>
+
+#include "data/project/stage_data.h"
+#include "draw/surface/bitmaps.h"
+#include "draw/surface/create.h"
+#include "shell/bitmap_table.h"
+
+namespace {
+
+struct SlotLists {
+  int stage[kStageSlotCount];
+  int back[kBackSlotCount];
+  SlotLists() {
+    int n = 0;
+    for (int k = 2; k <= 47; ++k) stage[n++] = k;
+    for (int k = 49; k <= 51; ++k) stage[n++] = k;
+    for (int k = 55; k <= 70; ++k) stage[n++] = k;
+    for (int i = 0; i < kBackSlotCount; ++i) back[i] = kBackSlotFirst + i;
+  }
+};
+const SlotLists g_Lists;
+
+bool LoadFromTable(const int* slots, int count) { return DDLoadBitmaps(g_SurfaceTable, slots, count); }
+
+SurfaceLoader g_Loader = LoadFromTable;
+
+}  // namespace
+
+const int* StageSlots() { return g_Lists.stage; }
+const int* BackSlots() { return g_Lists.back; }
+
+void SetBackSlotFiles() {
+  const cSafeVector<cBackData>& layers = g_PlayStage.m_BackLayers;
+  for (int i = 0; i < kBackSlotCount; ++i) {
+    DDBMPDEF& def = g_BmpDefs[kBackSlotFirst + i];
+    const bool picture = i < static_cast<int>(layers.size()) && !layers[static_cast<size_t>(i)].m_bFill;
+    std::snprintf(def.szFile, sizeof(def.szFile), "%s", picture ? layers[static_cast<size_t>(i)].m_strPicture.c_str() : "");
+  }
+}
+
+bool LoadStageSurfaces(int backOnly) {
+  return backOnly ? g_Loader(g_Lists.back, kBackSlotCount) : g_Loader(g_Lists.stage, kStageSlotCount);
+}
+
+void ReleaseStageSurfaces() {
+  for (int k : g_Lists.stage) DDReleaseSurfaceData(&g_SurfaceTable[k]);
+}
+
+void SetSurfaceLoader(SurfaceLoader loader) { g_Loader = loader ? loader : LoadFromTable; }

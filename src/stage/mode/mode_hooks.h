@@ -1,0 +1,16 @@
+// Steps of entering and leaving stage play that belong to parts still to come.  Each
+// does the least that keeps stage play running until its part replaces it.
+#pragma once
+#include <string>
+
+// Stage graphics loading: builds the shot cell sheets and loads the character, sword
+// and effect pictures.  Nothing is loaded yet.
+void LoadStageGraphics();
+// Stage graphics loading: rebuilds the shot cell sheets after their surfaces were lost.
+void BuildCellSheets();
+// Rankings: loads the ranking file of the current game kind and stage.  Nothing yet.
+void LoadRankingFile();
+// Title: starts the stage file at path again; 1 on success.  Reports success.
+int StartStageFile(const std::string& path, int resolve);
+// The menu cursor back to its first entry.  The cursor comes with the menus.
+void ResetMenuCursor();

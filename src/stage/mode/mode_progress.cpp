@@ -1,0 +1,3 @@
+#include "stage/mode/mode_progress.h"
+
+cProgressData g_Progress;
