@@ -23,8 +23,6 @@
 #include "stage/replay/replay.h"
 #include "stage/replay/replay_file.h"
 
-cProgressData g_Progress;
-
 namespace {
 
 constexpr int kGroupCount = 8;
@@ -37,7 +35,6 @@ void DestroyChara(cCharaBase* chara) {
   delete chara;
 }
 
-// Every character and hero of the last attempt is let go of and destroyed.
 void ClearCharas() {
   for (cCharaBase* c : g_Charas) DestroyChara(c);
   g_Charas.clear();
@@ -62,6 +59,11 @@ void RequestStageMusic(int newAttempt) {
 bool AnyAreaSide(const cStageSwitch& area) { return area.m_bLeft || area.m_bRight || area.m_bTop || area.m_bBottom; }
 
 }  // namespace
+
+void ClearStageCharacters() {
+  ClearCharas();
+  ClearHeroes();
+}
 
 bool SettingKeepsReplays() { return g_SystemData.m_bReplaySave != 0; }
 bool SettingShowsCharaDeaths() { return g_SystemData.m_bKillRule != 0; }

@@ -1,10 +1,11 @@
 // What the stage set-up keeps besides the stage-play mode itself.
 #pragma once
-#include "data/save/progress_data.h"
+#include "foundation/safe_container.h"
+#include "stage/mode/mode_progress.h"
 
-// The live progress record: lives, scores and totals of the game in play, the
-// carried status and the start position a stage clear left for the next stage.
-extern cProgressData g_Progress;
+// Every character and hero of the last attempt is let go of and destroyed (the
+// character list and the heroes own their objects).
+void ClearStageCharacters();
 
 // Group-hit sub-steps of a frame: entry k is 1 when the group hits run in sub-step
 // k + 1.  hitsPerFrame 0 means every sub-step.

@@ -129,7 +129,9 @@ TEST_F(ModeTest, TheEndOfTheHerosDeathDecidesTheNextState) {
     if (c.livesAfter >= 0) {
       EXPECT_EQ(g_Progress.m_nLives, c.livesAfter);
     }
-    // The end is reported once: a hero that stays dying takes no further life.
+    // Ready sets the attempt up again with a new hero.  Otherwise the end is reported
+    // once: a hero that stays dying takes no further life.
+    if (c.stateAfter == STAGE_READY) continue;
     const int state = Mode().m_nState, lives = g_Progress.m_nLives;
     Mode().m_nState = STAGE_PAUSE;
     for (int frame = 0; frame < 200; ++frame) Mode().DrawStage(1, 0, 1, 1);

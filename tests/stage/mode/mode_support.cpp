@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "stage/mode/set_stage.h"
 #include "stage/replay/replay.h"
 
 namespace modetest {
@@ -56,6 +57,8 @@ void ModeTest::SetUp() {
   g_PlayStage.m_bObjectLayers = 1;
   g_PlayStage.m_bTakeOver = 0;
   g_PlayStage.m_BackLayers.clear();
+  // A following sub-stage sets up again from the pristine copy.
+  g_StageSettings = g_PlayStage;
   m_notes.clear();
   SetDrawRecorder(&m_notes);
 }
@@ -64,6 +67,7 @@ void ModeTest::TearDown() {
   SetDrawRecorder(nullptr);
   SetSurfaceLoader(nullptr);
   g_Items.clear();
+  ClearStageCharacters();
   m_world.reset();
   m_owned.clear();
   ClearReplayLog(g_Replay);
@@ -118,8 +122,7 @@ cHero& ModeTest::AddHero(int key, int z) {
   hero->m_Data.m_cZ = static_cast<uint8_t>(z);
   PlaceOnScreen(*hero);
   cHero& ref = *hero;
-  g_Heroes.push_back(hero.get());
-  m_owned.push_back(std::move(hero));
+  g_Heroes.push_back(hero.release());  // the heroes own it
   return ref;
 }
 
@@ -130,8 +133,7 @@ cChara& ModeTest::AddChara(int key, int z) {
   chara->m_Data.m_cZ = static_cast<uint8_t>(z);
   PlaceOnScreen(*chara);
   cChara& ref = *chara;
-  g_Charas.push_back(chara.get());
-  m_owned.push_back(std::move(chara));
+  g_Charas.push_back(chara.release());  // the character list owns it
   return ref;
 }
 
