@@ -230,6 +230,10 @@ class cCharaBase : public cStageObj {
   std::vector<cFlowRun> m_FlowRuns;
   // Item command lists: arrangements queued by "アレンジ" (the hero's list).
   std::list<std::vector<int32_t>> m_Arranges;
+  // --- the hero and the other characters (stage/chara/hero*.cpp, chara*.cpp) ---
+  // Sub-steps left after a change of move type (2 on a change; each flow pass counts
+  // it down); the squeeze and solid-character deaths wait for 0.
+  int m_nMoveTypeCount = 0;
 
  protected:
   cCharaBase(const cCharaBase&) = default;
