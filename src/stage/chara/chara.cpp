@@ -156,26 +156,10 @@ int cChara::MoveY() {
 }
 
 int cChara::Update(int bDying) {
-  cModeStage& mode = *g_pModeStage;
-  mode.m_pCurChara = this;
-  mode.m_bCheckHitPoints = 0;
-  if (!g_SystemData.m_bCompat214 && m_bScrollSync) {
-    m_dSpeedX = charapass::ScrollSpeed(mode.m_ScrollX);
-    if (m_bFlying) m_dSpeedY = charapass::ScrollSpeed(mode.m_ScrollY);
-  } else {
-    m_dSpeedX = 0;
-    if (m_bFlying) m_dSpeedY = 0;
-  }
-  m_bHeld = 0;
-  m_bDecelX = m_bDecelY = 1;
-  m_bAnimeChosen = 0;
-  if (m_nMoveTypeCount > 0) --m_nMoveTypeCount;
-  StepFlowAnimes();
-  if (charapass::StepFlows(*this, bDying, true)) {
-    charapass::ClearScene();
-    return 1;
-  }
+  charapass::BeginPass(*this, false);
+  const bool bEnded = charapass::StepFlows(*this, bDying, true);
   charapass::ClearScene();
+  if (bEnded) return 1;
   charapass::CleanUpFlows(*this);
   charapass::DefaultAnime(*this);
   return m_nHP <= 0 ? 1 : 0;

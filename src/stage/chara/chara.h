@@ -56,6 +56,11 @@ namespace charapass {
 // The scroll speed a character moves with along an axis: the axis's automatic speed,
 // or 0 while the axis stands at a limit.
 double ScrollSpeed(const cScrollAxis& axis);
+// The start of a flow pass: the character becomes the acting one, its speeds are
+// rebuilt (from the scroll axes when it moves with them, else 0; bOldHero: the hero
+// of data before version 214, which moves with both axes when flying), the sub-step's
+// flags are reset and the command animations advance.
+void BeginPass(cCharaBase& chara, bool bOldHero);
 // Steps every running flow; true when the pass ended early (the character vanished,
 // with bVanishTest, or lost its hit points outside a death flow).
 bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest);

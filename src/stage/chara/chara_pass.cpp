@@ -1,6 +1,7 @@
 // The parts of the per-sub-step flow pass that the hero and the other characters
 // share.
 #include "data/flow/flow.h"
+#include "data/project/system_data.h"
 #include "stage/chara/chara.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
@@ -12,6 +13,28 @@ constexpr int kDeathTrigger = 3;
 namespace charapass {
 
 double ScrollSpeed(const cScrollAxis& axis) { return axis.m_bAtLimit ? 0.0 : axis.m_dSpeed; }
+
+void BeginPass(cCharaBase& chara, bool bOldHero) {
+  cModeStage& mode = *g_pModeStage;
+  mode.m_pCurChara = &chara;
+  mode.m_bCheckHitPoints = 0;
+  const bool bOld = g_SystemData.m_bCompat214 != 0;
+  if (bOld && bOldHero && chara.m_bFlying) {
+    chara.m_dSpeedX = ScrollSpeed(mode.m_ScrollX);
+    chara.m_dSpeedY = ScrollSpeed(mode.m_ScrollY);
+  } else if (!bOld && chara.m_bScrollSync) {
+    chara.m_dSpeedX = ScrollSpeed(mode.m_ScrollX);
+    if (chara.m_bFlying) chara.m_dSpeedY = ScrollSpeed(mode.m_ScrollY);
+  } else {
+    chara.m_dSpeedX = 0;
+    if (chara.m_bFlying && !(bOld && bOldHero)) chara.m_dSpeedY = 0;
+  }
+  chara.m_bHeld = 0;
+  chara.m_bDecelX = chara.m_bDecelY = 1;
+  chara.m_bAnimeChosen = 0;
+  if (chara.m_nMoveTypeCount > 0) --chara.m_nMoveTypeCount;
+  chara.StepFlowAnimes();
+}
 
 bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
   // A step may add or remove flows (item commands), so the runs are visited by index

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "data/project/stage_data.h"
-#include "data/project/system_data.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/hooks/later_parts.h"
@@ -213,30 +212,9 @@ int cHero::MoveY() {
 }
 
 int cHero::Update(int bDying) {
-  cModeStage& mode = *g_pModeStage;
   m_bDropDirKeys = m_bDropButtons = 0;
   m_bJumpStepped = 0;
-  mode.m_pCurChara = this;
-  mode.m_bCheckHitPoints = 0;
-  if (g_SystemData.m_bCompat214) {
-    if (m_bFlying) {
-      m_dSpeedX = charapass::ScrollSpeed(mode.m_ScrollX);
-      m_dSpeedY = charapass::ScrollSpeed(mode.m_ScrollY);
-    } else {
-      m_dSpeedX = 0;
-    }
-  } else if (m_bScrollSync) {
-    m_dSpeedX = charapass::ScrollSpeed(mode.m_ScrollX);
-    if (m_bFlying) m_dSpeedY = charapass::ScrollSpeed(mode.m_ScrollY);
-  } else {
-    m_dSpeedX = 0;
-    if (m_bFlying) m_dSpeedY = 0;
-  }
-  m_bHeld = 0;
-  m_bDecelX = m_bDecelY = 1;
-  m_bAnimeChosen = 0;
-  if (m_nMoveTypeCount > 0) --m_nMoveTypeCount;
-  StepFlowAnimes();
+  charapass::BeginPass(*this, true);
   const bool bEnded = charapass::StepFlows(*this, bDying, false);
   charapass::ClearScene();
   if (bEnded) return 1;
