@@ -2,6 +2,7 @@
 // type, the box-display rectangles, the contact list and the screen rectangle.
 #include <gtest/gtest.h>
 
+#include "draw/surface/surface.h"
 #include "stage/hero/hero_support.h"
 
 using stagetest::Dot;
@@ -178,4 +179,35 @@ TEST(HeroBoxes, ScreenRectTruncatesApartOnAnAutoScrollAxis) {
     EXPECT_EQ(hero.m_rcScreen[1], 40);
     EXPECT_EQ(hero.m_rcScreen[2], hero.m_rcScreen[0] + 31);
   }
+}
+
+TEST(HeroBoxes, DrawPlacesTheShownRectanglesOnTheirBoxesAndCyclesTheTick) {
+  StageWorld w;
+  herotest::WholeCellSizes();
+  cStageData& s = g_PlayStage;
+  s.m_nHeroBlockW = 24;
+  s.m_nHeroBlockH = 28;
+  s.m_nHeroShotW = s.m_nHeroShotH = 10;
+  s.m_nHeroPickW = s.m_nHeroPickH = 8;
+  s.m_nShowBlockBox = BOXSHOW_FRAME;
+  s.m_nShowShotBox = BOXSHOW_FILLED;
+  s.m_nShowPickBox = BOXSHOW_FILLED;
+  cHero hero;
+  herotest::SetUpHero(hero, Dot(2) + 4, Dot(2) + 2);
+  hero.UpdateScreenRect();
+  DDSURFACEDATA target{};  // no drawing layer: the fills go nowhere
+  hero.Draw(&target, 0);
+  const int left = hero.m_rcScreen[0] + hero.m_nPicOffX, top = hero.m_rcScreen[1] + hero.m_nPicOffY;
+  for (const HERORECT& r : hero.m_Rects) {
+    if (r.nMode == BOXSHOW_NONE) {
+      EXPECT_EQ(r.nTick, 0);
+      continue;
+    }
+    const HITBOX* box = r.nType == 3 ? &hero.m_ShotBox : r.nType == 2 ? &hero.m_PickBox : nullptr;
+    EXPECT_EQ(r.nX, left + (box ? box->nX : 0)) << r.nType;
+    EXPECT_EQ(r.nY, top + (box ? box->nY : 0)) << r.nType;
+    EXPECT_EQ(r.nTick, 1);
+  }
+  for (int k = 1; k < 32; ++k) hero.Draw(&target, 0);
+  for (const HERORECT& r : hero.m_Rects) EXPECT_EQ(r.nTick, 0);
 }

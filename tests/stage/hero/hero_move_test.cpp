@@ -116,7 +116,9 @@ TEST(HeroUpdate, ResetsTheSubStepStateAndReportsTheHitPoints) {
   hero.m_dSpeedX = 3;
   hero.m_nHP = 1;
   w.m_mode.m_pCurFlowRun = &hero.m_FlowRuns.emplace_back();
+  hero.m_PendingCmds.resize(2);  // deferred flow changes run after the pass
   EXPECT_EQ(hero.Update(0), 0);
+  EXPECT_TRUE(hero.m_PendingCmds.empty());
   EXPECT_EQ(hero.m_nJumpHold, 0);
   EXPECT_EQ(hero.m_bJumpReady, 1);
   EXPECT_EQ(hero.m_bCeilingHit, 0);
