@@ -230,10 +230,10 @@ class cCharaBase : public cStageObj {
   std::vector<cFlowRun> m_FlowRuns;
   // Item command lists: arrangements queued by "アレンジ" (the hero's list).
   std::list<std::vector<int32_t>> m_Arranges;
-  // --- the hero and the other characters (stage/chara/hero*.cpp, chara*.cpp) ---
-  // Sub-steps left after a change of move type (2 on a change; each flow pass counts
-  // it down); the squeeze and solid-character deaths wait for 0.
-  int m_nMoveTypeCount = 0;
+  // --- the play step and summoned blocks ---
+  // Sub-steps in which a squeeze does not kill: 2 after a change of move type or a
+  // block summoned over the character; each flow pass counts it down.
+  int m_nMoveTypeWait = 0;
 
  protected:
   cCharaBase(const cCharaBase&) = default;

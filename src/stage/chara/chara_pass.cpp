@@ -32,7 +32,7 @@ void BeginPass(cCharaBase& chara, bool bOldHero) {
   chara.m_bHeld = 0;
   chara.m_bDecelX = chara.m_bDecelY = 1;
   chara.m_bAnimeChosen = 0;
-  if (chara.m_nMoveTypeCount > 0) --chara.m_nMoveTypeCount;
+  if (chara.m_nMoveTypeWait > 0) --chara.m_nMoveTypeWait;
   chara.StepFlowAnimes();
 }
 

@@ -85,7 +85,7 @@ void cHero::ChangeMoveType(int moveType, bool bScale) {
   const int wasFlying = m_bFlying;
   m_Data.m_cFlying = static_cast<uint8_t>(moveType);
   SetMoveType(moveType);
-  if (wasFlying != m_bFlying) m_nMoveTypeCount = 2;
+  if (wasFlying != m_bFlying) m_nMoveTypeWait = 2;
   if (wasFlying && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dAccelX = m_dAccelY = 0;
 
   int offX = 0, offY = 0, w = 0, h = 0;

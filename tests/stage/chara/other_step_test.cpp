@@ -127,14 +127,14 @@ TEST(OtherUpdate, FlowPassSpeedsResultAndIdleAnimation) {
   // give it four to see the change.
   ch.m_Anime.m_Seqs.resize(4);
   for (auto& seq : ch.m_Anime.m_Seqs) seq.assign({{1, 6, 0}, {-2, 0, 0}});
-  ch.m_nMoveTypeCount = 2;
+  ch.m_nMoveTypeWait = 2;
   ch.m_dSpeedX = 4;
   ch.m_bDecelX = 0;
   cFlowRun& empty = ch.m_FlowRuns.emplace_back();
   empty.m_bRunning = 1;  // running without commands: stopped
   EXPECT_EQ(ch.Update(0), 0);
   EXPECT_EQ(empty.m_bRunning, 0);
-  EXPECT_EQ(ch.m_nMoveTypeCount, 1);
+  EXPECT_EQ(ch.m_nMoveTypeWait, 1);
   EXPECT_EQ(ch.m_dSpeedX, 0);
   EXPECT_EQ(ch.m_bDecelX, 1);
   EXPECT_EQ(ch.m_Anime.m_nSeq, 0);

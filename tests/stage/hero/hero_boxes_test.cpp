@@ -54,10 +54,10 @@ TEST(HeroBoxes, ChangeMoveTypeCountsDownAndRebuildsTheBoxes) {
   s.m_nHeroCharaFlyAlign = BOXALIGN_BOTTOM;
   cHero hero;
   herotest::SetUpHero(hero, Dot(2), Dot(2));
-  EXPECT_EQ(hero.m_nMoveTypeCount, 0);
+  EXPECT_EQ(hero.m_nMoveTypeWait, 0);
   hero.m_dSpeedX = hero.m_dSpeedY = hero.m_dAccelX = hero.m_dAccelY = 1.5;
   hero.ChangeMoveType(MOVETYPE_FLY_HIT, false);
-  EXPECT_EQ(hero.m_nMoveTypeCount, 2);
+  EXPECT_EQ(hero.m_nMoveTypeWait, 2);
   EXPECT_EQ(hero.m_Data.m_cFlying, MOVETYPE_FLY_HIT);
   EXPECT_EQ(hero.m_dSpeedX, 1.5);  // walking to flying keeps the motion
   EXPECT_EQ(hero.m_nWidth, 20);
@@ -76,12 +76,12 @@ TEST(HeroBoxes, ChangeMoveTypeCountsDownAndRebuildsTheBoxes) {
   // Two Updates count the countdown down; a change to the same state keeps it 0.
   hero.Update(0);
   hero.Update(0);
-  EXPECT_EQ(hero.m_nMoveTypeCount, 0);
+  EXPECT_EQ(hero.m_nMoveTypeWait, 0);
   hero.ChangeMoveType(MOVETYPE_FLY_THROUGH, false);
-  EXPECT_EQ(hero.m_nMoveTypeCount, 0);
+  EXPECT_EQ(hero.m_nMoveTypeWait, 0);
   // Flying to walking stops it.
   hero.ChangeMoveType(MOVETYPE_WALK, false);
-  EXPECT_EQ(hero.m_nMoveTypeCount, 2);
+  EXPECT_EQ(hero.m_nMoveTypeWait, 2);
   EXPECT_EQ(hero.m_dSpeedX, 0);
   EXPECT_EQ(hero.m_dSpeedY, 0);
   EXPECT_EQ(hero.m_dAccelX, 0);
