@@ -42,6 +42,10 @@ class cHero : public cCharaBase {
   int MoveY() override;
   int Update(int bDying) override;
   void Jump(cCmdRun& run) override;
+  // The key-controlled jump of one sub-step with the key state already read: bHeld
+  // whether the jump key counts as held, bKeySteps whether the running flow has key
+  // steps.  Jump reads them from the input and calls this.
+  void JumpWithKey(cCmdRun& run, bool bHeld, bool bKeySteps);
   bool NotInContactList(int key) const;
   void RemoveContact(int key);
   void KeepPrevBlock();
@@ -63,10 +67,15 @@ class cHero : public cCharaBase {
   double m_dBlockFactor = 0;
   int m_nBlockSteps = 0;
   int m_nBlockWork = 0;
-  int m_nHeroSteps = 0;
+  int m_nHeroSteps = 0;  // +1 per Update
   HITBOX m_PickBox;
   std::vector<HERORECT> m_Rects;
   std::vector<cFlowCmd> m_PendingCmds;
+  // The last foot block of the previous sub-step (KeepPrevBlock).
+  cBlockData* m_pPrevFootBlock = nullptr;
+
+ private:
+  void CopyHeroMembers(const cHero& other);
 };
 
 // The hero of player 1 (element 0 of the heroes), or null before set-up.

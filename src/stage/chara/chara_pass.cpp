@@ -1,0 +1,115 @@
+// The parts of the per-sub-step flow pass that the hero and the other characters
+// share.
+#include "data/flow/flow.h"
+#include "data/project/system_data.h"
+#include "stage/chara/chara.h"
+#include "stage/mode/mode_stage.h"
+#include "stage/object/trunc.h"
+
+namespace {
+constexpr int kDeathTrigger = 3;
+}  // namespace
+
+namespace charapass {
+
+double ScrollSpeed(const cScrollAxis& axis) { return axis.m_bAtLimit ? 0.0 : axis.m_dSpeed; }
+
+void BeginPass(cCharaBase& chara, bool bOldHero) {
+  cModeStage& mode = *g_pModeStage;
+  mode.m_pCurChara = &chara;
+  mode.m_bCheckHitPoints = 0;
+  const bool bOld = g_SystemData.m_bCompat214 != 0;
+  if (bOld && bOldHero && chara.m_bFlying) {
+    chara.m_dSpeedX = ScrollSpeed(mode.m_ScrollX);
+    chara.m_dSpeedY = ScrollSpeed(mode.m_ScrollY);
+  } else if (!bOld && chara.m_bScrollSync) {
+    chara.m_dSpeedX = ScrollSpeed(mode.m_ScrollX);
+    if (chara.m_bFlying) chara.m_dSpeedY = ScrollSpeed(mode.m_ScrollY);
+  } else {
+    chara.m_dSpeedX = 0;
+    if (chara.m_bFlying && !(bOld && bOldHero)) chara.m_dSpeedY = 0;
+  }
+  chara.m_bHeld = 0;
+  chara.m_bDecelX = chara.m_bDecelY = 1;
+  chara.m_bAnimeChosen = 0;
+  if (chara.m_nMoveTypeWait > 0) --chara.m_nMoveTypeWait;
+  chara.StepFlowAnimes();
+}
+
+bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
+  // A step may add or remove flows (item commands), so the runs are visited by index
+  // and looked up again after each step.
+  for (size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
+    cFlowRun& run = chara.m_FlowRuns[i];
+    if (!run.m_bRunning) continue;
+    if (run.m_Cmds.empty()) {
+      run.Stop(&chara);
+      continue;
+    }
+    if (run.m_bPaused || run.m_bTerminated) continue;
+    const int trigger = run.m_pFlow ? run.m_pFlow->m_cTrigger : -1;
+    if (bDying && trigger != kDeathTrigger) continue;
+    if (run.Step() == 1 && i < chara.m_FlowRuns.size()) chara.m_FlowRuns[i].Stop(&chara);
+    if (bVanishTest && chara.m_bVanished) return true;
+    if (!bDying && trigger != kDeathTrigger && chara.m_nHP <= 0) return true;
+  }
+  return false;
+}
+
+void CleanUpFlows(cCharaBase& chara) {
+  if (chara.m_bRemovalPending) {
+    for (int i = static_cast<int>(chara.m_FlowRuns.size()) - 1; i >= 0; --i)
+      if (chara.m_FlowRuns[static_cast<size_t>(i)].m_bRemove) chara.RemoveFlow(i);
+    chara.m_bRemovalPending = 0;
+  }
+  if (chara.m_bAnyIdEnded) {
+    for (int id = 0; id < static_cast<int>(chara.m_IdEnded.size()); ++id) {
+      if (!chara.m_IdEnded[static_cast<size_t>(id)]) continue;
+      chara.m_IdEnded[static_cast<size_t>(id)] = 0;
+      chara.m_IdRunning.At(id) = 0;
+    }
+    chara.m_bAnyIdEnded = 0;
+  }
+}
+
+void DefaultAnime(cCharaBase& chara) {
+  if (!chara.m_bAnimeChosen && chara.m_dAccelX == 0 && chara.m_dAccelY == 0)
+    chara.m_Anime.Change(chara.m_bFlying ? 2 : 0, 1);
+}
+
+void ClearScene() {
+  cModeStage& mode = *g_pModeStage;
+  mode.m_pCurChara = nullptr;
+  mode.m_pCurFlowRun = nullptr;
+  mode.m_pCurCmdRun = nullptr;
+}
+
+void SetBox(HITBOX& box, int x, int y, int w, int h) {
+  box.nX = box.nBaseX = x;
+  box.nY = box.nBaseY = y;
+  box.nW = box.nBaseW = w;
+  box.nH = box.nBaseH = h;
+}
+
+void SetCentredBox(HITBOX& box, int w, int h, int picOffX, int picOffY) {
+  SetBox(box, 16 - (w >> 1) - picOffX, 16 - (h >> 1) - picOffY, w, h);
+}
+
+void ScaleBox(HITBOX& box, int scale) {
+  box.nX = scale * box.nBaseX;
+  box.nY = scale * box.nBaseY;
+  box.nW = scale * box.nBaseW;
+  box.nH = scale * box.nBaseH;
+}
+
+void PlaceBoxX(HITBOX& box, double x) {
+  box.dLeft = TruncToInt(x) + box.nX;
+  box.dRight = box.dLeft + box.nW - 1;
+}
+
+void PlaceBoxY(HITBOX& box, double y) {
+  box.dTop = TruncToInt(y) + box.nY;
+  box.dBottom = box.dTop + box.nH - 1;
+}
+
+}  // namespace charapass
