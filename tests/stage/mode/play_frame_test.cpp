@@ -131,6 +131,7 @@ TEST(PlayFrame, TimeLimitZeroKillsTheHeroOnTheSixtiethFrame) {
   g_PlayStage.m_bTimeLimit = 1;
   g_PlayStage.m_nTimeLimit = 0;
   m.SetStage(0, 1);
+  world.Row(0, 59, 3);  // a floor, so that only the time limit ends the hero
   m.m_nState = STAGE_PLAY;
   playtest::Requests().clear();
   for (int f = 1; f < 60; ++f) m.Play();
