@@ -25,7 +25,11 @@ enum eGameType : int {
   GAMETYPE_OPTIONS = 5,
   GAMETYPE_QUIT = 6
 };
-enum eGameKind : int { GAMEKIND_STORY = 0, GAMEKIND_CHALLENGE = 1, GAMEKIND_FREE_STAGE = 2, GAMEKIND_REPLAY = 3 };
+// The game kinds (eGameKind of the settings record, which sizes its per-kind lists).
+constexpr int GAMEKIND_STORY = 0;
+constexpr int GAMEKIND_CHALLENGE = 1;
+constexpr int GAMEKIND_FREE_STAGE = 2;
+constexpr int GAMEKIND_REPLAY = 3;
 
 class cGame {
  public:
