@@ -1,5 +1,6 @@
 #include "shell/game.h"
 
+#include <cstring>
 #include <new>
 
 #include "draw/backend/restore.h"
@@ -177,6 +178,8 @@ bool RestoreSurfaceRecord(DDSURFACEDATA* sd) {
   s->Restore();
   if (sd->nDDMem != 0) return true;
   sd->bLost = 1;
+  // An empty surface has no file to reload: its owner redraws it (bLost).
+  if (sd->szFile[0] == '\0' || std::strcmp(sd->szFile, "E") == 0) return true;
   return DDReloadBitmap(sd, g_nBpp);
 }
 
