@@ -16,7 +16,7 @@
 #include "stage/input/input.h"
 #include "stage/mode/mode.h"
 #include "stage/mode/mode_stage.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "shell/records/boot_data.h"
 #include "shell/records/option_clamp.h"
 #include "shell/records/window_data.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 using testing_support::Hex;
