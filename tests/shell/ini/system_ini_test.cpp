@@ -14,8 +14,7 @@ struct IniRun {
   SYSTEMINIDATA block;
 };
 
-IniRun Read(const std::string& text) {
-  static cSystemData settings;
+IniRun Read(const std::string& text, const cSystemData& settings = cSystemData()) {
   IniRun run{};
   SetIniDefaults(run.block, settings.m_IniKeys);
   FILE* f = std::tmpfile();
@@ -47,15 +46,9 @@ TEST(SystemIni, DefaultsComeFromTheKeyTableByRow) {
 TEST(SystemIni, ProjectKeyNamesAreMatched) {
   cSystemData settings;
   settings.m_IniKeys.At(2).m_strName = "Depth";
-  SYSTEMINIDATA b{};
-  SetIniDefaults(b, settings.m_IniKeys);
-  const std::string text = "Bpp=16\nDepth=32\nExit\n";
-  FILE* f = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::rewind(f);
-  EXPECT_EQ(ReadSystemIni(f, b, settings.m_IniKeys), 1);
-  std::fclose(f);
-  EXPECT_EQ(b.Bpp, 32);
+  const IniRun run = Read("Bpp=16\nDepth=32\nExit\n", settings);
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(run.block.Bpp, 32);
 }
 
 TEST(SystemIni, LinesTable) {
