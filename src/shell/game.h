@@ -25,7 +25,11 @@ enum eGameType : int {
   GAMETYPE_OPTIONS = 5,
   GAMETYPE_QUIT = 6
 };
-enum eGameKind : int { GAMEKIND_STORY = 0, GAMEKIND_CHALLENGE = 1, GAMEKIND_FREE_STAGE = 2, GAMEKIND_REPLAY = 3 };
+// The game kinds (eGameKind of the settings record, which sizes its per-kind lists).
+constexpr int GAMEKIND_STORY = 0;
+constexpr int GAMEKIND_CHALLENGE = 1;
+constexpr int GAMEKIND_FREE_STAGE = 2;
+constexpr int GAMEKIND_REPLAY = 3;
 
 class cGame {
  public:
@@ -65,8 +69,48 @@ class cGame {
 
 extern cGame g_Game;
 
+// Set at start-up when full-screen DirectDraw presents by copying the back buffer
+// instead of flipping.
+extern int g_bCopyPresent;
+
+// Makes the object of a mode; null for a mode that has no object in this program or
+// when memory runs out.  Tests install their own maker.
+using ModeMaker = cMode* (*)(int mode);
+ModeMaker SetModeMaker(ModeMaker maker);
+cMode* MakeModeObject(int mode);
+
+// The frame times of the frame-rate display: 16 in a ring, averaged each time the ring
+// is full.
+class cFpsRing {
+ public:
+  // Stores a frame time; returns the average (the last one until the ring is full).
+  int Add(int ms);
+  int Average() const { return m_nAverage; }
+
+ private:
+  int m_Times[16] = {};
+  int m_nIndex = 0;
+  int m_nAverage = 0;
+};
+
+struct DDSURFACEDATA;
+struct PALETTEENTRY;
+// False when a lost surface cannot be reloaded from its picture file.
+bool RestoreSurfaceRecord(DDSURFACEDATA* surface);
+template <class List>
+bool RestoreSurface(List& surfaces) {
+  for (DDSURFACEDATA& sd : surfaces)
+    if (!RestoreSurfaceRecord(&sd)) return false;
+  return true;
+}
+// Redraws the digit strips of lost text surfaces with the font of the same index.
+bool RestoreTextSurfaces(DDSURFACEDATA* surfaces, int count);
+
 void WaitFrame();
 // 8-bit DirectDraw only: loads palette scheme number; 0 on a load failure.
 int LoadHbtPalette(int number);
 void UpdateColorCycle();
 int StepPingPong(int& value, int& falling, int step, int min, int max);
+// The palette colour rows of a scheme: 0 to 11 turn rows 1 to 12 by scheme rows, 12 to
+// 23 paint every one of rows 1 to 12 with row scheme - 11.  Other schemes change nothing.
+void ApplyPaletteScheme(PALETTEENTRY* palette, int scheme);

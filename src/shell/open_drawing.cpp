@@ -3,7 +3,7 @@
 #include "draw/backend/init.h"
 #include "platform/gfx/gdi/gdi.h"
 #include "platform/win/window.h"
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 
 int PickDrawDepth(const cSystemData& sys, const cDrawStart& start, HWND hWnd) {
   if (start.nBpp != 0) return start.nBpp;

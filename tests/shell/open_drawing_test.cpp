@@ -10,7 +10,7 @@
 #include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window.h"
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 #include "shell/open_drawing.h"
 #include "support/test_support.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 
 namespace {
 

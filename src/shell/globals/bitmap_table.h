@@ -8,5 +8,7 @@ constexpr int kSurfaceSlots = 71;
 extern DDSURFACEDATA g_SurfaceTable[kSurfaceSlots];
 extern DDBMPDEF g_BmpDefs[kSurfaceSlots];
 
+// Writes the definitions of every slot (run once before start-up, by the globals).
+void FillBitmapDefs();
 // With Direct3D: points each sharing slot at the slot whose texture it shows.
 void SetSharedSlots();
