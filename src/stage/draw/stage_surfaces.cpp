@@ -5,7 +5,7 @@
 #include "data/project/stage_data.h"
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "draw/font/font.h"
 #include "draw/surface/surface.h"
 #include "foundation/text.h"
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 #include "shell/game.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/hero.h"

@@ -7,7 +7,7 @@
 #include "draw/blit/batch.h"
 #include "draw/blit/scene.h"
 #include "foundation/globals.h"
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 #include "shell/game.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/hero.h"

@@ -9,7 +9,7 @@
 #include "draw/surface/surface.h"
 #include "foundation/globals.h"
 #include "platform/win/window.h"
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 #include "shell/game.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"

@@ -18,7 +18,7 @@
 #include "draw/fade/fade.h"
 #include "draw/surface/surface.h"
 #include "foundation/globals.h"
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
