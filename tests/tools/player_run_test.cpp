@@ -104,7 +104,7 @@ TEST(PlayerRun, ACommandLineNamingNoFileOrTooLongStartsAtTheTitle) {
   for (const std::string& name : {std::string("nothing_here"), longName}) {
     const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=5", name);
     EXPECT_EQ(run.status, 0);
-    const std::string expected = "「" + (name.size() < 260 ? name + ".stgz" : name) + "」の読み込みに失敗しました！";
+    const std::string expected = "「" + name + "」の読み込みに失敗しました！";
     EXPECT_GE(Find(LogLines(game.path()), expected), 0) << name.size();
   }
 }

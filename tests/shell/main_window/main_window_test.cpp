@@ -10,6 +10,7 @@
 #include "data/project/system_data.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
+#include "foundation/request.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/window.h"
 #include "shell/main_window/main_window.h"
@@ -43,6 +44,7 @@ class MainWindowTest : public testing::Test {
     g_script = DialogScript{};
     SetMainWindowDialogs({FakeOpen, FakeName, FakeStart});
     sound_stub::Reset();
+    DS_Init(nullptr, 22050, 8, 1);
     g_SystemIni = SYSTEMINIDATA{};
   }
   void TearDown() override { SetMainWindowDialogs({}); }
