@@ -1,0 +1,17 @@
+// The main thread's side of the screen: opens the presenter (the SDL window, or nothing
+// without a display), and on every pass of the main loop turns the window system's
+// events into the messages the main window handles and shows the newest frame.
+#pragma once
+#include "platform/win/types.h"
+
+namespace plat {
+// Opens the presenter; the screen window (SetScreenWindow) gives it its look.
+void OpenScreen();
+void CloseScreen();
+// One pass: SDL events to main's messages (close, Escape, activation, move, size, paint;
+// keys and joysticks to the input tables), then the presenter.  The first time main is
+// shown it receives WM_ACTIVATEAPP(1), as a shown window is activated.
+void PumpScreen(HWND main);
+// Test hook: the next PumpScreen posts WM_CLOSE to main, as the window's close button does.
+void PostCloseRequest();
+}  // namespace plat

@@ -1,0 +1,242 @@
+// The start-up sequence: data, settings, drawing mode, back end, palette, fonts,
+// input, options, sound, world map, and the stage file given at start.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "audio/sound_stub.h"
+#include "data/project/common_palette.h"
+#include "data/project/database.h"
+#include "data/project/default_data.h"
+#include "data/project/project_paths.h"
+#include "data/project/system_data.h"
+#include "data/project/world_map.h"
+#include "data/save/option_data.h"
+#include "data/save/progress_data.h"
+#include "data/tables/label_tables.h"
+#include "data/tables/runtime_tables.h"
+#include "draw/backend/graphics_report.h"
+#include "draw/backend/init.h"
+#include "draw/font/font.h"
+#include "draw/palette/palette.h"
+#include "draw/surface/bitmaps.h"
+#include "draw/surface/surface.h"
+#include "foundation/globals.h"
+#include "foundation/log.h"
+#include "foundation/path.h"
+#include "foundation/random.h"
+#include "platform/fs/path.h"
+#include "platform/gfx/hooks.h"
+#include "platform/text/sjis.h"
+#include "platform/win/clock.h"
+#include "platform/win/window.h"
+#include "platform/gfx/present/present.h"
+#include "shell/bitmap_table.h"
+#include "shell/main_window/main_window.h"
+#include "shell/open_drawing.h"
+#include "shell/pending_h.h"
+#include "shell/startup/draw_mode.h"
+#include "shell/startup/game_settings.h"
+#include "shell/startup/shell_state.h"
+#include "shell/startup/startup.h"
+#include "stage/input/input.h"
+#include "stage/input/key_config.h"
+#include "stage/effect_param_setup.h"
+
+namespace {
+
+const char* const kFolders[] = {
+    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rplz",
+    "data", "data\\database", "data\\stgz", "data\\stgz\\old_ver", "data\\work", "data\\pltz",
+    "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword",
+    "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm"};
+
+// The run-time sound table: entries 0 to 16 the system sounds, entry k from 17 on row
+// k - 16 of the Sound table.  At least the 17 system entries, also for an empty table.
+void BuildSoundTables(cSafeVector<DSSOUNDDEF>& defs) {
+  const int rows = static_cast<int>(g_Database.m_Sound.size());
+  const int n = std::max(17, 16 + rows);
+  defs.assign(n, DSSOUNDDEF{});
+  for (int k = 0; k < 17 && k < static_cast<int>(g_SystemData.m_SystemSounds.size()); ++k)
+    defs.At(k).strFile = g_SystemData.m_SystemSounds.At(k);
+  for (int k = 17; k - 16 < rows; ++k) defs.At(k).strFile = g_Database.m_Sound.At(k - 16).m_strFile;
+  for (DSSOUNDDEF& d : defs) {
+    d.nCount = 1;
+    d.nVolume = 0;
+  }
+}
+
+bool OpenPaletteAndTransmit(int bUseD3D) {
+  const char* paletteFile = g_BmpDefs[0].szFile;
+  if (bUseD3D || g_lpDDPalette) {
+    if (!DDLoadPaletteFromFile(g_Palette, paletteFile)) return false;
+    std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
+  }
+  RGBTRIPLE trans{};
+  trans.rgbtRed = g_SystemData.m_cTransRed;
+  trans.rgbtGreen = g_SystemData.m_cTransGreen;
+  trans.rgbtBlue = g_SystemData.m_cTransBlue;
+  if (!g_SystemData.m_bFullColor) return DDSetTransmit(paletteFile);
+  if (g_nBpp == 16) {
+    if (!DDSetTransmit(paletteFile)) return false;
+    if (lpDTCon) lpDTCon->rgbTransmitBmp = trans;
+    if (lpDDCon) lpDDCon->rgbTransmitBmp = trans;
+    return true;
+  }
+  return DDSetTransmit(trans.rgbtRed, trans.rgbtGreen, trans.rgbtBlue);
+}
+
+bool OpenFonts(int bUseD3D) {
+  for (FONTDATA& def : g_FontDefs) {
+    std::snprintf(def.szFace, sizeof(def.szFace), "%s", FontFaceName(g_SystemData.m_nFontFace));
+    if (def.nCacheMode == 2) def.nCacheMode = bUseD3D ? g_SystemIni.D3D_FontCache : g_SystemIni.DD_FontCache;
+  }
+  if (!DDCreateFonts(g_Fonts, g_FontDefs, 3)) return false;
+  g_Fonts[1].m_bSymbol = g_SystemData.m_nFont16Switch;
+  g_Fonts[1].m_bCenter = g_SystemData.m_nFont16Mode;
+  return DDCreateDigitSurfaces(g_TextSurfaces, g_TextSurfaceDefs, 3, g_Fonts, g_FontDefs) != 0;
+}
+
+// The stage file named at start: the highest numbered file of its name.
+bool StartGivenStage() {
+  std::string base;
+  ChangeExt(base, g_SystemIni.FreeStage, "stgz");
+  std::string path;
+  if (!FindNumberedFile(path, base, "stgz") || path.empty()) {
+    WriteLogTrace("「%s」の読み込みに失敗しました！", g_SystemIni.FreeStage);
+    g_SystemIni.FreeStage[0] = 0;
+    return true;
+  }
+  g_bFreeStageStart = 1;
+  if (!StartStageFile(path.c_str(), 1)) return false;
+  g_LiveProgress.m_bSubStage = 0;
+  SetFreeStageGame();
+  return true;
+}
+
+}  // namespace
+
+bool InitGame(const char* lpCmdLine, int nShowCmd) {
+  HWND hWnd = g_MainWindow.m_hWnd;
+  // 1.
+  srand(timeGetTime());
+  g_nDataVersion = kDataVersion;
+  g_bStripCR = 1;
+  // 2, 3.
+  if (!CreateDefaultData(hWnd)) {
+    WriteLogError("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
+    return false;
+  }
+  for (const char* folder : kFolders) plat::fs::CreateFolder(folder);
+  // 4, 5.
+  if (!g_Database.LoadAll()) {
+    WriteLogError("データベースの読み込みに失敗…");
+    return false;
+  }
+  g_Database.FillEffectCopies();
+  BuildAnimeFrameTable(g_AnimeSteps);
+  BuildEffectFrameTable(g_EffectSteps);
+  BuildCharaEffectSlots(g_CharaEffectParam, g_CharaEffectParamRev);
+  BuildScrEffectSlots(g_ScrEffectParam, g_ScrEffectParamRev);
+  // 6.
+  if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
+    WriteLogError("%s の読み込みに失敗…", PathTable[kPathSystem]);
+    return false;
+  }
+  // 7.
+  SetIniDefaults();
+  if (!ReadSystemIni("System.ini")) {
+    WriteLogError("System.ini の読み込みに失敗しました！");
+    SetIniDefaults();
+  }
+  // 8.
+  if (g_SystemIni.Direct3D >= 2) {
+    int mode = 1;
+    if (!ChooseBootDrawMode(&mode)) return false;
+    g_SystemIni.Direct3D = mode == 1 ? 1 : 0;
+  }
+  // 9.
+  // A command line too long for a path names no stage file that exists.
+  const bool longCmdLine = lpCmdLine && std::strlen(lpCmdLine) >= sizeof(g_SystemIni.FreeStage);
+  if (lpCmdLine && *lpCmdLine && !longCmdLine)
+    std::snprintf(g_SystemIni.FreeStage, sizeof(g_SystemIni.FreeStage), "%s", lpCmdLine);
+  // 10, 11.
+  SetGameRates();
+  for (cInput& input : g_Inputs) input.SetRepeat(18, 6);
+  // 12, 13.
+  cDrawModeIn in;
+  in.nD3D = g_SystemIni.Direct3D;
+  in.nWindowMode = g_SystemIni.WindowMode;
+  in.nBpp = g_SystemIni.Bpp;
+  in.nVSync = g_SystemIni.VSync;
+  in.bFullColor = g_SystemData.m_bFullColor;
+  in.nD3DDepth = g_SystemData.m_nD3DDepth;
+  in.nDDDepth = g_SystemData.m_nDDDepth;
+  in.nDesktopBpp = plat::gfx::DesktopDepth();
+  const cDrawModeOut mode = DecideDrawMode(in);
+  g_bWindowed = mode.bWindowed;
+  g_SystemIni.VSync = mode.nVSync;
+  g_SystemIni.Bpp = mode.nBpp;
+  if (mode.pError) {
+    ErrorBoxF("%s", mode.pError);
+    return false;
+  }
+  if (mode.bThickFrame) SetWindowLong(hWnd, GWL_STYLE, GetWindowLong(hWnd, GWL_STYLE) | WS_THICKFRAME);
+  // 14.
+  g_hMainWnd = hWnd;
+  plat::gfx::PostTitle(plat::SjisToUtf8(g_SystemData.m_strTitle));
+  // 15, 16, 17.
+  if (mode.nBpp == 8) g_SystemIni.DD_VideoStretch = 0;
+  cDrawStart start;
+  start.bUseD3D = g_SystemIni.Direct3D;
+  start.nBpp = mode.nBpp;
+  start.bVSync = mode.nVSync != 0;
+  start.nWindowMode = g_bWindowed;
+  start.nShowCmd = nShowCmd;
+  if (!OpenDrawing(&start, mode.nBpp, hWnd)) return false;
+  g_SystemIni.Direct3D = start.bUseD3D;
+  plat::gfx::PostFullScreen(!g_bWindowed);
+  // 18.
+  ShowWindow(hWnd, (g_SystemIni.Direct3D || g_bWindowed) ? nShowCmd : SW_SHOWMAXIMIZED);
+  // 19, 20.
+  ReportDisplay(1);
+  if (!OpenPaletteAndTransmit(g_SystemIni.Direct3D)) return false;
+  // 21.
+  if (!g_SystemIni.Direct3D)
+    g_bCopyPresent = DecideCopyPresent(0, g_bWindowed, mode.nVSync, plat::gfx::RefreshRate(), GameFps());
+  // 22.
+  const int debugSlot[] = {1};
+  if (!DDLoadBitmaps(g_SurfaceTable, debugSlot, 1)) return false;
+  // 23.
+  if (!OpenFonts(g_SystemIni.Direct3D)) return false;
+  // 24.
+  for (cInput& input : g_Inputs) input.SetButtonMasks();
+  if (!ReadKeyConfig("user_data\\KeyConfig.dat", g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
+  g_Options.LoadFile("user_data\\Option.dat");
+  // 25.
+  if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
+  // 26.
+  cSafeVector<DSSOUNDDEF> defs;
+  BuildSoundTables(defs);
+  if (!DS_Init(hWnd, 22050, 8, 1)) {
+    TraceText("DS_Init失敗！");
+  }
+  DS_CreateSoundSets(g_SoundSets, defs, MasterVolume(g_Options.m_nSoundVolume));
+  // 27.
+  if (!g_WorldMap.LoadFile(PathTable[kPathWorldMap])) {
+    WriteLogError("%s のロードに失敗！", PathTable[kPathWorldMap]);
+    return false;
+  }
+  if (!g_CommonPalette.LoadFile(PathTable[kPathCommonPalette])) {
+    WriteLogError("%s のロードに失敗！", PathTable[kPathCommonPalette]);
+    return false;
+  }
+  // 28.
+  if (longCmdLine) {
+    WriteLogTrace("「%s」の読み込みに失敗しました！", lpCmdLine);
+    g_SystemIni.FreeStage[0] = 0;
+  }
+  if (g_SystemIni.FreeStage[0] && !StartGivenStage()) return false;
+  return true;
+}

@@ -1,0 +1,31 @@
+// The life of the process: the entry point, the start-up sequence, the game thread's
+// procedure and the release sequence.
+#pragma once
+#include "platform/win/types.h"
+
+// Returns the WM_QUIT code after a normal run, 0 after any start-up failure.
+int WinMain(HANDLE hInstance, HANDLE hPrevInstance, const char* lpCmdLine, int nShowCmd);
+// True when everything is ready to play; false on the first failure.
+bool InitGame(const char* lpCmdLine, int nShowCmd);
+// Releases what InitGame acquired; safe after a partial start-up.
+void UnInitGame();
+// thGame's procedure; returns 1.
+unsigned GameLoop(void* arg);
+// The least of starting a stage file: the live progress record starts afresh, the file
+// is loaded and play begins at its first stage.  0 when it cannot be loaded.
+int StartStageFile(const char* path, int flag);
+
+// The single-instance lock's name, the window class and the question's texts.
+extern const char kInstanceName[];
+extern const char kWindowClass[];
+
+// Test options, read from the environment once at start: PLAYER_FRAMES=N closes after N
+// frames; PLAYER_SHOT_DIR with PLAYER_SHOT_FRAME=N writes frame N as shot_N.bmp under
+// that folder; PLAYER_LOCK_DIR puts the instance lock in that folder.
+struct cStartupTestOptions {
+  int nFrames = -1;
+  int nShotFrame = -1;
+  const char* pShotDir = nullptr;
+  const char* pLockDir = nullptr;
+};
+const cStartupTestOptions& StartupTestOptions();

@@ -1,0 +1,31 @@
+#include "audio/sound_stub.h"
+#include "draw/backend/init.h"
+#include "draw/font/fast_font.h"
+#include "draw/font/font.h"
+#include "draw/surface/create.h"
+#include "draw/surface/surface.h"
+#include "foundation/log.h"
+#include "shell/startup/game_settings.h"
+#include "shell/pending_h.h"
+#include "shell/startup/shell_state.h"
+#include "shell/startup/startup.h"
+
+namespace {
+int AddedChars(const cFont& font) { return font.m_lpFastFont_FullAdd ? font.m_lpFastFont_FullAdd->m_nCount : 0; }
+}  // namespace
+
+void UnInitGame() {
+  if (g_bDDInitDone) {
+    WriteLog("Font10 : %d", AddedChars(g_Fonts[0]));
+    WriteLog("Font16 : %d", AddedChars(g_Fonts[1]));
+  }
+  DS_UnInit();
+  g_Bgm.Stop();
+  DeleteGameModes();
+  for (cFont& font : g_Fonts) font.Release();
+  for (DDSURFACEDATA& sd : g_TextSurfaces) DDReleaseSurface(&sd);
+  if (g_bWindowed == 1)
+    DDRelease();
+  else
+    DDUnInit();
+}

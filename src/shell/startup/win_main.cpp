@@ -1,0 +1,121 @@
+#include <signal.h>
+
+#include <string>
+
+#include "foundation/globals.h"
+#include "foundation/log.h"
+#include "foundation/machine_report.h"
+#include "foundation/path.h"
+#include "foundation/thread.h"
+#include "platform/win/clock.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/screen_pump.h"
+#include "platform/win/thread.h"
+#include "platform/win/window.h"
+#include "shell/main_window/main_window.h"
+#include "shell/startup/shell_state.h"
+#include "shell/startup/single_instance.h"
+#include "shell/startup/startup.h"
+
+const char kInstanceName[] = "ゲーム";
+const char kWindowClass[] = "Kettlewhistle";
+
+namespace {
+
+constexpr char kRestartCaption[] = "二重起動";
+constexpr char kRestartQuestion[] =
+    "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nRunning this program now. Restart?";
+constexpr char kRestartFailed[] = "プログラムの終了に失敗しました。";
+
+// One player per user: when another holds the lock, ask whether to end it.  False when
+// this process is to end.
+bool SecureSingleInstance(cInstanceLock& lock) {
+  const char* folder = StartupTestOptions().pLockDir;
+  if (!lock.Open(kInstanceName, folder ? folder : "")) return true;  // no private folder: no lock
+  if (lock.TryAcquire()) return true;
+  if (MessageBox(nullptr, kRestartQuestion, kRestartCaption, MB_YESNO) != IDYES) return false;
+  if (!lock.EndHolder(500)) {
+    MessageBox(nullptr, kRestartFailed, kRestartCaption, MB_OK);
+    return false;
+  }
+  return true;
+}
+
+// SIGTERM and SIGINT close the player in order, as the window's close button does.
+void OnTerminate(int) { plat::PostCloseRequest(); }
+
+void CloseWindowSide(HWND hWnd) {
+  plat::SetScreenWindow(nullptr);
+  plat::CloseScreen();
+  plat::HostMessageBoxes(false);
+  if (IsWindow(hWnd)) DestroyWindow(hWnd);
+}
+
+// The main thread's loop until WM_QUIT; never blocks while the application is active.
+int MessageLoop(HWND hWnd) {
+  MSG msg;
+  for (;;) {
+    plat::PumpScreen(hWnd);
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      Sleep(1);
+    } else {
+      // Inactive: wait for a message, looking at the window system's events now and then.
+      if (!g_bActive) plat::WaitForInput(10);
+      Sleep(1);
+    }
+  }
+}
+
+}  // namespace
+
+int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
+  SetTrace(0, kTraceFileName);
+  std::string logPath = kLogFileName;
+  MakeFullPath(logPath);
+  if (!OpenLog(logPath.c_str())) return 0;
+  WriteLog("App : ver %s", "771");
+  ReportSystem();
+  g_bFromEditTool = nShowCmd == SW_SHOW;
+
+  cInstanceLock lock;
+  if (!SecureSingleInstance(lock)) return 0;
+
+  HWND hWnd = CreateHubWindow(MainWndProc);
+  if (!hWnd) {
+    ErrorBox("ウインドウが生成出来ません！");
+    return 0;
+  }
+  SetWindowLong(hWnd, GWL_STYLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  SendMessage(hWnd, WM_CREATE, 0, 0);
+  g_MainWindow.m_hWnd = hWnd;
+  plat::SetScreenWindow(hWnd);
+  plat::OpenScreen();
+  plat::HostMessageBoxes(true);
+  signal(SIGTERM, OnTerminate);
+  signal(SIGINT, OnTerminate);
+  if (g_bFromEditTool) g_MainWindow.HelloEditTool();
+
+  bool started = InitGame(lpCmdLine, nShowCmd);
+  if (started) {
+    g_bRunning = 1;
+    // A game thread that cannot be started fails the start-up instead of waiting for it.
+    started = thGame.Start(GameLoop, nullptr) != 0;
+    while (started && !PostThreadMessage(thGame.m_dwThreadId, WM_APP, 0, 0)) {
+      if (!thGame.m_hThread) started = false;
+    }
+  }
+  if (!started) {
+    UnInitGame();
+    if (g_bFromEditTool) g_MainWindow.NotifyEditTool(0);
+    CloseWindowSide(hWnd);
+    return 0;
+  }
+  const int code = MessageLoop(hWnd);
+  UnInitGame();
+  CloseWindowSide(hWnd);
+  return code;
+}

@@ -1,0 +1,148 @@
+// The main window's requests: the done and ok flags of the file requests and the name
+// dialog, Escape and activation, the music slots, and the close path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "audio/sound_stub.h"
+#include "data/project/database.h"
+#include "data/project/system_data.h"
+#include "foundation/globals.h"
+#include "foundation/log.h"
+#include "foundation/request.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/window.h"
+#include "shell/main_window/main_window.h"
+#include "shell/pending_h.h"
+#include "shell/startup/shell_state.h"
+#include "stage/replay/replay_request.h"
+#include "support/test_support.h"
+
+namespace {
+using testing_support::RecordingMainWindow;
+
+struct DialogScript {
+  bool confirm = false;
+  int startResult = 1;
+  std::string title;
+  int nameDialogs = 0;
+};
+DialogScript g_script;
+
+bool FakeOpen(std::string& path, const cOpenFileSpec& spec) {
+  g_script.title = spec.pTitle;
+  path = "data\\stgz\\t.stgz_001";
+  return g_script.confirm;
+}
+int FakeStart(const char*, int) { return g_script.startResult; }
+void FakeName() { ++g_script.nameDialogs; }
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_script = DialogScript{};
+    SetMainWindowDialogs({FakeOpen, FakeName, FakeStart});
+    sound_stub::Reset();
+    DS_Init(nullptr, 22050, 8, 1);
+    g_SystemIni = SYSTEMINIDATA{};
+  }
+  void TearDown() override { SetMainWindowDialogs({}); }
+  LRESULT Send(UINT message, WPARAM w = 0, LPARAM l = 0) { return MainWndProc(window.hwnd(), message, w, l); }
+  RecordingMainWindow window;
+};
+
+TEST_F(MainWindowTest, FileRequestsSetDoneAndOkWhateverTheOutcome) {
+  struct {
+    bool confirm;
+    int start;
+    int english;
+    int ok, closes;
+    const char* title;
+  } cases[] = {
+      {false, 1, 0, 0, 0, "ステージファイルの読み込み"},
+      {true, 1, 0, 1, 0, "ステージファイルの読み込み"},
+      {true, 0, 0, 1, 1, "ステージファイルの読み込み"},  // a stage that cannot be started ends the program
+      {false, 1, 1, 0, 0, "Load stage file"},
+  };
+  for (const auto& c : cases) {
+    g_script.confirm = c.confirm;
+    g_script.startResult = c.start;
+    g_SystemIni.English = c.english;
+    g_bRequestDone = 0;
+    g_bRequestOk = -1;
+    EXPECT_EQ(Send(WM_REQUEST_STAGE_FILE), 0);
+    EXPECT_EQ(g_bRequestDone, 1);
+    EXPECT_EQ(g_bRequestOk, c.ok);
+    EXPECT_EQ(window.CountCloses(), c.closes);
+    EXPECT_EQ(g_script.title, c.title);
+  }
+}
+
+TEST_F(MainWindowTest, ACancelledReplayLoadIsNoFailureAndAnUnreadableOneCloses) {
+  g_bRequestDone = 0;
+  Send(WM_REQUEST_REPLAY_LOAD);
+  EXPECT_EQ(g_bRequestDone, 1);
+  EXPECT_EQ(g_bRequestOk, 0);
+  EXPECT_EQ(g_script.title, "リプレイファイルの読み込み");
+  testing_support::ScopedTempDir dir;
+  g_script.confirm = true;
+  g_bRequestDone = 0;
+  Send(WM_REQUEST_REPLAY_LOAD);
+  EXPECT_EQ(g_bRequestDone, 1);
+  EXPECT_EQ(g_bRequestOk, 1);
+  EXPECT_EQ(window.CountCloses(), 1);
+}
+
+TEST_F(MainWindowTest, NameDialogRunsOnceAndSetsItsFlag) {
+  g_bNameDialogDone = 0;
+  Send(WM_REQUEST_NAME_DIALOG);
+  EXPECT_EQ(g_script.nameDialogs, 1);
+  EXPECT_EQ(g_bNameDialogDone, 1);
+}
+
+TEST_F(MainWindowTest, EscapeClosesOtherKeysDoNothingAndActivationFollowsWparam) {
+  Send(WM_KEYDOWN, 'Z');
+  EXPECT_EQ(window.CountCloses(), 0);
+  Send(WM_KEYDOWN, 27);
+  EXPECT_EQ(window.CountCloses(), 1);
+  Send(WM_ACTIVATEAPP, 1);
+  EXPECT_EQ(g_bActive, 1);
+  Send(WM_ACTIVATEAPP, 0);
+  EXPECT_EQ(g_bActive, 0);
+}
+
+TEST_F(MainWindowTest, MusicSlotsPlayTheirRowOrStop) {
+  g_Database.m_Bgm.assign(3, cBgmData{});
+  g_Database.m_Bgm.At(2).m_strFile = "bgm\\b.ogg";
+  g_SystemData.m_BgmRows.assign({0, 2, 0, 0});
+  g_SystemData.m_BgmLoop.assign({1, 0, 1, 1});
+  sound_stub::TakeRecord();
+  Send(WM_REQUEST_BGM, 0);
+  Send(WM_REQUEST_BGM, 1);
+  Send(WM_REQUEST_BGM, 4, 0);
+  Send(WM_REQUEST_BGM, 5, 2);
+  const std::vector<std::string> expected = {"music stop", "music file 1 bgm\\b.ogg", "music play 1 loop 0",
+                                             "music file 4 ", "music stop"};
+  EXPECT_EQ(sound_stub::TakeRecord(), expected);
+}
+
+TEST_F(MainWindowTest, CloseDestroysTheWindowAndDestroyEndsTheLoop) {
+  // On a thread of its own: the quit request stays with the thread.
+  bool destroyed = false, cleared = false, quit = false;
+  std::thread([&] {
+    HWND own = CreateHubWindow(MainWndProc);
+    const HWND old = g_hWndMain.exchange(own);
+    MainWndProc(own, WM_CLOSE, 0, 0);
+    destroyed = !IsWindow(own);
+    cleared = g_hWndMain.load() == nullptr;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) quit |= msg.message == WM_QUIT;
+    g_hWndMain = old;
+  }).join();
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(cleared);
+  EXPECT_TRUE(quit);
+}
+
+}  // namespace

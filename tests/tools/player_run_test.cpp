@@ -1,0 +1,173 @@
+// The player run on copies of the sample without a display: its start-up and shut-down
+// lines in the main log, the start-up failure paths, the stage named on the command
+// line, and a second instance that asks and restarts.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "tools/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tool_test::SampleCopy;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs the player in game with env ("NAME=value ...") and args; a safety timeout ends a
+// player that would not end by itself.
+tool_test::Run RunPlayer(const std::string& game, const std::string& env, const std::string& args = "") {
+  return tool_test::RunCommand("cd " + Quote(game) + " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
+                               "SDL_AUDIODRIVER=dummy " + env + " timeout -s KILL 60 " +
+                               Quote(tool_test::ToolPath("player")) + " " + args + " 2>/dev/null");
+}
+
+std::vector<std::string> LogLines(const std::string& game) {
+  std::vector<std::string> lines;
+  std::istringstream in(testing_support::ReadFileBytes(game + "/Report_Game.txt"));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The index of the first line starting with prefix at or after from, or -1.
+int Find(const std::vector<std::string>& lines, const std::string& prefix, int from = 0) {
+  for (int i = from; i < static_cast<int>(lines.size()); ++i)
+    if (lines[i].rfind(prefix, 0) == 0) return i;
+  return -1;
+}
+
+TEST(PlayerRun, StartsPlaysAndShutsDownInOrderOnTheSample) {
+  SampleCopy game;
+  const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=20");
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> lines = LogLines(game.path());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "App : ver 771");
+  const int font10 = Find(lines, "Font10 : ");
+  EXPECT_GT(font10, 0);
+  EXPECT_EQ(Find(lines, "Font16 : ", font10), font10 + 1);
+  for (const char* folder : {"user_data/story", "user_data/rplz", "data/stgz/old_ver", "bmp/hbt", "wave", "bgm"})
+    EXPECT_TRUE(fs::is_directory(game / folder)) << folder;
+}
+
+TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndExitZero) {
+  struct Case {
+    const char* name;
+    std::function<void(const SampleCopy&)> damage;
+    const char* line;  // the log line (code page 932), or null for none to look for
+  } cases[] = {
+      {"no System.dat", [](const SampleCopy& g) { fs::remove(g / "data/System.dat"); },
+       "data\\System.dat の読み込みに失敗…"},
+      {"no world map", [](const SampleCopy& g) { fs::remove(g / "data/WorldMap.dat"); },
+       "data\\WorldMap.dat のロードに失敗！"},
+      {"no data nor default",
+       [](const SampleCopy& g) {
+         fs::remove_all(g / "data");
+         fs::remove_all(g / "default");
+       },
+       "「data」フォルダの作成に失敗…"},
+      {"bad palette", [](const SampleCopy& g) { testing_support::WriteFileBytes(g / "bmp/plt/Palette.bmp", "BM"); },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleCopy game;
+    c.damage(game);
+    const tool_test::Run run = RunPlayer(game.path(), "");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = LogLines(game.path());
+    if (c.line) EXPECT_GE(Find(lines, c.line), 0);
+  }
+}
+
+TEST(PlayerRun, ACommandLineNamingNoFileOrTooLongStartsAtTheTitle) {
+  SampleCopy game;
+  const std::string longName(270, 'a');
+  for (const std::string& name : {std::string("nothing_here"), longName}) {
+    const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=5", name);
+    EXPECT_EQ(run.status, 0);
+    const std::string expected = "「" + name + "」の読み込みに失敗しました！";
+    EXPECT_GE(Find(LogLines(game.path()), expected), 0) << name.size();
+  }
+}
+
+// A player started in the background (no frame limit), ended by the test.
+class BackgroundPlayer {
+ public:
+  BackgroundPlayer(const std::string& game, const std::string& lockDir) {
+    m_pid = fork();
+    if (m_pid == 0) {
+      if (chdir(game.c_str()) != 0) _exit(127);
+      setenv("PLAYER_HEADLESS", "1", 1);
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("PLAYER_LOCK_DIR", lockDir.c_str(), 1);
+      const std::string path = tool_test::ToolPath("player");
+      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~BackgroundPlayer() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  // The exit status once it has ended, or -1 for a signal.
+  int Wait() {
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+  pid_t m_pid = -1;
+};
+
+// Waits until the lock file of the first player exists and is locked (its log then has
+// its version line).
+void WaitForStart(const std::string& game) {
+  for (int i = 0; i < 2000 && LogLines(game).size() < 2; ++i) usleep(10000);
+}
+
+TEST(PlayerRun, ASecondInstanceAsksAndNoLeavesTheFirstYesEndsItInOrder) {
+  char tmpl[] = "/tmp/player-lockdir-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string lockDir = tmpl;
+  SampleCopy first, second;
+  BackgroundPlayer running(first.path(), lockDir);
+  WaitForStart(first.path());
+  usleep(300000);
+
+  tool_test::Run run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_MSGBOX_ANSWER=no");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Find(LogLines(second.path()), "Font10 : "), -1);  // it never started
+  EXPECT_TRUE(running.Running());
+
+  run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_MSGBOX_ANSWER=yes PLAYER_FRAMES=5");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GE(Find(LogLines(second.path()), "Font10 : "), 0);
+  EXPECT_EQ(running.Wait(), 0);  // SIGTERM closed it in order
+  EXPECT_GE(Find(LogLines(first.path()), "Font16 : "), 0);
+  fs::remove_all(lockDir);
+}
+
+}  // namespace
