@@ -1,5 +1,7 @@
 #include "shell/globals/shell_globals.h"
 
+#include "data/save/option_data.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -57,3 +59,5 @@ DDBMPDEF g_BmpDefs[kSurfaceSlots];
 static const int g_bBmpDefsFilled = (FillBitmapDefs(), 1);
 FONTDATA g_FontDefs[kFontCount] = {FontDef(9, 10, 2), FontDef(16, 16, 2), FontDef(30, 32, 0)};
 DDBMPDEF g_TextSurfaceDefs[kTextSurfaceCount] = {TextSurfaceDef(), TextSurfaceDef(), TextSurfaceDef()};
+
+cOptionData g_Options;

@@ -9,6 +9,8 @@
 #include "draw/surface/surface.h"
 #include "foundation/safe_container.h"
 
+class cOptionData;
+
 constexpr int kFontCount = 3;         // 0: 10 dots, 1: 16 dots, 2: 32 dots
 constexpr int kTextSurfaceCount = 3;  // digit strips drawn with the font of the same index
 
@@ -37,3 +39,6 @@ extern DDCOLORSTATE g_FlashColors[kFlashColorCount];
 
 // The frames run since start-up.
 extern int g_nFrameCount;
+
+// The options record (user_data\\Option.dat).
+extern cOptionData g_Options;

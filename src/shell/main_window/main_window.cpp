@@ -15,7 +15,12 @@
 #include "foundation/thread.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/window.h"
-#include "shell/pending_h.h"
+#include "shell/globals/shell_globals.h"
+#include "shell/ini/system_ini.h"
+#include "shell/startup/boot_mode.h"
+#include "stage/mode/mode_progress.h"
+#include "data/save/option_data.h"
+#include "shell/records/window_data.h"
 #include "shell/startup/shell_state.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/replay/replay.h"
@@ -65,14 +70,14 @@ LRESULT ServeStageFile() {
 LRESULT ServeReplayLoad() {
   std::string path;
   if (!ChooseFile(path, g_SystemIni.English ? kReplayFileSpecEnglish : kReplayFileSpec)) return FinishRequest(0);
-  if (!ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_LiveProgress)) CloseLater();
+  if (!ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress)) CloseLater();
   g_PlayStage.m_strPath = path;
   return FinishRequest(1);
 }
 
 LRESULT ServeReplaySave(WPARAM previous) {
   std::string path;
-  if (!ChooseReplaySaveFile(path, g_PlayStage.m_strPath, g_LiveProgress, g_SystemIni.English)) return FinishRequest(0);
+  if (!ChooseReplaySaveFile(path, g_PlayStage.m_strPath, g_Progress, g_SystemIni.English)) return FinishRequest(0);
   const bool ok = previous == 0
                       ? WriteReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_ReplayProgress)
                       : WriteReplayFile(g_PrevReplay, path.c_str(), g_PlayStage, g_StageSettings, g_PrevReplayProgress);
@@ -119,7 +124,8 @@ LRESULT Close(cMainWindow& w, HWND hWnd) {
     if (!(style & WS_MINIMIZE)) {
       POINT origin{0, 0};
       ClientToScreen(hWnd, &origin);
-      SaveWindowPlacement(origin.x, origin.y, w.m_nClientW, w.m_nClientH, (style & WS_MAXIMIZE) ? 1 : 0);
+      g_WindowData.Set(origin.x, origin.y, w.m_nClientW, w.m_nClientH, (style & WS_MAXIMIZE) ? 1 : 0);
+      g_WindowData.SaveFile("user_data\\Window.dat");
     }
   }
   if (thPause.m_hThread) {

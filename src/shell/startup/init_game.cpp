@@ -32,10 +32,16 @@
 #include "platform/win/clock.h"
 #include "platform/win/window.h"
 #include "platform/gfx/present/present.h"
-#include "shell/bitmap_table.h"
+#include "shell/globals/bitmap_table.h"
 #include "shell/main_window/main_window.h"
 #include "shell/open_drawing.h"
-#include "shell/pending_h.h"
+#include "shell/game.h"
+#include "shell/globals/shell_globals.h"
+#include "shell/ini/system_ini.h"
+#include "shell/startup/boot_mode.h"
+#include "stage/mode/mode_progress.h"
+#include "data/save/option_data.h"
+#include "shell/records/window_data.h"
 #include "shell/startup/draw_mode.h"
 #include "shell/startup/game_settings.h"
 #include "shell/startup/shell_state.h"
@@ -110,7 +116,7 @@ bool StartGivenStage() {
   }
   g_bFreeStageStart = 1;
   if (!StartStageFile(path.c_str(), 1)) return false;
-  g_LiveProgress.m_bSubStage = 0;
+  g_Progress.m_bSubStage = 0;
   SetFreeStageGame();
   return true;
 }
@@ -145,10 +151,10 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
     return false;
   }
   // 7.
-  SetIniDefaults();
-  if (!ReadSystemIni("System.ini")) {
+  SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
+  if (!ReadSystemIni("System.ini", g_SystemIni, g_SystemData.m_IniKeys)) {
     WriteLogError("System.ini の読み込みに失敗しました！");
-    SetIniDefaults();
+    SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
   }
   // 8.
   if (g_SystemIni.Direct3D >= 2) {

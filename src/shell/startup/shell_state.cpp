@@ -5,7 +5,6 @@
 std::atomic<int> g_bRunning{0};
 std::atomic<int> g_bActive{0};
 int g_bWindowed = 0;
-int g_bCopyPresent = 0;
 
 namespace {
 cThread* const kWorkers[] = {&thGame, &thPause, &thRanking, &thLoad};

@@ -10,7 +10,7 @@ extern std::atomic<int> g_bActive;
 // 1 when the back end runs in a window, 0 in full screen.
 extern int g_bWindowed;
 // DirectDraw: 1 when a frame is presented by copying the back buffer instead of flipping.
-extern int g_bCopyPresent;
+// g_bCopyPresent: shell/game.h
 
 // Suspend (or resume) thGame, thPause, thRanking and thLoad in that order; a thread
 // object without a running thread counts as done.

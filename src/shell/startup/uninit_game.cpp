@@ -6,7 +6,12 @@
 #include "draw/surface/surface.h"
 #include "foundation/log.h"
 #include "shell/startup/game_settings.h"
-#include "shell/pending_h.h"
+#include "shell/globals/shell_globals.h"
+#include "shell/ini/system_ini.h"
+#include "shell/startup/boot_mode.h"
+#include "stage/mode/mode_progress.h"
+#include "data/save/option_data.h"
+#include "shell/records/window_data.h"
 #include "shell/startup/shell_state.h"
 #include "shell/startup/startup.h"
 
