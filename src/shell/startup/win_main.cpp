@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -22,6 +23,18 @@ const char kInstanceName[] = "ゲーム";
 const char kWindowClass[] = "Kettlewhistle";
 
 namespace {
+
+// Milliseconds shut-down waits for a worker that was given up while busy (a long frame,
+// such as the first frame of a stage loading its pictures).  Its sends are released
+// and its quit message waits, so it ends at its next look at its queue.
+constexpr DWORD kGivenUpWaitMs = 5000;
+
+// True when no given-up worker runs any more.
+bool WaitForGivenUpThreads() {
+  for (DWORD waited = 0; plat::AbandonedThreadsRunning() > 0 && waited < kGivenUpWaitMs; ++waited) Sleep(1);
+  return plat::AbandonedThreadsRunning() == 0;
+}
+
 
 constexpr char kRestartCaption[] = "二重起動";
 constexpr char kRestartQuestion[] =
@@ -115,6 +128,12 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
     return 0;
   }
   const int code = MessageLoop(hWnd);
+  if (!WaitForGivenUpThreads()) {
+    // A worker still runs: releasing the drawing layer or the globals under it would
+    // pull them from under its feet.  The process ends here instead.
+    WriteLog("WinMain : a worker thread is still running; ending without releasing");
+    _Exit(code);
+  }
   UnInitGame();
   CloseWindowSide(hWnd);
   return code;

@@ -17,6 +17,7 @@
 #include "stage/mode/mode_hooks.h"
 #include "stage/mode/mode_progress.h"
 #include "stage/mode/mode_stage.h"
+#include "stage/mode/set_stage.h"
 #include "stage/replay/replay.h"
 
 namespace {
@@ -53,8 +54,6 @@ void DrawStageNumber(int x, int y, int value) {
   for (int i = n - 1; i >= 0; --i, x += 32) DrawWord(x, y, 32, 32, digits[i] * 32, 128);
 }
 
-bool InReplayPlayback() { return g_Game.m_nGameType == GAMETYPE_REPLAY; }
-
 }  // namespace
 
 cModeStage::cModeStage() {
@@ -79,7 +78,13 @@ cModeStage::cModeStage() {
 
 // The character, sword, effect, picture and message surfaces are released by their
 // own parts with their lists; the stage set is released here.
-cModeStage::~cModeStage() { ReleaseStageSurfaces(); }
+cModeStage::~cModeStage() {
+  ReleaseStageSurfaces();
+  // The attempt's characters and items go with the mode that set them up.
+  ClearStageCharacters();
+  g_Items.clear();
+  if (g_pModeStage == this) g_pModeStage = nullptr;
+}
 
 void cModeStage::Run() {
   if (m_nState == -1) {
