@@ -9,7 +9,8 @@ constexpr uint16_t kDirRowTests[kDirEdgeRows] = {0, kDirLeft, kDirRight, kDirUp,
 int32_t Grow(int32_t n) { return n < INT32_MAX ? n + 1 : n; }
 }  // namespace
 
-cSafeVector<cInput> g_Inputs;
+// One input object from the start (player 1).
+cSafeVector<cInput> g_Inputs(1);
 
 int GetDirection(uint16_t dir) {
   int n = (dir & kDirLeft) ? 4 : ((dir & kDirRight) ? 6 : 5);
