@@ -63,10 +63,15 @@ class cHero : public cCharaBase {
   double m_dBlockFactor = 0;
   int m_nBlockSteps = 0;
   int m_nBlockWork = 0;
-  int m_nHeroSteps = 0;
+  int m_nHeroSteps = 0;  // +1 per Update
   HITBOX m_PickBox;
   std::vector<HERORECT> m_Rects;
   std::vector<cFlowCmd> m_PendingCmds;
+  // The last foot block of the previous sub-step (KeepPrevBlock).
+  cBlockData* m_pPrevFootBlock = nullptr;
+
+ private:
+  void CopyHeroMembers(const cHero& other);
 };
 
 // The hero of player 1 (element 0 of the heroes), or null before set-up.
