@@ -1,34 +1,13 @@
 #include "stage/activity/conditions.h"
 
-#include <cstdlib>
-
 #include "data/flow/cond.h"
 #include "flow/dispatch/arrange.h"
+#include "flow/dispatch/calc_op.h"
 #include "stage/activity/status_cond_hook.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/item.h"
-
-bool CompareByOp(int op, int32_t left, int32_t right) {
-  switch (op) {
-    case CMP_EQUAL: return left == right;
-    case CMP_NOT_EQUAL: return left != right;
-    case CMP_GREATER_EQ: return left >= right;
-    case CMP_LESS_EQ: return left <= right;
-    case CMP_GREATER: return left > right;
-    case CMP_LESS: return left < right;
-    case CMP_MULTIPLE:
-    case CMP_NOT_MULTIPLE: {
-      if (right == 0) return op == CMP_MULTIPLE;
-      // In 64 bits, so that neither the absolute value of the smallest int nor a
-      // division of it by -1 can overflow.
-      const long long rest = std::llabs(static_cast<long long>(left)) % static_cast<long long>(right);
-      return (rest == 0) == (op == CMP_MULTIPLE);
-    }
-    default: return false;
-  }
-}
 
 namespace {
 
@@ -55,7 +34,7 @@ int CheckCondition(const cCond& cond, cCharaBase* subject) {
     case COND_CHARA_VAR: {
       int32_t value = 0;
       if (!ReadCondVariable(cond, subject, value)) return 0;
-      return CompareByOp(cond.m_cOperator, value, cond.m_nValue) ? 1 : 0;
+      return CompareByOp(value, cond.m_nValue, cond.m_cOperator);
     }
     case COND_STATUS: return subject && CheckStatusCond(cond, *subject) ? 1 : 0;
     case COND_STATUS2: return subject && subject->CheckFlagCond(cond) ? 1 : 0;

@@ -10,9 +10,6 @@ class cCond;
 class cCharaBase;
 class cItem;
 
-// Compares left with right by a CompareOp; an unknown operator never holds.
-bool CompareByOp(int op, int32_t left, int32_t right);
-
 // Mode 0: 1 unless some condition fails (an empty list holds); mode 1: 1 when some
 // condition holds (an empty list fails); any other mode: 0.  The subject (null when
 // there is none) is the character whose variables, flags and states are tested.
