@@ -62,41 +62,28 @@ int HitSolidsFlying(cCharaBase& obj) {
   if (obj.m_nBlockMode == BLOCKMODE_DESTROY) return lim.Any() ? 2 : 0;
   if (obj.m_nBlockMode != BLOCKMODE_STOP) return 0;
 
-  // A solid that moves away from a character that does not follow it lets go of it.
-  if (lim.l.bSet) {
-    obj.m_dAccelX = 0;
-    if (lim.l.dSpeed < 0 && obj.m_dSpeedX >= 0) {
-      obj.m_Contact[CONTACT_LEFT] = 0;
-      GetSolidPushOut(obj, true);
+  // A solid that moves away from a character that does not follow it lets go of it;
+  // any other one sets the edge.  sign: the direction in which the solid moves away.
+  struct {
+    const cLimit& limit;
+    int contact;
+    bool bX;
+    double sign;
+  } const kEdges[] = {{lim.l, CONTACT_LEFT, true, -1},
+                      {lim.r, CONTACT_RIGHT, true, 1},
+                      {lim.u, CONTACT_TOP, false, -1},
+                      {lim.d, CONTACT_BOTTOM, false, 1}};
+  for (const auto& e : kEdges) {
+    if (!e.limit.bSet) continue;
+    (e.bX ? obj.m_dAccelX : obj.m_dAccelY) = 0;
+    const double speed = e.bX ? obj.m_dSpeedX : obj.m_dSpeedY;
+    if (e.limit.dSpeed * e.sign > 0 && speed * e.sign <= 0) {
+      obj.m_Contact[e.contact] = 0;
+      GetSolidPushOut(obj, e.bX);
+    } else if (e.bX) {
+      MoveToX(obj, e.limit.dValue);
     } else {
-      MoveToX(obj, lim.l.dValue);
-    }
-  }
-  if (lim.r.bSet) {
-    obj.m_dAccelX = 0;
-    if (lim.r.dSpeed > 0 && obj.m_dSpeedX <= 0) {
-      obj.m_Contact[CONTACT_RIGHT] = 0;
-      GetSolidPushOut(obj, true);
-    } else {
-      MoveToX(obj, lim.r.dValue);
-    }
-  }
-  if (lim.u.bSet) {
-    obj.m_dAccelY = 0;
-    if (lim.u.dSpeed < 0 && obj.m_dSpeedY >= 0) {
-      obj.m_Contact[CONTACT_TOP] = 0;
-      GetSolidPushOut(obj, false);
-    } else {
-      MoveToY(obj, lim.u.dValue);
-    }
-  }
-  if (lim.d.bSet) {
-    obj.m_dAccelY = 0;
-    if (lim.d.dSpeed > 0 && obj.m_dSpeedY <= 0) {
-      obj.m_Contact[CONTACT_BOTTOM] = 0;
-      GetSolidPushOut(obj, false);
-    } else {
-      MoveToY(obj, lim.d.dValue);
+      MoveToY(obj, e.limit.dValue);
     }
   }
   return 0;

@@ -14,6 +14,16 @@ using stagetest::StageWorld;
 
 namespace {
 
+// A w x h box with its top-left corner at stage block (x, y).
+void PlaceAt(cStageObj& obj, int x, int y, int w, int h) {
+  obj.m_nWidth = w;
+  obj.m_nHeight = h;
+  obj.m_dX = Dot(x);
+  obj.m_dY = Dot(y);
+  obj.ClampX(2);
+  obj.ClampY(2);
+}
+
 struct ActivityWorld {
   ActivityWorld() { w.m_mode.m_AppearSwitches.assign(60, 0); w.m_mode.m_StageVars.assign(4, 0); }
   ~ActivityWorld() { g_Items.clear(); }
@@ -22,11 +32,7 @@ struct ActivityWorld {
     charas.push_back(std::make_unique<cChara>());
     cChara& c = *charas.back();
     c.m_nKey = static_cast<int>(charas.size());
-    c.m_nWidth = c.m_nHeight = 32;
-    c.m_dX = Dot(x);
-    c.m_dY = Dot(y);
-    c.ClampX(2);
-    c.ClampY(2);
+    PlaceAt(c, x, y, 32, 32);
     c.m_Data.m_cLink = link ? 1 : 0;
     c.m_Data.m_sLinkSwitch = static_cast<int16_t>(link);
     g_Charas.push_back(&c);
@@ -65,11 +71,7 @@ TEST(UpdateActivity, FailedConditionsMakeCharactersAndItemsInactive) {
   c.m_Data.m_Conds.assign(1, StageVarIs(1, 1));
   g_Items.emplace_back();
   cItem& item = g_Items.back();
-  item.m_nWidth = item.m_nHeight = 16;
-  item.m_dX = Dot(4);
-  item.m_dY = Dot(2);
-  item.ClampX(2);
-  item.ClampY(2);
+  PlaceAt(item, 4, 2, 16, 16);
   item.m_ItemData.m_Conds.assign(1, StageVarIs(1, 1));
   a.w.m_mode.m_AppearSwitches[3] = 1;
 
