@@ -73,6 +73,9 @@ class cBlockData : public cDataRecord {
   uint16_t m_wY = 0;  // row of a placed block
   cSafeVector<uint8_t> m_InheritFlags;
   cSafeVector<cCond> m_Conds;
+  // Stage play: the conditions have held once (the latch of m_cCondLatch); not stored,
+  // 0 in every block put into a cell.
+  uint8_t m_bCondHeld = 0;
 };
 
 // The group copiers, in flag order.

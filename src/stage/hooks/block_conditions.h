@@ -3,7 +3,7 @@
 
 class cBlockData;
 
-// 1 when the block's appearance conditions hold (with its mode and latch).  Until the
-// activity pass of the stage brings the condition tests, every block's conditions
-// hold.
+// 1 when the block's appearance conditions hold for the first hero: an empty list
+// holds, a latched block whose conditions held once holds, otherwise the list is
+// evaluated with the block's combine mode and, when it holds, the block remembers it.
 int CheckBlockConditions(cBlockData& block);

@@ -8,4 +8,3 @@ void StartHitEffect(cCharaBase&, cCharaBase&, int) {}
 void StartCharaEffect(cCharaBase&, int, int, int) {}
 int GiveItemToHero(cItem&) { return 0; }
 void AddPlayerScore(int) {}
-bool HitsSolidChara(cCharaBase&) { return false; }

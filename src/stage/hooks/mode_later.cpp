@@ -13,16 +13,9 @@ void cModeStage::Pause() {}
 void cModeStage::Result() {}
 void cModeStage::Retry() {}
 void cModeStage::GameOver() {}
-void cModeStage::UpdateActivity() {}
-int cModeStage::ApplyBlockEffect(cHero&) { return 0; }
-int cModeStage::TakeBlockItem(cHero&) { return 0; }
 int cModeStage::HitGroups() { return 0; }
 int cModeStage::CheckHitPoints() { return 0; }
 int cModeStage::PickUpItems(cHero&) { return 0; }
 void cModeStage::EndStage() {}
 int cModeStage::OnCharaKilled(cCharaBase&) { return 0; }
-int cModeStage::RideCarrier(cCharaBase&) { return 0; }
-int cModeStage::HitSolidCharas(cCharaBase&) { return 0; }
-// Until the condition tests come, a flow's start conditions hold when it has none.
-bool cModeStage::CheckFlowConditions(cCharaBase&, cFlowRun& run) { return !run.m_pFlow || run.m_pFlow->m_Conds.empty(); }
 void cModeStage::SelectSurfaces() {}

@@ -1,0 +1,3 @@
+#include "stage/activity/status_cond_hook.h"
+
+bool CheckStatusCond(const cCond&, cCharaBase&) { return true; }

@@ -1,0 +1,44 @@
+// The activity pass of a sub-step: which characters, items and shots take part in it,
+// which of them are on screen, and which characters act.
+#include "stage/activity/conditions.h"
+#include "stage/chara/chara.h"
+#include "stage/chara/hero.h"
+#include "stage/chara/stage_lists.h"
+#include "stage/mode/mode_stage.h"
+
+void cModeStage::UpdateActivity() {
+  for (cCharaBase* hero : g_Heroes) {
+    if (!hero) continue;
+    hero->m_bActive = 1;
+    hero->m_bOnScreen = 1;
+  }
+  for (uint8_t& flag : m_AppearSwitches) flag = 0;
+
+  // Every appearance first: a switch raised by a character later in the list makes an
+  // earlier one act in the same sub-step.
+  for (cCharaBase* base : g_Charas) {
+    cChara& chara = static_cast<cChara&>(*base);
+    if (CheckCharaConditions(chara)) {
+      chara.m_bActive = 1;
+      chara.m_bOnScreen = chara.IsOnScreen() ? 1 : 0;
+      chara.CheckAppear(m_AppearSwitches);
+    } else {
+      chara.m_bActive = 0;
+      chara.m_bOnScreen = 0;
+    }
+  }
+  for (cCharaBase* base : g_Charas) {
+    cChara& chara = static_cast<cChara&>(*base);
+    chara.m_bActNow = chara.m_bActive && chara.CheckActive(m_AppearSwitches) ? 1 : 0;
+  }
+
+  for (cItem& item : g_Items) {
+    const bool bHolds = CheckItemConditions(item) != 0;
+    item.m_bActive = bHolds ? 1 : 0;
+    item.m_bOnScreen = bHolds && item.IsOnScreen() ? 1 : 0;
+  }
+  for (cShot& shot : m_Shots) {
+    shot.m_bActive = 1;
+    shot.m_bOnScreen = shot.IsOnScreen() ? 1 : 0;
+  }
+}
