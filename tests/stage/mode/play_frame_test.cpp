@@ -211,11 +211,14 @@ TEST(PlayFrame, UnreadableReplayFailsTheSetUp) {
 
 TEST(PlayFrame, OutOfAreaRemovalRunsInTheFirstSubStepOnly) {
   // The view scrolls 4 dots a frame.  A character whose right edge lies 1.5 dots
-  // past the view's left edge leaves the area in the second quarter of the frame.
+  // past the view's left edge leaves the view during the first frame; the activity
+  // pass at the start of a sub-step decides what is on screen, and only the first
+  // sub-step of a frame removes, so with one sub-step or four it goes in the second
+  // frame.
   struct Case {
     int hitLevel;  // 11: N = 1, 4: N = 4
     size_t left;
-  } cases[] = {{11, 0}, {4, 1}};
+  } cases[] = {{11, 1}, {4, 1}};
   for (const Case& c : cases) {
     PlayWorld world(Spec(c.hitLevel, 40), 30, 2);
     cModeStage& m = world.m_mode;
@@ -230,6 +233,10 @@ TEST(PlayFrame, OutOfAreaRemovalRunsInTheFirstSubStepOnly) {
     chara->m_dY = 400;
     chara->m_dBottom = 431;
     chara->m_nLife = INT_MAX;
+    // It acts: alive and standing still (no scroll sync), so that only the area
+    // removes it.
+    chara->m_nHP = 1;
+    chara->m_bScrollSync = 0;
     g_Charas.push_back(chara);
     m.Play();
     EXPECT_DOUBLE_EQ(m.m_ScrollX.m_dPos, left + 4) << c.hitLevel;
