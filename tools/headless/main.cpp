@@ -3,7 +3,7 @@
 // of the simulation state and the random draws so far.
 //
 //   headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S]
-//                [--shot K:OUT.png ...] [--record FILE] [--digest]
+//                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d]
 //
 // DIR is the game folder.  SCRIPT is an input script (platform/input/scripted.h); FILE
 // a replay file, played back as the replay mode plays it (the attempt restarts when
@@ -12,9 +12,12 @@
 // writes the screen of frame K as a PNG file; --record writes the recorded attempt as
 // a replay file; --digest ends with one hash over every frame.
 //
-// Today a frame runs the input layer and the replay log: the keyboard and joystick
-// are read as the game object reads them, then the play frame's recording or playback
-// step.  Nothing draws yet, so screenshots are black.
+// A frame is the game object's frame without its pacing: the input is read as the
+// game object reads it and the stage-play mode runs one frame (its states, the play
+// step with its recording or playback, the drawing).  The line of a frame holds a
+// hash of the simulation state (input, mode state, hero, camera, characters, items,
+// random generator) and the hero's position and the camera for reading.  --d3d draws
+// with the Direct3D back end instead of DirectDraw (32 bits, a window).
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +29,20 @@
 #include <vector>
 
 #include "data/project/common_palette.h"
+#include "draw/backend/init.h"
+#include "draw/blit/scene.h"
+#include "draw/palette/palette.h"
+#include "draw/surface/surface.h"
+#include "platform/gfx/hooks.h"
+#include "platform/gfx/present/present.h"
+#include "platform/win/msgbox.h"
+#include "shell/game.h"
+#include "shell/globals/bitmap_table.h"
+#include "stage/chara/chara_base.h"
+#include "stage/chara/stage_lists.h"
+#include "stage/mode/mode_progress.h"
+#include "stage/mode/mode_stage.h"
+#include "stage/mode/seed_source.h"
 #include "data/project/database.h"
 #include "data/records/game_refs.h"
 #include "data/save/progress_data.h"
@@ -61,12 +78,13 @@ struct Options {
   uint32_t seed = 0;
   std::vector<Shot> shots;
   bool digest = false;
+  bool d3d = false;
 };
 
 int Usage() {
   std::fprintf(stderr,
                "usage: headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S]\n"
-               "                [--shot K:OUT.png ...] [--record FILE] [--digest]\n");
+               "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d]\n");
   return 2;
 }
 
@@ -87,6 +105,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     long long v = 0;
     if (a == "--digest") {
       o.digest = true;
+    } else if (a == "--d3d") {
+      o.d3d = true;
     } else if (a == "--frames" && hasValue && ParseInt(argv[i + 1], 0, 100000000, v)) {
       o.frames = static_cast<int>(v);
       ++i;
@@ -169,6 +189,72 @@ void WriteShots(const Options& o, int frame, const std::vector<uint32_t>& screen
     }
   }
 }
+
+// The drawing layer as start-up opens it: 640 x 480 in a window, 32 bits, the fixed
+// picture slots, the palette of slot 0 and its transparent colour.
+bool OpenDrawing(bool d3d) {
+  plat::ForceHeadless(1);
+  plat::gfx::SetDesktopDepth(32);
+  if (!DDInit(d3d ? 1 : 0, nullptr, kScreenW, kScreenH, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_BmpDefs,
+              kSurfaceSlots)) {
+    std::fprintf(stderr, "headless: the drawing layer did not start\n");
+    return false;
+  }
+  if (!DDLoadPaletteFromFile(g_Palette, g_BmpDefs[0].szFile) || !DDSetTransmit(g_BmpDefs[0].szFile)) {
+    std::fprintf(stderr, "headless: cannot read the palette picture %s\n", g_BmpDefs[0].szFile);
+    return false;
+  }
+  std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
+  return true;
+}
+
+// Shows the back buffer and returns the presented frame (0xAARRGGBB, opaque).
+std::vector<uint32_t> PresentFrame() {
+  if (lpDTCon) {
+    DDFlip(60);
+  } else {
+    PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr);
+  }
+  plat::gfx::NullPresenter presenter;
+  plat::gfx::PumpPresenter(presenter);
+  std::vector<uint32_t> f = presenter.frame();
+  f.resize(static_cast<size_t>(kScreenW) * kScreenH);
+  for (uint32_t& p : f) p |= 0xFF000000u;
+  return f;
+}
+
+template <class T>
+void HashObject(cStateHash& h, const T& o) {
+  h.Value(o.m_nKey);
+  h.Value(o.m_dX);
+  h.Value(o.m_dY);
+  h.Value(o.m_dSpeedX);
+  h.Value(o.m_dSpeedY);
+}
+
+// The simulation state of a frame: the mode, the camera, the hero, every character and
+// item, and the random generator.
+void HashStage(cStateHash& h, const cModeStage& m) {
+  h.Value(m.m_nState);
+  h.Value(m.m_nSubState);
+  h.Value(m.m_nFrame);
+  h.Value(m.m_nTimeLimit);
+  h.Value(m.m_nPlayTime);
+  h.Value(m.m_ScrollX.m_dPos);
+  h.Value(m.m_ScrollY.m_dPos);
+  for (const cCharaBase* c : g_Heroes) {
+    HashObject(h, *c);
+    h.Value(c->m_nHP);
+    h.Value(c->m_bRemoved);
+  }
+  for (const cCharaBase* c : g_Charas) {
+    HashObject(h, *c);
+    h.Value(c->m_nHP);
+  }
+  for (const cItem& i : g_Items) HashObject(h, i);
+  h.Value(RandomState());
+  h.Value(RandomDrawCount());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,77 +276,81 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!LoadProject()) return 1;
+  // Every attempt is recorded, so that --record can write it.
+  g_SystemData.m_bReplaySave = 1;
 
-  cProgressData progress;
+  g_Progress.Reset();
   const bool playback = !o.replay.empty();
   if (playback) {
     const std::string path = plat::fs::FromOsPath(o.replay);
-    if (!ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, progress)) {
+    if (!ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress)) {
       std::fprintf(stderr, "headless: %s is not a replay file that can be played\n", o.replay.c_str());
       return 1;
     }
-    g_Replay.RewindCursors();
-    SeedRandom(static_cast<uint32_t>(g_Replay.m_nSeed));
+    g_PlayStage.m_strPath = path;
+    g_Game.m_nGameType = GAMETYPE_REPLAY;
+    g_Game.m_nGameKind = GAMEKIND_REPLAY;
     if (o.frames < 0) o.frames = static_cast<int>(std::min<int64_t>(g_Replay.FrameCount(), 100000000));
   } else {
     if (!LoadLiveStage()) return 1;
-    ClearReplayLog(g_Replay);
-    g_Replay.m_nSeed = static_cast<int32_t>(o.seed);
-    SeedRandom(o.seed);
+    // As the player plays a stage file named on its command line.
+    g_Game.m_nGameType = GAMETYPE_FREE_STAGE;
+    g_Game.m_nGameKind = GAMEKIND_FREE_STAGE;
+    g_bFreeStageStart = 1;
+    g_Progress.m_nStageNo = g_Progress.m_nSubStage = 1;
+    g_Progress.m_nLives = g_Progress.m_nStartLives = 999999;
+    SetSeedOverride(true, o.seed);
     if (o.frames < 0) o.frames = 60;
   }
+  if (!OpenDrawing(o.d3d)) return 1;
   // The scripted source answers every key and joystick question (in playback too, so
   // that a stray device of the machine cannot reach the run).
   plat::input::InstallScript(&script);
 
-  const std::vector<uint32_t> screen(static_cast<size_t>(kScreenW) * kScreenH, 0xFF000000u);
+  g_Game.m_nPrevMode = GAMEMODE_WORLDMAP;
+  g_Game.m_nMode = GAMEMODE_STAGE;
+  g_Game.ChangeMode(GAMEMODE_STAGE);
+  cModeStage* mode = g_Game.m_pStage;
+  if (!mode) {
+    std::fprintf(stderr, "headless: the stage-play mode could not be made\n");
+    return 1;
+  }
+
   cStateHash all;
   bool ok = true;
   for (int frame = 0; frame < o.frames; ++frame) {
     script.SetFrame(frame);
-    cInput& in = g_Inputs.At(0);
-    if (g_KeyConfig.bUseAssign) {
-      in.ReadAssigned(1, 60);
-    } else {
-      in.ReadFixed(0, 3, 60);
-    }
-    if (playback) {
-      in.ClearDirection();
-      in.ClearButtons();
-      if (g_Replay.ReadNext(in)) {
-        // The log ran out: the attempt starts again from the replay's beginning.
-        g_Replay.RewindCursors();
-        SeedRandom(static_cast<uint32_t>(g_Replay.m_nSeed));
-      } else {
-        in.m_nDirNum = GetDirection(in.m_wDir);
-        in.RecordHistory();
-        in.UpdateEdgeLists();
-      }
-    } else {
-      in.RecordHistory();
-      in.UpdateEdgeLists();
-      g_Replay.Append(in);
-    }
+    g_Game.ReadInput(g_Inputs);
+    mode->Run();
     cStateHash h;
     h.Value(frame);
-    HashInput(h, in);
-    const uint32_t randState = RandomState();
-    const unsigned long long draws = RandomDrawCount();
-    h.Value(randState);
-    h.Value(draws);
+    HashInput(h, g_Inputs.At(0));
+    HashStage(h, *mode);
     all.Value(h.value());
-    std::printf("frame %d state %016llx draws %llu\n", frame, static_cast<unsigned long long>(h.value()), draws);
-    WriteShots(o, frame, screen, ok);
+    const cCharaBase* hero = g_Heroes.empty() ? nullptr : g_Heroes[0];
+    std::printf("frame %d state %016llx draws %llu mode %d hero %.4f %.4f camera %.4f %.4f\n", frame,
+                static_cast<unsigned long long>(h.value()), static_cast<unsigned long long>(RandomDrawCount()),
+                mode->m_nState, hero ? hero->m_dX : 0.0, hero ? hero->m_dY : 0.0, mode->m_ScrollX.m_dPos,
+                mode->m_ScrollY.m_dPos);
+    bool shot = false;
+    for (const Shot& s : o.shots) shot = shot || s.frame == frame;
+    if (shot) WriteShots(o, frame, PresentFrame(), ok);
+    if (mode->IsFailed()) {
+      std::fprintf(stderr, "headless: the stage could not be set up\n");
+      ok = false;
+      break;
+    }
   }
   plat::input::InstallScript(nullptr);
   if (o.digest) std::printf("digest %016llx frames %d\n", static_cast<unsigned long long>(all.value()), o.frames);
 
+  bool written = true;
   if (!o.record.empty()) {
     const std::string path = plat::fs::FromOsPath(o.record);
-    if (!WriteReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, progress)) {
-      std::fprintf(stderr, "headless: cannot write %s\n", o.record.c_str());
-      return 1;
-    }
+    written = WriteReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_ReplayProgress);
+    if (!written) std::fprintf(stderr, "headless: cannot write %s\n", o.record.c_str());
   }
-  return ok ? 0 : 1;
+  g_Game.DeleteModes();
+  DDUnInit();
+  return ok && written ? 0 : 1;
 }
