@@ -56,22 +56,43 @@ TEST_F(HeadlessTest, PrintsOneLinePerFrameAndTheSameLinesOnEveryRun) {
   EXPECT_NE(other[29], lines[29]);
 }
 
+// The lines of the frames in play (state 2), without their frame numbers: a replay
+// shows its own banner before play, so it reaches the same states in other frames.
+std::vector<std::string> PlayStates(const std::string& output) {
+  std::vector<std::string> states;
+  for (const std::string& line : Lines(output)) {
+    if (line.find(" mode 2 ") == std::string::npos) continue;
+    states.push_back(line.substr(line.find(" state ")));
+  }
+  return states;
+}
+
 TEST_F(HeadlessTest, ARecordedAttemptPlaysBackToTheSameDigests) {
-  const auto live = RunTool("headless", {PristineSample(), "--frames", "40", "--input", Path("walk.input"), "--seed",
+  // Play starts after the fade and the start banners; the run walks, jumps and stops.
+  WriteFileBytes(Path("play.input"), "0 -\n180 RIGHT\n190 RIGHT Z\n200 -\n");
+  const auto live = RunTool("headless", {PristineSample(), "--frames", "230", "--input", Path("play.input"), "--seed",
                                          "12345", "--record", Path("walk.rplz_771")});
   ASSERT_EQ(live.status, 0);
-  const auto back = RunTool("headless", {PristineSample(), "--replay", Path("walk.rplz_771")});
+  const std::vector<std::string> played = PlayStates(live.output);
+  ASSERT_GT(played.size(), 30u);
+  const auto back = RunTool("headless", {PristineSample(), "--replay", Path("walk.rplz_771"), "--frames", "230"});
   ASSERT_EQ(back.status, 0);
-  EXPECT_EQ(back.output, live.output);
-  // recdump reads the file the runner wrote.
+  const std::vector<std::string> replayed = PlayStates(back.output);
+  ASSERT_GE(replayed.size(), played.size());
+  EXPECT_EQ(std::vector<std::string>(replayed.begin(), replayed.begin() + played.size()), played);
+  // recdump reads the file the runner wrote: the seed and one entry per play step (the
+  // frame that enters play only draws).
   const auto dump = RunTool("recdump", {Path("walk.rplz_771")});
   ASSERT_EQ(dump.status, 0);
   EXPECT_NE(dump.output.find("\"m_nSeed\":12345"), std::string::npos) << dump.output.substr(0, 200);
-  EXPECT_NE(dump.output.find("\"frames\":40"), std::string::npos);
-  // Past its end the replay starts again from its first frame (frame 40 restarts).
-  const auto twice = RunTool("headless", {PristineSample(), "--replay", Path("walk.rplz_771"), "--frames", "81"});
-  EXPECT_EQ(twice.status, 0);
-  EXPECT_EQ(Lines(twice.output).size(), 81u);
+  EXPECT_NE(dump.output.find("\"frames\":" + std::to_string(played.size() - 1)), std::string::npos);
+  // Past its end the replay starts again from its banner.
+  const std::vector<std::string> lines = Lines(back.output);
+  size_t lastPlay = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(" mode 2 ") != std::string::npos) lastPlay = i;
+  ASSERT_LT(lastPlay + 1, lines.size());
+  EXPECT_NE(lines[lastPlay + 1].find(" mode 1 "), std::string::npos) << lines[lastPlay + 1];
 }
 
 TEST_F(HeadlessTest, DamagedReplaysAndBadArgumentsAreRefused) {

@@ -322,9 +322,15 @@ int main(int argc, char** argv) {
     script.SetFrame(frame);
     g_Game.ReadInput(g_Inputs);
     mode->Run();
+    // The state alone (a replay reaches the same states in other frames) with the
+    // input the simulation reads; the menus' key repeat is left out, since a replay
+    // feeds the play step and not the devices.
     cStateHash h;
-    h.Value(frame);
-    HashInput(h, g_Inputs.At(0));
+    const cInput& in = g_Inputs.At(0);
+    h.Value(in.m_wDir);
+    h.Value(in.m_wButtons);
+    h.Value(in.m_wDirHistory);
+    h.Value(in.m_nDirNum);
     HashStage(h, *mode);
     all.Value(h.value());
     const cCharaBase* hero = g_Heroes.empty() ? nullptr : g_Heroes[0];
