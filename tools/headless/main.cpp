@@ -51,6 +51,7 @@
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
 #include "digest.h"
+#include "stage_run.h"
 #include "foundation/globals.h"
 #include "foundation/path.h"
 #include "foundation/random.h"
@@ -63,8 +64,6 @@
 #include "stage/replay/replay_file.h"
 
 namespace {
-constexpr int kScreenW = 640;
-constexpr int kScreenH = 480;
 
 struct Shot {
   int frame;
@@ -135,50 +134,6 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   return !o.dir.empty() && (o.input.empty() || o.replay.empty());
 }
 
-// The stage of a live run: the first stage the world map leads to, else challenge
-// stage 1 (the file with the highest number of that name).
-std::string ChooseStage() {
-  for (cWorldEvent& e : g_WorldMap.m_Events) {
-    for (cWorldStageLink& l : e.m_Links) {
-      if (l.m_nKind == kWorldLinkStage && !l.m_strStage.empty()) return l.m_strStage;
-    }
-  }
-  char name[64];
-  std::snprintf(name, sizeof(name), "%s%02d-1.%s", PathTable[kPathChallengeStage], 1, FileKindTable[kFileKindStage]);
-  return name;
-}
-
-// The project as start-up loads it: the database, the settings, the world map, the
-// common palette and the key configuration.
-bool LoadProject() {
-  SetFlowRefs(&g_GameRefs);
-  if (!g_Database.LoadAll()) return false;
-  g_Database.ResetNoneEffects();
-  if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
-    std::fprintf(stderr, "headless: cannot read %s\n", PathTable[kPathSystem]);
-    return false;
-  }
-  g_WorldMap.LoadFile(PathTable[kPathWorldMap]);
-  g_CommonPalette.LoadFile(PathTable[kPathCommonPalette]);
-  if (!ReadKeyConfig(PathTable[kPathKeyConfig], g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
-  CreateInputs(1);
-  g_Inputs.At(0).SetRepeat(18, 6);
-  g_Inputs.At(0).SetButtonMasks();
-  return true;
-}
-
-bool LoadLiveStage() {
-  const std::string file = FindNumberedFileStr(ChooseStage(), FileKindTable[kFileKindStage]);
-  if (file.empty() || !g_PlayStage.LoadFile(file.c_str())) {
-    std::fprintf(stderr, "headless: the project has no stage file to play\n");
-    return false;
-  }
-  g_PlayStage.m_strPath = file;
-  g_StageSettings = g_PlayStage;
-  g_StageSettings.ClearDefinitions();
-  return true;
-}
-
 void WriteShots(const Options& o, int frame, const std::vector<uint32_t>& screen, bool& ok) {
   for (const Shot& s : o.shots) {
     if (s.frame != frame) continue;
@@ -188,39 +143,6 @@ void WriteShots(const Options& o, int frame, const std::vector<uint32_t>& screen
       ok = false;
     }
   }
-}
-
-// The drawing layer as start-up opens it: 640 x 480 in a window, 32 bits, the fixed
-// picture slots, the palette of slot 0 and its transparent colour.
-bool OpenDrawing(bool d3d) {
-  plat::ForceHeadless(1);
-  plat::gfx::SetDesktopDepth(32);
-  if (!DDInit(d3d ? 1 : 0, nullptr, kScreenW, kScreenH, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_BmpDefs,
-              kSurfaceSlots)) {
-    std::fprintf(stderr, "headless: the drawing layer did not start\n");
-    return false;
-  }
-  if (!DDLoadPaletteFromFile(g_Palette, g_BmpDefs[0].szFile) || !DDSetTransmit(g_BmpDefs[0].szFile)) {
-    std::fprintf(stderr, "headless: cannot read the palette picture %s\n", g_BmpDefs[0].szFile);
-    return false;
-  }
-  std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
-  return true;
-}
-
-// Shows the back buffer and returns the presented frame (0xAARRGGBB, opaque).
-std::vector<uint32_t> PresentFrame() {
-  if (lpDTCon) {
-    DDFlip(60);
-  } else {
-    PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr);
-  }
-  plat::gfx::NullPresenter presenter;
-  plat::gfx::PumpPresenter(presenter);
-  std::vector<uint32_t> f = presenter.frame();
-  f.resize(static_cast<size_t>(kScreenW) * kScreenH);
-  for (uint32_t& p : f) p |= 0xFF000000u;
-  return f;
 }
 
 template <class T>
@@ -293,13 +215,6 @@ int main(int argc, char** argv) {
     if (o.frames < 0) o.frames = static_cast<int>(std::min<int64_t>(g_Replay.FrameCount(), 100000000));
   } else {
     if (!LoadLiveStage()) return 1;
-    // As the player plays a stage file named on its command line.
-    g_Game.m_nGameType = GAMETYPE_FREE_STAGE;
-    g_Game.m_nGameKind = GAMEKIND_FREE_STAGE;
-    g_bFreeStageStart = 1;
-    g_Progress.m_nStageNo = g_Progress.m_nSubStage = 1;
-    g_Progress.m_nLives = g_Progress.m_nStartLives = 999999;
-    SetSeedOverride(true, o.seed);
     if (o.frames < 0) o.frames = 60;
   }
   if (!OpenDrawing(o.d3d)) return 1;
@@ -307,10 +222,15 @@ int main(int argc, char** argv) {
   // that a stray device of the machine cannot reach the run).
   plat::input::InstallScript(&script);
 
-  g_Game.m_nPrevMode = GAMEMODE_WORLDMAP;
-  g_Game.m_nMode = GAMEMODE_STAGE;
-  g_Game.ChangeMode(GAMEMODE_STAGE);
-  cModeStage* mode = g_Game.m_pStage;
+  cModeStage* mode = nullptr;
+  if (playback) {
+    g_Game.m_nPrevMode = GAMEMODE_WORLDMAP;
+    g_Game.m_nMode = GAMEMODE_STAGE;
+    g_Game.ChangeMode(GAMEMODE_STAGE);
+    mode = g_Game.m_pStage;
+  } else {
+    mode = EnterFreeStage(o.seed);
+  }
   if (!mode) {
     std::fprintf(stderr, "headless: the stage-play mode could not be made\n");
     return 1;

@@ -1,0 +1,121 @@
+#include "stage_run.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/project/common_palette.h"
+#include "data/project/database.h"
+#include "data/project/project_paths.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
+#include "data/project/world_map.h"
+#include "data/records/game_refs.h"
+#include "draw/backend/init.h"
+#include "draw/blit/scene.h"
+#include "draw/palette/palette.h"
+#include "draw/surface/surface.h"
+#include "foundation/globals.h"
+#include "foundation/path.h"
+#include "platform/gfx/hooks.h"
+#include "platform/gfx/present/present.h"
+#include "platform/win/msgbox.h"
+#include "shell/game.h"
+#include "shell/globals/bitmap_table.h"
+#include "stage/input/input.h"
+#include "stage/input/key_config.h"
+#include "stage/mode/mode_progress.h"
+#include "stage/mode/mode_stage.h"
+#include "stage/mode/seed_source.h"
+
+// The stage of a live run: the first stage the world map leads to, else challenge
+// stage 1 (the file with the highest number of that name).
+std::string ChooseStage() {
+  for (cWorldEvent& e : g_WorldMap.m_Events) {
+    for (cWorldStageLink& l : e.m_Links) {
+      if (l.m_nKind == kWorldLinkStage && !l.m_strStage.empty()) return l.m_strStage;
+    }
+  }
+  char name[64];
+  std::snprintf(name, sizeof(name), "%s%02d-1.%s", PathTable[kPathChallengeStage], 1, FileKindTable[kFileKindStage]);
+  return name;
+}
+
+// The project as start-up loads it: the database, the settings, the world map, the
+// common palette and the key configuration.
+bool LoadProject() {
+  SetFlowRefs(&g_GameRefs);
+  if (!g_Database.LoadAll()) return false;
+  g_Database.ResetNoneEffects();
+  if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
+    std::fprintf(stderr, "headless: cannot read %s\n", PathTable[kPathSystem]);
+    return false;
+  }
+  g_WorldMap.LoadFile(PathTable[kPathWorldMap]);
+  g_CommonPalette.LoadFile(PathTable[kPathCommonPalette]);
+  if (!ReadKeyConfig(PathTable[kPathKeyConfig], g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
+  CreateInputs(1);
+  g_Inputs.At(0).SetRepeat(18, 6);
+  g_Inputs.At(0).SetButtonMasks();
+  return true;
+}
+
+bool LoadLiveStage() { return LoadStageFile(ChooseStage()); }
+
+bool LoadStageFile(const std::string& name) {
+  const std::string file = FindNumberedFileStr(name, FileKindTable[kFileKindStage]);
+  if (file.empty() || !g_PlayStage.LoadFile(file.c_str())) {
+    std::fprintf(stderr, "headless: the project has no stage file to play\n");
+    return false;
+  }
+  g_PlayStage.m_strPath = file;
+  g_StageSettings = g_PlayStage;
+  g_StageSettings.ClearDefinitions();
+  return true;
+}
+
+// The drawing layer as start-up opens it: 640 x 480 in a window, 32 bits, the fixed
+// picture slots, the palette of slot 0 and its transparent colour.
+bool OpenDrawing(bool d3d) {
+  plat::ForceHeadless(1);
+  plat::gfx::SetDesktopDepth(32);
+  if (!DDInit(d3d ? 1 : 0, nullptr, kScreenW, kScreenH, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_BmpDefs,
+              kSurfaceSlots)) {
+    std::fprintf(stderr, "headless: the drawing layer did not start\n");
+    return false;
+  }
+  if (!DDLoadPaletteFromFile(g_Palette, g_BmpDefs[0].szFile) || !DDSetTransmit(g_BmpDefs[0].szFile)) {
+    std::fprintf(stderr, "headless: cannot read the palette picture %s\n", g_BmpDefs[0].szFile);
+    return false;
+  }
+  std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
+  return true;
+}
+
+// Shows the back buffer and returns the presented frame (0xAARRGGBB, opaque).
+std::vector<uint32_t> PresentFrame() {
+  if (lpDTCon) {
+    DDFlip(60);
+  } else {
+    PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr);
+  }
+  plat::gfx::NullPresenter presenter;
+  plat::gfx::PumpPresenter(presenter);
+  std::vector<uint32_t> f = presenter.frame();
+  f.resize(static_cast<size_t>(kScreenW) * kScreenH);
+  for (uint32_t& p : f) p |= 0xFF000000u;
+  return f;
+}
+
+cModeStage* EnterFreeStage(uint32_t seed) {
+  g_Game.m_nGameType = GAMETYPE_FREE_STAGE;
+  g_Game.m_nGameKind = GAMEKIND_FREE_STAGE;
+  g_bFreeStageStart = 1;
+  g_Progress.Reset();
+  g_Progress.m_nStageNo = g_Progress.m_nSubStage = 1;
+  g_Progress.m_nLives = g_Progress.m_nStartLives = 999999;
+  SetSeedOverride(true, seed);
+  g_Game.m_nPrevMode = GAMEMODE_WORLDMAP;
+  g_Game.m_nMode = GAMEMODE_STAGE;
+  g_Game.ChangeMode(GAMEMODE_STAGE);
+  return g_Game.m_pStage;
+}

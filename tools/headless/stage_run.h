@@ -1,0 +1,27 @@
+// What the headless runner and the stage benchmark share: the project loaded as
+// start-up loads it, a stage file to play, the drawing layer opened without a window,
+// and the stage-play mode made by the game object.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cModeStage;
+
+constexpr int kScreenW = 640;
+constexpr int kScreenH = 480;
+
+// The project as start-up loads it: the database, the settings, the world map, the
+// common palette and the key configuration (the current folder is the game folder).
+bool LoadProject();
+// The first stage the world map leads to, else challenge stage 1.
+std::string ChooseStage();
+// Loads the stage file (a project path) into the play record and its pristine copy.
+bool LoadStageFile(const std::string& name);
+bool LoadLiveStage();
+bool OpenDrawing(bool d3d);
+// Shows the back buffer and returns the presented frame (0xAARRGGBB, opaque).
+std::vector<uint32_t> PresentFrame();
+// The stage-play mode entered as from the world map, for a stage file played as the
+// player plays one named on its command line; null when it cannot be made.
+cModeStage* EnterFreeStage(uint32_t seed);
