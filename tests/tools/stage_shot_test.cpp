@@ -1,0 +1,106 @@
+// Screenshots of the sample's first stage from the headless runner, on the DirectDraw
+// and the Direct3D back end, against a reference the test builds from the stage's own
+// block chips: every visible block cell away from the characters and items shows its
+// chip of "bmp\Block.bmp" (cell n at column n / 15, row n % 15) wherever the chip is
+// not transparent, in the same picture on both back ends.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/project/stage_data.h"
+#include "data/records/game_refs.h"
+#include "foundation/globals.h"
+#include "foundation/path.h"
+#include "platform/gfx/bmp.h"
+#include "tools/tool_run.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+std::vector<uint32_t> ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint32_t> pixels;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
+  image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in a little-endian word
+  pixels.resize(static_cast<size_t>(image.width) * image.height);
+  if (image.width != kW || image.height != kH ||
+      !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    pixels.clear();
+  return pixels;
+}
+
+struct Reference {
+  cStageData stage;
+  plat::gfx::DibImage blocks, palette;
+  bool ok = false;
+};
+
+void LoadReference(const std::string& game, Reference& r) {
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof(cwd)) || chdir(game.c_str()) != 0) return;
+  g_nDataVersion = kDataVersion;
+  g_bStripCR = 1;
+  SetFlowRefs(&g_GameRefs);
+  const std::string file = FindNumberedFileStr("data\\stgz\\c01-1.stgz", "stgz");
+  r.ok = !file.empty() && r.stage.LoadFile(file.c_str()) && plat::gfx::LoadBmpFile("bmp\\Block.bmp", r.blocks) &&
+         plat::gfx::LoadBmpFile("bmp\\plt\\Palette.bmp", r.palette);
+  EXPECT_EQ(chdir(cwd), 0);
+}
+
+// Cells (stage blocks) next to a placed character or item may be covered by it.
+bool NearObject(const cStageData& s, int bx, int by) {
+  auto near = [&](int x, int y) { return std::abs(x - bx) <= 1 && std::abs(y - by) <= 2; };
+  for (const cCharaData& c : s.m_Charas)
+    if (near(c.m_wX, c.m_wY)) return true;
+  for (const cItemData& i : s.m_Items)
+    if (near(i.m_wX, i.m_wY)) return true;
+  return false;
+}
+
+TEST(StageShot, BothBackEndsDrawTheBlocksFromTheStagesChips) {
+  const std::string game = tool_test::PristineSample();
+  Reference ref;
+  LoadReference(game, ref);
+  ASSERT_TRUE(ref.ok);
+  const std::string base = "/tmp/stage_shot_" + std::to_string(::getpid());
+  // Frame 120: the fade is over and the banners show; the camera stands at the stage's
+  // top-left corner (320, 320), so stage block (x, y) is at (32 x, 32 y) on the screen.
+  std::vector<std::vector<uint32_t>> shots;
+  for (const char* backEnd : {"", "--d3d"}) {
+    const std::string png = base + (*backEnd ? "_d3d.png" : "_dd.png");
+    const auto run = tool_test::RunTool(
+        "headless", {game, "--frames", "121", "--shot", "120:" + png, *backEnd ? backEnd : "--digest"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    shots.push_back(ReadPng(png));
+    std::remove(png.c_str());
+    ASSERT_EQ(shots.back().size(), static_cast<size_t>(kW) * kH) << backEnd;
+  }
+  const uint32_t keyA = ref.palette.ReadArgb(0, 0) | 0xFF000000u;
+  int cells = 0;
+  for (const cBlockData& b : ref.stage.m_Blocks) {
+    if (b.m_sChip <= 0 || b.m_cGraphic != 0 || b.m_wX >= 20 || b.m_wY >= 15) continue;
+    if (!b.m_Conds.empty() || NearObject(ref.stage, b.m_wX, b.m_wY)) continue;
+    const int cx = (b.m_sChip / 15) * 32, cy = (b.m_sChip % 15) * 32;
+    int compared = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t chip = ref.blocks.ReadArgb(cx + x, cy + y) | 0xFF000000u;
+        if (chip == keyA) continue;  // transparent
+        const size_t at = static_cast<size_t>(b.m_wY * 32 + y) * kW + b.m_wX * 32 + x;
+        ASSERT_EQ(shots[0][at], chip) << "DirectDraw, block (" << b.m_wX << ", " << b.m_wY << ") dot " << x << ", " << y;
+        ASSERT_EQ(shots[1][at], chip) << "Direct3D, block (" << b.m_wX << ", " << b.m_wY << ") dot " << x << ", " << y;
+        ++compared;
+      }
+    if (compared > 0) ++cells;
+  }
+  EXPECT_GT(cells, 10) << "blocks compared";
+}
+
+}  // namespace
