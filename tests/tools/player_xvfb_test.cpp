@@ -13,28 +13,43 @@
 namespace {
 namespace fs = std::filesystem;
 
-TEST(PlayerXvfb, PlaysTheStageGivenOnTheCommandLineShotAndClose) {
-  if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
-  tool_test::SampleCopy game;
-  const std::string shots = game / "shots";
-  fs::create_directory(shots);
-  // The player runs until its frame 30 is written, then is asked to close (SIGTERM is
-  // its orderly close, as the window's close button).
+// Runs the player under Xvfb on the first stage until its frame `frame` is written to
+// shots/shot_<frame>.bmp, then asks it to close (SIGTERM is its orderly close, the
+// window's close request).  input: a scripted input for the test hook, or "".
+tool_test::Run RunInXvfb(tool_test::SampleCopy& game, const std::string& shots, int frame, const std::string& input) {
+  fs::create_directories(shots);
+  fs::permissions(shots, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string shot = shots + "/shot_" + std::to_string(frame) + ".bmp";
   const std::string script =
       "cd '" + game.path() + "' && env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR='" +
-      shots + "' PLAYER_SHOT_FRAME=30 PLAYER_LOCK_DIR='" + shots + "' '" + tool_test::ToolPath("player") +
+      shots + "' PLAYER_SHOT_FRAME=" + std::to_string(frame) + " PLAYER_LOCK_DIR='" + shots + "'" +
+      (input.empty() ? std::string() : " PLAYER_INPUT='" + input + "'") + " '" + tool_test::ToolPath("player") +
       "' 'data\\stgz\\c01-1.stgz' 2>/dev/null & pid=$!; "
-      "for i in $(seq 1 3000); do [ -f '" + shots + "/shot_30.bmp' ] && break; sleep 0.01; done; "
+      "for i in $(seq 1 3000); do [ -f '" + shot + "' ] && break; sleep 0.01; done; "
       "kill -TERM $pid; wait $pid; echo status=$?";
-  fs::permissions(shots, fs::perms::owner_all, fs::perm_options::replace);
   // The window system's libraries, which SDL loads and unloads again, keep a few
   // buffers to the end that no suppression can name once they are unloaded; a
   // sanitizer build does not check for leaks in this run (the other player tests do).
   testing_support::WriteFileBytes(game / "run.sh", "export LSAN_OPTIONS=detect_leaks=0\n" + script + "\n");
-  const tool_test::Run run = tool_test::RunCommand("timeout -s KILL 120 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
-                                                   (game / "run.sh") + "'");
-  EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
-  EXPECT_TRUE(fs::exists(shots + "/shot_30.bmp"));
+  return tool_test::RunCommand("timeout -s KILL 120 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + (game / "run.sh") +
+                               "'");
+}
+
+TEST(PlayerXvfb, PlaysTheStageGivenOnTheCommandLineShotAndClose) {
+  if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+  tool_test::SampleCopy game;
+  // Frame 260: play has begun (after the fade and the banners).  Once standing still,
+  // once steered right by the scripted input from frame 180 on: the pictures differ.
+  const tool_test::Run still = RunInXvfb(game, game / "still", 260, "");
+  EXPECT_NE(still.output.find("status=0"), std::string::npos) << still.output;
+  testing_support::WriteFileBytes(game / "right.input", "0 -\n180 RIGHT\n");
+  const tool_test::Run steered = RunInXvfb(game, game / "steered", 260, game / "right.input");
+  EXPECT_NE(steered.output.find("status=0"), std::string::npos) << steered.output;
+  const std::string a = testing_support::ReadFileBytes(game / "still/shot_260.bmp");
+  const std::string b = testing_support::ReadFileBytes(game / "steered/shot_260.bmp");
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_NE(a, b) << "the hero walked";
   const std::string log = testing_support::ReadFileBytes(game / "Report_Game.txt");
   EXPECT_EQ(log.find("の読み込みに失敗"), std::string::npos);
   EXPECT_NE(log.find("Font16 : "), std::string::npos);

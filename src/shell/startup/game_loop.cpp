@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/gfx/bmp.h"
+#include "platform/input/scripted.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/window.h"
@@ -31,8 +32,21 @@ void WriteShot(const char* folder, int frame) {
 
 unsigned GameLoop(void*) {
   const cStartupTestOptions& test = StartupTestOptions();
+  // A test's scripted input answers every key and joystick question, frame by frame.
+  static plat::input::ScriptedInput script;
+  bool scripted = false;
+  if (test.pInputScript) {
+    std::string error;
+    scripted = script.LoadFile(test.pInputScript, error);
+    if (scripted) {
+      plat::input::InstallScript(&script);
+    } else {
+      WriteLog("%s: %s", test.pInputScript, error.c_str());
+    }
+  }
   int frames = 0;
   for (;;) {
+    if (scripted) script.SetFrame(frames);
     MSG msg;
     if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {

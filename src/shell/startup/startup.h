@@ -21,11 +21,13 @@ extern const char kWindowClass[];
 
 // Test options, read from the environment once at start: PLAYER_FRAMES=N closes after N
 // frames; PLAYER_SHOT_DIR with PLAYER_SHOT_FRAME=N writes frame N as shot_N.bmp under
-// that folder; PLAYER_LOCK_DIR puts the instance lock in that folder.
+// that folder; PLAYER_LOCK_DIR puts the instance lock in that folder; PLAYER_INPUT names
+// an input script (platform/input/scripted.h) that replaces the keyboard and joysticks.
 struct cStartupTestOptions {
   int nFrames = -1;
   int nShotFrame = -1;
   const char* pShotDir = nullptr;
   const char* pLockDir = nullptr;
+  const char* pInputScript = nullptr;  // PLAYER_INPUT: a scripted input replaces the devices
 };
 const cStartupTestOptions& StartupTestOptions();

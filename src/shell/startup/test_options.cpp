@@ -9,6 +9,7 @@ const cStartupTestOptions& StartupTestOptions() {
     if (const char* v = std::getenv("PLAYER_SHOT_DIR"); v && *v) o.pShotDir = v;
     if (const char* v = std::getenv("PLAYER_SHOT_FRAME")) o.nShotFrame = std::atoi(v);
     if (const char* v = std::getenv("PLAYER_LOCK_DIR"); v && *v) o.pLockDir = v;
+    if (const char* v = std::getenv("PLAYER_INPUT"); v && *v) o.pInputScript = v;
     return o;
   }();
   return options;
