@@ -56,12 +56,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       Trace("WM_CLOSE 成功！");
       g_Bgm.Stop();
-      thLoad.Exit();
-      thPause.Exit();
-      thRanking.Exit();
-      Trace("thPause.Exit()");
-      thGame.Exit();
-      Trace("thGame.Exit()");
+      ExitGameThreads();
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY: {

@@ -102,3 +102,12 @@ void cThread::Exit() {
   Drop(h, true);
   Trace("Exit E");
 }
+
+void ExitGameThreads() {
+  thLoad.Exit();
+  thPause.Exit();
+  thRanking.Exit();
+  Trace("thPause.Exit()");
+  thGame.Exit();
+  Trace("thGame.Exit()");
+}

@@ -64,3 +64,7 @@ extern cThread thGame;
 extern cThread thPause;
 extern cThread thRanking;
 extern cThread thLoad;
+
+// The close of the main window: stops the loader, pause, ranking and game threads in
+// that order, with the traces "thPause.Exit()" and "thGame.Exit()".
+void ExitGameThreads();

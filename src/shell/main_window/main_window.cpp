@@ -136,12 +136,7 @@ LRESULT Close(cMainWindow& w, HWND hWnd) {
   }
   Trace("WM_CLOSE 成功！");
   g_Bgm.Stop();
-  thLoad.Exit();
-  thPause.Exit();
-  thRanking.Exit();
-  Trace("thPause.Exit()");
-  thGame.Exit();
-  Trace("thGame.Exit()");
+  ExitGameThreads();
   DestroyWindow(hWnd);
   return 0;
 }
