@@ -1,25 +1,46 @@
-// Stand-ins until the commands come; each keeps its usual result.
+// Stand-ins until the commands come.  Each goes through the one "not yet" executor,
+// which writes one main-log line per kind the first time a kind runs, and keeps its
+// usual result; the dispatcher ends such a command in the step it starts in.
 #include "flow/cmds/later_cmds.h"
 
-int CmdFlowOp(cCharaBase&, cCmdRun&) { return 0; }                     // "フローの操作"
-int CmdStageClear(cCharaBase&, cFlowCmd&) { return 1; }                // "ステージクリア"
-int CmdGameWait(cCharaBase&, cFlowCmd&) { return 0; }                  // "ゲームウエイト"
-int CmdMessage(cCharaBase&, cFlowCmd&, int) { return 0; }              // "メッセージ"
-int CmdWarp(cCharaBase&, cFlowCmd&) { return 0; }                      // "ワープ"
-int CmdSetTarget(cCharaBase&, cFlowCmd&) { return 0; }                 // "ターゲットの設定"
-int CmdStatusOp(cCharaBase&, cFlowCmd&) { return 0; }                  // "ステータスの操作"
-int CmdStatusOp2(cCharaBase&, cFlowCmd&) { return 0; }                 // "ステータスの操作2"
-int CmdVanish(cCharaBase&, cFlowCmd&) { return 0; }                    // "消滅"
-int CmdGetItem(cCharaBase&, cFlowCmd&) { return 0; }                   // "アイテムの取得"
-int CmdChangeGraphic(cCharaBase&, cFlowCmd&) { return 0; }             // "グラフィックの変更"
-int CmdChangeAnimeSet(cCharaBase&, cFlowCmd&) { return 0; }            // "基本アニメセットの変更"
-int CmdRunAnime(cCharaBase&, cFlowCmd&) { return 0; }                  // "アニメの実行"
-int CmdRunEffect(cCharaBase&, cFlowCmd&) { return 0; }                 // "エフェクトの実行"
-int CmdRunCharaEffect(cCharaBase&, cFlowCmd&) { return 0; }            // "キャラエフェクトの実行"
-int CmdRunScreenEffect(cCharaBase&, cFlowCmd&) { return 0; }           // "画面エフェクトの実行"
-int CmdShowPicture(cCharaBase&, cFlowCmd&) { return 0; }               // "ピクチャーの表示"
-int CmdScreenColor(cCharaBase&, cFlowCmd&) { return 0; }               // "画面の色を変更"
-int CmdChangeBackground(cCharaBase&, cFlowCmd&) { return 0; }          // "背景の変更"
-int CmdPlaySound(cFlowCmd&, cCharaBase&) { return 0; }                 // "効果音の再生"
-int CmdPlayBgm(cFlowCmd&) { return 0; }                                // "BGMの再生"
-int CmdRunCode(cCharaBase&, cFlowCmd&) { return 0; }                   // "コードの実行"
+#include <atomic>
+
+#include "data/tables/cmd_kinds.h"
+#include "foundation/log.h"
+
+namespace {
+std::atomic<bool> g_Logged[CMD_KIND_COUNT];
+}  // namespace
+
+int CmdNotYet(int kind, int result) {
+  if (kind >= 0 && kind < CMD_KIND_COUNT && !g_Logged[kind].exchange(true))
+    WriteLog("flow command %d is not built yet: it does nothing", kind);
+  return result;
+}
+
+void ResetNotYetLog() {
+  for (std::atomic<bool>& f : g_Logged) f = false;
+}
+
+int CmdFlowOp(cCharaBase&, cCmdRun&) { return CmdNotYet(CMD_FLOW_OP, 0); }                     // "フローの操作"
+int CmdStageClear(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_STAGE_CLEAR, 1); }                // "ステージクリア"
+int CmdGameWait(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_GAME_WAIT, 0); }                  // "ゲームウエイト"
+int CmdMessage(cCharaBase&, cFlowCmd&, int) { return CmdNotYet(CMD_MESSAGE, 0); }              // "メッセージ"
+int CmdWarp(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_WARP, 0); }                      // "ワープ"
+int CmdSetTarget(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_SET_TARGET, 0); }                 // "ターゲットの設定"
+int CmdStatusOp(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_STATUS_OP, 0); }                  // "ステータスの操作"
+int CmdStatusOp2(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_STATUS_OP2, 0); }                 // "ステータスの操作2"
+int CmdVanish(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_VANISH, 0); }                    // "消滅"
+int CmdGetItem(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_GET_ITEM, 0); }                   // "アイテムの取得"
+int CmdChangeGraphic(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_CHANGE_GRAPHIC, 0); }             // "グラフィックの変更"
+int CmdChangeAnimeSet(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_CHANGE_ANIME_SET, 0); }            // "基本アニメセットの変更"
+int CmdRunAnime(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_ANIME, 0); }                  // "アニメの実行"
+int CmdRunEffect(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_EFFECT, 0); }                 // "エフェクトの実行"
+int CmdRunCharaEffect(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_CHARA_EFFECT, 0); }            // "キャラエフェクトの実行"
+int CmdRunScreenEffect(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_SCR_EFFECT, 0); }           // "画面エフェクトの実行"
+int CmdShowPicture(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_SHOW_PICTURE, 0); }               // "ピクチャーの表示"
+int CmdScreenColor(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_SCREEN_COLOR, 0); }               // "画面の色を変更"
+int CmdChangeBackground(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_CHANGE_BACKGROUND, 0); }          // "背景の変更"
+int CmdPlaySound(cFlowCmd&, cCharaBase&) { return CmdNotYet(CMD_PLAY_SOUND, 0); }                 // "効果音の再生"
+int CmdPlayBgm(cFlowCmd&) { return CmdNotYet(CMD_PLAY_BGM, 0); }                                // "BGMの再生"
+int CmdRunCode(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_CODE, 0); }                   // "コードの実行"

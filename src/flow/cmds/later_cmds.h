@@ -1,5 +1,6 @@
 // The command implementations that the dispatcher and the item command lists call and
-// that come with later work: for now each does nothing but give its usual result.
+// that come with later work: for now each goes through the "not yet" executor and
+// gives its usual result.
 // Except "フローの操作" (an executor of a running flow) they take the command record
 // itself, so item command lists call them directly.
 #pragma once
@@ -7,6 +8,11 @@
 class cCharaBase;
 class cCmdRun;
 class cFlowCmd;
+
+// The "not yet" executor: one main-log line the first time a kind runs; result is
+// returned as it is.  ResetNotYetLog forgets which kinds were logged (tests).
+int CmdNotYet(int kind, int result);
+void ResetNotYetLog();
 
 int CmdFlowOp(cCharaBase& chara, cCmdRun& run);
 int CmdStageClear(cCharaBase& chara, cFlowCmd& cmd);

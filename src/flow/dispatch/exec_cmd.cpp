@@ -18,6 +18,15 @@ int Forward(cCharaBase& chara, cCmdRun& run) {
   return Impl(chara, *run.m_pCmd);
 }
 
+// A command whose executor comes later ends in the step it starts in, so that flows
+// run on past it.
+template <FlowCmdFunc Impl>
+int NotYet(cCharaBase& chara, cCmdRun& run) {
+  const int result = Impl(chara, run);
+  run.m_nCountdown = 1;
+  return result;
+}
+
 int ForwardStageClear(cCharaBase& chara, cCmdRun& run) {
   const int result = CmdStageClear(chara, *run.m_pCmd);
   if (g_pModeStage) g_pModeStage->m_nEndRequest = result;
@@ -51,28 +60,28 @@ const FlowCmdFunc FlowCmdTable[kFlowCmdKinds] = {
     CmdSummonBlock,                  // 13 "ブロック召喚"
     CmdSummonChara,                  // 14 "キャラ召喚"
     CmdSummonItem,                   // 15 "アイテム召喚"
-    CmdFlowOp,                       // 16 "フローの操作"
-    ForwardStageClear,               // 17 "ステージクリア"
-    Forward<CmdGameWait>,            // 18 "ゲームウエイト"
-    ForwardMessage,                  // 19 "メッセージ"
-    Forward<CmdWarp>,                // 20 "ワープ"
-    Forward<CmdSetTarget>,           // 21 "ターゲットの設定"
-    Forward<CmdStatusOp>,            // 22 "ステータスの操作"
-    Forward<CmdStatusOp2>,           // 23 "ステータスの操作2"
-    Forward<CmdVanish>,              // 24 "消滅"
-    Forward<CmdGetItem>,             // 25 "アイテムの取得"
-    Forward<CmdChangeGraphic>,       // 26 "グラフィックの変更"
-    Forward<CmdChangeAnimeSet>,      // 27 "基本アニメセットの変更"
-    Forward<CmdRunAnime>,            // 28 "アニメの実行"
-    Forward<CmdRunEffect>,           // 29 "エフェクトの実行"
-    Forward<CmdRunCharaEffect>,      // 30 "キャラエフェクトの実行"
-    Forward<CmdRunScreenEffect>,     // 31 "画面エフェクトの実行"
-    Forward<CmdShowPicture>,         // 32 "ピクチャーの表示"
-    Forward<CmdScreenColor>,         // 33 "画面の色を変更"
-    Forward<CmdChangeBackground>,    // 34 "背景の変更"
-    ForwardPlaySound,                // 35 "効果音の再生"
-    ForwardPlayBgm,                  // 36 "BGMの再生"
-    Forward<CmdRunCode>,             // 37 "コードの実行"
+    NotYet<CmdFlowOp>,                       // 16 "フローの操作"
+    NotYet<ForwardStageClear>,               // 17 "ステージクリア"
+    NotYet<Forward<CmdGameWait>>,            // 18 "ゲームウエイト"
+    NotYet<ForwardMessage>,                  // 19 "メッセージ"
+    NotYet<Forward<CmdWarp>>,                // 20 "ワープ"
+    NotYet<Forward<CmdSetTarget>>,           // 21 "ターゲットの設定"
+    NotYet<Forward<CmdStatusOp>>,            // 22 "ステータスの操作"
+    NotYet<Forward<CmdStatusOp2>>,           // 23 "ステータスの操作2"
+    NotYet<Forward<CmdVanish>>,              // 24 "消滅"
+    NotYet<Forward<CmdGetItem>>,             // 25 "アイテムの取得"
+    NotYet<Forward<CmdChangeGraphic>>,       // 26 "グラフィックの変更"
+    NotYet<Forward<CmdChangeAnimeSet>>,      // 27 "基本アニメセットの変更"
+    NotYet<Forward<CmdRunAnime>>,            // 28 "アニメの実行"
+    NotYet<Forward<CmdRunEffect>>,           // 29 "エフェクトの実行"
+    NotYet<Forward<CmdRunCharaEffect>>,      // 30 "キャラエフェクトの実行"
+    NotYet<Forward<CmdRunScreenEffect>>,     // 31 "画面エフェクトの実行"
+    NotYet<Forward<CmdShowPicture>>,         // 32 "ピクチャーの表示"
+    NotYet<Forward<CmdScreenColor>>,         // 33 "画面の色を変更"
+    NotYet<Forward<CmdChangeBackground>>,    // 34 "背景の変更"
+    NotYet<ForwardPlaySound>,                // 35 "効果音の再生"
+    NotYet<ForwardPlayBgm>,                  // 36 "BGMの再生"
+    NotYet<Forward<CmdRunCode>>,             // 37 "コードの実行"
     Forward<CmdArrange>,             // 38 "アレンジ"
     CmdEmpty,                        // 39 "ループ"
 };

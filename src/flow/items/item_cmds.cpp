@@ -76,7 +76,21 @@ const ItemCmdFunc ItemCmdTable[kItemCmdKinds] = {
     ItemNone,                        // 24 "ループ"
 };
 
+namespace {
+// Item command lists nest through "アイテムの取得"; deeper than this a list does nothing
+// (an item that gives itself must not overflow the stack).
+constexpr int kItemListDepth = 1000;
+thread_local int t_nItemListDepth = 0;
+
+struct cDepth {
+  cDepth() { ++t_nItemListDepth; }
+  ~cDepth() { --t_nItemListDepth; }
+};
+}  // namespace
+
 int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>& cmds) {
+  if (t_nItemListDepth >= kItemListDepth) return 0;
+  const cDepth depth;
   if (g_pModeStage) g_pModeStage->m_bMessageChain = 0;
   for (cFlowCmd& cmd : cmds) {
     const int kind = cmd.m_cKind;
