@@ -29,9 +29,18 @@ std::string Quote(const std::string& s) {
 
 // Runs the player in game with env ("NAME=value ...") and args; a safety timeout ends a
 // player that would not end by itself.
+// Each run takes its instance lock in a private folder of its game copy (unless env
+// names one), so that players of tests running side by side never see each other.
 tool_test::Run RunPlayer(const std::string& game, const std::string& env, const std::string& args = "") {
+  std::string lock;
+  if (env.find("PLAYER_LOCK_DIR=") == std::string::npos) {
+    const std::string dir = game + "/.lock";
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    lock = "PLAYER_LOCK_DIR=" + Quote(dir) + " ";
+  }
   return tool_test::RunCommand("cd " + Quote(game) + " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
-                               "SDL_AUDIODRIVER=dummy " + env + " timeout -s KILL 60 " +
+                               "SDL_AUDIODRIVER=dummy " + lock + env + " timeout -s KILL 60 " +
                                Quote(tool_test::ToolPath("player")) + " " + args + " 2>/dev/null");
 }
 
