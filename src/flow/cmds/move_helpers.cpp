@@ -11,21 +11,14 @@
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/motion.h"
+#include "stage/chara/chara_flows.h"
 #include "stage/object/trunc.h"
 
 namespace {
 constexpr double kDegToRad = 0.017453292519943295;
 
 // The first direction row of player 1's input whose current run is held; 0 when none.
-int CurrentDirSlot() {
-  if (g_Inputs.empty()) return 0;
-  const cInput& in = g_Inputs.At(0);
-  for (int r = 0; r < static_cast<int>(in.m_DirEdges.size()); ++r) {
-    const cEdgeRow& row = in.m_DirEdges.At(r);
-    if (!row.empty() && row.front().nState == 1) return r;
-  }
-  return 0;
-}
+int CurrentDirSlot() { return g_Inputs.empty() ? 0 : FirstActiveSlot(g_Inputs.At(0)); }
 
 const cEdMove* MoveRecordOf(cCmdRun& run) { return run.m_pCmd ? run.m_pCmd->m_pMove.get() : nullptr; }
 

@@ -9,6 +9,7 @@
 #include "stage/hooks/later_parts.h"
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
+#include "stage/object/motion.h"
 
 cHero::cHero() = default;
 cHero::~cHero() = default;
@@ -180,8 +181,7 @@ int cHero::MoveX() {
     if (m_nBlockSteps != 0 && m_nBlockEffect == 3) {
       // The block's factor above 1 pushes the acceleration away from 0; below 1 it
       // pulls it toward 0, never past it.
-      const double n = g_PlayStage.m_nSubSteps;
-      const double amount = m_dBlockAccelBase / n / 60 * (m_dBlockFactor - 1.0);
+      const double amount = PerSecondToStep(m_dBlockAccelBase) * (m_dBlockFactor - 1.0);
       if (m_dAccelX > 0) {
         m_dAccelX += amount;
         if (m_dAccelX < 0) m_dAccelX = 0;
