@@ -259,6 +259,15 @@ class cCharaBase : public cStageObj {
   // block summoned over the character; each flow pass counts it down.
   int m_nMoveTypeWait = 0;
 
+  // --- character effects, character drawing, messages ---
+  // Adds a message of kind 2 (an icon popup: text, a, b as DrawIcon's kind, number and
+  // pose) lasting 30 frames, anchored at this character, to the stage's messages.
+  void PopupMessage(int text, int16_t a, int16_t b);
+
+  // --- shots and swords, group hits ---
+
+  // --- stage end and item pick-up ---
+
  protected:
   cCharaBase(const cCharaBase&) = default;
   cCharaBase& operator=(const cCharaBase&) = default;

@@ -1,5 +1,4 @@
-// Placeholder: replaced by the character drawing and the picture sources.
+// Placeholder: replaced by the character drawing.
 #include "stage/chara/chara.h"
 
 void DrawCharaPicture(cCharaBase&, DDSURFACEDATA*, int) {}
-void DrawItemIcon(DDSURFACEDATA*, int, int, int, int, int) {}

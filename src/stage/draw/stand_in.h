@@ -50,6 +50,8 @@ struct DRAWNOTE {
 
 // Tests: every stand-in call is appended to notes (null: none).
 void SetDrawRecorder(std::vector<DRAWNOTE>* notes);
+// Notes one call with the recorder (every layer operation calls it first).
+void NoteDrawOp(int op, int key = 0);
 
 // Stage graphics: the shot cell sheets again after their surfaces were lost.
 void RedrawCellSheets();

@@ -96,7 +96,7 @@ class cModeStage : public cMode {
   // Frames of the hero's death display so far; 0 while the hero lives.
   int m_nHeroDeathCount = 0;
 
-  // --- later stage parts (stubs in stage/hooks/mode_later.cpp until they come) ---
+  // --- later stage parts (stubs in stage/hooks/mode_later*.cpp until they come) ---
   void Pause();
   void Result();
   void Retry();
@@ -113,6 +113,14 @@ class cModeStage : public cMode {
   int HitSolidCharas(cCharaBase& obj);
   bool CheckFlowConditions(cCharaBase& chara, cFlowRun& run);
   void SelectSurfaces();
+
+  // --- pause, result, retry, game over, the stage end and item pick-up ---
+
+  // --- group hits ---
+
+  // --- stage graphics, layer drawing, effects and pictures ---
+
+  // --- screen effects and messages ---
 
   // --- the grid and block collision (mode_stage.cpp, collision/) ---
   // The grid part of the set-up: checks the stage's sizes, sets the hit-check level

@@ -1,23 +1,10 @@
-// Run-time objects of a stage attempt that the stage-play mode holds and that later
-// parts of stage play fill in: the message windows, effects, pictures, screen effect
-// and screen colour, the pause thread's wait request and the pause-menu entries.
-// Until those parts come each is an empty record (nothing is created or drawn).
+// Run-time objects of a stage attempt that the stage-play mode holds: the message
+// windows, effects, pictures, screen effect and screen colour, and the pause thread's
+// wait request.
 #pragma once
 #include "data/project/system_subrecords.h"
-
-class cMessage {};
-class cEffect {};
-class cPicture {};
-class cScreenEffect {
- public:
-  int m_nIndex = 0;  // 0 = none
-};
-class cScreenColor {
- public:
-  int m_nStrength = 255;
-};
-class cPauseWait {
- public:
-  int m_nCount = 0;
-};
-
+#include "stage/draw/screen_color.h"
+#include "stage/effect/effect.h"
+#include "stage/message/message.h"
+#include "stage/mode/pause_wait.h"
+#include "stage/screen/screen_effect.h"
