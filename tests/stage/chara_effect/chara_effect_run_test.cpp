@@ -152,7 +152,7 @@ TEST_F(CharaEffectRun, HiddenAndTransparentCharactersStillRunTheirEffectOut) {
 
 TEST_F(CharaEffectRun, DeathDisplayWaitsForTheDeathEffect) {
   // The character side: over at once without an effect, else when the effect ends.
-  m_chara.m_Data.m_cSide = OBJKIND_COMPUTER;
+  m_chara.m_nObjKind = OBJKIND_COMPUTER;
   EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 0), 1);
   StartCharaEffect(m_chara, kBurst, 0, 0);
   int frames = 1;
@@ -164,7 +164,7 @@ TEST_F(CharaEffectRun, DeathDisplayWaitsForTheDeathEffect) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 1), 0);
 
   // The hero side: the effect first, then one second of frames (paused ones not counted).
-  m_chara.m_Data.m_cSide = 0;
+  m_chara.m_nObjKind = 0;
   int count = 0;
   StartCharaEffect(m_chara, kBurst, 0, 0);
   for (int i = 0; i < 31; ++i) EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 0, &count), 0);
@@ -175,6 +175,8 @@ TEST_F(CharaEffectRun, DeathDisplayWaitsForTheDeathEffect) {
     EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 1, &count), 0);
   }
   EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 0, &count), 1);
+  // Reported once.
+  EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 0, &count), 0);
 }
 
 }  // namespace

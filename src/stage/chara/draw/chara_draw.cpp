@@ -88,7 +88,7 @@ int cCharaBase::DrawPlain(DDSURFACEDATA* dst, int paused, int* deathCount) {
   DRAWSOURCE src;
   FillSource(*this, src, 0);
   const bool effect = m_Effect.m_nIndex != 0;
-  if (m_Data.m_cSide != 0) {
+  if (m_nObjKind != 0) {
     if (!effect) return 1;
     return RunEffect(*this, dst, src, paused, 1) == 1 ? 1 : 0;
   }
@@ -96,8 +96,10 @@ int cCharaBase::DrawPlain(DDSURFACEDATA* dst, int paused, int* deathCount) {
     RunEffect(*this, dst, src, paused, 1);
     return 0;
   }
+  // The end is reported once, by the frame whose count first passes one second: a
+  // hero that stays dying under a menu must not end its attempt again every frame.
   int& count = deathCount ? *deathCount : m_nDeathCount;
-  if (paused) return 0;
+  if (paused || count > g_Game.m_nFps) return 0;
   return ++count > g_Game.m_nFps ? 1 : 0;
 }
 
