@@ -25,25 +25,27 @@ std::string SampleFolder() {
   return std::string(PLAYER_BENCH_BUILD_DIR) + "/sample";
 }
 
-// The rows of the benchmark: one per kind, long and repeating, with values that make
-// each distortion cover the screen.
-const int kRows[kScrEffectKindCount][5] = {
-    {9999, 0, 0, 0, 0},          {9999, 0, 0, 640, 100},     {9999, 8, 40, 0, 0},  {9999, 8, 40, 0, 0},
-    {9999, 0, 64, 15, 0},        {9999, 0, 64, 20, 0},       {9999, 0, 64, 4, 8},  {9999, 0, 64, 4, 10},
-    {9999, 10, 0, 0, 0},         {9999, 0, 1440, 0, 0},      {9999, 640, 100, 8, 0}, {9999, 640, 1280, 0, 0},
-    {9999, 1500, 5, 0, 0},       {9999, 1, 60, 0, 0}};
+// The rows of the benchmark: row k < 14 of kind k, long and repeating, with values that
+// make each distortion cover the screen; rows 14 and 15 hold the lens and the mosaic at
+// middle values (row 12 starts at the weakest lens, row 13 at mosaic cells of one dot).
+constexpr int kBenchRows = 16;
+const int kRows[kBenchRows][6] = {
+    {0, 9999, 0, 0, 0, 0},     {1, 9999, 0, 0, 640, 100},  {2, 9999, 8, 40, 0, 0},   {3, 9999, 8, 40, 0, 0},
+    {4, 9999, 0, 64, 15, 0},   {5, 9999, 0, 64, 20, 0},    {6, 9999, 0, 64, 4, 8},   {7, 9999, 0, 64, 4, 10},
+    {8, 9999, 10, 0, 0, 0},    {9, 9999, 0, 1440, 0, 0},   {10, 9999, 640, 100, 8, 0}, {11, 9999, 640, 1280, 0, 0},
+    {12, 9999, 1500, 5, 0, 0}, {13, 9999, 1, 60, 0, 0},    {12, 9999, 750, 750, 0, 0}, {13, 9999, 8, 8, 0, 0}};
 
 // The project loaded, the drawing layer opened and the benchmark's rows appended to
-// the screen-effect table once; the row of kind k is first + k.
+// the screen-effect table once; benchmark row k is table row first + k.
 int Prepare() {
   static const int first = [] {
     if (chdir(SampleFolder().c_str()) != 0 || !LoadProject() || !OpenDrawing(false)) return -1;
     cSafeVector<cScrEffectData>& table = g_Database.m_ScrEffect;
     const int at = static_cast<int>(table.size());
-    for (int k = 0; k < kScrEffectKindCount; ++k) {
+    for (const auto& row : kRows) {
       table.emplace_back();
-      table.back().m_nKind = k;
-      for (int p = 0; p < 5; ++p) table.back().m_nParam[p] = kRows[k][p];
+      table.back().m_nKind = row[0];
+      for (int p = 0; p < 5; ++p) table.back().m_nParam[p] = row[p + 1];
     }
     g_Database.FillEffectCopies();
     BuildScrEffectSlots(g_ScrEffectParam, g_ScrEffectParamRev);
@@ -94,7 +96,7 @@ void Finish(benchmark::State& state) {
   plat::input::InstallScript(nullptr);
 }
 
-// Whole play frames with the effect of kind range(0) running (kind 0: none).
+// Whole play frames with the effect of benchmark row range(0) running (row 0: none).
 void BM_PlayFrameWithScreenEffect(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   cModeStage* mode = EnterCave(state);
@@ -116,7 +118,7 @@ void BM_PlayFrameWithScreenEffect(benchmark::State& state) {
   }
   Finish(state);
 }
-BENCHMARK(BM_PlayFrameWithScreenEffect)->DenseRange(0, kScrEffectKindCount - 1)->ArgName("kind")->Unit(
+BENCHMARK(BM_PlayFrameWithScreenEffect)->DenseRange(0, kBenchRows - 1)->ArgName("row")->Unit(
     benchmark::kMicrosecond);
 
 // The effect's drawing alone, over one drawn frame of the stage.
@@ -129,6 +131,6 @@ void BM_ScreenEffectOnly(benchmark::State& state) {
   for (auto _ : state) mode->RunScreenEffect(0);
   Finish(state);
 }
-BENCHMARK(BM_ScreenEffectOnly)->DenseRange(1, kScrEffectKindCount - 1)->ArgName("kind")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenEffectOnly)->DenseRange(1, kBenchRows - 1)->ArgName("row")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
