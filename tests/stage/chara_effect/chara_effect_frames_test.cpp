@@ -8,6 +8,7 @@
 
 #include "data/project/system_data.h"
 #include "draw/blit/fill.h"
+#include "shell/globals/shell_globals.h"
 #include "stage/chara/draw/effect_renderers.h"
 #include "stage/chara_effect/effect_tables.h"
 #include "stage/chara_effect/fx_layer.h"
@@ -179,6 +180,37 @@ TEST_P(CharaEffectFrames, GaugesShowFillAndChangeBars) {
   EXPECT_EQ(c.m_HPGauge.nFrames, 0);
   c.DrawHPGauge(&BackBuffer);
   EXPECT_EQ(c.m_HPGauge.nFrames, 0);
+}
+
+TEST_P(CharaEffectFrames, PictureIndexAddsOffsetsAndTheInvincibilityTint) {
+  cCharaBase& c = *m_chara;
+  c.m_Data.m_sAnimeSet = 0;
+  c.m_Data.m_sPictureRow = 3;
+  cAnimeSetData& set = g_Database.m_AnimeSet[0];
+  set.m_nFlyingOffset = 1;
+  set.m_nBlockCharaOffset = 8;
+  set.m_nInvincibleOffset = 4;
+  g_SystemData.m_bTintColor = 1;
+  g_FlashColors[2] = DDCOLORSTATE{0x7F102030, 4};
+  DRAWSOURCE src;
+  EXPECT_EQ(c.PictureIndex(src), 3);
+  EXPECT_EQ(src.bTint, 0);
+  c.m_bFlying = 1;
+  c.m_Data.m_cBlockChara = 1;
+  c.m_Data.m_cInvincible = INVINCIBLE_SHOT_HITS;
+  c.m_Data.m_cInvincibleColors = 2;
+  EXPECT_EQ(c.PictureIndex(src), 3 + 1 + 8 + 4);
+  // The tint only where Direct3D draws it.
+  EXPECT_EQ(src.bTint, GetParam().bUseD3D);
+  if (src.bTint) {
+    EXPECT_EQ(src.dwTintColor, 0x7F102030u);
+    EXPECT_EQ(src.dwTintOp, 4u);
+  }
+  c.m_Data.m_cInvincibleColors = 0;
+  c.PictureIndex(src);
+  EXPECT_EQ(src.bTint, 0);
+  g_FlashColors[2] = DDCOLORSTATE{};
+  set.SetDefault();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CharaEffectFrames, ::testing::ValuesIn(fxtest::Backends()), fxtest::BackendName);
