@@ -121,6 +121,27 @@ class cModeStage : public cMode {
   // --- stage graphics, layer drawing, effects and pictures ---
 
   // --- screen effects and messages ---
+  // The screen effect of this frame (drawn after the messages): the handler of the
+  // running row's kind; an effect that ends is cleared and the virtual back buffer
+  // switched off.  Paused frames draw the effect standing still.
+  void RunScreenEffect(int paused);
+  // Handlers by kind (ScreenEffectTable): 1 when the effect is over.
+  int ScreenEffectNone(int paused);
+  int ScreenEffectMove(int paused);
+  int ScreenEffectShakeX(int paused);
+  int ScreenEffectShakeY(int paused);
+  int ScreenEffectSplitX(int paused);
+  int ScreenEffectSplitY(int paused);
+  int ScreenEffectWaveX(int paused);
+  int ScreenEffectWaveY(int paused);
+  int ScreenEffectBlink(int paused);
+  int ScreenEffectRotate(int paused);
+  int ScreenEffectCircle(int paused);
+  int ScreenEffectZoom(int paused);
+  int ScreenEffectLens(int paused);
+  int ScreenEffectMosaic(int paused);
+  using ScreenEffectHandler = int (cModeStage::*)(int paused);
+  static const ScreenEffectHandler ScreenEffectTable[14];
 
   // --- the grid and block collision (mode_stage.cpp, collision/) ---
   // The grid part of the set-up: checks the stage's sizes, sets the hit-check level
