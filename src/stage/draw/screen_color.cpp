@@ -139,7 +139,7 @@ void cScreenColor::DrawPalette(int paused) {
     g = m_cPrevGreen;
     b = m_cPrevBlue;
   }
-  DDBlendPalette(g_PaletteCopy, 0, 255, 255 - m_nKeep, r, g, b, g_Palette);
+  DDBlendPalette(g_PaletteCopy, 0, 255, m_nKeep, r, g, b, g_Palette);  // keeps keep / 256 of each entry
   ShowPalette();
   if (!m_bPulse && due) {
     m_bActive = 0;  // the palette keeps the last tint
