@@ -119,6 +119,30 @@ class cModeStage : public cMode {
   // --- group hits ---
 
   // --- stage graphics, layer drawing, effects and pictures ---
+  // Stage graphics (stage/draw/stage_graphics.cpp): each loader rebuilds one surface
+  // group from its database table (shell_globals.h): four surfaces per character
+  // bitmap row from row 1, four per sword row from row 0, two per effect row from row 1.
+  void LoadCharaBitmaps();
+  void LoadSwordBitmaps();
+  void LoadEffectBitmaps();
+  // The darkness overlay of the first hero's light (its sight and sight shape): dark
+  // (1280 + 2r) x (960 + 2r) with a round (shapes 1, 2) or square hole of radius r.
+  void CreateLightSurfaces(DDSURFACEDATA* darkness, DDSURFACEDATA* disc);
+  // The surfaces of the attempt's pictures (and the pictures), and of the messages.
+  void FreePictureSurfaces();
+  void FreeMessageSurfaces();
+  // Backgrounds (stage/draw/backgrounds.cpp): the automatic layers advance once per
+  // drawn frame; the shown layers of pass 0 (back) or 1 (front) tile the screen.  The
+  // other layer operations are the drawing order's (stage/draw/stand_in.h).
+  void ScrollBackgrounds() const;
+  void DrawBackgrounds(DDSURFACEDATA* target, int pass) const;
+  // The surfaces chosen at entry by SelectSurfaces (stage/draw/draw_source.cpp): the
+  // mark sheet, the scratch surfaces and the two work surfaces of character effects.
+  DDSURFACEDATA* m_pMarkSheet = nullptr;
+  DDSURFACEDATA* m_pScratch = nullptr;
+  DDSURFACEDATA* m_pScratch2 = nullptr;
+  DDSURFACEDATA* m_pCharaWorkA = nullptr;
+  DDSURFACEDATA* m_pCharaWorkB = nullptr;
 
   // --- screen effects and messages ---
   // The screen effect of this frame (drawn after the messages): the handler of the
