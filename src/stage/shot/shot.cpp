@@ -314,3 +314,9 @@ void RemoveShotAt(std::list<cShot>& list, cShot* shot) {
       return;
     }
 }
+
+void ClearShotLink(cShot* shot, int kind) {
+  if (!shot) return;
+  if (kind == 0) shot->m_pTarget = nullptr;
+  if (kind == 4) shot->m_pOwner = nullptr;
+}

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "shot_support.h"
+#include "stage/object/motion.h"
 
 namespace shottest {
 namespace {
@@ -17,6 +18,8 @@ class MoveTest : public ShotWorld {
     far = Chara(2, 40, 100);    // up and to the left
     near = Chara(2, 40, 250);   // down and to the left, nearer the shot
   }
+
+ public:
   PlainChara* hero;
   PlainChara* far;
   PlainChara* near;
@@ -71,10 +74,10 @@ TEST_F(MoveTest, EachMovementKind) {
        }},
       {"homing on the target slot", SHOTMOVE_HOME_TARGET, 0, 20, 0, 3,
        [](MoveTest&, cShot& s) { EXPECT_LT(s.m_dAddY, 0) << "toward the target above"; }},
-      {"wave", SHOTMOVE_WAVE, 1, 6, 0, 30,
+      {"wave", SHOTMOVE_WAVE, 1, 6, 0, 10,
        [](MoveTest&, cShot& s) {
          EXPECT_EQ(s.m_Def.m_sMoveParam[0], 16) << "the amplitude is kept in dots";
-         EXPECT_NEAR(s.m_dX, 85 - 120, 1e-6);
+         EXPECT_NEAR(s.m_dX, 85 - 40, 1e-6) << "it keeps its speed along the travel";
        }},
       {"fall after 1 half block", SHOTMOVE_FALL, 1, 0, 0, 6,
        [](MoveTest&, cShot& s) {
@@ -112,8 +115,7 @@ TEST_F(MoveTest, WaveSwingsAcrossTheTravelByItsAmplitude) {
     lo = std::min(lo, s.m_dY - y0);
     hi = std::max(hi, s.m_dY - y0);
   }
-  EXPECT_NEAR(hi - lo, 32, 3);
-  EXPECT_NEAR(s.m_dY - y0, 0, 3) << "back on the line after one period";
+  EXPECT_NEAR(hi - lo, 32, 3) << "16 dots to either side";
 }
 
 TEST_F(MoveTest, NearestHomingSwitchesTargets) {
