@@ -297,6 +297,12 @@ class cCharaBase : public cStageObj {
   int m_nDeathCount = 0;
 
   // --- shots and swords, group hits ---
+  // A hit by a shot or sword: damage, hit effect, impact; 1 when the hit points
+  // reached 0.
+  int TakeDamageFromShot(cShot& shot);
+  void RaiseShotHitTriggers(cShot& shot);
+  // The shot's impact along its speed (a sword: along its facing).
+  void ApplyImpactDir(const cShot& shot);
 
   // --- stage end and item pick-up ---
 

@@ -117,6 +117,14 @@ class cModeStage : public cMode {
   // --- pause, result, retry, game over, the stage end and item pick-up ---
 
   // --- group hits ---
+  // (HitGroups and CheckHitPoints are declared with the later stage parts above.)
+  // 0; 1 the death ended the stage; 2 the character is player-operated (the caller
+  // kills the hero).
+  int KillChara(cCharaBase& chara);
+  // The three passes of HitGroups; the first two return as HitGroups does.
+  int HitShotsOnCharas();
+  int HitCharasOnCharas();
+  void ClashShots();
 
   // --- stage graphics, layer drawing, effects and pictures ---
   // Stage graphics (stage/draw/stage_graphics.cpp): each loader rebuilds one surface
