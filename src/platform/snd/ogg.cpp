@@ -20,6 +20,7 @@ size_t ReadMem(void* ptr, size_t size, size_t count, void* source) {
   if (size == 0) return 0;
   const size_t left = s->bytes.size() - s->pos;
   const size_t n = std::min(count, left / size);
+  if (n == 0) return 0;
   std::memcpy(ptr, s->bytes.data() + s->pos, n * size);
   s->pos += n * size;
   return n;

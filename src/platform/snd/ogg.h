@@ -28,8 +28,9 @@ class cOggDecoder {
   // Back to the first frame; false when the stream cannot seek.
   bool Rewind();
 
+  struct cState;  // the decoder and the file image it reads
+
  private:
-  struct cState;
   std::unique_ptr<cState> m_State;
   int m_nChannels = 0;
   uint32_t m_nRate = 0;

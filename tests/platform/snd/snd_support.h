@@ -2,6 +2,7 @@
 #pragma once
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -89,7 +90,7 @@ inline std::string Ogg(uint32_t rate, int channels, int frames, double hz = 440.
       float** buf = vorbis_analysis_buffer(&vd, n);
       for (int i = 0; i < n; ++i)
         for (int c = 0; c < channels; ++c)
-          buf[c][i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * (written + i) / rate));
+          buf[c][i] = static_cast<float>(amplitude * std::sin(2 * 3.14159265358979323846 * hz * (written + i) / rate));
       vorbis_analysis_wrote(&vd, n);
       written += n;
     } else {

@@ -92,7 +92,10 @@ TEST_F(VoxTest, StopLeavesNoTailAndPlayStartsAgainFromTheTop) {
 TEST_F(VoxTest, ACutFileIsRefusedOrPlaysWhatIsThere) {
   cVox vox;
   std::string why;
-  if (!vox.Open("bgm\\cut.ogg", why)) GTEST_SKIP() << "refused at once: " << why;
+  if (!vox.Open("bgm\\cut.ogg", why)) {
+    EXPECT_FALSE(why.empty());
+    return;
+  }
   vox.Play();
   const auto mix = Pull(kToneFrames * 2);
   EXPECT_FALSE(vox.IsPlaying());
