@@ -113,8 +113,8 @@ TEST_F(WaveSoundTest, FilesThatCannotBeReadLeaveTheirSetEmptyAndSilent) {
   EXPECT_EQ(g_SoundSets.At(5).nCount, 1) << "the game runs on with the other sounds";
   SetTrace(0, "EC_Game.txt");
   const std::string trace = testing_support::ReadFileBytes(dir.path() + "/EC_Game.txt");
-  for (const char* line : {"wave\\adpcm.wav読み込み失敗！", "wave\\missing.wav読み込み失敗！", "wave\\empty.wav生成失敗！",
-                           "wave\\a.wavのメモリ確保失敗！"})
+  for (const char* line : {"wave\\adpcm.wav読み込み失敗！", "wave\\missing.wav読み込み失敗！",
+                           "wave\\empty.wav生成失敗！", "wave\\a.wavのメモリ確保失敗！"})
     EXPECT_NE(trace.find(line), std::string::npos) << line;
 }
 

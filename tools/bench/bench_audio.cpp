@@ -16,22 +16,13 @@ namespace {
 constexpr int kSeconds = 10;
 constexpr int kChunk = 1024;
 
-plat::snd::cWaveFormat Format(uint16_t channels, uint32_t rate, uint16_t bits) {
-  plat::snd::cWaveFormat f;
-  f.wFormatTag = 1;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
-  f.nAvgBytesPerSec = rate * f.nBlockAlign;
-  return f;
-}
 
 // 32 looping voices of mixed formats, volumes, pans and pitches.
 std::vector<std::unique_ptr<plat::snd::cSoundBuffer>> Voices() {
   std::vector<std::unique_ptr<plat::snd::cSoundBuffer>> voices;
-  const plat::snd::cWaveFormat formats[] = {Format(1, 22050, 16), Format(1, 22050, 8), Format(2, 44100, 16),
-                                            Format(1, 11025, 8)};
+  using snd_support::PcmFormat;
+  const plat::snd::cWaveFormat formats[] = {PcmFormat(1, 22050, 16), PcmFormat(1, 22050, 8), PcmFormat(2, 44100, 16),
+                                            PcmFormat(1, 11025, 8)};
   for (int i = 0; i < 32; ++i) {
     const plat::snd::cWaveFormat& f = formats[i % 4];
     std::vector<uint8_t> bytes(f.nAvgBytesPerSec / 2);
@@ -53,8 +44,9 @@ void MixTenSeconds(benchmark::State& state) {
     for (int done = 0; done < total; done += kChunk) MixerPull(out.data(), std::min(kChunk, total - done));
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["share_of_one_core_pct"] = benchmark::Counter(
-      0.01 * kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["share_of_one_core_pct"] =
+      benchmark::Counter(0.01 * kSeconds * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Mix32Voices(benchmark::State& state) {

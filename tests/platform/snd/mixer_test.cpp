@@ -16,16 +16,6 @@ using plat::snd::cSoundBuffer;
 using plat::snd::cWaveFormat;
 
 namespace {
-cWaveFormat Format(uint16_t channels, uint32_t rate, uint16_t bits) {
-  cWaveFormat f;
-  f.wFormatTag = 1;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
-  f.nAvgBytesPerSec = rate * f.nBlockAlign;
-  return f;
-}
 
 // A mono 16-bit buffer of frames samples of one value, at the mixer's rate.
 std::unique_ptr<cSoundBuffer> Constant(int16_t value, int frames, uint32_t rate = 0) {
@@ -34,7 +24,7 @@ std::unique_ptr<cSoundBuffer> Constant(int16_t value, int frames, uint32_t rate 
     bytes.push_back(static_cast<uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
   }
-  return cSoundBuffer::Create(Format(1, rate ? rate : static_cast<uint32_t>(MixerRate()), 16), bytes.data(),
+  return cSoundBuffer::Create(PcmFormat(1, rate ? rate : static_cast<uint32_t>(MixerRate()), 16), bytes.data(),
                               bytes.size());
 }
 
@@ -102,7 +92,7 @@ TEST_F(MixerTest, FrequencyAndFormatsSetThePitch) {
   for (const auto& c : cases) {
     const int frames = 1000;
     std::vector<uint8_t> bytes(static_cast<size_t>(frames) * c.channels * c.bits / 8, c.bits == 8 ? 0xC0 : 0x10);
-    auto buffer = cSoundBuffer::Create(Format(c.channels, c.fileRate, c.bits), bytes.data(), bytes.size());
+    auto buffer = cSoundBuffer::Create(PcmFormat(c.channels, c.fileRate, c.bits), bytes.data(), bytes.size());
     ASSERT_TRUE(buffer);
     if (c.playRate) ASSERT_TRUE(buffer->SetFrequency(c.playRate));
     const double playRate = c.playRate ? c.playRate : c.fileRate;
@@ -122,7 +112,7 @@ TEST_F(MixerTest, StereoSidesStaySeparateAndTheSumIsClipped) {
   const std::vector<uint8_t> frame = {0x00, 0x70, 0x00, 0x90};  // left 28672, right -28672
   std::vector<uint8_t> bytes;
   for (int i = 0; i < 100; ++i) bytes.insert(bytes.end(), frame.begin(), frame.end());
-  auto a = cSoundBuffer::Create(Format(2, static_cast<uint32_t>(MixerRate()), 16), bytes.data(), bytes.size());
+  auto a = cSoundBuffer::Create(PcmFormat(2, static_cast<uint32_t>(MixerRate()), 16), bytes.data(), bytes.size());
   auto b = a->Duplicate();
   a->Play(0);
   b->Play(0);
@@ -154,12 +144,13 @@ TEST_F(MixerTest, DuplicatesShareSamplesButNotPositionOrVolume) {
 
 TEST_F(MixerTest, RefusesFormatsItCannotPlay) {
   const std::vector<uint8_t> bytes(64, 0);
-  const cWaveFormat bad[] = {Format(3, 22050, 16), Format(1, 22050, 24), Format(1, 50, 8), Format(1, 300000, 8)};
+  const cWaveFormat bad[] = {PcmFormat(3, 22050, 16), PcmFormat(1, 22050, 24), PcmFormat(1, 50, 8),
+                             PcmFormat(1, 300000, 8)};
   for (const cWaveFormat& f : bad) EXPECT_FALSE(cSoundBuffer::Create(f, bytes.data(), bytes.size()));
-  cWaveFormat misaligned = Format(2, 22050, 16);
+  cWaveFormat misaligned = PcmFormat(2, 22050, 16);
   misaligned.nBlockAlign = 3;
   EXPECT_FALSE(cSoundBuffer::Create(misaligned, bytes.data(), bytes.size()));
-  EXPECT_FALSE(cSoundBuffer::Create(Format(2, 22050, 16), bytes.data(), 3)) << "less than one frame";
+  EXPECT_FALSE(cSoundBuffer::Create(PcmFormat(2, 22050, 16), bytes.data(), 3)) << "less than one frame";
 }
 
 TEST_F(MixerTest, StoppingAndFreeingWhileTheMixRunsIsSafe) {

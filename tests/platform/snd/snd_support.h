@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/snd/mixer.h"
+#include "platform/snd/wave.h"
 
 namespace snd_support {
 
@@ -46,6 +47,18 @@ inline std::string Riff(const std::string& chunks) {
   Put32(s, static_cast<uint32_t>(4 + chunks.size()));
   return s + "WAVE" + chunks;
 }
+// The format record of PCM samples.
+inline plat::snd::cWaveFormat PcmFormat(uint16_t channels, uint32_t rate, uint16_t bits) {
+  plat::snd::cWaveFormat f;
+  f.wFormatTag = 1;
+  f.nChannels = channels;
+  f.nSamplesPerSec = rate;
+  f.wBitsPerSample = bits;
+  f.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
+  f.nAvgBytesPerSec = rate * f.nBlockAlign;
+  return f;
+}
+
 // A PCM wave file of 16-bit samples (interleaved when stereo).
 inline std::string Wav16(uint32_t rate, int channels, const std::vector<int16_t>& samples) {
   std::string data;

@@ -23,8 +23,8 @@ TEST(WaveReader, TakesTheFormatAndTheDataWhereverTheChunksLie) {
   } cases[] = {
       {"16-byte fmt", Riff(kFmt16 + Chunk("data", "abcd")), 1, 16, 0, "abcd"},
       {"18-byte fmt", Riff(Chunk("fmt ", FmtBody(1, 2, 11025, 8, true)) + Chunk("data", "xy")), 2, 8, 0, "xy"},
-      {"longer fmt, rest skipped", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 8, true) + "\x07\x00zz") + Chunk("data", "q")),
-       1, 8, 0, "q"},
+      {"longer fmt, rest skipped",
+       Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 8, true) + "\x07\x00zz") + Chunk("data", "q")), 1, 8, 0, "q"},
       {"chunks before and between, odd sizes padded",
        Riff(Chunk("LIST", "odd") + kFmt16 + Chunk("fact", "12345") + Chunk("data", "ab")), 1, 16, 0, "ab"},
       {"data claiming more than the file holds gives what is there",
