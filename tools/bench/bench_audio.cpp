@@ -1,6 +1,7 @@
 // The mixer's cost: 32 sound voices (and the Ogg tune) mixed for 10 s of audio.  The
 // counter share_of_one_core_pct is the CPU time of one 10-second mix in percent of
-// those 10 s (goal: under 2).  Run under taskset -c N for a one-core figure.
+// those 10 s (goal: under 2; the library prints it with the unit "s" of an inverted
+// rate).  Run under taskset -c N for a one-core figure.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
