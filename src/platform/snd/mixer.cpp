@@ -51,8 +51,19 @@ void DeviceCallback(void*, Uint8* stream, int len) {
   State().nDeviceFrames += static_cast<uint64_t>(frames);
 }
 
+// SDL starts its event queue with the audio, and a queue started here would take
+// SIGINT and SIGTERM over from the process: the signals keep their own handling (the
+// window's start installs SDL's handlers where it wants them).
+bool InitAudio() {
+  if (SDL_WasInit(SDL_INIT_EVENTS)) return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, nullptr);
+  return ok;
+}
+
 void OpenDevice(cMixerState& s) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (!InitAudio()) return;
   SDL_AudioSpec want{};
   SDL_AudioSpec have{};
   want.freq = kDefaultRate;
