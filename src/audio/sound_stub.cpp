@@ -7,7 +7,6 @@
 const int g_nMasterVolumeTable[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
 
 cSafeVector<DSSOUNDSET> g_SoundSets;
-cBgm g_Bgm;
 
 namespace {
 // Sound calls come from the main thread; the record is also read by tests.
@@ -74,28 +73,6 @@ void DS_Play(DSSOUNDSET& set, DWORD) {
   if (++set.nNext >= set.nCount) set.nNext = 0;
 }
 
-void cBgm::SetFile(int slot, const char* name) {
-  if (!g_deviceOpen || slot < 0 || slot >= kSlots) return;
-  m_strFile[slot] = name ? name : "";
-  std::string line;
-  FormatString(line, "music file %d %s", slot, m_strFile[slot].c_str());
-  Record(line);
-}
-
-void cBgm::Play(int slot, int loop) {
-  if (!g_deviceOpen || slot < 0 || slot >= kSlots) return;
-  m_nPlaying = slot;
-  std::string line;
-  FormatString(line, "music play %d loop %d", slot, loop);
-  Record(line);
-}
-
-void cBgm::Stop() {
-  if (!g_deviceOpen) return;
-  m_nPlaying = -1;
-  Record("music stop");
-}
-
 namespace sound_stub {
 std::vector<std::string> TakeRecord() {
   std::lock_guard<std::mutex> lock(g_recordMutex);
@@ -110,7 +87,6 @@ void Reset() {
   g_deviceOpen = false;
   g_deviceAvailable = true;
   g_SoundSets.clear();
-  g_Bgm = cBgm();
   std::lock_guard<std::mutex> lock(g_recordMutex);
   g_record.clear();
 }

@@ -48,22 +48,6 @@ void DS_Play(DSSOUNDSET& set, DWORD flags);
 // of the sound table).
 extern cSafeVector<DSSOUNDSET> g_SoundSets;
 
-// The background-music player: slots 0 to 3 are the settings record's menu music,
-// slot 4 the stage music.
-class cBgm {
- public:
-  static constexpr int kSlots = 5;
-  // Gives a slot its music file.
-  void SetFile(int slot, const char* name);
-  // Plays the slot's music (looping while loop is set).
-  void Play(int slot, int loop);
-  void Stop();
-
-  std::string m_strFile[kSlots];
-  int m_nPlaying = -1;  // slot being played, -1 when stopped
-};
-extern cBgm g_Bgm;
-
 namespace sound_stub {
 // Lines such as "play 19 buffer 0", "music file 4 bgm\a.mid", "music play 4 loop 1",
 // "music stop", oldest first; the record is emptied.
