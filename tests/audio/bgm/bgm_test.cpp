@@ -6,6 +6,7 @@
 
 #include "audio/bgm/bgm.h"
 #include "audio/bgm/bgm_probe.h"
+#include "audio/bgm/ogg_tone.h"
 #include "foundation/log.h"
 #include "support/test_support.h"
 
@@ -94,4 +95,30 @@ TEST_F(BgmTest, AnEitherSlotFallsBackToMidiAndAFileNeitherPlaysStopsAll) {
   EXPECT_EQ(g_Bgm.m_nCurrent, -1);
   EXPECT_EQ(g_Bgm.m_PlayingKinds.At(0), 0);
   EXPECT_EQ(probe.Midi(), nullptr);
+}
+
+TEST_F(BgmTest, OggAndMidiTakeTurnsAndAnEitherSlotMayOnlyPauseTheMidiMusic) {
+  testing_support::WriteFileBytes("bgm/Title.ogg", bgm_probe::OggTone(0.3));
+  bgm_probe::Probe probe;
+  ASSERT_TRUE(g_Bgm.SetFile(4, "bgm\\song.mid"));
+  ASSERT_TRUE(g_Bgm.SetFile(1, "bgm\\Title.ogg"));
+  const struct {
+    int slot, pauseMidi;
+    int playing;      // the channel's playing kind afterwards
+    int midiState;    // the MIDI player's state afterwards
+  } steps[] = {
+      {4, 0, cBgm::kMidi, cMidiStream::kPlaying},
+      {1, 1, cBgm::kOgg, cMidiStream::kStopped},  // an Ogg slot stops the MIDI music whatever pauseMidi says
+      {4, 0, cBgm::kMidi, cMidiStream::kPlaying},
+      {0, 1, cBgm::kOgg, cMidiStream::kPaused},   // the title slot (either kind) finds its Ogg file first
+      {4, 0, cBgm::kMidi, cMidiStream::kPlaying},
+      {0, 0, cBgm::kOgg, cMidiStream::kStopped},
+  };
+  for (const auto& s : steps) {
+    ASSERT_TRUE(g_Bgm.Play(0, s.slot, 1, s.pauseMidi, 1)) << s.slot;
+    EXPECT_EQ(g_Bgm.m_nCurrent, s.slot);
+    EXPECT_EQ(g_Bgm.m_PlayingKinds.At(0), s.playing) << s.slot;
+    ASSERT_NE(probe.Midi(), nullptr);
+    EXPECT_EQ(probe.Midi()->State(), s.midiState) << s.slot;
+  }
 }

@@ -66,9 +66,8 @@ TEST(MidiFile, TracksMergeByTimeLowerTrackFirstWithStatusBytesWritten) {
   EXPECT_EQ(testing_support::Hex(Image(m)), testing_support::Hex(head + events));
 }
 
-TEST(MidiFile, SysExAndRunningStatusAcrossAMetaEvent) {
-  // The chunk lengths are not read: a wrong length changes nothing.  A data byte after
-  // a meta event continues the meta status (the running status is every event's).
+TEST(MidiFile, SysExPassesWholeAndRunningStatusIsWrittenOut) {
+  // The chunk lengths are not read: a wrong length changes nothing.
   std::string file = Smf(0, 96, {B({0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7, 0x00, 0x90, 0x3C, 0x40, 0x05, 0x3E, 0x40}) +
                                      End(1)});
   file[21] = 0x01;
