@@ -35,7 +35,9 @@ void CheckImage(const std::vector<uint8_t>& image) {
       const int m = ReadVarLen(image.data() + pos, image.size() - pos, n);
       Check(m > 0);
       skip = static_cast<size_t>(m) + n;
-      ended = type == 0x2F;
+      // Only the end of the image is written 2F 00 (an end-of-track with other length
+      // bytes is an ordinary meta event to the reader).
+      ended = type == 0x2F && m == 1 && n == 0;
     } else if (status == 0xF0 || status == 0xF7) {
       const int m = ReadVarLen(image.data() + pos, image.size() - pos, n);
       Check(m > 0);
