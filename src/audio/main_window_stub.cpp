@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "audio/bgm/bgm.h"
 #include "audio/sound_stub.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
@@ -28,14 +29,14 @@ LRESULT ServeMusicRequest(WPARAM slot, LPARAM row) {
   // Menu slots index their own table; anything past the stage slot does nothing.
   static_assert(std::size(g_nMenuMusicLoop) == kStageMusicSlot);
   if (slot < std::size(g_nMenuMusicLoop)) {
-    g_Bgm.Play(static_cast<int>(slot), g_nMenuMusicLoop[slot]);
+    g_Bgm.Play(0, static_cast<int>(slot), g_nMenuMusicLoop[slot], 0, 1);
   } else if (slot == kStageMusicSlot) {
     *MusicRowTarget() = static_cast<int>(row);
     g_Bgm.SetFile(static_cast<int>(kStageMusicSlot), g_MusicFiles.At(static_cast<int>(row)).c_str());
     if (row == 0) {
       g_Bgm.Stop();
     } else {
-      g_Bgm.Play(static_cast<int>(kStageMusicSlot), *MusicArgTarget());
+      g_Bgm.Play(0, static_cast<int>(kStageMusicSlot), *MusicArgTarget(), 0, 1);
     }
   }
   return 0;

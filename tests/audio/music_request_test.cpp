@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/bgm/bgm_probe.h"
 #include "audio/main_window_stub.h"
 #include "audio/sound_stub.h"
 #include "foundation/globals.h"
@@ -20,10 +21,14 @@ TEST(MusicRequest, ASlotOutsideTheTablesDoesNothing) {
   ASSERT_EQ(1, OpenLog("Report_Game.txt"));
   sound_stub::Reset();
   ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+  bgm_probe::Probe probe;
   // A negative value as a sender may pass it, and values past the stage slot.
   for (WPARAM slot : {static_cast<WPARAM>(-1), static_cast<WPARAM>(-4), WPARAM{5}, WPARAM{1000}}) {
     EXPECT_EQ(0, ServeMusicRequest(slot, 1));
   }
+  EXPECT_EQ(g_Bgm.m_nCurrent, -1);
+  for (int slot = 0; slot < kBgmSlots; ++slot) EXPECT_EQ(g_Bgm.m_SlotKinds.At(slot), cBgm::kEither) << slot;
+  EXPECT_EQ(probe.midi[4], g_BgmMidiFiles[4]);
   EXPECT_TRUE(sound_stub::TakeRecord().empty());
   sound_stub::Reset();
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/bgm/bgm_probe.h"
 #include "audio/main_window_stub.h"
 #include "audio/sound_stub.h"
 #include "foundation/globals.h"
@@ -94,17 +95,29 @@ TEST_F(SoundRequestTest, MusicRequestsSetTheStageSlotThenPlayOrStop) {
   int musicArg = 0;
   int musicRow = -1;
   SetMusicValueTargets(&musicArg, &musicRow);
-  RequestBgm(2, 1);
-  EXPECT_EQ(musicRow, 2);
+  bgm_probe::Probe probe;
+  std::filesystem::create_directory("bgm");
+  bgm_probe::WriteSong("bgm/a.mid");
+  bgm_probe::WriteSong("bgm/WorldMap.mid");
+  RequestBgm(1, 1);
+  EXPECT_EQ(musicRow, 1);
+  EXPECT_EQ(probe.midi[4], "bgm\\a.mid");
+  EXPECT_EQ(g_Bgm.m_nCurrent, 4);
+  ASSERT_TRUE(probe.MidiPlays());
+  EXPECT_EQ(probe.Midi()->m_bLoop, 1);
   RequestBgm(0, 1);
   EXPECT_EQ(musicRow, 0);
+  EXPECT_EQ(probe.midi[4], "");
+  EXPECT_FALSE(probe.MidiPlays());
   SendMessage(g_hWndMain, WM_USER + 6, 1, 0);  // menu music slot 1
-  EXPECT_EQ(sound_stub::TakeRecord(), (Lines{"music file 4 bgm\\b.ogg", "music play 4 loop 1", "music file 4 ",
-                                             "music stop", "music play 1 loop 1"}));
-  // A bad row is reported, row 0's file is used, and the stage slot still plays.
+  EXPECT_EQ(g_Bgm.m_nCurrent, 1);
+  RequestBgm(2, 0);
+  EXPECT_EQ(probe.ogg[4], "bgm\\b.ogg");
+  EXPECT_EQ(g_Bgm.m_SlotKinds.At(4), cBgm::kOgg);
+  // A bad row is reported, and row 0's file is used.
   RequestBgm(9, 0);
   EXPECT_EQ(musicRow, 9);
-  EXPECT_EQ(sound_stub::TakeRecord(), (Lines{"music file 4 ", "music play 4 loop 0"}));
+  EXPECT_EQ(g_Bgm.m_SlotKinds.At(4), cBgm::kEither);
   EXPECT_EQ(Log().rfind("err V[9] ( 3 , ", 0), 0u);
   SetMusicValueTargets(nullptr, nullptr);
 }
@@ -118,7 +131,6 @@ TEST_F(SoundRequestTest, WithoutASoundDeviceTheGameRunsSilently) {
   RequestUserSound(3);
   RequestSound(0);
   RequestBgm(1, 1);
-  g_Bgm.Play(0, 1);
   EXPECT_TRUE(sound_stub::TakeRecord().empty());
   EXPECT_EQ(Log(), "") << "the failure is a trace line";
 }
@@ -138,12 +150,16 @@ unsigned GameLoopProc(void*) {
 
 TEST_F(SoundRequestTest, CloseStopsTheGameThreadAndEndsTheMessageLoop) {
   g_sent = 0;
+  bgm_probe::Probe probe;
+  std::filesystem::create_directory("bgm");
+  bgm_probe::WriteSong("bgm/Title.mid");
   // The main loop on a thread of its own (its quit stays with that thread), with a
   // main window of its own.
   DestroyWindow(g_hWndMain);
   MSG last{};
   std::thread main([&last] {
     g_hWndMain = CreateHubWindow(MainWindowProc);
+    g_Bgm.Play(0, 0, 1, 0, 1);
     ASSERT_EQ(1, thGame.Start(GameLoopProc, nullptr));
     // The player's main loop: take a message without waiting, then sleep 1 ms.
     bool closed = false;
@@ -169,8 +185,8 @@ TEST_F(SoundRequestTest, CloseStopsTheGameThreadAndEndsTheMessageLoop) {
   EXPECT_EQ(thGame.m_hThread, nullptr);
   EXPECT_EQ(g_hWndMain, nullptr);
   const Lines record = sound_stub::TakeRecord();
-  ASSERT_GE(record.size(), 11u);
+  ASSERT_GE(record.size(), 10u);
   EXPECT_EQ(record.front(), "play 17 buffer 0");
-  EXPECT_EQ(record.back(), "music stop");
+  EXPECT_FALSE(probe.MidiPlays()) << "the close stopped the music";
   EXPECT_EQ(Log(), "") << "the game thread ended by its quit message";
 }

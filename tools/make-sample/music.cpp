@@ -1,6 +1,8 @@
 // The sample's title tune, composed here: "bgm\Title.mid", a Standard MIDI File of
-// format 0 (melody, bass and drums), and "bgm\Title.ogg", the same tune rendered by a
-// small synthesiser and encoded with libvorbisenc.
+// format 1 (a tempo track that slows the last two bars down, then melody, bass and
+// drums), and "bgm\Title.ogg", the same tune rendered by a small synthesiser and
+// encoded with libvorbisenc.  The tracks end at different times: the song, and so its
+// loop, runs to the later end, an eighth after the last note.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -34,6 +36,17 @@ const Note kMelody[] = {
 // One bass note per half bar.
 const int kBass[] = {48, 48, 53, 53, 48, 48, 55, 55, 48, 52, 53, 50, 55, 55, 48, 48};
 constexpr int kBeatsPerMinute = 140;
+// The last two bars are slower.
+constexpr int kSlowBeatsPerMinute = 112;
+constexpr uint32_t kDivision = 480;  // ticks per quarter
+constexpr uint32_t kSlowFromTick = 6 * 4 * kDivision;
+
+// Where a tick falls in seconds under the tune's two tempi.
+double TickSeconds(uint32_t tick) {
+  const double fast = 60.0 / kBeatsPerMinute / kDivision;
+  const double slow = 60.0 / kSlowBeatsPerMinute / kDivision;
+  return tick < kSlowFromTick ? tick * fast : kSlowFromTick * fast + (tick - kSlowFromTick) * slow;
+}
 
 // --- MIDI -------------------------------------------------------------------------------
 
@@ -55,13 +68,30 @@ void Be32(std::string& s, uint32_t v) {
   for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
+std::vector<uint8_t> TempoEvent(int beatsPerMinute) {
+  const uint32_t tempo = 60000000u / static_cast<uint32_t>(beatsPerMinute);
+  return {0xFF, 0x51, 0x03, static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8),
+          static_cast<uint8_t>(tempo)};
+}
+
+std::string Chunk(const std::vector<Event>& events, uint32_t endTick) {
+  std::string track;
+  uint32_t last = 0;
+  for (const Event& e : events) {
+    VarLen(track, e.tick - last);
+    last = e.tick;
+    track.append(e.bytes.begin(), e.bytes.end());
+  }
+  VarLen(track, endTick - last);
+  track += std::string("\xFF\x2F\x00", 3);
+  std::string s = "MTrk";
+  Be32(s, static_cast<uint32_t>(track.size()));
+  return s + track;
+}
+
 std::string Midi() {
-  constexpr uint32_t kDivision = 480;  // ticks per quarter
   constexpr uint32_t kEighth = kDivision / 2;
   std::vector<Event> events;
-  const uint32_t tempo = 60000000u / kBeatsPerMinute;
-  events.push_back({0, 0, {0xFF, 0x51, 0x03, static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8),
-                           static_cast<uint8_t>(tempo)}});
   events.push_back({0, 0, {0xC0, 80}});  // lead: square
   events.push_back({0, 0, {0xC1, 33}});  // bass: finger bass
   events.push_back({0, 0, {0xB0, 7, 100}});
@@ -91,24 +121,14 @@ std::string Midi() {
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
     return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
   });
-  std::string track;
-  uint32_t last = 0;
-  for (const Event& e : events) {
-    VarLen(track, e.tick - last);
-    last = e.tick;
-    track.append(e.bytes.begin(), e.bytes.end());
-  }
-  VarLen(track, kEighth);
-  track += std::string("\xFF\x2F\x00", 3);
-
+  const std::vector<Event> tempo = {{0, 0, TempoEvent(kBeatsPerMinute)},
+                                    {kSlowFromTick, 0, TempoEvent(kSlowBeatsPerMinute)}};
   std::string s = "MThd";
   Be32(s, 6);
-  s += std::string("\x00\x00\x00\x01", 4);  // format 0, one track
+  s += std::string("\x00\x01\x00\x02", 4);  // format 1, two tracks
   s.push_back(static_cast<char>(kDivision >> 8));
   s.push_back(static_cast<char>(kDivision & 0xFF));
-  s += "MTrk";
-  Be32(s, static_cast<uint32_t>(track.size()));
-  return s + track;
+  return s + Chunk(tempo, end) + Chunk(events, end + kEighth);
 }
 
 // --- Ogg --------------------------------------------------------------------------------
@@ -133,17 +153,20 @@ void AddNote(std::vector<float>& pcm, double start, double seconds, int pitch, b
 }
 
 std::vector<float> Render() {
-  const double eighth = 60.0 / kBeatsPerMinute / 2;
-  double total = 0;
-  for (const Note& n : kMelody) total += n.eighths * eighth;
-  std::vector<float> pcm(static_cast<size_t>((total + 0.5) * kRate), 0.0f);
-  double t = 0;
+  constexpr uint32_t kEighth = kDivision / 2;
+  uint32_t total = 0;
+  for (const Note& n : kMelody) total += n.eighths * kEighth;
+  std::vector<float> pcm(static_cast<size_t>((TickSeconds(total) + 0.5) * kRate), 0.0f);
+  uint32_t t = 0;
   for (const Note& n : kMelody) {
-    if (n.pitch) AddNote(pcm, t, n.eighths * eighth * 0.95, n.pitch, false);
-    t += n.eighths * eighth;
+    const uint32_t len = n.eighths * kEighth;
+    if (n.pitch) AddNote(pcm, TickSeconds(t), (TickSeconds(t + len) - TickSeconds(t)) * 0.95, n.pitch, false);
+    t += len;
   }
-  for (size_t i = 0; i < sizeof(kBass) / sizeof(kBass[0]); ++i)
-    AddNote(pcm, static_cast<double>(i) * 4 * eighth, 4 * eighth * 0.9, kBass[i], true);
+  for (size_t i = 0; i < sizeof(kBass) / sizeof(kBass[0]); ++i) {
+    const uint32_t at = static_cast<uint32_t>(i) * 4 * kEighth;
+    AddNote(pcm, TickSeconds(at), (TickSeconds(at + 4 * kEighth) - TickSeconds(at)) * 0.9, kBass[i], true);
+  }
   return pcm;
 }
 

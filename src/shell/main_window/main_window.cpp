@@ -1,5 +1,6 @@
 #include "shell/main_window/main_window.h"
 
+#include "audio/bgm/bgm.h"
 #include "audio/sound_stub.h"
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
@@ -104,7 +105,7 @@ LRESULT ServeMusic(WPARAM slot, LPARAM row) {
       g_Bgm.Stop();
     } else {
       g_Bgm.SetFile(k, g_Database.m_Bgm.At(s).m_strFile.c_str());
-      g_Bgm.Play(k, g_SystemData.m_BgmLoop.At(k));
+      g_Bgm.Play(0, k, g_SystemData.m_BgmLoop.At(k), 0, 1);
     }
   } else if (slot == 4) {
     *MusicRowTarget() = static_cast<int>(row);
@@ -112,7 +113,7 @@ LRESULT ServeMusic(WPARAM slot, LPARAM row) {
     if (row == 0) {
       g_Bgm.Stop();
     } else {
-      g_Bgm.Play(4, *MusicArgTarget());
+      g_Bgm.Play(0, 4, *MusicArgTarget(), 0, 1);
     }
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/bgm/bgm.h"
 #include "audio/sound_stub.h"
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
@@ -222,6 +223,7 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
   g_Options.LoadFile("user_data\\Option.dat");
   // 25.
   if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
+  if (g_Options.m_bBgm) g_Bgm.Init(1, g_BgmOggFiles, g_BgmMidiFiles, kBgmSlots);
   // 26.
   cSafeVector<DSSOUNDDEF> defs;
   BuildSoundTables(defs);

@@ -1,3 +1,4 @@
+#include "audio/bgm/bgm.h"
 #include "audio/sound_stub.h"
 #include "draw/backend/init.h"
 #include "draw/font/fast_font.h"
@@ -25,7 +26,7 @@ void UnInitGame() {
     WriteLog("Font16 : %d", AddedChars(g_Fonts[1]));
   }
   DS_UnInit();
-  g_Bgm.Stop();
+  g_Bgm.Release();
   DeleteGameModes();
   for (cFont& font : g_Fonts) font.Release();
   for (DDSURFACEDATA& sd : g_TextSurfaces) DDReleaseSurface(&sd);

@@ -2,9 +2,11 @@
 // dialog, Escape and activation, the music slots, and the close path.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "audio/bgm/bgm_probe.h"
 #include "audio/sound_stub.h"
 #include "data/project/database.h"
 #include "data/project/system_data.h"
@@ -118,18 +120,27 @@ TEST_F(MainWindowTest, EscapeClosesOtherKeysDoNothingAndActivationFollowsWparam)
 }
 
 TEST_F(MainWindowTest, MusicSlotsPlayTheirRowOrStop) {
+  testing_support::ScopedTempDir dir;
+  std::filesystem::create_directory("bgm");
+  bgm_probe::WriteSong("bgm/b.mid");
+  bgm_probe::Probe probe;
   g_Database.m_Bgm.assign(3, cBgmData{});
-  g_Database.m_Bgm.At(2).m_strFile = "bgm\\b.ogg";
+  g_Database.m_Bgm.At(2).m_strFile = "bgm\\b.mid";
   g_SystemData.m_BgmRows.assign({0, 2, 0, 0});
   g_SystemData.m_BgmLoop.assign({1, 0, 1, 1});
-  sound_stub::TakeRecord();
-  Send(WM_REQUEST_BGM, 0);
-  Send(WM_REQUEST_BGM, 1);
-  Send(WM_REQUEST_BGM, 4, 0);
-  Send(WM_REQUEST_BGM, 5, 2);
-  const std::vector<std::string> expected = {"music stop", "music file 1 bgm\\b.ogg", "music play 1 loop 0",
-                                             "music file 4 ", "music stop"};
-  EXPECT_EQ(sound_stub::TakeRecord(), expected);
+  Send(WM_REQUEST_BGM, 0);  // no music for slot 0: stops
+  EXPECT_EQ(g_Bgm.m_nCurrent, -1);
+  Send(WM_REQUEST_BGM, 1);  // row 2 with the slot's loop flag 0
+  EXPECT_EQ(probe.midi[1], "bgm\\b.mid");
+  EXPECT_EQ(g_Bgm.m_nCurrent, 1);
+  ASSERT_TRUE(probe.MidiPlays());
+  EXPECT_EQ(probe.Midi()->m_bLoop, 0);
+  Send(WM_REQUEST_BGM, 4, 0);  // row 0 on the stage slot: its file is emptied, the music stops
+  EXPECT_EQ(probe.midi[4], "");
+  EXPECT_FALSE(probe.MidiPlays());
+  Send(WM_REQUEST_BGM, 5, 2);  // past the stage slot: nothing
+  EXPECT_EQ(probe.midi[4], "");
+  EXPECT_EQ(g_Bgm.m_SlotKinds.At(4), cBgm::kEither);
 }
 
 TEST_F(MainWindowTest, CloseDestroysTheWindowAndDestroyEndsTheLoop) {

@@ -1,0 +1,186 @@
+#include "audio/midi/midi.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/log.h"
+#include "platform/fs/path.h"
+
+namespace {
+constexpr const char* kNotSmf4 = "標準MIDIでない(4)";
+constexpr const char* kNotSmf6 = "標準MIDIでない(6)";
+constexpr const char* kFormat2 = "対応フォーマットが2でない";
+constexpr const char* kFormatOther = "対応フォーマットが0または1でない";
+constexpr const char* kCutShort = "データが途中で終わっている";
+constexpr const char* kNoTracks = "トラックがない";
+constexpr const char* kBadDelta = "デルタタイムが書き込めない";
+
+uint32_t Be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
+}
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+}  // namespace
+
+int ReadVarLen(const uint8_t* bytes, size_t avail, uint32_t& value) {
+  value = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (static_cast<size_t>(i) >= avail) return 0;
+    value = (value << 7) | (bytes[i] & 0x7F);
+    if (!(bytes[i] & 0x80)) return i + 1;
+  }
+  return 0;
+}
+
+int cMidi::WriteVarLen(uint8_t* out, uint32_t value) {
+  int n;
+  if (value < 0x80)
+    n = 1;
+  else if (value < 0x4000)
+    n = 2;
+  else if (value < 0x200000)
+    n = 3;
+  else if (value <= 0x0FFFFFFF)
+    n = 4;
+  else
+    return 0;
+  for (int i = n - 1; i >= 0; --i) {
+    out[i] = static_cast<uint8_t>((value & 0x7F) | (i == n - 1 ? 0 : 0x80));
+    value >>= 7;
+  }
+  return n;
+}
+
+void cMidi::Create(const char* path) {
+  m_strName = path ? path : "";
+  m_Image.clear();
+  FILE* f = plat::fs::OpenFile(m_strName, "rb");
+  if (!f) {
+    WriteLogTrace("Midi %s Create ファイルが開けません", m_strName.c_str());
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(f);
+  Init(bytes.data(), bytes.size());
+}
+
+void cMidi::Refuse(const char* reason) {
+  m_Image.clear();
+  WriteLogTrace("Midi %s Init %s", m_strName.c_str(), reason);
+}
+
+bool cMidi::Init(const uint8_t* bytes, size_t size) {
+  m_Image.clear();
+  if (size < 4) return Refuse(kCutShort), false;
+  if (std::memcmp(bytes, "MThd", 4) != 0) return Refuse(kNotSmf4), false;
+  if (size < 8) return Refuse(kCutShort), false;
+  if (Be32(bytes + 4) != 6) return Refuse(kNotSmf6), false;
+  if (size < 10) return Refuse(kCutShort), false;
+  const uint16_t format = Be16(bytes + 8);
+  if (format == 2) return Refuse(kFormat2), false;
+  if (format > 2) return Refuse(kFormatOther), false;
+  if (size < 18) return Refuse(kCutShort), false;
+  if (std::memcmp(bytes + 14, "MTrk", 4) != 0) return Refuse(kNotSmf4), false;
+  return Convert(bytes, size);
+}
+
+bool cMidi::Convert(const uint8_t* bytes, size_t size) {
+  std::vector<std::vector<Event>> tracks;
+  size_t count = 0;
+  if (!ReadTracks(bytes, size, tracks, count)) return false;
+  return BuildImage(MergeTracks(tracks, count), bytes + 12);
+}
+
+bool cMidi::ReadTracks(const uint8_t* bytes, size_t size, std::vector<std::vector<Event>>& tracks, size_t& count) {
+  const size_t trackCount = Be16(bytes + 10);
+  if (trackCount == 0) return Refuse(kNoTracks), false;
+  tracks.assign(trackCount, {});
+  count = 0;
+  uint64_t latest = 0;
+  size_t pos = 14;
+  for (size_t t = 0; t < trackCount; ++t) {
+    // The chunk header is passed over: a track runs to its end-of-track event.
+    if (size - pos < 8) return Refuse(kCutShort), false;
+    pos += 8;
+    uint64_t time = 0;
+    uint8_t running = 0;
+    for (;;) {
+      uint32_t delta;
+      const int n = ReadVarLen(bytes + pos, size - pos, delta);
+      if (n == 0) return Refuse(size - pos < 4 ? kCutShort : kBadDelta), false;
+      pos += static_cast<size_t>(n);
+      time += delta;
+      if (pos >= size) return Refuse(kCutShort), false;
+      uint8_t status = running;
+      if (bytes[pos] & 0x80) status = bytes[pos++];
+      running = status;
+      size_t length;
+      if (status >= 0xC0 && status <= 0xDF) {
+        length = 1;
+      } else if (status == 0xF0 || status == 0xF7) {
+        uint32_t v;
+        const int m = ReadVarLen(bytes + pos, size - pos, v);
+        if (m == 0) return Refuse(kCutShort), false;
+        length = static_cast<size_t>(m) + v;
+      } else if (status == 0xFF) {
+        if (size - pos < 2) return Refuse(kCutShort), false;
+        if (bytes[pos] == 0x2F && bytes[pos + 1] == 0x00) {
+          pos += 2;
+          break;
+        }
+        uint32_t v;
+        const int m = ReadVarLen(bytes + pos + 1, size - pos - 1, v);
+        if (m == 0) return Refuse(kCutShort), false;
+        length = 1 + static_cast<size_t>(m) + v;
+      } else {
+        length = 2;
+      }
+      if (size - pos < length) return Refuse(kCutShort), false;
+      Event e{time, {}};
+      e.bytes.reserve(1 + length);
+      e.bytes.push_back(status);
+      e.bytes.insert(e.bytes.end(), bytes + pos, bytes + pos + length);
+      tracks[t].push_back(std::move(e));
+      pos += length;
+      count++;
+    }
+    latest = std::max(latest, time);
+  }
+  tracks.back().push_back(Event{latest, {0xFF, 0x2F, 0x00}});
+  count++;
+  return true;
+}
+
+std::vector<const cMidi::Event*> cMidi::MergeTracks(const std::vector<std::vector<Event>>& tracks, size_t count) {
+  // Tracks in order, each in its own order, then a stable sort by time: equal times
+  // keep the lower track first, as taking the earliest track head each time would.
+  std::vector<const Event*> out;
+  out.reserve(count);
+  for (const std::vector<Event>& track : tracks)
+    for (const Event& e : track) out.push_back(&e);
+  std::stable_sort(out.begin(), out.end(), [](const Event* a, const Event* b) { return a->time < b->time; });
+  return out;
+}
+
+bool cMidi::BuildImage(const std::vector<const Event*>& events, const uint8_t* division) {
+  std::vector<uint8_t> image = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, division[0], division[1],
+                                'M', 'T', 'r', 'k', 0, 0, 0, 0};
+  uint64_t last = 0;
+  for (const Event* e : events) {
+    const uint64_t delta = e->time - last;
+    last = e->time;
+    uint8_t v[4];
+    const int n = delta <= 0x0FFFFFFF ? WriteVarLen(v, static_cast<uint32_t>(delta)) : 0;
+    if (n == 0) return Refuse(kBadDelta), false;
+    image.insert(image.end(), v, v + n);
+    image.insert(image.end(), e->bytes.begin(), e->bytes.end());
+  }
+  const size_t length = image.size() - kImageStart;
+  for (int i = 0; i < 4; ++i) image[18 + i] = static_cast<uint8_t>(length >> (8 * (3 - i)));
+  m_Image = std::move(image);
+  return true;
+}

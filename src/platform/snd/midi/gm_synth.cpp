@@ -1,0 +1,232 @@
+#include "platform/snd/midi/gm_synth.h"
+
+#include <fluidsynth.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/snd/midi/midi_sink.h"
+#include "platform/snd/mixer.h"
+
+namespace {
+const char* const kDefaultFonts[] = {
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
+    "/usr/share/soundfonts/default.sf2",
+};
+
+enum State { kIdle, kLoading, kLoaded, kNoFont };
+
+struct Synth {
+  std::mutex mutex;  // guards the synthesiser and the owner
+  std::condition_variable loadedCv;
+  std::thread loader;
+  std::atomic<int> state{kIdle};
+  std::vector<std::string> searchList;
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  int rate = 0;
+  const void* owner = nullptr;
+  std::string fontPath;
+  int loads = 0;
+  double loadSeconds = 0;
+
+  ~Synth() {
+    if (loader.joinable()) loader.join();
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+  }
+  void Load();
+};
+
+Synth& TheSynth() {
+  static Synth s;
+  return s;
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Synth::Load() {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> list;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    list = searchList;
+  }
+  if (list.empty()) list.assign(std::begin(kDefaultFonts), std::end(kDefaultFonts));
+  auto found = std::find_if(list.begin(), list.end(), IsFile);
+  fluid_settings_t* s = nullptr;
+  fluid_synth_t* fs = nullptr;
+  std::string path;
+  const int mixRate = MixerRate();
+  if (found != list.end()) {
+    s = new_fluid_settings();
+    if (s) {
+      fluid_settings_setnum(s, "synth.sample-rate", mixRate);
+      fluid_settings_setint(s, "synth.cpu-cores", 1);
+      fs = new_fluid_synth(s);
+    }
+    if (fs && fluid_synth_sfload(fs, found->c_str(), 1) != FLUID_FAILED) {
+      path = *found;
+    } else {
+      if (fs) delete_fluid_synth(fs);
+      if (s) delete_fluid_settings(s);
+      fs = nullptr;
+      s = nullptr;
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::lock_guard<std::mutex> lock(mutex);
+  settings = s;
+  synth = fs;
+  rate = mixRate;
+  fontPath = path;
+  if (fs) loads++;
+  loadSeconds = seconds;
+  state = fs ? kLoaded : kNoFont;
+  loadedCv.notify_all();
+}
+
+class cGmSynthSink final : public cMidiSink {
+ public:
+  cGmSynthSink() {
+    plat::snd::PreloadGmSynth();
+    Synth& s = TheSynth();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.owner = this;
+    if (s.synth) fluid_synth_system_reset(s.synth);
+  }
+  ~cGmSynthSink() override {
+    Synth& s = TheSynth();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.owner != this) return;
+    s.owner = nullptr;
+    if (s.synth) fluid_synth_all_sounds_off(s.synth, -1);
+  }
+
+  bool Ready() override { return TheSynth().state >= kLoaded; }
+
+  void ShortMsg(uint32_t message) override {
+    Synth& s = TheSynth();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.owner != this || !s.synth) return;
+    const int status = message & 0xF0;
+    const int chan = message & 0x0F;
+    const int d1 = (message >> 8) & 0x7F;
+    const int d2 = (message >> 16) & 0x7F;
+    switch (status) {
+      case 0x80: fluid_synth_noteoff(s.synth, chan, d1); break;
+      case 0x90: fluid_synth_noteon(s.synth, chan, d1, d2); break;
+      case 0xA0: fluid_synth_key_pressure(s.synth, chan, d1, d2); break;
+      case 0xB0: fluid_synth_cc(s.synth, chan, d1, d2); break;
+      case 0xC0: fluid_synth_program_change(s.synth, chan, d1); break;
+      case 0xD0: fluid_synth_channel_pressure(s.synth, chan, d1); break;
+      case 0xE0: fluid_synth_pitch_bend(s.synth, chan, d1 | (d2 << 7)); break;
+      default: break;  // system messages have no meaning for the synthesiser here
+    }
+  }
+
+  void LongMsg(const uint8_t* data, size_t size) override {
+    // Only complete system-exclusive messages: F0 ... F7.
+    if (size < 3 || data[0] != 0xF0 || data[size - 1] != 0xF7) return;
+    Synth& s = TheSynth();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.owner != this || !s.synth) return;
+    fluid_synth_sysex(s.synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr,
+                      nullptr, nullptr, 0);
+  }
+
+  void AllNotesOff(bool reset) override {
+    Synth& s = TheSynth();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.owner != this || !s.synth) return;
+    if (reset)
+      fluid_synth_system_reset(s.synth);
+    else
+      fluid_synth_all_notes_off(s.synth, -1);
+  }
+
+  void Render(int32_t* acc, int frames, int rate) override {
+    Synth& s = TheSynth();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.owner != this || !s.synth) return;
+    if (rate != s.rate && rate > 0) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+      fluid_synth_set_sample_rate(s.synth, static_cast<float>(rate));
+#pragma GCC diagnostic pop
+      s.rate = rate;
+    }
+    constexpr int kChunk = 256;
+    float left[kChunk];
+    float right[kChunk];
+    while (frames > 0) {
+      const int n = std::min(frames, kChunk);
+      fluid_synth_write_float(s.synth, n, left, 0, 1, right, 0, 1);
+      for (int i = 0; i < n; ++i) {
+        acc[2 * i] += static_cast<int32_t>(left[i] * 32767.0f);
+        acc[2 * i + 1] += static_cast<int32_t>(right[i] * 32767.0f);
+      }
+      acc += 2 * n;
+      frames -= n;
+    }
+  }
+};
+}  // namespace
+
+namespace plat::snd {
+void PreloadGmSynth() {
+  Synth& s = TheSynth();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.state != kIdle) return;
+  // FluidSynth's own messages would go to the terminal; a missing font is seen in
+  // GmSynthFontPath.
+  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  s.state = kLoading;
+  s.loader = std::thread([&s] { s.Load(); });
+}
+
+std::unique_ptr<cMidiSink> MakeGmSynthSink() { return std::make_unique<cGmSynthSink>(); }
+
+bool WaitGmSynthLoaded() {
+  PreloadGmSynth();
+  Synth& s = TheSynth();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  s.loadedCv.wait(lock, [&s] { return s.state >= kLoaded; });
+  return s.state == kLoaded;
+}
+
+std::string GmSynthFontPath() {
+  Synth& s = TheSynth();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.fontPath;
+}
+
+int GmSynthLoadCount() {
+  Synth& s = TheSynth();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.loads;
+}
+
+double GmSynthLoadSeconds() {
+  Synth& s = TheSynth();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.loadSeconds;
+}
+
+void SetGmSynthSearchList(const std::vector<std::string>& paths) {
+  Synth& s = TheSynth();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.searchList = paths;
+}
+}  // namespace plat::snd
