@@ -29,9 +29,7 @@ void SetStored(cCodeToken& t, const cStatusRef& ref, int kind) {
 // silently, an object outside the table with its box).
 bool ResolveObject(int object, cCharaBase& chara, cCharaBase*& owner) {
   switch (object) {
-    case CODEOBJ_MY:
-      owner = &chara;
-      return true;
+    case CODEOBJ_MY: owner = &chara; return true;
     case CODEOBJ_TG:
     case CODEOBJ_TG1:
     case CODEOBJ_TG2:
@@ -39,15 +37,9 @@ bool ResolveObject(int object, cCharaBase& chara, cCharaBase*& owner) {
     case CODEOBJ_TG4:
       owner = chara.m_Targets.At(object == CODEOBJ_TG ? 0 : object - CODEOBJ_TG1);
       return owner != nullptr;
-    case CODEOBJ_PL:
-      owner = FirstHero();
-      return true;
-    case CODEOBJ_SYS:
-      owner = nullptr;
-      return true;
-    default:
-      CodeErrorBox("オブジェクトの設定エラー!");
-      return false;
+    case CODEOBJ_PL: owner = FirstHero(); return true;
+    case CODEOBJ_SYS: owner = nullptr; return true;
+    default: CodeErrorBox("オブジェクトの設定エラー!"); return false;
   }
 }
 
@@ -154,17 +146,10 @@ bool ReadWords(const std::string& text, cCharaBase& chara, std::vector<cCodeToke
 }
 
 void Store(const cCodeToken& a, int v) {
-  switch (a.m_nWidth) {
-    case 1:
-      *static_cast<uint8_t*>(a.m_pStorage) = static_cast<uint8_t>(v);
-      break;
-    case 2:
-      *static_cast<uint16_t*>(a.m_pStorage) = static_cast<uint16_t>(v);
-      break;
-    default:
-      *static_cast<int32_t*>(a.m_pStorage) = v;
-      break;
-  }
+  cStatusRef ref;
+  ref.pStorage = a.m_pStorage;
+  ref.nBytes = a.m_nWidth;
+  ref.Write(v);
 }
 
 void AfterAssign(const cCodeToken& a, cCharaBase& chara) {
@@ -174,17 +159,10 @@ void AfterAssign(const cCodeToken& a, cCharaBase& chara) {
       case CODESTATUS_HP:
         if (c != &chara && c->m_nHP <= 0 && g_pModeStage) g_pModeStage->m_bCheckHitPoints = 1;
         break;
-      case CODESTATUS_MHP:
-        ClampInt(&c->m_nHP, 1, c->m_Data.m_nMaxHP);
-        break;
-      case CODESTATUS_MSP:
-        ClampInt(&c->m_nSP, 1, c->m_Data.m_nMaxSP);
-        break;
-      case CODESTATUS_SIGHT:
-        ApplySight(*c);
-        break;
-      default:
-        break;
+      case CODESTATUS_MHP: ClampInt(&c->m_nHP, 1, c->m_Data.m_nMaxHP); break;
+      case CODESTATUS_MSP: ClampInt(&c->m_nSP, 1, c->m_Data.m_nMaxSP); break;
+      case CODESTATUS_SIGHT: ApplySight(*c); break;
+      default: break;
     }
   }
   if (a.m_nKind == CODETOKEN_SYSVALUE && a.m_nSysValue == SYSVAL_SCROLL_X) ReapplyAutoScroll(0);
@@ -209,15 +187,9 @@ bool ApplyOperator(int op, const cCodeToken& a, const cCodeToken& b, const std::
       result = v;
       return true;
     }
-    case CODEOP_ADD:
-      result = Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
-      return true;
-    case CODEOP_SUB:
-      result = Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y));
-      return true;
-    case CODEOP_MUL:
-      result = Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y));
-      return true;
+    case CODEOP_ADD: result = Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)); return true;
+    case CODEOP_SUB: result = Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)); return true;
+    case CODEOP_MUL: result = Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)); return true;
     case CODEOP_DIV:
     case CODEOP_MOD:
       if (y == 0) {
@@ -230,9 +202,7 @@ bool ApplyOperator(int op, const cCodeToken& a, const cCodeToken& b, const std::
         result = op == CODEOP_DIV ? x / y : x % y;
       }
       return true;
-    default:
-      CodeDebugBox("演算子のエラー（未定義？）");
-      return false;
+    default: CodeDebugBox("演算子のエラー（未定義？）"); return false;
   }
 }
 

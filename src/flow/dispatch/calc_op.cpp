@@ -16,15 +16,9 @@ int ApplyCalcOpAt(T* value, int operand, int op, int lo, int hi) {
   const int64_t x = static_cast<T>(operand);
   int64_t r = v;
   switch (op) {
-    case CALC_ASSIGN:
-      r = x;
-      break;
-    case CALC_ADD:
-      r = static_cast<T>(v + x);
-      break;
-    case CALC_SUB:
-      r = static_cast<T>(v - x);
-      break;
+    case CALC_ASSIGN: r = x; break;
+    case CALC_ADD: r = static_cast<T>(v + x); break;
+    case CALC_SUB: r = static_cast<T>(v - x); break;
     case CALC_MUL: {
       const int64_t p = v * x;
       r = p > std::numeric_limits<T>::max() ? hi : p < std::numeric_limits<T>::min() ? lo : p;
@@ -36,11 +30,8 @@ int ApplyCalcOpAt(T* value, int operand, int op, int lo, int hi) {
     case CALC_MOD:
       if (x != 0) r = v % x;
       break;
-    case CALC_PERCENT:
-      r = static_cast<T>(CalcPercent(static_cast<int>(v), static_cast<int>(x)));
-      break;
-    default:
-      break;
+    case CALC_PERCENT: r = static_cast<T>(CalcPercent(static_cast<int>(v), static_cast<int>(x))); break;
+    default: break;
   }
   if (r < lo) r = lo;
   if (r > hi) r = hi;
@@ -51,24 +42,15 @@ int ApplyCalcOpAt(T* value, int operand, int op, int lo, int hi) {
 int CompareAt(int a, int b, int op) {
   const int64_t absA = a < 0 ? -static_cast<int64_t>(a) : a;
   switch (op) {
-    case 0:
-      return a == b;
-    case 1:
-      return a != b;
-    case 2:
-      return a >= b;
-    case 3:
-      return a <= b;
-    case 4:
-      return a > b;
-    case 5:
-      return a < b;
-    case 6:
-      return b == 0 || absA % b == 0;
-    case 7:
-      return b != 0 && absA % b != 0;
-    default:
-      return 0;
+    case 0: return a == b;
+    case 1: return a != b;
+    case 2: return a >= b;
+    case 3: return a <= b;
+    case 4: return a > b;
+    case 5: return a < b;
+    case 6: return b == 0 || absA % b == 0;
+    case 7: return b != 0 && absA % b != 0;
+    default: return 0;
   }
 }
 

@@ -18,25 +18,6 @@ struct LEFTSIDE {
   int nBytes = 4;
 };
 
-// Ranges of the statuses as a left side, by kind.
-constexpr int kLeftRange[STATUS_KIND_COUNT][2] = {
-    {-kStatusLimit, kStatusLimit},
-    {0, kStatusLimit},
-    {0, kStatusLimit},
-    {0, kStatusLimit},
-    {0, kStatusLimit},
-    {0, 99},
-    {0, 7},
-    {0, 119},
-    {0, 40},
-    {0, kStatusLimit},
-    {-20, 20},
-    {0, kStatusLimit},
-    {0, 20},
-    {0, 200},
-    {0, kStatusLimit},
-};
-
 // 0: false, 1: true, 2: compare `side`.
 int ReadLeftSide(const cCond& cond, cCharaBase& actor, LEFTSIDE& side) {
   if (cond.m_cLeftKind == STATUSORVAR_VAR) {
@@ -57,7 +38,9 @@ int ReadLeftSide(const cCond& cond, cCharaBase& actor, LEFTSIDE& side) {
   cCharaBase* chara = StatusObjectChara(actor, cond.m_cObject);
   if (!chara) return 0;
   if (!CharaStatusRef(*chara, kind, cond.m_sVariable, ref)) return 1;
-  side = {ref.Read(), kLeftRange[kind][0], kLeftRange[kind][1], 0, ref.nBytes};
+  // As a left side the body-hit power and the score are held from 0.
+  const int lo = kind == STATUS_POWER || kind == STATUS_SCORE ? 0 : StatusOpRange[kind].nMin;
+  side = {ref.Read(), lo, StatusOpRange[kind].nMax, 0, ref.nBytes};
   if (kind == STATUS_HP) side.nPercentOf = chara->m_Data.m_nMaxHP;
   if (kind == STATUS_SP) side.nPercentOf = chara->m_Data.m_nMaxSP;
   return 2;
@@ -87,20 +70,13 @@ bool ReadStatusOperand(cCharaBase& actor, int object, int kind, int index, int& 
 int CheckStatusCond(cCond& cond, cCharaBase& actor) {
   int right = 0;
   switch (cond.m_cRightSource) {
-    case OPERAND_CONST:
-      right = cond.m_nValue;
-      break;
-    case OPERAND_RANDOM:
-      right = Random(cond.m_nRandLow, cond.m_nRandHigh);
-      break;
+    case OPERAND_CONST: right = cond.m_nValue; break;
+    case OPERAND_RANDOM: right = Random(cond.m_nRandLow, cond.m_nRandHigh); break;
     case OPERAND_STATUS:
       if (!ReadStatusOperand(actor, cond.m_cRightObject, cond.m_cRightStatus, cond.m_sRightVariable, right)) return 0;
       break;
-    case OPERAND_VAR:
-      right = ReadVariable(cond.m_cRightScope, cond.m_sRightVariable);
-      break;
-    default:
-      break;
+    case OPERAND_VAR: right = ReadVariable(cond.m_cRightScope, cond.m_sRightVariable); break;
+    default: break;
   }
   cond.m_nValue = right;
 

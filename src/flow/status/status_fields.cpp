@@ -44,27 +44,18 @@ cStatusRef RefTo(T& member) {
 int cStatusRef::Read() const {
   if (!pStorage) return 0;
   switch (nBytes) {
-    case 1:
-      return bUnsigned ? *static_cast<uint8_t*>(pStorage) : *static_cast<int8_t*>(pStorage);
-    case 2:
-      return bUnsigned ? *static_cast<uint16_t*>(pStorage) : *static_cast<int16_t*>(pStorage);
-    default:
-      return *static_cast<int32_t*>(pStorage);
+    case 1: return bUnsigned ? *static_cast<uint8_t*>(pStorage) : *static_cast<int8_t*>(pStorage);
+    case 2: return bUnsigned ? *static_cast<uint16_t*>(pStorage) : *static_cast<int16_t*>(pStorage);
+    default: return *static_cast<int32_t*>(pStorage);
   }
 }
 
 void cStatusRef::Write(int v) const {
   if (!pStorage) return;
   switch (nBytes) {
-    case 1:
-      *static_cast<uint8_t*>(pStorage) = static_cast<uint8_t>(v);
-      break;
-    case 2:
-      *static_cast<uint16_t*>(pStorage) = static_cast<uint16_t>(v);
-      break;
-    default:
-      *static_cast<int32_t*>(pStorage) = v;
-      break;
+    case 1: *static_cast<uint8_t*>(pStorage) = static_cast<uint8_t>(v); break;
+    case 2: *static_cast<uint16_t*>(pStorage) = static_cast<uint16_t>(v); break;
+    default: *static_cast<int32_t*>(pStorage) = v; break;
   }
 }
 
@@ -91,54 +82,24 @@ int ReadVariable(int scope, int index) {
 bool CharaStatusRef(cCharaBase& chara, int kind, int index, cStatusRef& ref) {
   cCharaData& d = chara.m_Data;
   switch (kind) {
-    case STATUS_CHARA_VAR:
-      ref = RefTo(*CheckedVarSlot(chara.m_Vars, index));
-      return true;
-    case STATUS_HP:
-      ref = RefTo(chara.m_nHP);
-      return true;
-    case STATUS_SP:
-      ref = RefTo(chara.m_nSP);
-      return true;
-    case STATUS_MAX_HP:
-      ref = RefTo(d.m_nMaxHP);
-      return true;
-    case STATUS_MAX_SP:
-      ref = RefTo(d.m_nMaxSP);
-      return true;
-    case STATUS_CHARA_ID:
-      ref = RefTo(d.m_cId);
-      return true;
-    case STATUS_Z:
-      ref = RefTo(d.m_cZ);
-      return true;
-    case STATUS_MARK:
-      ref = RefTo(d.m_sMark);
-      return true;
-    case STATUS_SIGHT:
-      ref = RefTo(d.m_cSight);
-      return true;
-    case STATUS_POWER:
-      ref = RefTo(d.m_nPower);
-      return true;
-    case STATUS_IMPACT:
-      ref = RefTo(d.m_cImpact);
-      return true;
-    case STATUS_DEFENCE:
-      ref = RefTo(d.m_nDefence);
-      return true;
-    case STATUS_IMPACT_RESIST:
-      ref = RefTo(d.m_cImpactResist);
-      return true;
-    case STATUS_STOP:
-      ref = RefTo(d.m_sStop);
-      return true;
-    case STATUS_SCORE:
-      ref = RefTo(d.m_nScore);
-      return true;
-    default:
-      return false;
+    case STATUS_CHARA_VAR: ref = RefTo(*CheckedVarSlot(chara.m_Vars, index)); break;
+    case STATUS_HP: ref = RefTo(chara.m_nHP); break;
+    case STATUS_SP: ref = RefTo(chara.m_nSP); break;
+    case STATUS_MAX_HP: ref = RefTo(d.m_nMaxHP); break;
+    case STATUS_MAX_SP: ref = RefTo(d.m_nMaxSP); break;
+    case STATUS_CHARA_ID: ref = RefTo(d.m_cId); break;
+    case STATUS_Z: ref = RefTo(d.m_cZ); break;
+    case STATUS_MARK: ref = RefTo(d.m_sMark); break;
+    case STATUS_SIGHT: ref = RefTo(d.m_cSight); break;
+    case STATUS_POWER: ref = RefTo(d.m_nPower); break;
+    case STATUS_IMPACT: ref = RefTo(d.m_cImpact); break;
+    case STATUS_DEFENCE: ref = RefTo(d.m_nDefence); break;
+    case STATUS_IMPACT_RESIST: ref = RefTo(d.m_cImpactResist); break;
+    case STATUS_STOP: ref = RefTo(d.m_sStop); break;
+    case STATUS_SCORE: ref = RefTo(d.m_nScore); break;
+    default: return false;
   }
+  return true;
 }
 
 bool SysValueRef(int value, cStatusRef& ref) {
@@ -146,22 +107,14 @@ bool SysValueRef(int value, cStatusRef& ref) {
     case SYSVAL_TIME:
       if (!g_pModeStage) return false;
       ref = RefTo(g_pModeStage->m_nTimeLimit);
-      return true;
-    case SYSVAL_SCROLL_X:
-      ref = RefTo(g_PlayStage.m_nAutoScrollX);
-      return true;
-    case SYSVAL_SCROLL_Y:
-      ref = RefTo(g_PlayStage.m_nAutoScrollY);
-      return true;
-    case SYSVAL_SCORE:
-      ref = RefTo(g_Progress.m_nStageScore);
-      return true;
-    case SYSVAL_LIVES:
-      ref = RefTo(g_Progress.m_nLives);
-      return true;
-    default:
-      return false;
+      break;
+    case SYSVAL_SCROLL_X: ref = RefTo(g_PlayStage.m_nAutoScrollX); break;
+    case SYSVAL_SCROLL_Y: ref = RefTo(g_PlayStage.m_nAutoScrollY); break;
+    case SYSVAL_SCORE: ref = RefTo(g_Progress.m_nStageScore); break;
+    case SYSVAL_LIVES: ref = RefTo(g_Progress.m_nLives); break;
+    default: return false;
   }
+  return true;
 }
 
 bool LivesUnlimited() { return g_Progress.m_nLives == kUnlimitedLives; }

@@ -13,27 +13,6 @@
 
 namespace {
 
-enum eStatusOpParam {
-  P_TYPE = 0,
-  P_SCOPE = 1,
-  P_INDEX = 2,
-  P_OBJECT = 3,
-  P_KIND = 4,
-  P_OP = 5,
-  P_SOURCE = 6,
-  P_CONST = 7,
-  P_RAND_A = 8,
-  P_RAND_B = 9,
-  P_SRC_SCOPE = 10,
-  P_SRC_INDEX = 11,
-  P_SRC_OBJECT = 12,
-  P_SRC_KIND = 13,
-  P_PERCENT = 14,
-  P_CALC_MODE = 15,
-  P_GAUGE = 16,
-  P_SKIP_INVINCIBLE = 17
-};
-
 // One calculation on a stored number at its width, the percentage flag applied first.
 void ApplyToRef(const cStatusRef& ref, int x, int op, bool percent, int lo, int hi) {
   if (ref.nBytes == 4) {
@@ -67,21 +46,15 @@ void ApplyToPoints(cCharaBase& target, cCharaBase& actor, int kind, int x, const
   const bool hp = kind == STATUS_HP;
   const int cur = hp ? target.m_nHP : target.m_nSP;
   const int maximum = hp ? target.m_Data.m_nMaxHP : target.m_Data.m_nMaxSP;
-  switch (p.At(P_CALC_MODE)) {
-    case CALCMODE_NORMAL:
-      break;
-    case CALCMODE_PERCENT_OF_MAX:
-      x = CalcPercent(maximum, x);
-      break;
-    case CALCMODE_PERCENT_OF_CURRENT:
-      x = CalcPercent(cur, x);
-      break;
-    default:
-      return;
+  switch (p.At(STATUSOP_CALC_MODE)) {
+    case CALCMODE_NORMAL: break;
+    case CALCMODE_PERCENT_OF_MAX: x = CalcPercent(maximum, x); break;
+    case CALCMODE_PERCENT_OF_CURRENT: x = CalcPercent(cur, x); break;
+    default: return;
   }
   int copy = cur;
-  ApplyCalcOp32(&copy, x, p.At(P_OP), 0, kStatusLimit);
-  const bool gauge = p.At(P_GAUGE) != 0;
+  ApplyCalcOp32(&copy, x, p.At(STATUSOP_OP), 0, kStatusLimit);
+  const bool gauge = p.At(STATUSOP_GAUGE) != 0;
   if (hp) {
     target.AddHP(ClampedDelta(copy, cur), true, gauge);
     RequestHitPointCheck(target, actor);
@@ -91,40 +64,35 @@ void ApplyToPoints(cCharaBase& target, cCharaBase& actor, int kind, int x, const
 }
 
 void ApplyToChara(cCharaBase& target, cCharaBase& actor, int x, const cSafeVector<int32_t>& p) {
-  const int kind = p.At(P_KIND);
+  const int kind = p.At(STATUSOP_KIND);
   if (kind == STATUS_HP || kind == STATUS_SP) {
     ApplyToPoints(target, actor, kind, x, p);
     return;
   }
   if (kind == STATUS_SIGHT && target.m_nObjKind != OBJKIND_PLAYER) return;
   cStatusRef ref;
-  if (!CharaStatusRef(target, kind, p.At(P_INDEX), ref)) return;
-  ApplyToRef(ref, x, p.At(P_OP), p.At(P_PERCENT) != 0, StatusOpRange[kind].nMin, StatusOpRange[kind].nMax);
+  if (!CharaStatusRef(target, kind, p.At(STATUSOP_INDEX), ref)) return;
+  ApplyToRef(ref, x, p.At(STATUSOP_OP), p.At(STATUSOP_PERCENT) != 0, StatusOpRange[kind].nMin,
+             StatusOpRange[kind].nMax);
   switch (kind) {
     case STATUS_MAX_HP:
       target.m_nHP = std::min(target.m_nHP, target.m_Data.m_nMaxHP);
       RequestHitPointCheck(target, actor);
       break;
-    case STATUS_MAX_SP:
-      target.m_nSP = std::min(target.m_nSP, target.m_Data.m_nMaxSP);
-      break;
-    case STATUS_SIGHT:
-      ApplySight(target);
-      break;
-    case STATUS_STOP:
-      target.m_dDecel = StopToDecel(target.m_Data.m_sStop);
-      break;
-    default:
-      break;
+    case STATUS_MAX_SP: target.m_nSP = std::min(target.m_nSP, target.m_Data.m_nMaxSP); break;
+    case STATUS_SIGHT: ApplySight(target); break;
+    case STATUS_STOP: target.m_dDecel = StopToDecel(target.m_Data.m_sStop); break;
+    default: break;
   }
 }
 
 void ApplyToSystem(int x, const cSafeVector<int32_t>& p) {
-  const int value = p.At(P_KIND);
+  const int value = p.At(STATUSOP_KIND);
   cStatusRef ref;
   if (!SysValueRef(value, ref)) return;
   if (value == SYSVAL_LIVES && LivesUnlimited()) return;
-  ApplyToRef(ref, x, p.At(P_OP), p.At(P_PERCENT) != 0, SysValueRange[value].nMin, SysValueRange[value].nMax);
+  ApplyToRef(ref, x, p.At(STATUSOP_OP), p.At(STATUSOP_PERCENT) != 0, SysValueRange[value].nMin,
+             SysValueRange[value].nMax);
   if (value == SYSVAL_SCROLL_X) ReapplyAutoScroll(0);
   if (value == SYSVAL_SCROLL_Y) ReapplyAutoScroll(1);
 }
@@ -134,33 +102,27 @@ void ApplyToSystem(int x, const cSafeVector<int32_t>& p) {
 int CmdStatusOp(cCharaBase& actor, cFlowCmd& cmd) {
   const cSafeVector<int32_t>& p = cmd.m_Params;
   int x = 0;
-  switch (p.At(P_SOURCE)) {
-    case OPERAND_CONST:
-      x = p.At(P_CONST);
-      break;
-    case OPERAND_RANDOM:
-      x = Random(p.At(P_RAND_A), p.At(P_RAND_B));
-      break;
+  switch (p.At(STATUSOP_SOURCE)) {
+    case OPERAND_CONST: x = p.At(STATUSOP_CONST); break;
+    case OPERAND_RANDOM: x = Random(p.At(STATUSOP_RAND_A), p.At(STATUSOP_RAND_B)); break;
     case OPERAND_STATUS:
-      if (!ReadStatusOperand(actor, p.At(P_SRC_OBJECT), p.At(P_SRC_KIND), p.At(P_SRC_INDEX), x)) return 0;
+      if (!ReadStatusOperand(actor, p.At(STATUSOP_SRC_OBJECT), p.At(STATUSOP_SRC_KIND), p.At(STATUSOP_SRC_INDEX), x))
+        return 0;
       break;
-    case OPERAND_VAR:
-      x = ReadVariable(p.At(P_SRC_SCOPE), p.At(P_SRC_INDEX));
-      break;
-    default:
-      break;
+    case OPERAND_VAR: x = ReadVariable(p.At(STATUSOP_SRC_SCOPE), p.At(STATUSOP_SRC_INDEX)); break;
+    default: break;
   }
 
-  const int type = p.At(P_TYPE);
+  const int type = p.At(STATUSOP_TYPE);
   if (type == STATUSORVAR_VAR) {
-    int32_t* slot = VariableSlot(p.At(P_SCOPE), p.At(P_INDEX));
+    int32_t* slot = VariableSlot(p.At(STATUSOP_SCOPE), p.At(STATUSOP_INDEX));
     if (!slot) return 0;
-    if (p.At(P_PERCENT)) x = CalcPercent(*slot, x);
-    ApplyCalcOp32(slot, x, p.At(P_OP), -kStatusLimit, kStatusLimit);
+    if (p.At(STATUSOP_PERCENT)) x = CalcPercent(*slot, x);
+    ApplyCalcOp32(slot, x, p.At(STATUSOP_OP), -kStatusLimit, kStatusLimit);
     return 0;
   }
   if (type != STATUSORVAR_STATUS) return 0;
-  const int object = p.At(P_OBJECT);
+  const int object = p.At(STATUSOP_OBJECT);
   if (object == CMDOBJ_SYSTEM) {
     ApplyToSystem(x, p);
     return 0;
@@ -168,7 +130,7 @@ int CmdStatusOp(cCharaBase& actor, cFlowCmd& cmd) {
   if (object < CMDOBJ_SELF || object > CMDOBJ_TARGET4) return 0;
   cCharaBase* target = StatusObjectChara(actor, object);
   if (!target) return 0;
-  if (p.At(P_SKIP_INVINCIBLE) && target->m_Data.m_cInvincible != INVINCIBLE_OFF) return 0;
+  if (p.At(STATUSOP_SKIP_INVINCIBLE) && target->m_Data.m_cInvincible != INVINCIBLE_OFF) return 0;
   ApplyToChara(*target, actor, x, p);
   return 0;
 }

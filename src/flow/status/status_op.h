@@ -6,12 +6,28 @@
 class cCharaBase;
 class cFlowCmd;
 
-// The command's 18 parameters: 0 target type (0 status, 1 variable), 1 target
-// variable scope, 2 target index, 3 target object (0 to 5), 4 target status kind or
-// system value, 5 operator (CalcOp), 6 operand source, 7 constant, 8 and 9 random
-// bounds, 10 operand variable scope, 11 operand index, 12 operand object, 13 operand
-// status kind or system value, 14 the operand is a percentage of the current value,
-// 15 HP/SP mode (eCalcMode), 16 show the HP/SP gauge, 17 skip an invincible target.
+// The command's 18 parameters.
+enum eStatusOpParam : int {
+  STATUSOP_TYPE = 0,    // eStatusOrVar
+  STATUSOP_SCOPE = 1,   // eVarScope of a variable target
+  STATUSOP_INDEX = 2,   // variable number (character variable number of status kind 0)
+  STATUSOP_OBJECT = 3,  // 0 self, 1 to 4 target slots, 5 system
+  STATUSOP_KIND = 4,    // StatusKind or SysValueKind
+  STATUSOP_OP = 5,      // CalcOp
+  STATUSOP_SOURCE = 6,  // eOperandSource
+  STATUSOP_CONST = 7,
+  STATUSOP_RAND_A = 8,  // random bounds, either order
+  STATUSOP_RAND_B = 9,
+  STATUSOP_SRC_SCOPE = 10,  // eVarScope of a variable operand
+  STATUSOP_SRC_INDEX = 11,
+  STATUSOP_SRC_OBJECT = 12,
+  STATUSOP_SRC_KIND = 13,
+  STATUSOP_PERCENT = 14,         // the operand is a percentage of the current value
+  STATUSOP_CALC_MODE = 15,       // eCalcMode of HP and SP
+  STATUSOP_GAUGE = 16,           // HP and SP: the gauge shows the change
+  STATUSOP_SKIP_INVINCIBLE = 17  // nothing happens to an invincible target
+};
+
 // Nothing happens for an empty target slot, an operand that cannot be read, unlimited
 // lives, sight of a character not on the hero side, or a target type, object, kind or
 // value outside its table.  Always 0.
