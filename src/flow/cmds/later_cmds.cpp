@@ -28,7 +28,6 @@ int CmdGameWait(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_GAME_WAIT, 0); } 
 int CmdMessage(cCharaBase&, cFlowCmd&, int) { return CmdNotYet(CMD_MESSAGE, 0); }              // "メッセージ"
 int CmdWarp(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_WARP, 0); }                      // "ワープ"
 int CmdSetTarget(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_SET_TARGET, 0); }                 // "ターゲットの設定"
-int CmdStatusOp(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_STATUS_OP, 0); }                  // "ステータスの操作"
 int CmdStatusOp2(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_STATUS_OP2, 0); }                 // "ステータスの操作2"
 int CmdVanish(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_VANISH, 0); }                    // "消滅"
 int CmdGetItem(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_GET_ITEM, 0); }                   // "アイテムの取得"

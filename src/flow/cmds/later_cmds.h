@@ -20,7 +20,7 @@ int CmdGameWait(cCharaBase& chara, cFlowCmd& cmd);
 int CmdMessage(cCharaBase& chara, cFlowCmd& cmd, int bContinue);
 int CmdWarp(cCharaBase& chara, cFlowCmd& cmd);
 int CmdSetTarget(cCharaBase& chara, cFlowCmd& cmd);
-int CmdStatusOp(cCharaBase& chara, cFlowCmd& cmd);
+int CmdStatusOp(cCharaBase& chara, cFlowCmd& cmd);  // flow/status/status_op.h
 int CmdStatusOp2(cCharaBase& chara, cFlowCmd& cmd);
 int CmdVanish(cCharaBase& chara, cFlowCmd& cmd);
 int CmdGetItem(cCharaBase& chara, cFlowCmd& cmd);

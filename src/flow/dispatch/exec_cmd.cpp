@@ -5,6 +5,7 @@
 #include "flow/cmds/later_cmds.h"
 #include "flow/dispatch/arrange.h"
 #include "flow/run/flow_run.h"
+#include "flow/status/status_op.h"
 #include "stage/mode/mode_stage.h"
 
 namespace {
@@ -66,7 +67,7 @@ const FlowCmdFunc FlowCmdTable[kFlowCmdKinds] = {
     NotYet<ForwardMessage>,                  // 19 "メッセージ"
     NotYet<Forward<CmdWarp>>,                // 20 "ワープ"
     NotYet<Forward<CmdSetTarget>>,           // 21 "ターゲットの設定"
-    NotYet<Forward<CmdStatusOp>>,            // 22 "ステータスの操作"
+    Forward<CmdStatusOp>,            // 22 "ステータスの操作"
     NotYet<Forward<CmdStatusOp2>>,           // 23 "ステータスの操作2"
     NotYet<Forward<CmdVanish>>,              // 24 "消滅"
     NotYet<Forward<CmdGetItem>>,             // 25 "アイテムの取得"

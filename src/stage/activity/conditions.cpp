@@ -3,7 +3,7 @@
 #include "data/flow/cond.h"
 #include "flow/dispatch/arrange.h"
 #include "flow/dispatch/calc_op.h"
-#include "stage/activity/status_cond_hook.h"
+#include "flow/status/status_cond.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"
 #include "stage/mode/mode_stage.h"
@@ -36,7 +36,8 @@ int CheckCondition(const cCond& cond, cCharaBase* subject) {
       if (!ReadCondVariable(cond, subject, value)) return 0;
       return CompareByOp(value, cond.m_nValue, cond.m_cOperator);
     }
-    case COND_STATUS: return subject && CheckStatusCond(cond, *subject) ? 1 : 0;
+    // The status condition writes the right value it computed back into the condition.
+    case COND_STATUS: return subject ? CheckStatusCond(const_cast<cCond&>(cond), *subject) : 0;
     case COND_STATUS2: return subject && subject->CheckFlagCond(cond) ? 1 : 0;
     case COND_STATUS3: return subject && subject->CheckStateCond(cond) ? 1 : 0;
     case COND_DISTANCE: return subject && subject->CheckDistanceCond(cond) ? 1 : 0;

@@ -1,0 +1,3 @@
+#include "flow/status/light_hook.h"
+
+void RebuildLightSurfaces() {}
