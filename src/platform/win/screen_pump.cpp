@@ -72,6 +72,10 @@ void CloseScreen() {
   g_shownOnce = nullptr;
 }
 
+void PresentScreen() {
+  if (g_presenter) gfx::PumpPresenter(*g_presenter);
+}
+
 void PostCloseRequest() { g_closeAsked = true; }
 
 void PumpScreen(HWND main) {
