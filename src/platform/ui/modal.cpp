@@ -212,6 +212,13 @@ int RunShown(Form& form, FormListener& listener, const std::vector<ScriptToken>&
       form.Handle(ev, listener);
       changed = true;
     }
+    // SIGTERM and the like: the dialog closes, then the main loop closes the program.
+    if (!form.Ended() && CloseRequestPending()) {
+      Event close;
+      close.kind = EventKind::Close;
+      form.Handle(close, listener);
+      if (!form.Ended()) form.End(0);
+    }
     if (changed) gfx::InvalidateOverlay();
     PresentScreen();
     if (passes == 0 && form.warpX >= 0) WarpMouse(form.warpX, form.warpY);

@@ -3,7 +3,9 @@
 //
 // With a display the dialog is drawn over the last frame (or light grey before the
 // first) and takes SDL's keys, text, input-method composition and mouse; the game
-// window is shown for it when it is still hidden.  Without one (plat::IsHeadless) the
+// window is shown for it when it is still hidden.  The window's close button, and a
+// close request of the program (plat::PostCloseRequest), close the dialog; the program's
+// own close then follows in the main loop.  Without one (plat::IsHeadless) the
 // dialog takes scripted answers: its script's events, then Enter (the default button),
 // then the close request; a dialog that still runs after that ends with 0.
 //

@@ -78,6 +78,8 @@ void PresentScreen() {
 
 void PostCloseRequest() { g_closeAsked = true; }
 
+bool CloseRequestPending() { return g_closeAsked.load(); }
+
 void PumpScreen(HWND main) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_Event e;

@@ -17,4 +17,7 @@ void PumpScreen(HWND main);
 void PresentScreen();
 // Test hook: the next PumpScreen posts WM_CLOSE to main, as the window's close button does.
 void PostCloseRequest();
+// True while such a close request waits for the next PumpScreen (a modal dialog closes
+// itself first).
+bool CloseRequestPending();
 }  // namespace plat

@@ -49,12 +49,14 @@ struct cSeenStartDialog : cStartDialog {
     warp = POINT{f->warpX, f->warpY};
     for (int id : {1000, 1001, 1002, 1003, 1004, 1005, 1006}) texts.push_back(f->Text(id));
     checked = {f->Checked(1002), f->Checked(1003), f->Checked(1004)};
+    nested = DoModal(0);  // the dialog has its window already
   }
   plat::ui::Rect outer;
   std::string title;
   POINT warp{};
   std::vector<std::string> texts;
   std::vector<bool> checked;
+  int nested = -1;
 };
 
 TEST_F(DialogsTest, StartDialogChoosesDirectDrawAndTicksTheBoxByKeysOrMouse) {
@@ -106,6 +108,7 @@ TEST_F(DialogsTest, StartDialogPlacementCaptionsAndChecks) {
     EXPECT_EQ(d.warp.y, 104 + 198);
     EXPECT_EQ(d.title, "テスト");
     EXPECT_EQ(d.checked, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(d.nested, 0);
     const std::vector<std::string> japanese = {"ゲーム開始", "ゲーム中止", "Direct3D", "DirectDraw",
                                                "次回からこのダイアログを表示しない",
                                                "詳細な設定は環境設定ファイル「System.ini」で行って下さい。", "描画モード"};
