@@ -33,9 +33,8 @@ void FocusFrame(Canvas& c, const Rect& r) {
   }
 }
 
-// The small picture at the dialog's top-left: a framed emblem.
+// The small picture at the dialog's top-left: an emblem.
 void Emblem(Canvas& c, const Rect& r) {
-  c.Raised(r);
   const int cx = r.x + r.w / 2, cy = r.y + r.h / 2, rad = std::min(r.w, r.h) / 2 - 4;
   for (int y = -rad; y <= rad; ++y) {
     const int half = rad - std::abs(y);
