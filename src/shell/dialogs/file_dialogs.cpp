@@ -27,7 +27,7 @@ struct cPaletteEntryZero {
   ~cPaletteEntryZero() {
     if (Applies()) g_lpDDPalette->SetEntries(0, 0, 1, &g_PaletteCopy[0]);
   }
-  static bool Applies() { return !g_bUseD3D && g_lpDD && g_nBpp == 8 && g_lpDDPalette; }
+  static bool Applies() { return !g_bUseD3D && g_nBpp == 8 && g_lpDDPalette; }
 };
 
 bool Choose(bool save, char* path, int size, const char* folder, const char* title, const char* filter,
