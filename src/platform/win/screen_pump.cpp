@@ -72,7 +72,13 @@ void CloseScreen() {
   g_shownOnce = nullptr;
 }
 
+void PresentScreen() {
+  if (g_presenter) gfx::PumpPresenter(*g_presenter);
+}
+
 void PostCloseRequest() { g_closeAsked = true; }
+
+bool CloseRequestPending() { return g_closeAsked.load(); }
 
 void PumpScreen(HWND main) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {

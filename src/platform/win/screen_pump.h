@@ -12,6 +12,12 @@ void CloseScreen();
 // keys and joysticks to the input tables), then the presenter.  The first time main is
 // shown it receives WM_ACTIVATEAPP(1), as a shown window is activated.
 void PumpScreen(HWND main);
+// Shows the newest frame (with the overlay, platform/gfx/present.h) without reading the
+// window system's events: the pass of a modal dialog, which reads them itself.
+void PresentScreen();
 // Test hook: the next PumpScreen posts WM_CLOSE to main, as the window's close button does.
 void PostCloseRequest();
+// True while such a close request waits for the next PumpScreen (a modal dialog closes
+// itself first).
+bool CloseRequestPending();
 }  // namespace plat

@@ -64,16 +64,22 @@ bool ChooseFile(std::string& path, const cOpenFileSpec& spec) {
 LRESULT ServeStageFile() {
   std::string path;
   if (!ChooseFile(path, g_SystemIni.English ? kStageFileSpecEnglish : kStageFileSpec)) return FinishRequest(0);
-  if (!g_dialogs.pStartStageFile || !g_dialogs.pStartStageFile(path.c_str(), 0)) CloseLater();
+  // A chosen file that cannot be loaded ends the program; the title must not take it
+  // for a started stage meanwhile.
+  if (!g_dialogs.pStartStageFile || !g_dialogs.pStartStageFile(path.c_str(), 0)) {
+    CloseLater();
+    return FinishRequest(0);
+  }
   return FinishRequest(1);
 }
 
 LRESULT ServeReplayLoad() {
   std::string path;
   if (!ChooseFile(path, g_SystemIni.English ? kReplayFileSpecEnglish : kReplayFileSpec)) return FinishRequest(0);
-  if (!ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress)) CloseLater();
+  const bool read = ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress);
   g_PlayStage.m_strPath = path;
-  return FinishRequest(1);
+  if (!read) CloseLater();
+  return FinishRequest(read ? 1 : 0);
 }
 
 LRESULT ServeReplaySave(WPARAM previous) {
@@ -83,7 +89,7 @@ LRESULT ServeReplaySave(WPARAM previous) {
                       ? WriteReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_ReplayProgress)
                       : WriteReplayFile(g_PrevReplay, path.c_str(), g_PlayStage, g_StageSettings, g_PrevReplayProgress);
   if (!ok) CloseLater();
-  return FinishRequest(1);
+  return FinishRequest(ok ? 1 : 0);
 }
 
 LRESULT ServeNameDialog() {

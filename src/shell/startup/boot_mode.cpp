@@ -1,6 +1,5 @@
 #include "shell/startup/boot_mode.h"
 
-int ChooseBootDrawMode(int* mode) {
-  *mode = 1;
-  return 1;
-}
+#include "shell/dialogs/start_dialog.h"
+
+int ChooseBootDrawMode(int* mode) { return RunStartDialog(mode); }

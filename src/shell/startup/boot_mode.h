@@ -1,5 +1,5 @@
-// The drawing mode asked at start-up when System.ini leaves the choice open.  Until the
-// start-up dialog comes, Direct3D is taken without asking.
+// The drawing mode asked at start-up when System.ini leaves the choice open: the boot
+// record decides, and the start-up dialog asks unless the record says not to.
 #pragma once
 
 // 1 with *mode set (1 Direct3D, 0 DirectDraw); 0 when the player cancelled.

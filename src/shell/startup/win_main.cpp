@@ -14,6 +14,7 @@
 #include "platform/win/screen_pump.h"
 #include "platform/win/thread.h"
 #include "platform/win/window.h"
+#include "shell/dialogs/file_dialogs.h"
 #include "shell/main_window/main_window.h"
 #include "shell/startup/shell_state.h"
 #include "shell/startup/single_instance.h"
@@ -112,6 +113,7 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   signal(SIGINT, OnTerminate);
   if (g_bFromEditTool) g_MainWindow.HelloEditTool();
 
+  InstallShellDialogs();
   bool started = InitGame(lpCmdLine, nShowCmd);
   if (started) {
     g_bRunning = 1;

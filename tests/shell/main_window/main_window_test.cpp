@@ -59,6 +59,7 @@ class MainWindowTest : public testing::Test {
   RecordingMainWindow window;
 };
 
+// Done is set whatever the outcome; ok only when the chosen file was loaded.
 TEST_F(MainWindowTest, FileRequestsSetDoneAndOkWhateverTheOutcome) {
   struct {
     bool confirm;
@@ -69,7 +70,7 @@ TEST_F(MainWindowTest, FileRequestsSetDoneAndOkWhateverTheOutcome) {
   } cases[] = {
       {false, 1, 0, 0, 0, "ステージファイルの読み込み"},
       {true, 1, 0, 1, 0, "ステージファイルの読み込み"},
-      {true, 0, 0, 1, 1, "ステージファイルの読み込み"},  // a stage that cannot be started ends the program
+      {true, 0, 0, 0, 1, "ステージファイルの読み込み"},  // a stage that cannot be started ends the program
       {false, 1, 1, 0, 0, "Load stage file"},
   };
   for (const auto& c : cases) {
@@ -97,7 +98,7 @@ TEST_F(MainWindowTest, ACancelledReplayLoadIsNoFailureAndAnUnreadableOneCloses) 
   g_bRequestDone = 0;
   Send(WM_REQUEST_REPLAY_LOAD);
   EXPECT_EQ(g_bRequestDone, 1);
-  EXPECT_EQ(g_bRequestOk, 1);
+  EXPECT_EQ(g_bRequestOk, 0);
   EXPECT_EQ(window.CountCloses(), 1);
 }
 

@@ -122,6 +122,18 @@ uint32_t NullPresenter::Pixel(int x, int y) const {
   return m_frame[static_cast<size_t>(y) * m_width + x];
 }
 
+namespace {
+OverlayPainter g_overlay;     // main thread only
+bool g_overlayDirty = false;
+}  // namespace
+
+void SetOverlay(OverlayPainter painter) {
+  g_overlay = std::move(painter);
+  g_overlayDirty = true;
+}
+
+void InvalidateOverlay() { g_overlayDirty = true; }
+
 std::unique_ptr<Presenter> CreateDefaultPresenter() {
   if (!plat::IsHeadless()) {
     if (auto sdl = CreateSdlPresenter()) return sdl;
@@ -157,16 +169,40 @@ bool PumpPresenter(Presenter& presenter) {
   }
   if (stateChanged) presenter.Apply(state);
   presenter.Track();
-  if (!frameChanged) return false;
-  PixelView view;
-  view.bits = pixels.data();
-  view.width = width;
-  view.height = height;
-  view.pitch = width * BytesPerPixel(format);
-  view.format = format;
-  argb.resize(static_cast<size_t>(width) * height);
-  ConvertFrameToArgb(view, palette, argb.data(), width);
-  presenter.Show(argb.data(), width, height);
+  static int baseW = 0, baseH = 0;
+  if (!frameChanged && !g_overlayDirty) return false;
+  if (frameChanged) {
+    PixelView view;
+    view.bits = pixels.data();
+    view.width = width;
+    view.height = height;
+    view.pitch = width * BytesPerPixel(format);
+    view.format = format;
+    argb.resize(static_cast<size_t>(width) * height);
+    ConvertFrameToArgb(view, palette, argb.data(), width);
+    baseW = width;
+    baseH = height;
+  }
+  const bool overlayAsked = g_overlayDirty;
+  g_overlayDirty = false;
+  if (!g_overlay) {
+    if (baseW <= 0) return false;
+    if (!frameChanged && !overlayAsked) return false;
+    presenter.Show(argb.data(), baseW, baseH);
+    return true;
+  }
+  static std::vector<uint32_t> composed;
+  if (baseW > 0) {
+    composed = argb;
+    width = baseW;
+    height = baseH;
+  } else {
+    width = kClientWidth;
+    height = kClientHeight;
+    composed.assign(static_cast<size_t>(width) * height, 0xFFC0C0C0u);
+  }
+  g_overlay(composed.data(), width, height);
+  presenter.Show(composed.data(), width, height);
   return true;
 }
 

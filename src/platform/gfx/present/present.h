@@ -22,6 +22,7 @@
 // SDL's events: whoever runs the main loop does that.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,15 @@ std::unique_ptr<Presenter> CreateDefaultPresenter();
 // Main thread: applies a changed display state and shows the newest frame when the frame
 // or its palette changed since the last pump.  Returns true when a frame was shown.
 bool PumpPresenter(Presenter& presenter);
+
+// --- Overlay (main thread) -----------------------------------------------------------
+
+// A painter run over every shown frame, such as a modal dialog drawn in the window
+// (null removes it).  Before the first frame it paints over light grey.
+using OverlayPainter = std::function<void(uint32_t* argb, int width, int height)>;
+void SetOverlay(OverlayPainter painter);
+// The next pump shows the frame again with the overlay painted anew.
+void InvalidateOverlay();
 
 // Empties the mailbox and sets the cursor counter back to 0 (tests).
 void ResetPresentState();
