@@ -63,11 +63,15 @@ void WriteWindowFlags(const std::string& path) {
   SDL_Window* sdl = nullptr;
   for (Uint32 id = 1; id < 64 && !sdl; ++id) sdl = SDL_GetWindowFromID(id);
   const Uint32 flags = sdl ? SDL_GetWindowFlags(sdl) : 0;
-  if (FILE* f = std::fopen(path.c_str(), "w")) {
+  // Written under another name and renamed, so a reader waiting for the file never
+  // sees it half written.
+  const std::string part = path + ".part";
+  if (FILE* f = std::fopen(part.c_str(), "w")) {
     if (flags & SDL_WINDOW_BORDERLESS) std::fputs("borderless\n", f);
     if (flags & SDL_WINDOW_ALWAYS_ON_TOP) std::fputs("on-top\n", f);
     if (flags & SDL_WINDOW_HIDDEN) std::fputs("hidden\n", f);
     std::fclose(f);
+    std::rename(part.c_str(), path.c_str());
   }
 }
 

@@ -8,9 +8,10 @@
 #include "flow/run/flow_run.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"
+#include "stage/mode/mode_progress.h"
 #include "stage/mode/mode_stage.h"
 
-cSafeVector<int32_t>* g_pFlowCommonVars = nullptr;
+cSafeVector<int32_t>* g_pFlowCommonVars = &g_Progress.m_Variables;
 
 namespace {
 

@@ -15,9 +15,9 @@ class cCharaBase;
 class cFlowCmd;
 class cFlowRun;
 
-// The common variables the flow commands read: those of the live progress record, set
-// by its owner; null while there are none (a common-variable source then changes
-// nothing).
+// The common variables the flow commands read: those of the game's progress record
+// (tests may point it elsewhere); null while there are none (a common-variable source
+// then changes nothing).
 extern cSafeVector<int32_t>* g_pFlowCommonVars;
 
 // The executor of "アレンジ": a flow command queues on the current flow run (nothing

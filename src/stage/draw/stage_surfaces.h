@@ -8,6 +8,9 @@ constexpr int kStageSlotCount = 65;
 // The background slots 55..62, one per background layer.
 constexpr int kBackSlotFirst = 55;
 constexpr int kBackSlotCount = 8;
+// The darkness overlay and the light disc cut out of it.
+constexpr int kDarknessSlot = 65;
+constexpr int kLightDiscSlot = 66;
 
 const int* StageSlots();
 const int* BackSlots();

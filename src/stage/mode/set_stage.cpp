@@ -14,9 +14,11 @@
 #include "foundation/random.h"
 #include "foundation/request.h"
 #include "platform/win/window.h"
+#include "shell/globals/bitmap_table.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
+#include "stage/draw/stage_surfaces.h"
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/seed_source.h"
@@ -164,7 +166,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
   m_ScrollY.m_dPos = hero->m_dY - 240 + hero->m_nHeight / 2;
   m_ScrollY.Clamp();
   hero->UpdateScreenRectInt();
-  // The darkness overlay of a hero with a light radius joins with the stage graphics.
+  if (hero->m_Data.m_cSightShape != 0) CreateLightSurfaces(&g_SurfaceTable[kDarknessSlot], &g_SurfaceTable[kLightDiscSlot]);
 
   m_StageVars.assign(kStageVarCount, 0);
 
@@ -203,7 +205,8 @@ void cModeStage::SetStage(int restore, int newAttempt) {
   // Run-time messages, effects, pictures and screen effects of the last attempt.
   m_Messages.clear();
   m_Effects.clear();
-  m_Pictures.clear();
+  FreePictureSurfaces();
+  FreeMessageSurfaces();
   m_ScreenEffect = cScreenEffect();
   m_ScreenColor = cScreenColor();
   m_ScreenColor.m_nStrength = 255;

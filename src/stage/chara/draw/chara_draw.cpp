@@ -24,30 +24,11 @@ int RunEffect(cCharaBase& c, DDSURFACEDATA* dst, DRAWSOURCE& src, int paused, in
   return done;
 }
 
-constexpr int kFirstCharaSlot = 4, kCharaSheets = 8, kSecondSetOffset = 18;
-
-// A record that names no surface: the cell of the character sheets that the picture
-// number and column name (sheet n / 15, row n % 15), when it lies on a sheet.
-void SheetCell(const cCharaBase& c, DRAWSOURCE& src, int column) {
-  const int n = c.m_Data.m_sPicture;
-  if (c.m_Data.m_cGraphic != 1 || n < 0 || n / 15 >= kCharaSheets) return;
-  const int slot = kFirstCharaSlot + 2 * (n / 15), facing = c.m_nDir != 0 ? 1 : 0;
-  src.pFirst = &g_SurfaceTable[slot + facing];
-  src.pFirstOpposite = &g_SurfaceTable[slot + 1 - facing];
-  src.pSecond = &g_SurfaceTable[slot + kSecondSetOffset + facing];
-  src.pSecondOpposite = &g_SurfaceTable[slot + kSecondSetOffset + 1 - facing];
-  src.pDraw = stagefx::VideoStretch() ? src.pFirst : src.pSecond;
-  src.pDrawOpposite = stagefx::VideoStretch() ? src.pFirstOpposite : src.pSecondOpposite;
-  src.x = column * 32;
-  src.y = (n % 15) * 32;
-}
-
 void FillSource(cCharaBase& c, DRAWSOURCE& src, int frame) {
   const int pose = c.PictureIndex(src);
   const int tint = src.bTint;
   const uint32_t colour = src.dwTintColor, op = src.dwTintOp;
   SetupDrawSource(src, 1, c.m_Data.m_cGraphic, c.m_Data.m_sPicture, pose, &c, frame);
-  if (!src.pFirst) SheetCell(c, src, pose + frame);
   src.bTint = tint;
   src.dwTintColor = colour;
   src.dwTintOp = op;
