@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stage/chara/chara_base.h"
+#include "stage/mode/mode_stage.h"
 #include "stage/shot/shot.h"
 
 int cCharaBase::TakeDamageFromShot(cShot& shot) {
@@ -31,4 +32,7 @@ void cCharaBase::RaiseShotHitTriggers(cShot& shot) {
   if (shot.m_Def.m_cImpact != 0) raise(2, 19);
 }
 
-void StartShotHitEffect(cCharaBase&, cShot&, int) {}
+void StartShotHitEffect(cCharaBase& victim, cShot& shot, int number) {
+  if (!g_pModeStage) return;
+  g_pModeStage->m_Effects.emplace_back(number, victim.m_ShotBox, shot.m_HitBox, std::max<int>(shot.m_Def.m_cScale, 1));
+}

@@ -111,5 +111,5 @@ std::list<cShot>::iterator RemoveShot(std::list<cShot>& list, std::list<cShot>::
 void RemoveShotAt(std::list<cShot>& list, cShot* shot);
 
 // Effects: the hit effect `number` of a shot between the victim's shot box and the
-// shot's box.  Does nothing until the effects of shots come.
+// shot's box, for an object of the shot's scale.
 void StartShotHitEffect(cCharaBase& victim, cShot& shot, int number);

@@ -64,6 +64,18 @@ TEST_F(HitTest, ShotsDamageAndKillCharactersOfOtherGroups) {
   EXPECT_EQ(c->m_bRemoved, 1) << "killed";
 }
 
+TEST_F(HitTest, AShotWithAHitEffectShowsItAtTheVictim) {
+  const cSafeVector<cEffectData> saved = g_Database.m_Effect;
+  g_Database.m_Effect.assign(2, cEffectData{});
+  Victim(1, 400, 10);
+  Shot(0, 408, 4).m_Def.m_sHitEffect = 1;
+  m().m_Effects.clear();
+  m().HitGroups();
+  EXPECT_EQ(m().m_Effects.size(), 1u);
+  m().m_Effects.clear();
+  g_Database.m_Effect = saved;
+}
+
 TEST_F(HitTest, PiercingShotHitsEachCharacterOnce) {
   PlainChara* a = Victim(1, 400, 10);
   PlainChara* b = Victim(2, 410, 10);
