@@ -2,7 +2,10 @@
 // to the screen rectangle at a larger scale.
 #include "draw/blit/blit.h"
 #include "draw/surface/surface.h"
+#include "data/project/database.h"
+#include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
+#include "stage/chara/draw/work_surfaces.h"
 #include "stage/draw/stand_in.h"
 #include "stage/shot/shot.h"
 
@@ -15,11 +18,41 @@ DDSURFACEDATA* Slot(int n) {
 }
 }  // namespace
 
-// Swords are drawn from the sword pictures of the stage graphics; until those are
-// loaded a sword is noted in the drawing order only.
+namespace {
+
+// A sword: its current frame's cell of the sword picture of its type and facing (4 per
+// type: facing 0, facing 1, and their DirectDraw-memory twins), stretched from the base
+// size at a larger scale.
+void DrawSword(cShot& shot) {
+  const int type = shot.m_Def.m_cMovement;
+  if (type < 0 || type >= static_cast<int>(g_Database.m_SwordType.size())) return;
+  const cSwordTypeData& row = g_Database.m_SwordType.At(type);
+  if (shot.m_nSwordFrame < 0 || shot.m_nSwordFrame >= static_cast<int>(row.m_Frames.size())) return;
+  const cSwordFrame& f = row.m_Frames.At(shot.m_nSwordFrame);
+  const int facing = shot.m_nDir != 0 ? 1 : 0;
+  const int* rc = shot.m_rcScreen;
+  const size_t first = static_cast<size_t>(4 * type + facing);
+  if (shot.m_Def.m_cScale <= 1) {
+    if (first < g_SwordSurfaces.size())
+      DDBlt(&BackBuffer, rc[0], rc[1], shot.m_nPicW, shot.m_nPicH, &g_SwordSurfaces[first], f.m_nSrcX, f.m_nSrcY,
+            DDBLT_TRANSPARENT);
+    return;
+  }
+  const size_t from = stagefx::VideoStretch() ? first : first + 2;
+  if (from < g_SwordSurfaces.size())
+    DDStretchBlt(&BackBuffer, rc[0], rc[1], shot.m_nPicW, shot.m_nPicH, &g_SwordSurfaces[from], f.m_nSrcX, f.m_nSrcY,
+                 shot.m_nBasePicW, shot.m_nBasePicH, DDBLT_TRANSPARENT);
+}
+
+}  // namespace
+
 void DrawShotFigure(cShot& shot, int still) {
   NoteDrawOp(DRAWOP_SHOT, shot.m_nKey);
-  if (shot.m_Def.m_cInvisible || !shot.m_bShot) return;
+  if (shot.m_Def.m_cInvisible) return;
+  if (!shot.m_bShot) {
+    DrawSword(shot);
+    return;
+  }
   int frame = still ? shot.m_Anime.GetFrame() : shot.m_Anime.Update();
   if (frame < 0) frame = 0;
   const int sx = (frame + 2 * (shot.m_nPicture / 30)) * 16;
