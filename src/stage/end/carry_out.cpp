@@ -1,0 +1,3 @@
+#include "stage/end/carry_out.h"
+
+CARRIEDEFFECT RunningCharaEffect(const cCharaBase&) { return {}; }
