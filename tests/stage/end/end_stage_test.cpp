@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stage/end/end_support.h"
+#include "stage/hooks/later_parts.h"
 
 namespace endtest {
 namespace {

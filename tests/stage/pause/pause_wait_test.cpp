@@ -1,8 +1,5 @@
 // The modal wait: its delay, its button and duration rules, the pause thread's frame
 // loop over the still stage, and the ends the program's close gives it.
-#include <chrono>
-#include <thread>
-
 #include "audio/main_window_stub.h"
 #include "audio/sound_stub.h"
 #include "foundation/thread.h"
@@ -101,11 +98,15 @@ TEST_F(EndTest, ALoopStartedWhileClosingEndsAtOnce) {
 
 TEST_F(EndTest, AClosingLoopThatGetsNoQuitMessageEndsByItself) {
   Mode().m_PauseWait.Set(PAUSEWAIT_GAME, 0, 1000000, 0);
-  int result = -1;
-  std::thread game([&] { result = WaitInPauseLoop(Mode(), false); });
-  while (!thPause.m_hThread.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  static int result = -1;
+  cThread game;
+  game.Start([](void* mode) -> unsigned {
+    result = WaitInPauseLoop(*static_cast<cModeStage*>(mode), false);
+    return 1;
+  }, &Mode());
+  while (!thPause.m_hThread.load()) Sleep(1);
   Mode().m_bQuit = 1;
-  game.join();
+  game.Wait();
   EXPECT_EQ(result, 0);
 }
 
