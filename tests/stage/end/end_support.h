@@ -2,6 +2,7 @@
 // need besides: a recording main window for the sound requests, an active application,
 // unpaced frames, one input object, and the ranking hooks and options put back after.
 #pragma once
+#include "audio/sound_stub.h"
 #include "data/save/option_data.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/startup/shell_state.h"
@@ -24,11 +25,14 @@ class EndTest : public modetest::ModeTest {
     g_Game.m_nFps = 0;
     CreateInputs(1);
     m_savedOptions = g_Options;
+    m_savedSounds = g_SoundSets;
+    g_SoundSets.resize(17);  // the system sounds, silent
     g_Cursor.Reset();
   }
   void TearDown() override {
     SetRankingHooks({});
     g_Options = m_savedOptions;
+    g_SoundSets = m_savedSounds;
     if (IsWindow(g_hWndMain)) DestroyWindow(g_hWndMain);
     g_hWndMain = m_oldWindow;
     g_bActive = m_oldActive;
@@ -36,7 +40,7 @@ class EndTest : public modetest::ModeTest {
   }
 
   // Frames the stage was drawn in since the notes were last cleared.
-  int DrawnFrames() const { return static_cast<int>(Keys(DRAWOP_TIME_LIMIT).size()); }
+  int DrawnFrames() const { return static_cast<int>(Keys(DRAWOP_BACK_LAYERS).size()); }
   // One frame of the mode with input 0's buttons as given (the game object reads the
   // input before the mode runs).
   void RunWithButtons(uint16_t buttons) {
@@ -48,6 +52,7 @@ class EndTest : public modetest::ModeTest {
   HWND m_oldWindow = nullptr;
   int m_oldActive = 0;
   cOptionData m_savedOptions;
+  cSafeVector<DSSOUNDSET> m_savedSounds;
 };
 
 }  // namespace endtest

@@ -104,10 +104,14 @@ TEST_F(EndTest, AClosingLoopThatGetsNoQuitMessageEndsByItself) {
     result = WaitInPauseLoop(*static_cast<cModeStage*>(mode), false);
     return 1;
   }, &Mode());
-  while (!thPause.m_hThread.load()) Sleep(1);
+  // Once the loop runs its frames, the close flag comes without the quit message.
+  volatile int& left = Mode().m_PauseWait.m_nDuration;
+  while (left == 1000000) Sleep(1);
   Mode().m_bQuit = 1;
+  const DWORD start = timeGetTime();
   game.Wait();
   EXPECT_EQ(result, 0);
+  EXPECT_GE(timeGetTime() - start, kPauseQuitGraceMs) << "it waited for the quit message first";
 }
 
 // The program's close while the game thread waits for an extra-life notice: the main
@@ -117,8 +121,6 @@ TEST_F(EndTest, AShutDownDuringAWaitEndsInOrder) {
   DestroyWindow(g_hWndMain);
   g_hWndMain = CreateHubWindow(MainWindowProc);
   const HWND window = g_hWndMain;
-  cSafeVector<DSSOUNDSET> savedSets = g_SoundSets;
-  g_SoundSets.resize(17);
   g_Game.m_nFps = 10;  // each notice would take 3 seconds
   g_SystemData.m_bLifeByScore = 1;
   g_SystemData.m_nLifeScoreStep = 100;
@@ -150,7 +152,6 @@ TEST_F(EndTest, AShutDownDuringAWaitEndsInOrder) {
   EXPECT_EQ(m.m_bQuit, 1);
   EXPECT_EQ(g_Progress.m_nLives, 4) << "the remaining notices were stopped";
   EXPECT_TRUE(m.m_Messages.empty());
-  g_SoundSets = savedSets;
   SetStageCloseHook(nullptr);
 }
 
