@@ -40,11 +40,11 @@ class NextStageTest : public EndTest {
   }
   // A playable stage (a hero placement) of the given width.
   static void SaveStage(int width, const char* path) {
-    cStageData s;
+    cStageData s = g_PlayStage;
     s.m_nWidth = width;
-    s.m_Charas.resize(1);
-    s.m_Charas[0].m_cSide = OBJKIND_PLAYER;
-    s.m_Charas[0].m_sPicture = 1;
+    s.m_nWidthDots = width * 32;
+    s.m_Charas.clear();
+    s.m_Charas.push_back(playtest::PlayWorld::Placement(2, 2, OBJKIND_PLAYER));
     ASSERT_EQ(s.SaveFile(path), 1);
   }
 
@@ -190,6 +190,43 @@ TEST_F(NextStageTest, FreeStagesAndReplays) {
     EXPECT_EQ(g_Progress.m_bStartPos, c.startPos);
     EXPECT_EQ(g_PlayStage.m_nWidth, 10) << "nothing was loaded";
   }
+}
+
+// A stage played to its clear: the totals and the extra lives they earn, the result
+// screen, and the next sub-stage set up from its file after the fade-out.
+TEST_F(NextStageTest, AClearedStageIsFollowedByTheNextSubStage) {
+  g_PlayStage.m_Charas.assign(1, playtest::PlayWorld::Placement(2, 2, OBJKIND_PLAYER));
+  g_PlayStage.m_bAutoResult = 1;
+  g_PlayStage.m_bClearBanner = 0;
+  g_StageSettings = g_PlayStage;
+  g_SystemData.m_bLifeByScore = 1;
+  g_SystemData.m_nLifeScoreStep = 1000;
+  g_Progress.m_nStartLives = 3;
+  cModeStage& m = Mode();
+  ASSERT_NE(RunUntil(STAGE_PLAY), -1);
+  ASSERT_NE(FirstHero(), nullptr);
+  EXPECT_EQ(g_Progress.m_nLives, 2);
+  g_Progress.m_nGameScore = 900;
+  g_Progress.m_nStageScore = 1500;
+  m.m_nNextSubStage = 2;
+  m.m_nEndRequest = 1;
+  playtest::Requests().clear();
+  EXPECT_EQ(RunUntil(STAGE_RESULT, 1), 1);
+  EXPECT_EQ(g_Progress.m_nGameScore, 2400);
+  EXPECT_EQ(g_Progress.m_nLives, 4) << "2400 passed 1000 and 2000";
+  EXPECT_EQ(playtest::Sounds(), (std::vector<int>{14, 15, 15}));
+  EXPECT_EQ(RunUntil(STAGE_FADEOUT, 5), 2);
+  EXPECT_EQ(g_Game.m_nNextMode, GAMEMODE_STAGE);
+  EXPECT_EQ(g_PlayStage.m_nWidth, 23);
+  ASSERT_NE(RunUntil(-1, 20), -1);
+  EXPECT_EQ(g_Game.m_nPrevMode, GAMEMODE_STAGE);
+  ASSERT_NE(RunUntil(STAGE_PLAY), -1);
+  EXPECT_FALSE(m.IsFailed());
+  EXPECT_NE(FirstHero(), nullptr);
+  EXPECT_EQ(g_PlayStage.m_nWidth, 23) << "the next sub-stage plays";
+  EXPECT_EQ(g_Progress.m_nLives, 4) << "lives go on into the sub-stage";
+  EXPECT_EQ(g_Progress.m_nGameScore, 2400);
+  EXPECT_EQ(g_Progress.m_nSubStage, 2);
 }
 
 }  // namespace
