@@ -140,11 +140,20 @@ unsigned PauseProc(void* arg) {
 int WaitInPauseLoop(cModeStage& mode, bool postApp) {
   SetStageCloseHook(QuitStage);
   if (!thPause.Start(PauseProc, &mode)) return 0;
+  const HANDLE h = thPause.m_hThread.load();
   if (postApp) {
     // A loop that is over already takes no message.
-    const HANDLE h = thPause.m_hThread.load();
     while (!PostThreadMessage(thPause.m_dwThreadId, WM_APP, 0, 0) && WaitForSingleObject(h, 0) == WAIT_TIMEOUT)
       Sleep(0);
+  }
+  // The game thread itself may be stopped meanwhile (a close that came before the
+  // loop started): the loop is then ended as the main window would end it.
+  while (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
+    if (!mode.m_bQuit && QuitPosted()) {
+      mode.m_bQuit = 1;
+      PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+    }
+    Sleep(1);
   }
   thPause.Wait();
   return mode.m_bQuit ? 0 : 1;

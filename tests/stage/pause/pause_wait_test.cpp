@@ -114,37 +114,65 @@ TEST_F(EndTest, AClosingLoopThatGetsNoQuitMessageEndsByItself) {
   EXPECT_GE(timeGetTime() - start, kPauseQuitGraceMs) << "it waited for the quit message first";
 }
 
+TEST_F(EndTest, AWaitEndsWhenTheGameThreadIsStopped) {
+  Mode().m_PauseWait.Set(PAUSEWAIT_GAME, 0, 1000000, 0);
+  static int result = -1;
+  cThread game;
+  game.Start([](void* mode) -> unsigned {
+    result = WaitInPauseLoop(*static_cast<cModeStage*>(mode), false);
+    return 1;
+  }, &Mode());
+  volatile int& left = Mode().m_PauseWait.m_nDuration;
+  while (left == 1000000) Sleep(1);
+  game.Exit();  // as the main window's close stops the game thread
+  EXPECT_EQ(game.m_hThread.load(), nullptr) << "the game thread ended";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Mode().m_bQuit, 1);
+  EXPECT_EQ(thPause.m_hThread.load(), nullptr);
+}
+
 // The program's close while the game thread waits for an extra-life notice: the main
 // window ends the pause loop, the game thread stops the remaining notices and asks to
 // close again, and the close then stops the game thread and destroys the window.
 TEST_F(EndTest, AShutDownDuringAWaitEndsInOrder) {
   DestroyWindow(g_hWndMain);
-  g_hWndMain = CreateHubWindow(MainWindowProc);
-  const HWND window = g_hWndMain;
+  g_hWndMain = nullptr;
   g_Game.m_nFps = 10;  // each notice would take 3 seconds
   g_SystemData.m_bLifeByScore = 1;
   g_SystemData.m_nLifeScoreStep = 100;
   g_Progress.m_nLives = 3;
   cModeStage& m = Mode();
+  // The main thread: the main window, closed once the game thread waits in the pause
+  // loop; it ends when the window is gone.
+  static int quit;
+  quit = 0;
+  cThread mainThread;
+  mainThread.Start([](void*) -> unsigned {
+    const HWND window = CreateHubWindow(MainWindowProc);
+    g_hWndMain = window;
+    bool posted = false;
+    const DWORD start = timeGetTime();
+    while (!quit && timeGetTime() - start < 20000) {
+      MSG msg;
+      if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        quit = msg.message == WM_QUIT;
+        DispatchMessage(&msg);
+        continue;
+      }
+      if (!posted && thPause.m_hThread.load()) {
+        PostMessage(window, WM_CLOSE, 0, 0);
+        posted = true;
+      }
+      Sleep(1);
+    }
+    return 1;
+  }, nullptr);
+  while (!g_hWndMain.load()) Sleep(1);
   thGame.Start([](void* arg) -> unsigned {
     static_cast<cModeStage*>(arg)->GrantExtraLives(0, 500);
     return 1;
   }, &m);
-  bool posted = false, quit = false;
-  const DWORD start = timeGetTime();
-  while (!quit && timeGetTime() - start < 20000) {
-    MSG msg;
-    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      quit = msg.message == WM_QUIT;
-      DispatchMessage(&msg);
-      continue;
-    }
-    if (!posted && thPause.m_hThread.load()) {
-      PostMessage(window, WM_CLOSE, 0, 0);
-      posted = true;
-    }
-    Sleep(1);
-  }
+  mainThread.Wait();
   EXPECT_TRUE(quit) << "the window was destroyed";
   EXPECT_EQ(g_hWndMain.load(), nullptr);
   EXPECT_EQ(thGame.m_hThread.load(), nullptr) << "the game thread was stopped";
