@@ -2,7 +2,6 @@
 // total earned (each with its notice in the pause loop) and the ranking places reached;
 // and the deaths and scores of characters that lead there.
 #include <algorithm>
-#include <iterator>
 
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
