@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/thread.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgqueue.h"
+#include "platform/snd/snd_support.h"
 #include "platform/win/window.h"
 #include "support/test_support.h"
 
@@ -30,10 +32,14 @@ class SoundRequestTest : public ::testing::Test {
     ASSERT_EQ(1, OpenLog("Report_Game.txt"));
     sound_stub::Reset();
     ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    std::filesystem::create_directory("wave");
     cSafeVector<DSSOUNDDEF> defs(20);
     for (int i = 0; i < 20; ++i) {
       FormatString(defs[i].strFile, "wave\\s%d.wav", i);
+      snd_support::WriteFile("wave/s" + std::to_string(i) + ".wav",
+                             snd_support::Wav16(22050, 1, std::vector<int16_t>(64, static_cast<int16_t>(100 * i))));
       defs[i].nCount = 2;
+      defs[i].nVolume = i == 19 ? -700 : 0;
     }
     DS_CreateSoundSets(g_SoundSets, defs, MasterVolume(10));
     g_MusicFiles.assign({"", "bgm\\a.mid", "bgm\\b.ogg"});
@@ -69,7 +75,7 @@ TEST_F(SoundRequestTest, UserSoundsPlayTheirRowSixteenEntriesOn) {
                                              "play 16 buffer 0"}));
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(g_SoundSets.At(19).strName, "wave\\s19.wav");
-  EXPECT_EQ(g_SoundSets.At(19).nVolume, 0) << "master volume 0 keeps each sound's own volume";
+  EXPECT_EQ(DS_GetVolume(g_SoundSets.At(19), 1), -700) << "master volume 0 keeps each sound's own volume";
 }
 
 TEST_F(SoundRequestTest, ABadSoundIndexIsReportedAndEntryZeroPlays) {
@@ -114,7 +120,7 @@ TEST_F(SoundRequestTest, WithoutASoundDeviceTheGameRunsSilently) {
   RequestBgm(1, 1);
   g_Bgm.Play(0, 1);
   EXPECT_TRUE(sound_stub::TakeRecord().empty());
-  EXPECT_EQ(Log(), "DS_Init\x8E\xB8\x94\x73\x81\x49\r\n");  // "DS_Init失敗！", once
+  EXPECT_EQ(Log(), "") << "the failure is a trace line";
 }
 
 namespace {

@@ -67,7 +67,7 @@ int Member(const cEdShot& s, int m) {
     case 50:
       return s.m_cThroughBlockChara;
     case 61:
-      return s.m_cFlag61;
+      return s.m_cRefuseOnChara;
   }
   ADD_FAILURE() << "member " << m;
   return -1;

@@ -15,8 +15,11 @@ namespace fs = std::filesystem;
 
 // Runs the player under Xvfb on the first stage until its frame `frame` is written to
 // shots/shot_<frame>.bmp, then asks it to close (SIGTERM is its orderly close, the
-// window's close request).  input: a scripted input for the test hook, or "".
-tool_test::Run RunInXvfb(tool_test::SampleCopy& game, const std::string& shots, int frame, const std::string& input) {
+// window's close request).  input: a scripted input for the test hook, or "".  key: an
+// X key name held down in the player's window (through the window system, xdotool)
+// from the moment the window shows until the picture is written, or "".
+tool_test::Run RunInXvfb(tool_test::SampleCopy& game, const std::string& shots, int frame, const std::string& input,
+                         const std::string& key = "") {
   fs::create_directories(shots);
   fs::permissions(shots, fs::perms::owner_all, fs::perm_options::replace);
   const std::string shot = shots + "/shot_" + std::to_string(frame) + ".bmp";
@@ -24,9 +27,12 @@ tool_test::Run RunInXvfb(tool_test::SampleCopy& game, const std::string& shots, 
       "cd '" + game.path() + "' && env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR='" +
       shots + "' PLAYER_SHOT_FRAME=" + std::to_string(frame) + " PLAYER_LOCK_DIR='" + shots + "'" +
       (input.empty() ? std::string() : " PLAYER_INPUT='" + input + "'") + " '" + tool_test::ToolPath("player") +
-      "' 'data\\stgz\\c01-1.stgz' 2>/dev/null & pid=$!; "
-      "for i in $(seq 1 3000); do [ -f '" + shot + "' ] && break; sleep 0.01; done; "
-      "kill -TERM $pid; wait $pid; echo status=$?";
+      "' 'data\\stgz\\c01-1.stgz' 2>/dev/null & pid=$!; " +
+      (key.empty() ? std::string()
+                   : "w=$(xdotool search --sync --onlyvisible --pid $pid | head -1); xdotool windowfocus --sync $w; "
+                     "xdotool keydown " + key + "; ") +
+      "for i in $(seq 1 3000); do [ -f '" + shot + "' ] && break; sleep 0.01; done; " +
+      (key.empty() ? std::string() : "xdotool keyup " + key + "; ") + "kill -TERM $pid; wait $pid; echo status=$?";
   // The window system's libraries, which SDL loads and unloads again, keep a few
   // buffers to the end that no suppression can name once they are unloaded; a
   // sanitizer build does not check for leaks in this run (the other player tests do).
@@ -35,11 +41,12 @@ tool_test::Run RunInXvfb(tool_test::SampleCopy& game, const std::string& shots, 
                                "'");
 }
 
-TEST(PlayerXvfb, PlaysTheStageGivenOnTheCommandLineShotAndClose) {
+TEST(PlayerXvfb, PlaysTheStageGivenOnTheCommandLineSteeredShotAndClose) {
   if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
   tool_test::SampleCopy game;
   // Frame 260: play has begun (after the fade and the banners).  Once standing still,
-  // once steered right by the scripted input from frame 180 on: the pictures differ.
+  // once steered right by the scripted input from frame 180 on, once by the key held
+  // in the window: the pictures differ from the still one.
   const tool_test::Run still = RunInXvfb(game, game / "still", 260, "");
   EXPECT_NE(still.output.find("status=0"), std::string::npos) << still.output;
   testing_support::WriteFileBytes(game / "right.input", "0 -\n180 RIGHT\n");
@@ -50,6 +57,15 @@ TEST(PlayerXvfb, PlaysTheStageGivenOnTheCommandLineShotAndClose) {
   ASSERT_FALSE(a.empty());
   ASSERT_EQ(a.size(), b.size());
   EXPECT_NE(a, b) << "the hero walked";
+  // The same through the window system: the right arrow key held in the player's
+  // window moves the hero as a player's key press does.
+  if (access("/usr/bin/xdotool", X_OK) == 0) {
+    const tool_test::Run held = RunInXvfb(game, game / "held", 260, "", "Right");
+    EXPECT_NE(held.output.find("status=0"), std::string::npos) << held.output;
+    const std::string c = testing_support::ReadFileBytes(game / "held/shot_260.bmp");
+    ASSERT_EQ(a.size(), c.size());
+    EXPECT_NE(a, c) << "the hero walked";
+  }
   const std::string log = testing_support::ReadFileBytes(game / "Report_Game.txt");
   EXPECT_EQ(log.find("の読み込みに失敗"), std::string::npos);
   EXPECT_NE(log.find("Font16 : "), std::string::npos);

@@ -51,6 +51,7 @@ cCharaData Chara(const char* name, int picture, int animeSet, int hp, int power,
   c.m_nScore = score;
   c.m_cFacingSwitch = 0;  // turns with its movement
   c.m_sDeathEffect = 3;   // the burst character effect
+  c.m_sHitEffect = static_cast<int16_t>(power ? 1 : 0);  // the burst effect where its body hits
   c.m_nCarriedItem = -1;  // carries no placed item (a new record holds 0, the first one)
   return c;
 }

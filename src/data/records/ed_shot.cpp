@@ -36,9 +36,9 @@ void cEdShot::RegisterFields(int version) {
   AddByte(&m_cInvisible, 1, "m_cInvisible");
   AddByte(&m_cOwnerSide, 1, "m_cOwnerSide");
   AddByte(&m_cSide, 1, "m_cSide");
-  AddByte(&m_cFlag27, 1, "m_cFlag27");
+  AddByte(&m_cSwordSetting, 1, "m_cSwordSetting");
   AddByte(&m_cScale, 1, "m_cScale");
-  AddByte(&m_cFlag29, 1, "m_cFlag29");
+  AddByte(&m_cSpareByte, 1, "m_cSpareByte");
   AddByte(&m_cMovement, 1, "m_cMovement");
   AddShort(m_sMoveParam, 3, "m_sMoveParam");
   if (version >= 767) AddByte(&m_cSecondTarget, 1, "m_cSecondTarget");
@@ -69,16 +69,16 @@ void cEdShot::RegisterFields(int version) {
   AddByte(&m_cItemPalette, 1, "m_cItemPalette");
   AddShort(&m_sItemNo, 1, "m_sItemNo");
   AddByte(&m_cBlockSummonMode, 1, "m_cBlockSummonMode");
-  AddByte(&m_cFlag60, 1, "m_cFlag60");
-  if (version >= 197) AddByte(&m_cFlag61, 1, "m_cFlag61");
+  AddByte(&m_cRefuseOnHero, 1, "m_cRefuseOnHero");
+  if (version >= 197) AddByte(&m_cRefuseOnChara, 1, "m_cRefuseOnChara");
   AddByte(&m_cSummonPalette, 1, "m_cSummonPalette");
   AddShort(&m_sSummonNo, 1, "m_sSummonNo");
   AddByte(&m_cSideRule, 1, "m_cSideRule");
-  AddByte(&m_cFlag65, 1, "m_cFlag65");
+  AddByte(&m_cNoCarriedItem, 1, "m_cNoCarriedItem");
   AddByte(&m_cFaceOpposite, 1, "m_cFaceOpposite");
   if (version >= 762) {
-    AddByte(&m_cFlag67, 1, "m_cFlag67");
-    AddByte(&m_cFlag68, 1, "m_cFlag68");
+    AddByte(&m_cOwnerCredit, 1, "m_cOwnerCredit");
+    AddByte(&m_cCreditFlowGroup, 1, "m_cCreditFlowGroup");
   }
 }
 
@@ -87,7 +87,7 @@ void cEdShot::Load(cDataFile* file) {
   const int v = g_nReadVersion;
   if (v < kDataVersion) {
     if (v < 158) m_cMirrorAngle = 0;
-    if (v < 197) m_cFlag61 = m_cFlag60;
+    if (v < 197) m_cRefuseOnChara = m_cRefuseOnHero;
     // Files before 212 set this switch from the movement, whatever 211 files stored.
     if (v < 212)
       m_cScrollCarried = (m_cMovement >= SHOTMOVE_HOME_HERO && m_cMovement <= SHOTMOVE_HOME_NEAREST_NEXT) ? 1 : 0;

@@ -96,9 +96,9 @@ class cEdShot : public cDataRecord {
   uint8_t m_cInvisible = 0;             // the shot is not drawn
   uint8_t m_cOwnerSide = 0;             // the shot takes the side of its firer
   uint8_t m_cSide = 0;                  // "勢力"
-  uint8_t m_cFlag27 = 0;
+  uint8_t m_cSwordSetting = 0;  // "ソード": the sword setting (kept; the swing does not read it)
   uint8_t m_cScale = 0;  // size factor (16 x scale dots), at least 1
-  uint8_t m_cFlag29 = 0;
+  uint8_t m_cSpareByte = 0;     // stored and written back; nothing reads it
   uint8_t m_cMovement = 0;              // eShotMovement; "ソード": sword-type row
   int16_t m_sMoveParam[3] = {0, 0, 0};  // "移動タイプ固有1".."3"
   uint8_t m_cSecondTarget = 0;          // a further target slot 0-3
@@ -127,15 +127,15 @@ class cEdShot : public cDataRecord {
   uint8_t m_cItemPalette = 0;  // 0 none, 1 common, 2 stage: item given on a hit
   int16_t m_sItemNo = 0;
   uint8_t m_cBlockSummonMode = 0;  // eBlockSummonMode
-  uint8_t m_cFlag60 = 0;
-  uint8_t m_cFlag61 = 0;
+  uint8_t m_cRefuseOnHero = 0;   // a block summon refuses a cell the hero is in
+  uint8_t m_cRefuseOnChara = 0;  // a block summon refuses a cell a character is in
   uint8_t m_cSummonPalette = 0;  // 0 "コモンパレット", 1 "ステージパレット"
   int16_t m_sSummonNo = 0;       // block, character or item definition number
   uint8_t m_cSideRule = 0;       // ePaletteRule
-  uint8_t m_cFlag65 = 0;
+  uint8_t m_cNoCarriedItem = 0;  // a summoned character carries no item
   uint8_t m_cFaceOpposite = 0;  // the summoned character faces away
-  uint8_t m_cFlag67 = 0;
-  uint8_t m_cFlag68 = 0;
+  uint8_t m_cOwnerCredit = 0;      // hits also start the owner's (summoner's) attack flows
+  uint8_t m_cCreditFlowGroup = 0;  // the flow group those owner flows get
 };
 
 // Makes a new record in an empty holder (registered for 771, cleared, defaults set).

@@ -8,7 +8,8 @@ class cMixSource {
  public:
   virtual ~cMixSource() = default;
   // Adds frames of stereo samples (left, right interleaved) at rate into acc.
-  // Called on the mixer's thread.
+  // Called on the mixer's thread, with the mixer's lock held: it must not call
+  // MixerAdd or MixerRemove.
   virtual void MixInto(int32_t* acc, int frames, int rate) = 0;
 };
 
@@ -21,3 +22,15 @@ int MixerRate();
 // Tests and benchmarks: mixes frames of the current sources into out (clipped 16-bit
 // stereo), as the device callback does.
 void MixerPull(int16_t* out, int frames);
+
+// The sound effects and the music share one device: each user opens it and closes it
+// again, and the device is shut when the last user has closed it.  Opening always
+// succeeds; when no output can be opened the mix is silent (MixerHasDevice is false).
+void MixerOpen();
+void MixerClose();
+bool MixerHasDevice();
+// Tests: false takes the mixer off the audio device (the mix is only pulled) while
+// it is open; true puts it back.
+void MixerUseDeviceForTests(bool use);
+// Frames the device callback has mixed since the device was opened.
+uint64_t MixerDeviceFrames();

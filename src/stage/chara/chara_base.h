@@ -21,6 +21,8 @@
 #include "data/records/chara_data.h"
 #include "flow/run/flow_run.h"
 #include "foundation/safe_container.h"
+#include "stage/chara/draw/chara_effect.h"
+#include "stage/draw/draw_source.h"
 #include "stage/object/stage_obj.h"
 
 class cBlockData;
@@ -263,8 +265,44 @@ class cCharaBase : public cStageObj {
   // Adds a message of kind 2 (an icon popup: text, a, b as DrawIcon's kind, number and
   // pose) lasting 30 frames, anchored at this character, to the stage's messages.
   void PopupMessage(int text, int16_t a, int16_t b);
+  // The picture column where the animation frames start (column base, flying,
+  // block-character and invincible offsets); out gets the invincibility tint when the
+  // Direct3D back end draws it, else no tint.
+  int PictureIndex(DRAWSOURCE& out) const;
+  // The per-frame drawing of a living character: its current frame through its
+  // character effect, then its mark.  A hidden or transparent one only steps its effect.
+  void Draw(DDSURFACEDATA* dst, int paused);
+  // The death display of a removed character, its picture where it was; 1 once it is
+  // over.  The hero side counts its frames in deathCount (the character's own counter
+  // when null).
+  int DrawPlain(DDSURFACEDATA* dst, int paused, int* deathCount = nullptr);
+  // Runs the character effect one frame without drawing.
+  void StepEffectHidden(int paused);
+  // The current frame at (0, 0) of a work surface in its screen size: stretched from
+  // the stretch source when scaled, else copied from the DirectDraw-memory twin; with
+  // the tint when set.
+  void BlitEffect(DDSURFACEDATA* work, const DRAWSOURCE& src);
+  // The frame copied from the plain source, opaque, with the tint when set.
+  void BlitEffectFrame(DDSURFACEDATA* work, const DRAWSOURCE& src);
+  // The small gauges above the picture while a change of the points shows.
+  void DrawHPGauge(DDSURFACEDATA* dst);
+  void DrawSPGauge(DDSURFACEDATA* dst);
+  void DrawGauge(DDSURFACEDATA* dst, GAUGE& gauge, int which);
+  // The running character effect.
+  cCharaEffect m_Effect;
+  // Hidden for this frame: not drawn, its effect only stepped.
+  int m_bHidden = 0;
+  // Frames of a hero-side death display without a death effect, when the caller keeps
+  // no counter of its own.
+  int m_nDeathCount = 0;
 
   // --- shots and swords, group hits ---
+  // A hit by a shot or sword: damage, hit effect, impact; 1 when the hit points
+  // reached 0.
+  int TakeDamageFromShot(cShot& shot);
+  void RaiseShotHitTriggers(cShot& shot);
+  // The shot's impact along its speed (a sword: along its facing).
+  void ApplyImpactDir(const cShot& shot);
 
   // --- stage end and item pick-up ---
 

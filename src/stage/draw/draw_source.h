@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+class cBlockData;
 class cCharaBase;
 struct DDSURFACEDATA;
 
@@ -25,3 +26,5 @@ struct DRAWSOURCE {
 void SetupDrawSource(DRAWSOURCE& src, int use, int kind, int n, int pose, const cCharaBase* obj, int extra);
 // A 16 x 16 icon of any picture at screen (x, y).
 void DrawIcon(DDSURFACEDATA* target, int x, int y, int kind, int n, int pose);
+// A block's 32 x 32 chip at (x, y) and, with its overlay switch 1, its mark over it.
+void DrawChipPair(cBlockData& block, DDSURFACEDATA* target, int x, int y);

@@ -6,6 +6,7 @@
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
 #include "shell/globals/bitmap_table.h"
+#include "shell/globals/shell_globals.h"
 
 namespace {
 
@@ -46,6 +47,21 @@ bool LoadStageSurfaces(int backOnly) {
 
 void ReleaseStageSurfaces() {
   for (int k : g_Lists.stage) DDReleaseSurfaceData(&g_SurfaceTable[k]);
+  // The stage's own groups and the pictures and messages of the last attempt: the next
+  // entry into stage play from another mode builds them again.
+  for (std::vector<DDSURFACEDATA>* group : {&g_CharaSurfaces, &g_SwordSurfaces, &g_EffectSurfaces}) {
+    DDReleaseSurfaceVec(*group);
+    group->clear();
+  }
+  g_CharaBmpDefs.clear();
+  g_SwordBmpDefs.clear();
+  g_EffectBmpDefs.clear();
+  DDReleaseSurfaceList(g_PictureSurfaces);
+  g_PictureSurfaces.clear();
+  g_PictureBmpDefs.clear();
+  DDReleaseSurfaceList(Off_Msg);
+  Off_Msg.clear();
+  Off_MsgDefs.clear();
 }
 
 void SetSurfaceLoader(SurfaceLoader loader) { g_Loader = loader ? loader : LoadFromTable; }

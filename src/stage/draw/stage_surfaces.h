@@ -18,7 +18,8 @@ void SetBackSlotFiles();
 // Loads the stage set (backOnly 0) or only the background slots (backOnly 1); false
 // when a slot that must be there cannot be loaded (the loader has reported it).
 bool LoadStageSurfaces(int backOnly);
-// Releases the stage set.
+// Releases the stage set, the stage's character, sword and effect picture groups, and
+// the surfaces of the attempt's pictures and messages.
 void ReleaseStageSurfaces();
 
 // The loader of a slot list; DDLoadBitmaps over the slot table unless tests set one.

@@ -134,10 +134,63 @@ class cModeStage : public cMode {
   void GrantExtraLives(int oldTotal, int newTotal);
 
   // --- group hits ---
+  // (HitGroups and CheckHitPoints are declared with the later stage parts above.)
+  // 0; 1 the death ended the stage; 2 the character is player-operated (the caller
+  // kills the hero).
+  int KillChara(cCharaBase& chara);
+  // The three passes of HitGroups; the first two return as HitGroups does.
+  int HitShotsOnCharas();
+  int HitCharasOnCharas();
+  void ClashShots();
 
   // --- stage graphics, layer drawing, effects and pictures ---
+  // Stage graphics (stage/draw/stage_graphics.cpp): each loader rebuilds one surface
+  // group from its database table (shell_globals.h): four surfaces per character
+  // bitmap row from row 1, four per sword row from row 0, two per effect row from row 1.
+  void LoadCharaBitmaps();
+  void LoadSwordBitmaps();
+  void LoadEffectBitmaps();
+  // The darkness overlay of the first hero's light (its sight and sight shape): dark
+  // (1280 + 2r) x (960 + 2r) with a round (shapes 1, 2) or square hole of radius r.
+  void CreateLightSurfaces(DDSURFACEDATA* darkness, DDSURFACEDATA* disc);
+  // The surfaces of the attempt's pictures (and the pictures), and of the messages.
+  void FreePictureSurfaces();
+  void FreeMessageSurfaces();
+  // Backgrounds (stage/draw/backgrounds.cpp): the automatic layers advance once per
+  // drawn frame; the shown layers of pass 0 (back) or 1 (front) tile the screen.  The
+  // other layer operations are the drawing order's (stage/draw/stand_in.h).
+  void ScrollBackgrounds() const;
+  void DrawBackgrounds(DDSURFACEDATA* target, int pass) const;
+  // The surfaces chosen at entry by SelectSurfaces (stage/draw/draw_source.cpp): the
+  // mark sheet, the scratch surfaces and the two work surfaces of character effects.
+  DDSURFACEDATA* m_pMarkSheet = nullptr;
+  DDSURFACEDATA* m_pScratch = nullptr;
+  DDSURFACEDATA* m_pScratch2 = nullptr;
+  DDSURFACEDATA* m_pCharaWorkA = nullptr;
+  DDSURFACEDATA* m_pCharaWorkB = nullptr;
 
   // --- screen effects and messages ---
+  // The screen effect of this frame (drawn after the messages): the handler of the
+  // running row's kind; an effect that ends is cleared and the virtual back buffer
+  // switched off.  Paused frames draw the effect standing still.
+  void RunScreenEffect(int paused);
+  // Handlers by kind (ScreenEffectTable): 1 when the effect is over.
+  int ScreenEffectNone(int paused);
+  int ScreenEffectMove(int paused);
+  int ScreenEffectShakeX(int paused);
+  int ScreenEffectShakeY(int paused);
+  int ScreenEffectSplitX(int paused);
+  int ScreenEffectSplitY(int paused);
+  int ScreenEffectWaveX(int paused);
+  int ScreenEffectWaveY(int paused);
+  int ScreenEffectBlink(int paused);
+  int ScreenEffectRotate(int paused);
+  int ScreenEffectCircle(int paused);
+  int ScreenEffectZoom(int paused);
+  int ScreenEffectLens(int paused);
+  int ScreenEffectMosaic(int paused);
+  using ScreenEffectHandler = int (cModeStage::*)(int paused);
+  static const ScreenEffectHandler ScreenEffectTable[14];
 
   // --- the grid and block collision (mode_stage.cpp, collision/) ---
   // The grid part of the set-up: checks the stage's sizes, sets the hit-check level

@@ -278,11 +278,11 @@ void cSubStep::Shots(int k) {
     cShot& shot = *it;
     bool remove = shot.Update() != 0;
     if (!remove) {
-      shot.Fall();
+      shot.ApplyGravity();
       shot.MoveY();
       shot.MoveX();
       if (k == 1 && shot.m_bShot) {
-        const int area = shot.m_bHeroSide ? AREA_HERO_SHOTS : AREA_OTHER_SHOTS;
+        const int area = shot.m_nObjKind == 0 ? AREA_HERO_SHOTS : AREA_OTHER_SHOTS;
         remove = shot.IsOutOfArea(stage.m_Areas[area]);
       }
       if (!remove) remove = shot.HitBlocks() != 0;
@@ -291,8 +291,7 @@ void cSubStep::Shots(int k) {
       ++it;
       continue;
     }
-    for (std::list<cShot*>& group : m.m_ShotGroups) group.remove(&shot);
-    it = m.m_Shots.erase(it);
+    it = RemoveShot(m.m_Shots, it);
   }
 }
 

@@ -17,13 +17,13 @@
 
 namespace {
 // The summon switches of a command's shot record.
-bool NoCarriedItem(const cEdShot& p) { return p.m_cFlag65 != 0; }
+bool NoCarriedItem(const cEdShot& p) { return p.m_cNoCarriedItem != 0; }
 bool HasLifeTime(const cEdShot& p) { return p.m_cDistLimit != 0; }
 int LifeTenths(const cEdShot& p) { return p.m_sDistance; }
-bool RefusesOnHero(const cEdShot& p) { return p.m_cFlag60 != 0; }
-bool RefusesOnChara(const cEdShot& p) { return p.m_cFlag61 != 0; }
-int CreditParent(const cEdShot& p) { return p.m_cFlag67; }
-int8_t ParentFlowGroup(const cEdShot& p) { return static_cast<int8_t>(p.m_cFlag68); }
+bool RefusesOnHero(const cEdShot& p) { return p.m_cRefuseOnHero != 0; }
+bool RefusesOnChara(const cEdShot& p) { return p.m_cRefuseOnChara != 0; }
+int CreditParent(const cEdShot& p) { return p.m_cOwnerCredit; }
+int8_t ParentFlowGroup(const cEdShot& p) { return static_cast<int8_t>(p.m_cCreditFlowGroup); }
 
 // Tenths of a second to sub-steps.
 int LifeSteps(const cEdShot& p) { return LifeTenths(p) * 6 * g_PlayStage.m_nSubSteps; }

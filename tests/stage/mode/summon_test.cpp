@@ -94,7 +94,7 @@ TEST_F(SummonTest, BlockOverTheHeroIsRefusedOrFlagsIt) {
   // Refusing on a hero puts the old cell back; a refused toggle is not recorded.
   Cell(20, 20) = cBlockData();
   FirstHero()->m_nMoveTypeWait = 0;
-  m_params.m_cFlag60 = 1;
+  m_params.m_cRefuseOnHero = 1;
   M().SummonBlock(20 * 32, 20 * 32, 0, m_params, block);
   EXPECT_EQ(Cell(20, 20).m_sChip, 0);
   m_params.m_cBlockSummonMode = BLOCKSUMMON_TOGGLE;
@@ -160,7 +160,7 @@ TEST_F(SummonTest, KillingBlockFlagsOnlyComputerOperatedObjects) {
     EXPECT_EQ(chara->m_nMoveTypeWait, c.charaWait) << c.hit;
   }
   // Refusing on characters puts the old cell back.
-  m_params.m_cFlag61 = 1;
+  m_params.m_cRefuseOnChara = 1;
   Cell(20, 20) = cBlockData();
   cBlockData block = SolidBlock();
   M().SummonBlock(20 * 32, 20 * 32, 0, m_params, block);

@@ -1,4 +1,0 @@
-// Placeholder: replaced by the character drawing.
-#include "stage/chara/chara.h"
-
-void DrawCharaPicture(cCharaBase&, DDSURFACEDATA*, int) {}

@@ -1,0 +1,137 @@
+// Text messages with the drawing layer open: the size of their surfaces, the pool
+// position kept when a refresh changes the size, the surface given back at the end,
+// and the opening that shows the text from the tenth frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+
+#include "draw/blit/fill.h"
+#include "draw/surface/bitmaps.h"
+#include "shell/globals/shell_globals.h"
+#include "stage/chara_effect/fx_layer.h"
+#include "stage/message/message.h"
+#include "stage/mode/mode_progress.h"
+#include "stage/stage_support.h"
+
+namespace {
+
+using fxtest::FxLayerTest;
+
+class MessageSurface : public FxLayerTest {
+ protected:
+  void SetUp() override {
+    FxLayerTest::SetUp();
+    FONTDATA d{};
+    std::snprintf(d.szFace, sizeof(d.szFace), "%s", "ＭＳ ゴシック");
+    d.nHeight = 16;
+    d.nCellW = d.nCellH = 16;
+    d.nColor = 241;
+    d.nWindow = -1;
+    d.nSymbol = -1;
+    d.nCacheMode = 1;
+    m_fontDef = d;
+    DDCreateFonts(&g_Fonts[1], &m_fontDef, 1);
+    m_world = std::make_unique<stagetest::StageWorld>();
+    m_savedVars = g_Progress.m_Variables;
+    g_Progress.m_Variables.assign(1001, 0);
+  }
+  void TearDown() override {
+    m_world.reset();
+    DDReleaseSurfaceList(Off_Msg);
+    Off_Msg.clear();
+    Off_MsgDefs.clear();
+    g_Fonts[1].Release();
+    g_Progress.m_Variables = m_savedVars;
+    FxLayerTest::TearDown();
+  }
+  // A text window on the screen at (100, 100), shown at once, refreshed every frame.
+  static void Text(cMessage& m, const char* text, int duration = 1, int countdown = 0, int instant = 1) {
+    m.Setup(1, text, 0, 0, 0, 7, 0, 0, 100, 100, 0, 1, duration, countdown, 0, 0, instant, 1, 1, 1, 0, 0, 0, 0);
+  }
+  int Position(const cMessage& m) const {
+    int pos = 0;
+    for (auto it = Off_Msg.begin(); it != Off_Msg.end(); ++it, ++pos)
+      if (&*it == m.m_pSurface) return pos;
+    return -1;
+  }
+
+  FONTDATA m_fontDef{};
+  std::unique_ptr<stagetest::StageWorld> m_world;
+  cSafeVector<int32_t> m_savedVars;
+};
+
+TEST_P(MessageSurface, SurfaceFitsTheTextAndTwoDots) {
+  cMessage m;
+  Text(m, "AB\nC");
+  EXPECT_EQ(m.m_nWidth, 34);
+  EXPECT_EQ(m.m_nHeight, 34);
+  ASSERT_NE(m.m_pSurface, nullptr);
+  EXPECT_EQ(m.m_pSurface->nWidth, 34);
+  EXPECT_EQ(Off_Msg.size(), 1u);
+  EXPECT_EQ(Off_MsgDefs.size(), 1u);
+}
+
+TEST_P(MessageSurface, RefreshThatChangesTheSizeKeepsThePoolPosition) {
+  std::list<cMessage> messages(3);
+  auto it = messages.begin();
+  cMessage& first = *it++;
+  cMessage& counter = *it++;
+  cMessage& last = *it;
+  Text(first, "A");
+  Text(counter, "#C5");
+  Text(last, "XYZ");
+  ASSERT_EQ(Position(counter), 1);
+  DDSURFACEDATA* firstSurface = first.m_pSurface;
+  DDSURFACEDATA* lastSurface = last.m_pSurface;
+  EXPECT_EQ(counter.m_Text, "0");
+  EXPECT_EQ(counter.m_nWidth, 18);
+
+  g_Progress.m_Variables[5] = 12345;
+  EXPECT_EQ(counter.Update(&BackBuffer, 0), 0);
+  EXPECT_EQ(counter.m_Text, "12345");
+  EXPECT_EQ(counter.m_nWidth, 82);
+  EXPECT_EQ(counter.m_pSurface->nWidth, 82);
+  EXPECT_EQ(Position(counter), 1);
+  EXPECT_EQ(Off_Msg.size(), 3u);
+  EXPECT_EQ(first.m_pSurface, firstSurface);
+  EXPECT_EQ(last.m_pSurface, lastSurface);
+  EXPECT_EQ(Position(last), 2);
+}
+
+TEST_P(MessageSurface, EndOfTheCountdownGivesTheSurfaceBack) {
+  cMessage m;
+  Text(m, "A", 2, 2);
+  EXPECT_EQ(Off_Msg.size(), 1u);
+  EXPECT_EQ(m.Update(&BackBuffer, 0), 0);
+  EXPECT_EQ(m.Update(&BackBuffer, 0), 0);
+  EXPECT_EQ(m.Update(&BackBuffer, 0), 1);
+  EXPECT_EQ(Off_Msg.size(), 0u);
+  EXPECT_EQ(Off_MsgDefs.size(), 0u);
+  EXPECT_EQ(m.m_pSurface, nullptr);
+}
+
+TEST_P(MessageSurface, OpeningShowsTheTextFromTheTenthFrame) {
+  cMessage m;
+  Text(m, "\x81\xa1\x81\xa1", 0, 0, 0);  // two full-width squares, until the advance key
+  ASSERT_EQ(m.m_bOpening, 1);
+  auto inked = [&] {
+    const std::vector<uint32_t> f = Frame();
+    int n = 0;
+    for (int y = 100; y < 100 + m.m_nHeight; ++y)
+      for (int x = 100; x < 100 + m.m_nWidth; ++x) n += At(f, x, y) != Shown(16);
+    return n;
+  };
+  for (int frame = 1; frame < 10; ++frame) {
+    DDFillPal(&BackBuffer, 16);
+    m.Update(&BackBuffer, 0);
+    EXPECT_EQ(inked(), 0) << frame;
+  }
+  DDFillPal(&BackBuffer, 16);
+  m.Update(&BackBuffer, 0);
+  EXPECT_GT(inked(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MessageSurface, ::testing::ValuesIn(fxtest::Backends()), fxtest::BackendName);
+
+}  // namespace
