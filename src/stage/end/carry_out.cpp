@@ -1,3 +1,8 @@
 #include "stage/end/carry_out.h"
 
-CARRIEDEFFECT RunningCharaEffect(const cCharaBase&) { return {}; }
+#include "stage/chara/chara_base.h"
+
+CARRIEDEFFECT RunningCharaEffect(const cCharaBase& chara) {
+  const cCharaEffect& e = chara.m_Effect;
+  return {e.m_nIndex, e.m_nPlayKind, e.m_bRepeat};
+}

@@ -9,6 +9,5 @@ struct CARRIEDEFFECT {
   int nRepeat = 0;
 };
 
-// The character effect running on the character.  None until the character effects
-// keep their running effect on the character.
+// The character effect running on the character: its row, play kind and repeat switch.
 CARRIEDEFFECT RunningCharaEffect(const cCharaBase& chara);

@@ -39,14 +39,6 @@ void SetupExtraLifePopup(cMessage& popup, int heroKey) {
   popup.Setup(3, nullptr, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1, 2, kExtraLifeFrames, 1, heroKey, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-// The killed character's result: a player-operated one dies as the hero; one already
-// removed does nothing more.
-int KillResult(cCharaBase& chara) {
-  if (chara.m_nObjKind == OBJKIND_PLAYER) return STEP_HERO_DIES;
-  if (chara.m_bRemoved) return STEP_GO_ON;
-  return chara.Die();
-}
-
 }  // namespace
 
 void cModeStage::EndStage() {
@@ -109,7 +101,7 @@ void cModeStage::GrantExtraLives(int oldTotal, int newTotal) {
 }
 
 int cModeStage::OnCharaKilled(cCharaBase& chara) {
-  const int r = KillResult(chara);
+  const int r = KillChara(chara);
   if (r == STEP_STAGE_END) StageEnds();
   if (r == STEP_HERO_DIES) {
     RequestSound(kSoundHeroKilled);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "audio/sound_stub.h"
+#include "audio/wave_sound.h"
 #include "data/project/system_data.h"
 #include "draw/blit/blit.h"
 #include "draw/surface/surface.h"
@@ -80,15 +80,10 @@ void DrawMenuTextBlock(int x, int y, int first, int count, int blank) {
   g_Fonts[kMenuFont].DrawTextWindowFormat(&BackBuffer, x, y, m * 16, count * kRowPitch, "%s", text.c_str());
 }
 
-void PlayCursorSound(int dir, int mask) {
-  if ((mask & 1) && (dir & (kDirLeft | kDirRight))) DS_Play(g_SoundSets.At(0), 0);
-  if ((mask & 2) && (dir & (kDirUp | kDirDown))) DS_Play(g_SoundSets.At(0), 0);
-}
-
 void MoveMenuCursor(int x, int y, int rows) {
   const int dir = g_Inputs.At(0).m_wDir;
   g_Cursor.Move(dir, x, y, 0, kRowPitch, 1, rows);
-  PlayCursorSound(dir, 2);
+  DS_PlayCursorSound(dir, 2, 0);
 }
 
 void DrawMenuCursor() {

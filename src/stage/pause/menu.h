@@ -28,8 +28,6 @@ int CenterMenuTextX(int x, int first, int count, int blank);
 // (behind one blank with blank set, room for the cursor).
 void DrawMenuTextBlock(int x, int y, int first, int count, int blank);
 
-// The cursor sound (sound 0) for a move: mask bit 0 left and right, bit 1 up and down.
-void PlayCursorSound(int dir, int mask);
 // Moves the cursor over `rows` rows from (x, y), 16 dots apart, with the menu key of
 // input 0 (direction after the key repeat), and plays the cursor sound for up and down.
 void MoveMenuCursor(int x, int y, int rows);

@@ -2,7 +2,7 @@
 // need besides: a recording main window for the sound requests, an active application,
 // unpaced frames, one input object, and the ranking hooks and options put back after.
 #pragma once
-#include "audio/sound_stub.h"
+#include "audio/wave_sound.h"
 #include "data/save/option_data.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/startup/shell_state.h"

@@ -1,7 +1,7 @@
 // The modal wait: its delay, its button and duration rules, the pause thread's frame
 // loop over the still stage, and the ends the program's close gives it.
 #include "audio/main_window_stub.h"
-#include "audio/sound_stub.h"
+#include "audio/wave_sound.h"
 #include "foundation/thread.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgqueue.h"
