@@ -25,14 +25,15 @@ class EndTest : public modetest::ModeTest {
     g_Game.m_nFps = 0;
     CreateInputs(1);
     m_savedOptions = g_Options;
-    m_savedSounds = g_SoundSets;
-    g_SoundSets.resize(17);  // the system sounds, silent
+    // The system sounds, silent.
+    m_nSoundSets = g_SoundSets.size();
+    if (m_nSoundSets < 17) g_SoundSets.resize(17);
     g_Cursor.Reset();
   }
   void TearDown() override {
     SetRankingHooks({});
     g_Options = m_savedOptions;
-    g_SoundSets = m_savedSounds;
+    if (m_nSoundSets < 17) g_SoundSets.resize(m_nSoundSets);
     if (IsWindow(g_hWndMain)) DestroyWindow(g_hWndMain);
     g_hWndMain = m_oldWindow;
     g_bActive = m_oldActive;
@@ -52,7 +53,7 @@ class EndTest : public modetest::ModeTest {
   HWND m_oldWindow = nullptr;
   int m_oldActive = 0;
   cOptionData m_savedOptions;
-  cSafeVector<DSSOUNDSET> m_savedSounds;
+  size_t m_nSoundSets = 0;
 };
 
 }  // namespace endtest
