@@ -115,6 +115,23 @@ class cModeStage : public cMode {
   void SelectSurfaces();
 
   // --- pause, result, retry, game over, the stage end and item pick-up ---
+  // (stage/pause/, stage/end/)
+  // The pause menu's entries for this game kind: leave, resume, retry, world map.
+  void PreparePauseCmds();
+  // Totals, extra lives and the ranking places of a stage that ended.
+  void AddStageTotals();
+  // 1 and the file's name when the next sub-stage file (or the named next stage)
+  // exists; n is the sub-stage number.
+  int GetNextStageFile(std::string& out, int n);
+  int IsLastStage(int n) { std::string name; return GetNextStageFile(name, n) ? 0 : 1; }
+  // The game mode (eGameMode) that follows the result screen.
+  int NextStage();
+  // The name entry for the ranking and the ranking pages.
+  void EnterRanking();
+  // Loads the next sub-stage into the pristine stage record; 1 when it plays next.
+  int ChainSubStage();
+  // The extra-life notices of a total that passed score steps.
+  void GrantExtraLives(int oldTotal, int newTotal);
 
   // --- group hits ---
   // (HitGroups and CheckHitPoints are declared with the later stage parts above.)

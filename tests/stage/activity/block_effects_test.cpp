@@ -144,6 +144,7 @@ TEST(BlockItems, ItemResultEndsTheSubStep) {
   HeroOnBlock f;
   cSafeVector<cItemData> saved = g_CommonPalette.m_Items;
   g_CommonPalette.m_Items.assign(1, cItemData());
+  g_CommonPalette.m_Items[0].m_sPicture = 1;  // an item without a picture is never given
   cFlowCmd clear;
   clear.m_cKind = 2;  // stage clear
   g_CommonPalette.m_Items[0].m_Cmds.assign(1, clear);

@@ -1,0 +1,61 @@
+// Items taken by characters: the hero's pick-up of the items it touches each sub-step.
+#include "data/records/item_data.h"
+#include "foundation/request.h"
+#include "stage/activity/give_item_hook.h"
+#include "stage/chara/hero.h"
+#include "stage/chara/stage_lists.h"
+#include "stage/mode/mode_stage.h"
+#include "stage/object/item.h"
+
+namespace {
+
+constexpr int8_t kTriggerTouchItem = 8;
+
+// Edges that touch count as overlapping.
+bool Touches(const HITBOX& pick, const cItem& item) {
+  return pick.dLeft <= item.m_dRight && pick.dRight >= item.m_dX && pick.dTop <= item.m_dBottom &&
+         pick.dBottom >= item.m_dY;
+}
+
+}  // namespace
+
+int GiveItem(cItem& item, cCharaBase& chara) {
+  const cItemData& d = item.m_ItemData;
+  if (!item.m_bActive || item.m_nPicture == 0 || d.m_cTakeMode == ITEMTAKE_NEVER) return 0;
+  if (d.m_cPopup) chara.PopupMessage(d.m_cGraphic, d.m_sPicture, d.m_sPictureRow);
+  RequestUserSound(d.m_sSound);
+  return chara.RunItemCmds(item.m_ItemData.m_Cmds);
+}
+
+int cModeStage::PickUpItems(cHero& hero) {
+  for (auto it = g_Items.begin(); it != g_Items.end();) {
+    cItem& item = *it;
+    const int take = item.m_ItemData.m_cTakeMode;
+    if (!item.m_bActive || item.m_bCarried || take == ITEMTAKE_NEVER) {
+      ++it;
+      continue;
+    }
+    if (!Touches(hero.m_PickBox, item)) {
+      if (take == ITEMTAKE_REPEAT) hero.RemoveContact(item.m_nKey);
+      ++it;
+      continue;
+    }
+    hero.RaiseTrigger(kTriggerTouchItem);
+    if (take == ITEMTAKE_REPEAT) {
+      // Applied once per contact.
+      if (!hero.NotInContactList(item.m_nKey)) {
+        ++it;
+        continue;
+      }
+      hero.m_Contacts.push_back(item.m_nKey);
+    }
+    const int r = GiveItem(item, hero);
+    if (take == ITEMTAKE_ONCE) {
+      it = g_Items.erase(it);
+    } else {
+      ++it;
+    }
+    if (r) return r;
+  }
+  return 0;
+}

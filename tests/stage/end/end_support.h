@@ -1,0 +1,59 @@
+// The stage-play mode of the state tests with what the stage end and the pause loop
+// need besides: a recording main window for the sound requests, an active application,
+// unpaced frames, one input object, and the ranking hooks and options put back after.
+#pragma once
+#include "audio/wave_sound.h"
+#include "data/save/option_data.h"
+#include "shell/globals/shell_globals.h"
+#include "shell/startup/shell_state.h"
+#include "stage/end/ranking_hooks.h"
+#include "stage/mode/mode_support.h"
+#include "stage/mode/play_support.h"
+#include "stage/pause/menu.h"
+
+namespace endtest {
+
+class EndTest : public modetest::ModeTest {
+ protected:
+  void SetUp() override {
+    ModeTest::SetUp();
+    playtest::Requests().clear();
+    m_oldWindow = g_hWndMain;
+    g_hWndMain = CreateHubWindow(playtest::RecordingProc);
+    m_oldActive = g_bActive;
+    g_bActive = 1;
+    g_Game.m_nFps = 0;
+    CreateInputs(1);
+    m_savedOptions = g_Options;
+    // The system sounds, silent.
+    m_nSoundSets = g_SoundSets.size();
+    if (m_nSoundSets < 17) g_SoundSets.resize(17);
+    g_Cursor.Reset();
+  }
+  void TearDown() override {
+    SetRankingHooks({});
+    g_Options = m_savedOptions;
+    if (m_nSoundSets < 17) g_SoundSets.resize(m_nSoundSets);
+    if (IsWindow(g_hWndMain)) DestroyWindow(g_hWndMain);
+    g_hWndMain = m_oldWindow;
+    g_bActive = m_oldActive;
+    ModeTest::TearDown();
+  }
+
+  // Frames the stage was drawn in since the notes were last cleared.
+  int DrawnFrames() const { return static_cast<int>(Keys(DRAWOP_BACK_LAYERS).size()); }
+  // One frame of the mode with input 0's buttons as given (the game object reads the
+  // input before the mode runs).
+  void RunWithButtons(uint16_t buttons) {
+    g_Inputs.At(0).m_wButtons = buttons;
+    Mode().Run();
+  }
+
+ private:
+  HWND m_oldWindow = nullptr;
+  int m_oldActive = 0;
+  cOptionData m_savedOptions;
+  size_t m_nSoundSets = 0;
+};
+
+}  // namespace endtest
