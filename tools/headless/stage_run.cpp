@@ -24,6 +24,7 @@
 #include "stage/input/input.h"
 #include "stage/input/key_config.h"
 #include "stage/mode/mode_progress.h"
+#include "shell/startup/shell_state.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/seed_source.h"
 
@@ -107,6 +108,9 @@ std::vector<uint32_t> PresentFrame() {
 }
 
 cModeStage* EnterFreeStage(uint32_t seed) {
+  // The game runs as the active application (waits for a key in the pause loop would
+  // otherwise wait for the window to come back).
+  g_bActive = 1;
   g_Game.m_nGameType = GAMETYPE_FREE_STAGE;
   g_Game.m_nGameKind = GAMEKIND_FREE_STAGE;
   g_bFreeStageStart = 1;

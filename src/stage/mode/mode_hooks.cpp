@@ -1,5 +1,7 @@
 #include "stage/mode/mode_hooks.h"
 
+#include "stage/pause/menu.h"
+
 void LoadRankingFile() {}
 int StartStageFile(const std::string&, int) { return 1; }
-void ResetMenuCursor() {}
+void ResetMenuCursor() { g_Cursor.Reset(); }

@@ -12,5 +12,5 @@ void BuildCellSheets();
 void LoadRankingFile();
 // Title: starts the stage file at path again; 1 on success.  Reports success.
 int StartStageFile(const std::string& path, int resolve);
-// The menu cursor back to its first entry.  The cursor comes with the menus.
+// The menu cursor back to its first entry.
 void ResetMenuCursor();
