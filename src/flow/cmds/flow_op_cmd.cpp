@@ -6,6 +6,7 @@
 #include "data/flow/flow.h"
 #include "data/flow/flow_cmd.h"
 #include "flow/cmds/later_cmds.h"
+#include "flow/cmds/param_at.h"
 #include "flow/run/flow_run.h"
 #include "stage/activity/conditions.h"
 #include "stage/chara/chara_base.h"
@@ -15,10 +16,6 @@ namespace {
 
 enum eFlowOp { FLOWOP_RESTART = 0, FLOWOP_STOP = 1, FLOWOP_PAUSE = 2, FLOWOP_RESUME = 3, FLOWOP_DELETE = 4, FLOWOP_END = 5 };
 enum eFlowOpScope { SCOPE_THIS = 0, SCOPE_OTHERS = 1, SCOPE_GROUP = 2 };
-
-int P(const cFlowCmd& cmd, int i) {
-  return static_cast<size_t>(i) < cmd.m_Params.size() ? cmd.m_Params[static_cast<size_t>(i)] : 0;
-}
 
 int GroupOf(const cFlowRun& r) { return r.m_pFlow ? r.m_pFlow->m_cGroup : 0; }
 
@@ -77,15 +74,15 @@ int CmdFlowOp(cCharaBase& chara, cCmdRun& run) {
   if (cmd.m_pCondList && cmd.m_pCondList->m_cUse &&
       !CheckConditions(cmd.m_pCondList->m_Conds, cmd.m_pCondList->m_cCombine, &chara))
     return 0;
-  const int objectNo = P(cmd, 3);
+  const int objectNo = ParamAt(cmd, 3);
   cCharaBase* object = &chara;
   if (objectNo >= 1 && objectNo <= kTargetSlots) {
     object = chara.m_Targets.At(objectNo - 1);
     if (!object) return 0;
   }
-  const int op = P(cmd, 0);
+  const int op = ParamAt(cmd, 0);
   cFlowRun* current = g_pModeStage ? g_pModeStage->m_pCurFlowRun : nullptr;
-  switch (P(cmd, 1)) {
+  switch (ParamAt(cmd, 1)) {
     case SCOPE_THIS:
       if (current) Apply(chara, *current, op, true);
       break;
@@ -94,7 +91,7 @@ int CmdFlowOp(cCharaBase& chara, cCmdRun& run) {
         if (&r != current) Apply(chara, r, op, true);
       break;
     case SCOPE_GROUP: {
-      const int group = P(cmd, 2);
+      const int group = ParamAt(cmd, 2);
       if (group == 0) break;
       const bool actor = object == &chara;
       if (op == FLOWOP_DELETE && !actor) {

@@ -6,6 +6,7 @@
 
 #include "data/flow/flow_cmd.h"
 #include "flow/cmds/later_cmds.h"
+#include "flow/cmds/param_at.h"
 #include "flow/cmds/pause_hook.h"
 #include "foundation/request.h"
 #include "stage/chara/chara_base.h"
@@ -24,8 +25,6 @@ enum eMsgDuration { MSGDUR_KEY = 0, MSGDUR_STAGE = 1, MSGDUR_TIME = 2 };
 constexpr int kSoundMessage = 11;
 constexpr int kMessageKindText = 1;
 
-int P(const cFlowCmd& cmd, int i) { return const_cast<cFlowCmd&>(cmd).m_Params.At(i); }
-
 // The anchor of position kinds 1 to 3 is the acting character, of 4 to 6 the first hero.
 int AnchorKey(const cCharaBase& chara, int posKind) {
   if (posKind >= 1 && posKind <= 3) return chara.m_nKey;
@@ -40,9 +39,9 @@ int CmdMessage(cCharaBase& chara, cFlowCmd& cmd, int bContinue) {
   std::list<cMessage>& list = g_pModeStage->m_Messages;
   auto place = list.end();  // where a new message goes
   auto inPlace = list.end();
-  const bool erase = P(cmd, MSG_ERASE) != 0;
-  if (P(cmd, MSG_HAS_ID)) {
-    const int id = P(cmd, MSG_ID);
+  const bool erase = ParamAt(cmd, MSG_ERASE) != 0;
+  if (ParamAt(cmd, MSG_HAS_ID)) {
+    const int id = ParamAt(cmd, MSG_ID);
     auto found = list.begin();
     while (found != list.end() && !(found->m_bHasId && found->m_nId == id)) ++found;
     if (found == list.end() && erase) return 0;
@@ -53,7 +52,7 @@ int CmdMessage(cCharaBase& chara, cFlowCmd& cmd, int bContinue) {
         return 0;
       }
       std::string text = cmd.m_strText;
-      if (P(cmd, MSG_INSERT_VARS)) ExpandMessageVars(text);
+      if (ParamAt(cmd, MSG_INSERT_VARS)) ExpandMessageVars(text);
       const SIZE size = GetMessageTextSize(text.c_str());
       if (size.cx == found->m_nWidth && size.cy == found->m_nHeight) {
         inPlace = found;
@@ -65,17 +64,17 @@ int CmdMessage(cCharaBase& chara, cFlowCmd& cmd, int bContinue) {
   } else if (erase) {
     return 0;
   }
-  const int frames = P(cmd, MSG_ONE_FRAME) ? 1 : P(cmd, MSG_TIME) * 6;
-  const int posKind = P(cmd, MSG_POS);
+  const int frames = ParamAt(cmd, MSG_ONE_FRAME) ? 1 : ParamAt(cmd, MSG_TIME) * 6;
+  const int posKind = ParamAt(cmd, MSG_POS);
   auto msg = inPlace != list.end() ? inPlace : list.emplace(place);
-  msg->Setup(kMessageKindText, cmd.m_strText.c_str(), 0, 0, 0, posKind, P(cmd, MSG_BLOCK_X), P(cmd, MSG_BLOCK_Y),
-             P(cmd, MSG_OFF_X), P(cmd, MSG_OFF_Y), P(cmd, MSG_KEEP_ON_SCREEN), P(cmd, MSG_FIX_POS),
-             P(cmd, MSG_DURATION_KIND), frames, P(cmd, MSG_WAIT), AnchorKey(chara, posKind), bContinue,
-             P(cmd, MSG_INSERT_VARS), P(cmd, MSG_REFRESH), P(cmd, MSG_REFRESH_INTERVAL), P(cmd, MSG_WINDOW),
-             P(cmd, MSG_HAS_ID), P(cmd, MSG_ID), inPlace != list.end());
-  if (!P(cmd, MSG_WAIT)) return 0;
+  msg->Setup(kMessageKindText, cmd.m_strText.c_str(), 0, 0, 0, posKind, ParamAt(cmd, MSG_BLOCK_X), ParamAt(cmd, MSG_BLOCK_Y),
+             ParamAt(cmd, MSG_OFF_X), ParamAt(cmd, MSG_OFF_Y), ParamAt(cmd, MSG_KEEP_ON_SCREEN), ParamAt(cmd, MSG_FIX_POS),
+             ParamAt(cmd, MSG_DURATION_KIND), frames, ParamAt(cmd, MSG_WAIT), AnchorKey(chara, posKind), bContinue,
+             ParamAt(cmd, MSG_INSERT_VARS), ParamAt(cmd, MSG_REFRESH), ParamAt(cmd, MSG_REFRESH_INTERVAL), ParamAt(cmd, MSG_WINDOW),
+             ParamAt(cmd, MSG_HAS_ID), ParamAt(cmd, MSG_ID), inPlace != list.end());
+  if (!ParamAt(cmd, MSG_WAIT)) return 0;
   // A message shown until the stage ends does not hold the game: it simply stays.
-  const int kind = P(cmd, MSG_DURATION_KIND);
+  const int kind = ParamAt(cmd, MSG_DURATION_KIND);
   if (kind != MSGDUR_KEY && kind != MSGDUR_TIME) return 0;
   PAUSEWAITREQUEST wait;
   wait.nMode = 1;

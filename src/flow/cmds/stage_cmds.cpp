@@ -7,6 +7,7 @@
 #include "data/project/world_map.h"
 #include "data/save/progress_data.h"
 #include "flow/cmds/later_cmds.h"
+#include "flow/cmds/param_at.h"
 #include "flow/cmds/pause_hook.h"
 #include "foundation/log.h"
 #include "foundation/path.h"
@@ -21,10 +22,6 @@ namespace {
 enum eNextStage { NEXT_FOLLOWING = 0, NEXT_BY_NUMBER = 1, NEXT_BY_PATH = 2, NEXT_WORLD_CLEAR = 3 };
 constexpr int kFacingAsNow = 2;
 
-int P(const cFlowCmd& cmd, int i) {
-  return static_cast<size_t>(i) < cmd.m_Params.size() ? cmd.m_Params[static_cast<size_t>(i)] : 0;
-}
-
 void SetNext(int number, const std::string& name) {
   g_pModeStage->m_nNextSubStage = number;
   g_pModeStage->m_NextStageName = name;
@@ -35,9 +32,9 @@ void SetNext(int number, const std::string& name) {
 int CmdStageClear(cCharaBase&, cFlowCmd& cmd) {
   if (!g_pModeStage) return 1;
   cProgressData& pr = g_Progress;
-  switch (P(cmd, 0)) {
+  switch (ParamAt(cmd, 0)) {
     case NEXT_FOLLOWING: SetNext(pr.m_nStageNo + 1, ""); break;
-    case NEXT_BY_NUMBER: SetNext(P(cmd, 1), ""); break;
+    case NEXT_BY_NUMBER: SetNext(ParamAt(cmd, 1), ""); break;
     case NEXT_BY_PATH:
       if (!cmd.m_strText.empty()) {
         // The command keeps the "name." form, so running it again gives the same name.
@@ -52,20 +49,20 @@ int CmdStageClear(cCharaBase&, cFlowCmd& cmd) {
     case NEXT_WORLD_CLEAR: SetNext(0, ""); break;
     default: break;
   }
-  if (P(cmd, 2)) {
-    pr.m_nMapX = std::min(P(cmd, 3), g_WorldMap.m_nWidth - 1);
-    pr.m_nMapY = std::min(P(cmd, 4), g_WorldMap.m_nHeight - 1);
+  if (ParamAt(cmd, 2)) {
+    pr.m_nMapX = std::min(ParamAt(cmd, 3), g_WorldMap.m_nWidth - 1);
+    pr.m_nMapY = std::min(ParamAt(cmd, 4), g_WorldMap.m_nHeight - 1);
     pr.m_nMapDir = 0;
   }
-  if (P(cmd, 5)) {
-    int facing = P(cmd, 8);
+  if (ParamAt(cmd, 5)) {
+    int facing = ParamAt(cmd, 8);
     if (facing == kFacingAsNow) {
       const cHero* hero = FirstHero();
       facing = hero && hero->m_nDir != 0 ? 1 : 0;
     }
     pr.m_bStartPos = 1;
-    pr.m_nStartX = P(cmd, 6);
-    pr.m_nStartY = P(cmd, 7);
+    pr.m_nStartX = ParamAt(cmd, 6);
+    pr.m_nStartY = ParamAt(cmd, 7);
     pr.m_nStartFacing = facing;
   } else {
     pr.m_bStartPos = 0;
@@ -76,7 +73,7 @@ int CmdStageClear(cCharaBase&, cFlowCmd& cmd) {
 int CmdGameWait(cCharaBase&, cFlowCmd& cmd) {
   if (!g_pModeStage) return 0;
   cModeStage& mode = *g_pModeStage;
-  const int frames = cmd.m_Params.At(0) * 6;
+  const int frames = ParamAt(cmd, 0) * 6;
   mode.m_Messages.emplace_back();
   auto timer = std::prev(mode.m_Messages.end());
   timer->Setup(0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, frames, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);

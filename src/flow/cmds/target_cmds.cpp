@@ -5,6 +5,7 @@
 #include "data/flow/flow_cmd.h"
 #include "data/project/stage_data.h"
 #include "flow/cmds/later_cmds.h"
+#include "flow/cmds/param_at.h"
 #include "flow/cmds/target_link.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr int kGroups = 8;
 
-int P(const cFlowCmd& cmd, int i) {
-  return static_cast<size_t>(i) < cmd.m_Params.size() ? cmd.m_Params[static_cast<size_t>(i)] : 0;
-}
-
 enum eTargetChoice {
   TGT_HERO = 0, TGT_SELF = 1, TGT_NEAREST = 2, TGT_BY_ID = 3, TGT_PARENT = 4, TGT_NEWEST_CHILD = 5,
   TGT_CHILD = 6, TGT_SLOT1 = 7, TGT_SLOT4 = 10
@@ -28,9 +25,9 @@ enum eTargetChoice {
 // The search filters of parameters 5 to 14.
 struct cTargetSearch {
   cTargetSearch(const cCharaBase& c, const cFlowCmd& cmd)
-      : key(c.m_nKey), keySw(P(cmd, 5)), inv1(P(cmd, 6)), inv2(P(cmd, 7)), block(P(cmd, 8)), idSw(P(cmd, 9)),
-        id(static_cast<int8_t>(P(cmd, 10))), varSw(P(cmd, 11)), var(static_cast<int16_t>(P(cmd, 12))),
-        value(P(cmd, 13)), op(P(cmd, 14)) {}
+      : key(c.m_nKey), keySw(ParamAt(cmd, 5)), inv1(ParamAt(cmd, 6)), inv2(ParamAt(cmd, 7)), block(ParamAt(cmd, 8)), idSw(ParamAt(cmd, 9)),
+        id(static_cast<int8_t>(ParamAt(cmd, 10))), varSw(ParamAt(cmd, 11)), var(static_cast<int16_t>(ParamAt(cmd, 12))),
+        value(ParamAt(cmd, 13)), op(ParamAt(cmd, 14)) {}
   cCharaBase* Nearest(int x, int y, std::list<cCharaBase*>& list, int range) const {
     return FindNearestChara(x, y, list, range, idSw, id, varSw, var, value, op, keySw, inv1, inv2, block, key);
   }
@@ -50,16 +47,16 @@ struct cTargetSearch {
 cCharaBase* FindTarget(cCharaBase& c, const cFlowCmd& cmd) {
   const cTargetSearch f(c, cmd);
   cSafeVector<std::list<cCharaBase*>>& groups = g_pModeStage->m_CharaGroups;
-  const int choice = P(cmd, 1);
-  const int group = P(cmd, 2);
-  const bool all = P(cmd, 3) != 0;
+  const int choice = ParamAt(cmd, 1);
+  const int group = ParamAt(cmd, 2);
+  const bool all = ParamAt(cmd, 3) != 0;
   switch (choice) {
     case TGT_HERO: return g_Heroes.empty() ? nullptr : g_Heroes.At(0);
     case TGT_SELF: return &c;
     case TGT_NEAREST: {
       const int x = c.m_rcScreen[0] + (c.m_nPicW >> 1);
       const int y = c.m_rcScreen[1] + (c.m_nPicH >> 1);
-      const int range = P(cmd, 4);
+      const int range = ParamAt(cmd, 4);
       if (!all) return f.Nearest(x, y, groups.At(group), range);
       std::list<cCharaBase*> found;
       for (int g = 0; g < kGroups && g < static_cast<int>(groups.size()); ++g)
@@ -104,14 +101,14 @@ void SetAutoScrollSwitch(int axis, int v) {
 int CmdSetTarget(cCharaBase& chara, cFlowCmd& cmd) {
   if (!g_pModeStage) return 0;
   cCharaBase* t = FindTarget(chara, cmd);
-  const int none = P(cmd, 15);
-  if (none == 0 || none == 1) LinkTarget(chara, P(cmd, 0), t, none == 0);
+  const int none = ParamAt(cmd, 15);
+  if (none == 0 || none == 1) LinkTarget(chara, ParamAt(cmd, 0), t, none == 0);
   return 0;
 }
 
 int CmdStatusOp2(cCharaBase& chara, cFlowCmd& cmd) {
   if (!g_pModeStage) return 0;
-  const int object = P(cmd, 0), flag = P(cmd, 1), v = P(cmd, 2);
+  const int object = ParamAt(cmd, 0), flag = ParamAt(cmd, 1), v = ParamAt(cmd, 2);
   if (object == kObjectSystem) {
     if (flag == 0 || flag == 1) SetAutoScrollSwitch(flag, v);
     return 0;

@@ -7,6 +7,7 @@
 #include "data/records/item_data.h"
 #include "data/project/stage_data.h"
 #include "flow/cmds/later_cmds.h"
+#include "flow/cmds/param_at.h"
 #include "flow/cmds/target_link.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"
@@ -14,10 +15,6 @@
 #include "stage/shot/shot.h"
 
 namespace {
-
-int P(const cFlowCmd& cmd, int i) {
-  return static_cast<size_t>(i) < cmd.m_Params.size() ? cmd.m_Params[static_cast<size_t>(i)] : 0;
-}
 
 enum eVanishWhat {
   VANISH_CHARAS = 0, VANISH_SHOTS = 1, VANISH_CHILDREN = 2, VANISH_OWN_SHOTS = 3, VANISH_CHILDREN_AND_SHOTS = 4,
@@ -40,10 +37,10 @@ void VanishGroupShots(int group, bool bOffScreen) {
 
 int CmdVanish(cCharaBase& chara, cFlowCmd& cmd) {
   if (!g_pModeStage) return 0;
-  const bool offScreen = P(cmd, 2) != 0;
-  switch (P(cmd, 0)) {
-    case VANISH_CHARAS: VanishGroupCharas(chara, P(cmd, 1), offScreen); break;
-    case VANISH_SHOTS: VanishGroupShots(P(cmd, 1), offScreen); break;
+  const bool offScreen = ParamAt(cmd, 2) != 0;
+  switch (ParamAt(cmd, 0)) {
+    case VANISH_CHARAS: VanishGroupCharas(chara, ParamAt(cmd, 1), offScreen); break;
+    case VANISH_SHOTS: VanishGroupShots(ParamAt(cmd, 1), offScreen); break;
     case VANISH_CHILDREN: VanishLinkedRec(chara, 0, false); break;
     case VANISH_OWN_SHOTS: RemoveOwnedObjects(chara); break;
     case VANISH_CHILDREN_AND_SHOTS:
@@ -59,8 +56,8 @@ int CmdVanish(cCharaBase& chara, cFlowCmd& cmd) {
 int CmdGetItem(cCharaBase&, cFlowCmd& cmd) {
   cHero* hero = FirstHero();
   if (!g_pModeStage || !hero) return 0;
-  cSafeVector<cItemData>& palette = P(cmd, 0) == 0 ? g_CommonPalette.m_Items : g_PlayStage.m_ItemPalette;
-  cItemData& item = palette.At(P(cmd, 1));
+  cSafeVector<cItemData>& palette = ParamAt(cmd, 0) == 0 ? g_CommonPalette.m_Items : g_PlayStage.m_ItemPalette;
+  cItemData& item = palette.At(ParamAt(cmd, 1));
   g_pModeStage->m_nEndRequest = hero->RunItemCmds(item.m_Cmds);
   return 0;
 }

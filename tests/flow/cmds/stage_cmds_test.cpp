@@ -129,7 +129,9 @@ TEST(StageClearCmd, NextStageChoices) {
     EXPECT_EQ(CmdStageClear(c, cmd), 1);
     EXPECT_EQ(w.m_mode.m_nNextSubStage, t.expectNumber) << t.next;
     EXPECT_EQ(w.m_mode.m_NextStageName, t.expectName) << t.next;
-    if (t.next == 2) EXPECT_EQ(cmd.m_strText, "stage3.");  // rewritten in the command
+    if (t.next == 2) {
+      EXPECT_EQ(cmd.m_strText, "stage3.");  // rewritten in the command
+    }
   }
 }
 
