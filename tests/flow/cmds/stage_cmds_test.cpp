@@ -9,12 +9,14 @@
 #include "flow/cmds/later_cmds.h"
 #include "flow/cmds/pause_hook.h"
 #include "flow/dispatch/exec_cmd.h"
+#include "flow/cmds/param_cmd.h"
 #include "flow/dispatch/flow_cmd_support.h"
 #include "stage/chara/flows_support.h"
 #include "stage/message/message.h"
 #include "stage/mode/mode_progress.h"
 
 using flowtest::CmdSpec;
+constexpr auto Cmd = &flowtest::ParamCmd;
 using flowtest::FlowCmd;
 using flowtest::MakeFlow;
 using stagetest::Dot;
@@ -22,12 +24,6 @@ using stagetest::PlainChara;
 using stagetest::StageWorld;
 
 namespace {
-
-cFlowCmd Cmd(int kind, std::initializer_list<std::pair<int, int>> params) {
-  cFlowCmd cmd = FlowCmd(kind);
-  for (const auto& [i, v] : params) cmd.m_Params.At(i) = v;
-  return cmd;
-}
 
 // A character with flows of the given group letters, all running.
 void GiveFlows(PlainChara& c, std::initializer_list<int> groups) {

@@ -10,20 +10,16 @@
 #include "flow/cmds/cmd_support.h"
 #include "flow/cmds/later_cmds.h"
 #include "flow/cmds/target_link.h"
+#include "flow/cmds/param_cmd.h"
 #include "flow/dispatch/flow_cmd_support.h"
 
+constexpr auto Cmd = &flowtest::ParamCmd;
 using flowtest::FlowCmd;
 using stagetest::CharaSpec;
 using stagetest::PlainChara;
 using stagetest::StageWorld;
 
 namespace {
-
-cFlowCmd Cmd(int kind, std::initializer_list<std::pair<int, int>> params) {
-  cFlowCmd cmd = FlowCmd(kind);
-  for (const auto& [i, v] : params) cmd.m_Params.At(i) = v;
-  return cmd;
-}
 
 int BackLinksTo(const cCharaBase& target, const cCharaBase& holder, int slot) {
   int n = 0;
