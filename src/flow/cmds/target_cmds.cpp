@@ -66,7 +66,8 @@ cCharaBase* FindTarget(cCharaBase& c, const cFlowCmd& cmd) {
     case TGT_BY_ID:
       if (!all) return f.First(groups.At(group));
       for (int g = 0; g < kGroups && g < static_cast<int>(groups.size()); ++g)
-        if (!groups[g].empty()) return f.First(groups[g]);
+        if (!groups[g].empty())
+          if (cCharaBase* r = f.First(groups[g])) return r;
       return nullptr;
     case TGT_PARENT: return c.m_pParent;
     case TGT_NEWEST_CHILD:

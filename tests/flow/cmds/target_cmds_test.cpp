@@ -69,13 +69,17 @@ TEST(TargetCmds, ChoicesFillTheSlot) {
   MakeChild(child1, actor);
   MakeChild(child2, actor);
   actor.m_Targets.At(3) = &other;
+  other.m_nKey = 9;  // the search leaves out by key
+  w.m_mode.m_CharaGroups.At(1).push_back(&actor);
   w.m_mode.m_CharaGroups.At(4).push_back(&other);
   const struct {
-    int choice, group;
+    int choice, group, all;
     cCharaBase* expect;
-  } cases[] = {{1, 0, &actor}, {3, 4, &other}, {4, 0, &parent}, {5, 0, &child2}, {10, 0, &other}, {11, 0, nullptr}};
+  } cases[] = {{1, 0, 0, &actor},  {3, 4, 0, &other}, {3, 1, 0, nullptr},     {3, 0, 1, &other},
+               {4, 0, 0, &parent}, {5, 0, 0, &child2}, {10, 0, 0, &other}, {11, 0, 0, nullptr}};
   for (const auto& t : cases) {
-    cFlowCmd cmd = Cmd(21, {{0, 0}, {1, t.choice}, {2, t.group}});
+    // The acting character is left out of every search.
+    cFlowCmd cmd = Cmd(21, {{0, 0}, {1, t.choice}, {2, t.group}, {3, t.all}, {5, 1}});
     CmdSetTarget(actor, cmd);
     EXPECT_EQ(actor.m_Targets.At(0), t.expect) << t.choice;
   }
