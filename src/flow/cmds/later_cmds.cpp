@@ -22,18 +22,6 @@ void ResetNotYetLog() {
   for (std::atomic<bool>& f : g_Logged) f = false;
 }
 
-int CmdFlowOp(cCharaBase&, cCmdRun&) { return CmdNotYet(CMD_FLOW_OP, 0); }                     // "フローの操作"
-int CmdStageClear(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_STAGE_CLEAR, 1); }                // "ステージクリア"
-int CmdGameWait(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_GAME_WAIT, 0); }                  // "ゲームウエイト"
-int CmdMessage(cCharaBase&, cFlowCmd&, int) { return CmdNotYet(CMD_MESSAGE, 0); }              // "メッセージ"
-int CmdWarp(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_WARP, 0); }                      // "ワープ"
-int CmdSetTarget(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_SET_TARGET, 0); }                 // "ターゲットの設定"
-int CmdStatusOp2(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_STATUS_OP2, 0); }                 // "ステータスの操作2"
-int CmdVanish(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_VANISH, 0); }                    // "消滅"
-int CmdGetItem(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_GET_ITEM, 0); }                   // "アイテムの取得"
-int CmdChangeGraphic(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_CHANGE_GRAPHIC, 0); }             // "グラフィックの変更"
-int CmdChangeAnimeSet(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_CHANGE_ANIME_SET, 0); }            // "基本アニメセットの変更"
-int CmdRunAnime(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_ANIME, 0); }                  // "アニメの実行"
 int CmdRunEffect(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_EFFECT, 0); }                 // "エフェクトの実行"
 int CmdRunCharaEffect(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_CHARA_EFFECT, 0); }            // "キャラエフェクトの実行"
 int CmdRunScreenEffect(cCharaBase&, cFlowCmd&) { return CmdNotYet(CMD_RUN_SCR_EFFECT, 0); }           // "画面エフェクトの実行"

@@ -3,28 +3,13 @@
 
 #include "data/flow/flow.h"
 #include "data/project/system_data.h"
+#include "flow/cmds/target_link.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/chara_flows.h"
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
 
 namespace {
-// Puts target into the holder's slot, keeping the back-links of the old and the new
-// target in step with it.
-void SetTargetSlot(cCharaBase& holder, int slot, cCharaBase* target) {
-  cCharaBase*& cur = holder.m_Targets.At(slot);
-  const CHARALINK link{&holder, slot};
-  if (cur == target) return;
-  if (cur) {
-    auto& v = cur->m_BackLinks;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const CHARALINK& l) { return SameLink(l, link); }), v.end());
-  }
-  cur = target;
-  if (target && std::none_of(target->m_BackLinks.begin(), target->m_BackLinks.end(),
-                             [&](const CHARALINK& l) { return SameLink(l, link); }))
-    target->m_BackLinks.push_back(link);
-}
-
 // The start conditions and the key sequence of the flow.
 bool FlowMayStart(cCharaBase& chara, cFlowRun& run) {
   return g_pModeStage->CheckFlowConditions(chara, run) && chara.CheckKeyConds(run);
@@ -67,9 +52,9 @@ void cCharaBase::StartFlowsByTrigger(int8_t trigger, cCharaBase* other, int8_t g
     if (flow->m_cHitTarget && other) {
       const int slot = flow->m_cHitTargetSlot;
       cCharaBase* saved = m_Targets.At(slot);
-      SetTargetSlot(*this, slot, other);
+      LinkTarget(*this, slot, other, true);
       if (!FlowMayStart(*this, run)) {
-        SetTargetSlot(*this, slot, saved);
+        LinkTarget(*this, slot, saved, true);
         continue;
       }
     } else if (!FlowMayStart(*this, run)) {

@@ -43,7 +43,7 @@ TEST(ExecCmd, CommandsOfLaterKindsEndAtOnceAndAreLoggedOnce) {
   ASSERT_EQ(1, OpenLog("Report_Game.txt"));
   ResetNotYetLog();
   HeroStage stage;
-  for (int kind : {CMD_STATUS_OP2, CMD_STATUS_OP2, CMD_MESSAGE}) {
+  for (int kind : {CMD_RUN_EFFECT, CMD_RUN_EFFECT, CMD_SHOW_PICTURE}) {
     cFlowCmd cmd = FlowCmd(kind);
     cCmdRun run;
     run.m_pCmd = &cmd;
@@ -53,6 +53,6 @@ TEST(ExecCmd, CommandsOfLaterKindsEndAtOnceAndAreLoggedOnce) {
   }
   const std::string log = testing_support::ReadFileBytes(dir.path() + "/Report_Game.txt");
   EXPECT_EQ(log,
-            "flow command 23 is not built yet: it does nothing\r\n"
-            "flow command 19 is not built yet: it does nothing\r\n");
+            "flow command 29 is not built yet: it does nothing\r\n"
+            "flow command 32 is not built yet: it does nothing\r\n");
 }

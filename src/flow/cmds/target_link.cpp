@@ -1,0 +1,64 @@
+#include "flow/cmds/target_link.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "stage/chara/chara_base.h"
+#include "stage/mode/mode_stage.h"
+#include "stage/shot/shot.h"
+
+namespace {
+constexpr int kVanishDepthLimit = 1000;
+}  // namespace
+
+void LinkTarget(cCharaBase& holder, int slot, cCharaBase* target, bool bSetWhenNone) {
+  if (!target && !bSetWhenNone) return;
+  cCharaBase*& cur = holder.m_Targets.At(slot);
+  const CHARALINK link{&holder, slot};
+  auto same = [&](const CHARALINK& l) { return SameLink(l, link); };
+  if (cur) {
+    auto& v = cur->m_BackLinks;
+    v.erase(std::remove_if(v.begin(), v.end(), same), v.end());
+    cur = nullptr;
+  }
+  if (!target) return;
+  cur = target;
+  if (std::none_of(target->m_BackLinks.begin(), target->m_BackLinks.end(), same)) target->m_BackLinks.push_back(link);
+}
+
+void KillByCmd(cCharaBase& victim, const cCharaBase& actor) {
+  if (victim.m_nObjKind == OBJKIND_COMPUTER)
+    victim.m_bVanished = 1;
+  else if (victim.m_nObjKind == OBJKIND_PLAYER)
+    victim.m_nHP = 0;
+  if (&victim != &actor && g_pModeStage) g_pModeStage->m_bCheckHitPoints = 1;
+}
+
+void RemoveShotByCmd(cShot& shot) {
+  if (!g_pModeStage) return;
+  if (g_pModeStage->m_bGroupHitsStarted)
+    shot.m_bPendingRemoval = 1;
+  else
+    RemoveShotAt(g_pModeStage->m_Shots, &shot);
+}
+
+void RemoveOwnedObjects(cCharaBase& chara) {
+  // Taken first: a removed shot lets go of its links to chara as it goes.
+  std::vector<cShot*> owned;
+  for (const SHOTLINK& l : chara.m_ShotLinks)
+    if (l.nKind == 4 && l.pShot && l.pShot->m_bActive) owned.push_back(l.pShot);
+  for (cShot* s : owned) RemoveShotByCmd(*s);
+}
+
+void VanishLinkedRec(cCharaBase& chara, int depth, bool bShots) {
+  if (depth > kVanishDepthLimit) return;
+  std::vector<cCharaBase*> children;
+  for (const CHARALINK& l : chara.m_BackLinks)
+    if (l.nSlot == kParentLinkSlot && l.pHolder) children.push_back(l.pHolder);
+  for (cCharaBase* q : children) {
+    if (!q->m_bActive) continue;
+    if (bShots) RemoveOwnedObjects(*q);
+    VanishLinkedRec(*q, depth + 1, bShots);
+    KillByCmd(*q, chara);
+  }
+}
