@@ -103,4 +103,30 @@ TEST(StageShot, BothBackEndsDrawTheBlocksFromTheStagesChips) {
   EXPECT_GT(cells, 10) << "blocks compared";
 }
 
+// The hero walking right is drawn from the sheet that shares the picture of the left
+// facing one: Direct3D draws the frame in the same dots as DirectDraw, hero included.
+TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
+  const std::string game = tool_test::PristineSample();
+  const std::string base = "/tmp/stage_shot_hero_" + std::to_string(::getpid());
+  const std::string input = base + ".input";
+  if (FILE* f = std::fopen(input.c_str(), "w")) {
+    std::fputs("0 RIGHT\n", f);
+    std::fclose(f);
+  }
+  std::vector<std::vector<uint32_t>> shots;
+  for (const char* backEnd : {"", "--d3d"}) {
+    const std::string png = base + (*backEnd ? "_d3d.png" : "_dd.png");
+    const auto run = tool_test::RunTool("headless", {game, "--frames", "241", "--input", input, "--shot", "240:" + png,
+                                                     *backEnd ? backEnd : "--digest"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    shots.push_back(ReadPng(png));
+    std::remove(png.c_str());
+    ASSERT_EQ(shots.back().size(), static_cast<size_t>(kW) * kH) << backEnd;
+  }
+  std::remove(input.c_str());
+  int differ = 0;
+  for (size_t i = 0; i < shots[0].size(); ++i) differ += shots[0][i] != shots[1][i];
+  EXPECT_EQ(differ, 0) << "dots that differ between the back ends";
+}
+
 }  // namespace

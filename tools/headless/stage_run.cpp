@@ -75,7 +75,8 @@ bool LoadStageFile(const std::string& name) {
 }
 
 // The drawing layer as start-up opens it: 640 x 480 in a window, 32 bits, the fixed
-// picture slots, the palette of slot 0 and its transparent colour.
+// picture slots (with Direct3D the sharing slots linked to the slots they draw from),
+// the palette of slot 0 and its transparent colour.
 bool OpenDrawing(bool d3d) {
   plat::ForceHeadless(1);
   plat::gfx::SetDesktopDepth(32);
@@ -84,6 +85,7 @@ bool OpenDrawing(bool d3d) {
     std::fprintf(stderr, "headless: the drawing layer did not start\n");
     return false;
   }
+  if (d3d) SetSharedSlots();
   if (!DDLoadPaletteFromFile(g_Palette, g_BmpDefs[0].szFile) || !DDSetTransmit(g_BmpDefs[0].szFile)) {
     std::fprintf(stderr, "headless: cannot read the palette picture %s\n", g_BmpDefs[0].szFile);
     return false;
