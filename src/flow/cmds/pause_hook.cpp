@@ -1,18 +1,31 @@
-// Until the pause loop takes wait requests (cPauseWait::Set and the pause thread), a
-// request is only recorded and the command goes on at once.
 #include "flow/cmds/pause_hook.h"
 
+#include "foundation/globals.h"
+#include "foundation/request.h"
+#include "platform/win/window.h"
 #include "stage/mode/mode_stage.h"
+#include "stage/mode/pause_wait.h"
 
 namespace {
 int g_nWaits = 0;
 PAUSEWAITREQUEST g_Last;
+bool g_bRecordOnly = false;
 }  // namespace
 
 void WaitInPauseLoop(const PAUSEWAITREQUEST& request) {
   ++g_nWaits;
   g_Last = request;
-  if (g_pModeStage) g_pModeStage->m_PauseWait.m_nCount = 0;
+  cModeStage* mode = g_pModeStage;
+  if (!mode) return;
+  if (g_bRecordOnly) {
+    mode->m_PauseWait.m_nCount = 0;
+    return;
+  }
+  mode->m_PauseWait.Set(request.nMode == 1 ? PAUSEWAIT_MESSAGE : PAUSEWAIT_GAME, request.bButton,
+                        request.nDuration, request.bNoDelay);
+  // A close during the wait ends it; the close is asked for again so that it goes on.
+  if (!WaitInPauseLoop(*mode, request.bPostApp != 0) && mode->m_bQuit)
+    PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
 }
 
 int PauseWaitCount() { return g_nWaits; }
@@ -20,4 +33,5 @@ const PAUSEWAITREQUEST& LastPauseWait() { return g_Last; }
 void ResetPauseWaits() {
   g_nWaits = 0;
   g_Last = PAUSEWAITREQUEST();
+  g_bRecordOnly = true;
 }

@@ -17,4 +17,6 @@ void WaitInPauseLoop(const PAUSEWAITREQUEST& request);
 // The requests of the waits run since the last reset, newest last (tests).
 int PauseWaitCount();
 const PAUSEWAITREQUEST& LastPauseWait();
+// Tests: forgets the recorded requests; from then on a wait is only recorded and the
+// command goes on at once.
 void ResetPauseWaits();
