@@ -19,24 +19,13 @@
 #include "foundation/globals.h"
 #include "foundation/path.h"
 #include "platform/gfx/bmp.h"
+#include "tools/shot_files.h"
 #include "tools/tool_run.h"
 
 namespace {
 
 constexpr int kW = 640, kH = 480;
 constexpr int kShotFrame = 420;
-
-std::vector<uint32_t> ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint32_t> pixels;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-  image.format = PNG_FORMAT_BGRA;
-  pixels.resize(static_cast<size_t>(image.width) * image.height);
-  if (image.width != kW || image.height != kH || !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-    pixels.clear();
-  return pixels;
-}
 
 struct Pictures {
   cStageData stage;
@@ -45,18 +34,14 @@ struct Pictures {
 };
 
 void LoadPictures(const std::string& game, Pictures& p) {
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof(cwd)) || chdir(game.c_str()) != 0) return;
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
-  const std::string file = FindNumberedFileStr("data\\stgz\\c01-1.stgz", "stgz");
-  p.ok = !file.empty() && p.stage.LoadFile(file.c_str()) && p.stage.m_BackLayers.size() == 2 &&
-         plat::gfx::LoadBmpFile("bmp\\StatusWindow.bmp", p.status) &&
-         plat::gfx::LoadBmpFile(p.stage.m_BackLayers[0].m_strPicture.c_str(), p.sky) &&
-         plat::gfx::LoadBmpFile(p.stage.m_BackLayers[1].m_strPicture.c_str(), p.hills) &&
-         plat::gfx::LoadBmpFile("bmp\\plt\\Palette.bmp", p.palette);
-  EXPECT_EQ(chdir(cwd), 0);
+  EXPECT_TRUE(tool_test::InGameFolder(game, [&] {
+    const std::string file = FindNumberedFileStr("data\\stgz\\c01-1.stgz", "stgz");
+    p.ok = !file.empty() && p.stage.LoadFile(file.c_str()) && p.stage.m_BackLayers.size() == 2 &&
+           plat::gfx::LoadBmpFile("bmp\\StatusWindow.bmp", p.status) &&
+           plat::gfx::LoadBmpFile(p.stage.m_BackLayers[0].m_strPicture.c_str(), p.sky) &&
+           plat::gfx::LoadBmpFile(p.stage.m_BackLayers[1].m_strPicture.c_str(), p.hills) &&
+           plat::gfx::LoadBmpFile("bmp\\plt\\Palette.bmp", p.palette);
+  }));
 }
 
 // The camera of frame k from the runner's line "frame k ... camera X Y".
@@ -95,7 +80,7 @@ TEST(StageDrawRef, BackgroundsScrollByTheirFactorsUnderTheStatusWindow) {
                                                      "--shot", std::to_string(kShotFrame) + ":" + png,
                                                      *backEnd ? backEnd : "--digest"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::vector<uint32_t> shot = ReadPng(png);
+    const std::vector<uint32_t> shot = tool_test::ReadShot(png);
     std::remove(png.c_str());
     ASSERT_EQ(shot.size(), static_cast<size_t>(kW) * kH) << backEnd;
     double cx = 0, cy = 0;

@@ -17,24 +17,12 @@
 #include "foundation/globals.h"
 #include "foundation/path.h"
 #include "platform/gfx/bmp.h"
+#include "tools/shot_files.h"
 #include "tools/tool_run.h"
 
 namespace {
 
 constexpr int kW = 640, kH = 480;
-
-std::vector<uint32_t> ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint32_t> pixels;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-  image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in a little-endian word
-  pixels.resize(static_cast<size_t>(image.width) * image.height);
-  if (image.width != kW || image.height != kH ||
-      !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-    pixels.clear();
-  return pixels;
-}
 
 struct Reference {
   cStageData stage;
@@ -43,15 +31,11 @@ struct Reference {
 };
 
 void LoadReference(const std::string& game, Reference& r) {
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof(cwd)) || chdir(game.c_str()) != 0) return;
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
-  const std::string file = FindNumberedFileStr("data\\stgz\\c01-1.stgz", "stgz");
-  r.ok = !file.empty() && r.stage.LoadFile(file.c_str()) && plat::gfx::LoadBmpFile("bmp\\Block.bmp", r.blocks) &&
-         plat::gfx::LoadBmpFile("bmp\\plt\\Palette.bmp", r.palette);
-  EXPECT_EQ(chdir(cwd), 0);
+  EXPECT_TRUE(tool_test::InGameFolder(game, [&] {
+    const std::string file = FindNumberedFileStr("data\\stgz\\c01-1.stgz", "stgz");
+    r.ok = !file.empty() && r.stage.LoadFile(file.c_str()) && plat::gfx::LoadBmpFile("bmp\\Block.bmp", r.blocks) &&
+           plat::gfx::LoadBmpFile("bmp\\plt\\Palette.bmp", r.palette);
+  }));
 }
 
 // Cells (stage blocks) next to a placed character or item may be covered by it.
@@ -78,7 +62,7 @@ TEST(StageShot, BothBackEndsDrawTheBlocksFromTheStagesChips) {
     const auto run = tool_test::RunTool(
         "headless", {game, "--frames", "121", "--shot", "120:" + png, *backEnd ? backEnd : "--digest"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    shots.push_back(ReadPng(png));
+    shots.push_back(tool_test::ReadShot(png));
     std::remove(png.c_str());
     ASSERT_EQ(shots.back().size(), static_cast<size_t>(kW) * kH) << backEnd;
   }
@@ -119,7 +103,7 @@ TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
     const auto run = tool_test::RunTool("headless", {game, "--frames", "241", "--input", input, "--shot", "240:" + png,
                                                      *backEnd ? backEnd : "--digest"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    shots.push_back(ReadPng(png));
+    shots.push_back(tool_test::ReadShot(png));
     std::remove(png.c_str());
     ASSERT_EQ(shots.back().size(), static_cast<size_t>(kW) * kH) << backEnd;
   }

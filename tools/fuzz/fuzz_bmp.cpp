@@ -15,6 +15,7 @@
 
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/pixel.h"
+#include "fuzz_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -98,13 +99,7 @@ void WriteSeeds(const fs::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  for (int i = 1; i < *argc; ++i) {
-    const char* flag = "-write_seeds=";
-    if (std::strncmp((*argv)[i], flag, std::strlen(flag)) == 0) {
-      WriteSeeds((*argv)[i] + std::strlen(flag));
-      std::exit(0);
-    }
-  }
+  WriteSeedsWhenAsked(*argc, *argv, [](const char* dir) { WriteSeeds(dir); });
   return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 // Makes a new empty file in /tmp whose name starts with `prefix` and returns its path.
@@ -22,4 +24,17 @@ inline bool PutFuzzFile(const std::string& path, const uint8_t* data, size_t siz
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   return true;
+}
+
+// With the flag -write_seeds=DIR among the arguments: writes the target's seeds into
+// DIR and ends the program.
+template <class F>
+void WriteSeedsWhenAsked(int argc, char** argv, F write) {
+  const char* flag = "-write_seeds=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+      write(argv[i] + std::strlen(flag));
+      std::exit(0);
+    }
+  }
 }

@@ -16,6 +16,7 @@
 #include "platform/snd/mixer.h"
 #include "platform/snd/snd_support.h"
 #include "platform/snd/wave.h"
+#include "fuzz_file.h"
 
 namespace {
 using namespace snd_support;
@@ -34,13 +35,7 @@ void WriteSeeds(const std::filesystem::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  for (int i = 1; i < *argc; ++i) {
-    const char* flag = "-write_seeds=";
-    if (std::strncmp((*argv)[i], flag, std::strlen(flag)) == 0) {
-      WriteSeeds((*argv)[i] + std::strlen(flag));
-      std::exit(0);
-    }
-  }
+  WriteSeedsWhenAsked(*argc, *argv, [](const char* dir) { WriteSeeds(dir); });
   return 0;
 }
 
