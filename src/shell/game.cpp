@@ -12,6 +12,7 @@
 #include "foundation/frame_timing.h"
 #include "foundation/log.h"
 #include "platform/win/clock.h"
+#include "shell/front/front_modes.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
 #include "stage/input/input.h"
@@ -25,6 +26,16 @@ namespace {
 
 cMode* MakeMode(int mode) {
   switch (mode) {
+    case GAMEMODE_TITLE:
+      return NewTitleMode();
+    case GAMEMODE_WORLDMAP:
+      return NewWorldMapMode();
+    case GAMEMODE_SAVEMENU:
+      return NewSaveMenuMode();
+    case GAMEMODE_STAGESELECT:
+      return NewStageSelectMode();
+    case GAMEMODE_OPTION:
+      return NewOptionMode();
     case GAMEMODE_STAGE:
       return new (std::nothrow) cModeStage;
     default:
