@@ -65,6 +65,14 @@ class cGame {
   int m_nFps = 60;
   int m_nFadeSpeed = 10;
   int m_nCurMusic = 0;
+
+  // --- title and the menu frame (F) ---
+
+  // --- save menu and options (S) ---
+
+  // --- world map and stage select (W) ---
+
+  // --- rankings (R) ---
 };
 
 extern cGame g_Game;
