@@ -32,10 +32,11 @@ std::vector<uint32_t> Pixels(const std::string& file) {
 
 // Runs the player in game without a stage file; its frame 60 (the fade-in from black is
 // over, the cursor on the first entry) is written under dir.  The exit status.
-int RunTitle(const tool_test::SampleCopy& game, const std::string& dir) {
+// input: a scripted input file, or "".
+int RunTitle(const tool_test::SampleCopy& game, const std::string& dir, const std::string& input = "") {
   const tool_test::Run run = tool_test::RunCommand(
-      "mkdir -p '" + dir + "' && cd '" + game.path() +
-      "' && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=61 PLAYER_SHOT_FRAME=60 "
+      "mkdir -p '" + dir + "' && cd '" + game.path() + "' && env " +
+      (input.empty() ? std::string() : "PLAYER_INPUT='" + input + "' ") + "PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=61 PLAYER_SHOT_FRAME=60 "
       "PLAYER_SHOT_DIR='" + dir + "' PLAYER_LOCK_DIR='" + dir + "' timeout -s KILL 60 '" +
       tool_test::ToolPath("player") + "' 2>/dev/null");
   return run.status;
@@ -99,6 +100,27 @@ TEST(TitleShot, ThePictureMenuShowsTheGameModeRows) {
   const uint32_t cursor = shot[static_cast<size_t>(240 + 16) * kW + 160 + 10];
   const std::vector<uint32_t> title = Pixels(game / "bmp/Title.bmp");
   EXPECT_NE(cursor, title[static_cast<size_t>(240 + 16) * kW + 160 + 10]) << "the cursor at (160, 240)";
+}
+
+// Down and button 1 choose the continue entry: the list of the first ten save slots,
+// 320 x 160 at (160, 160) in a one-dot frame, covers the title picture, and nothing else
+// does.
+TEST(TitleShot, ContinueShowsTheSaveSlotList) {
+  tool_test::SampleCopy game;
+  testing_support::WriteFileBytes(game / "list.input", "0 -\n40 DOWN\n42 -\n44 Z\n46 -\n");
+  ASSERT_EQ(RunTitle(game, game / "shots", game / "list.input"), 0);
+  const std::vector<uint32_t> shot = Pixels(game / "shots/shot_60.bmp");
+  const std::vector<uint32_t> title = Pixels(game / "bmp/Title.bmp");
+  ASSERT_EQ(shot.size(), title.size());
+  int outside = 0, covered = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const size_t at = static_cast<size_t>(y) * kW + x;
+      const bool inList = x >= 159 && x < 481 && y >= 159 && y < 321;  // with the box frame
+      (inList ? covered : outside) += shot[at] == title[at] ? 0 : 1;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(covered, 320 * 160 / 2);
 }
 
 }  // namespace
