@@ -68,6 +68,16 @@ TEST_F(Title, ShowsTheShownEntriesWithTheCursorOnTheLastAction) {
   }
 }
 
+TEST_F(Title, AsksForItsTuneUnlessItAlreadyPlays) {
+  g_SystemData.m_BgmRows.assign({1, 2, 2, 2});
+  for (int i = 0; i < 2; ++i) {
+    cModeTitle title;
+    Frame(title);
+  }
+  EXPECT_EQ(MusicSlots(), std::vector<int>{0}) << "back from the options the tune goes on";
+  EXPECT_EQ(g_Game.m_nCurMusic, 1);
+}
+
 TEST_F(Title, EachEntryStartsItsGame) {
   struct Case {
     const char* name;
