@@ -116,14 +116,15 @@ TEST_F(GameFrame, ObjectThatCannotBeMadeIsNotRunAndCloses) {
   EXPECT_EQ(window.CountCloses(), 1);
 }
 
-TEST_F(GameFrame, WithoutFrontEndScreensTheGameKeepsRunning) {
+TEST_F(GameFrame, TheProgramsMakerMakesTheTitleAndStagePlay) {
   SetModeMaker(nullptr);  // the program's own maker
   g_Game.ChangeMode(GAMEMODE_TITLE);
-  EXPECT_EQ(g_Game.m_pTitle, nullptr);
+  EXPECT_NE(g_Game.m_pTitle, nullptr);
   EXPECT_EQ(window.CountCloses(), 0);
   g_Game.ChangeMode(GAMEMODE_STAGE);
   ASSERT_NE(g_Game.m_pStage, nullptr);
   EXPECT_EQ(g_pModeStage, g_Game.m_pStage);
+  EXPECT_EQ(g_Game.m_pTitle, nullptr);
   g_Game.ChangeMode(GAMEMODE_TITLE);
   EXPECT_EQ(g_Game.m_pStage, nullptr);
   EXPECT_EQ(g_pModeStage, nullptr);
