@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/fs/path.h"
+#include "platform/gfx/dib_rows.h"
 
 namespace plat::gfx {
 namespace {
@@ -30,41 +31,15 @@ bool Fail(std::string* error, const char* why) {
   return false;
 }
 
-// Scales a channel of `width` bits to 8 bits by repeating its bits.
-uint32_t ScaleChannel(uint32_t v, int width) {
-  if (width <= 0) return 0;
-  if (width >= 8) return (v >> (width - 8)) & 0xFF;
-  uint32_t out = 0;
-  int filled = 0;
-  while (filled < 8) {
-    out = (out << width) | v;
-    filled += width;
-  }
-  return (out >> (filled - 8)) & 0xFF;
-}
-
-struct Channel {
-  int shift = 0;
-  int width = 0;
-};
-
-Channel MaskChannel(uint32_t mask) {
-  Channel c;
-  if (!mask) return c;
-  while (!((mask >> c.shift) & 1)) ++c.shift;
-  while (c.shift + c.width < 32 && ((mask >> (c.shift + c.width)) & 1)) ++c.width;
-  return c;
-}
-
 bool Contiguous(uint32_t mask) {
   if (!mask) return true;
-  const Channel c = MaskChannel(mask);
+  const DibChannel c = MaskChannel(mask);
   const uint32_t rebuilt = (c.width >= 32 ? 0xFFFFFFFFu : ((1u << c.width) - 1)) << c.shift;
   return rebuilt == mask;
 }
 
 uint32_t Extract(uint32_t pixel, uint32_t mask) {
-  const Channel c = MaskChannel(mask);
+  const DibChannel c = MaskChannel(mask);
   return ScaleChannel((pixel & mask) >> c.shift, c.width);
 }
 
