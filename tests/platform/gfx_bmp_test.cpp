@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/bmp.h"
+#include "platform/gfx/dib_rows.h"
 #include "support/test_support.h"
 
 namespace {
@@ -225,6 +226,31 @@ TEST(GfxBmp, DecodesEveryVariantToTheExpectedPixels) {
     for (int y = 0; y < dib.height; ++y)
       for (int x = 0; x < dib.width; ++x)
         EXPECT_EQ(dib.ReadArgb(x, y), c.expected[y][x]) << "at " << x << "," << y;
+  }
+}
+
+// Whole rows read as the dots read one by one, from any first dot; besides every variant
+// above, channels of 4 and of 10 bits.
+TEST(GfxBmp, RowsReadAsTheirDotsDo) {
+  std::vector<Case> cases = Cases();
+  cases.push_back({"argb4444", File(LaterHeader(108, 3, 1, 16, 0x0F00, 0x00F0, 0x000F, 0xF000), "",
+                                    Rows({Words({0x8F21, 0x0ABC, 0xF00F}, 2)})),
+                   16, {}});
+  cases.push_back({"rgb10", File(LaterHeader(124, 2, 2, 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0), "",
+                                 Rows({Words({0x3FF00001, 0x000FFFFF}, 4), Words({0x12345678, 0xC0000000}, 4)})),
+                   32, {}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DibImage dib;
+    ASSERT_TRUE(plat::gfx::DecodeBmp(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), dib));
+    const plat::gfx::DibRowReader rows(dib);
+    for (int y = 0; y < dib.height; ++y)
+      for (int x0 = 0; x0 < dib.width; ++x0) {
+        std::vector<uint32_t> line(static_cast<size_t>(dib.width - x0) + 1, 0x12345678u);
+        rows.Read(y, x0, dib.width - x0, line.data());
+        for (int x = x0; x < dib.width; ++x) EXPECT_EQ(line[x - x0], dib.ReadArgb(x, y)) << "at " << x << "," << y;
+        EXPECT_EQ(line.back(), 0x12345678u) << "nothing past the dots asked for";
+      }
   }
 }
 

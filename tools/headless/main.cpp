@@ -3,7 +3,7 @@
 // of the simulation state and the random draws so far.
 //
 //   headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S]
-//                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d]
+//                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 16|32]
 //
 // DIR is the game folder.  SCRIPT is an input script (platform/input/scripted.h); FILE
 // a replay file, played back as the replay mode plays it (the attempt restarts when
@@ -17,7 +17,8 @@
 // step with its recording or playback, the drawing).  The line of a frame holds a
 // hash of the simulation state (input, mode state, hero, camera, characters, items,
 // random generator) and the hero's position and the camera for reading.  --d3d draws
-// with the Direct3D back end instead of DirectDraw (32 bits, a window).
+// with the Direct3D back end instead of DirectDraw; --bpp gives the desktop depth the
+// window draws at (32 unless told).
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,12 +79,13 @@ struct Options {
   std::vector<Shot> shots;
   bool digest = false;
   bool d3d = false;
+  int bpp = 32;
 };
 
 int Usage() {
   std::fprintf(stderr,
                "usage: headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S]\n"
-               "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d]\n");
+               "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 16|32]\n");
   return 2;
 }
 
@@ -106,6 +108,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.digest = true;
     } else if (a == "--d3d") {
       o.d3d = true;
+    } else if (a == "--bpp" && hasValue && (std::strcmp(argv[i + 1], "16") == 0 || std::strcmp(argv[i + 1], "32") == 0)) {
+      o.bpp = std::atoi(argv[++i]);
     } else if (a == "--frames" && hasValue && ParseInt(argv[i + 1], 0, 100000000, v)) {
       o.frames = static_cast<int>(v);
       ++i;
@@ -217,7 +221,7 @@ int main(int argc, char** argv) {
     if (!LoadLiveStage()) return 1;
     if (o.frames < 0) o.frames = 60;
   }
-  if (!OpenDrawing(o.d3d)) return 1;
+  if (!OpenDrawing(o.d3d, o.bpp)) return 1;
   // The scripted source answers every key and joystick question (in playback too, so
   // that a stray device of the machine cannot reach the run).
   plat::input::InstallScript(&script);

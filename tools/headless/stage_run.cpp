@@ -74,13 +74,13 @@ bool LoadStageFile(const std::string& name) {
   return true;
 }
 
-// The drawing layer as start-up opens it: 640 x 480 in a window, 32 bits, the fixed
+// The drawing layer as start-up opens it: 640 x 480 in a window at the desktop's depth, the fixed
 // picture slots (with Direct3D the sharing slots linked to the slots they draw from),
 // the palette of slot 0 and its transparent colour.
-bool OpenDrawing(bool d3d) {
+bool OpenDrawing(bool d3d, int bpp) {
   plat::ForceHeadless(1);
-  plat::gfx::SetDesktopDepth(32);
-  if (!DDInit(d3d ? 1 : 0, nullptr, kScreenW, kScreenH, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_BmpDefs,
+  plat::gfx::SetDesktopDepth(bpp);
+  if (!DDInit(d3d ? 1 : 0, nullptr, kScreenW, kScreenH, bpp, 0, 1, 1, 60, 0, g_SurfaceTable, g_BmpDefs,
               kSurfaceSlots)) {
     std::fprintf(stderr, "headless: the drawing layer did not start\n");
     return false;

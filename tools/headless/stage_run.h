@@ -19,7 +19,8 @@ std::string ChooseStage();
 // Loads the stage file (a project path) into the play record and its pristine copy.
 bool LoadStageFile(const std::string& name);
 bool LoadLiveStage();
-bool OpenDrawing(bool d3d);
+// bpp is the desktop depth the window takes (16 or 32).
+bool OpenDrawing(bool d3d, int bpp = 32);
 // Shows the back buffer and returns the presented frame (0xAARRGGBB, opaque).
 std::vector<uint32_t> PresentFrame();
 // The stage-play mode entered as from the world map, for a stage file played as the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/fs/path.h"
+#include "platform/gfx/dib_rows.h"
 
 namespace plat::gfx {
 namespace {
@@ -30,41 +31,15 @@ bool Fail(std::string* error, const char* why) {
   return false;
 }
 
-// Scales a channel of `width` bits to 8 bits by repeating its bits.
-uint32_t ScaleChannel(uint32_t v, int width) {
-  if (width <= 0) return 0;
-  if (width >= 8) return (v >> (width - 8)) & 0xFF;
-  uint32_t out = 0;
-  int filled = 0;
-  while (filled < 8) {
-    out = (out << width) | v;
-    filled += width;
-  }
-  return (out >> (filled - 8)) & 0xFF;
-}
-
-struct Channel {
-  int shift = 0;
-  int width = 0;
-};
-
-Channel MaskChannel(uint32_t mask) {
-  Channel c;
-  if (!mask) return c;
-  while (!((mask >> c.shift) & 1)) ++c.shift;
-  while (c.shift + c.width < 32 && ((mask >> (c.shift + c.width)) & 1)) ++c.width;
-  return c;
-}
-
 bool Contiguous(uint32_t mask) {
   if (!mask) return true;
-  const Channel c = MaskChannel(mask);
+  const DibChannel c = MaskChannel(mask);
   const uint32_t rebuilt = (c.width >= 32 ? 0xFFFFFFFFu : ((1u << c.width) - 1)) << c.shift;
   return rebuilt == mask;
 }
 
 uint32_t Extract(uint32_t pixel, uint32_t mask) {
-  const Channel c = MaskChannel(mask);
+  const DibChannel c = MaskChannel(mask);
   return ScaleChannel((pixel & mask) >> c.shift, c.width);
 }
 
@@ -261,19 +236,23 @@ bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* err
 
   const size_t pixelStart = (offBits >= afterHeader && offBits < size) ? offBits : afterHeader;
   if (pixelStart > size) return Fail(error, "no pixel data");
-  out.bits.assign(blockBytes, 0);
   if (rle) {
+    out.bits.assign(blockBytes, 0);
     if (!DecodeRle(data + pixelStart, size - pixelStart, compression == kBiRle4, out))
       return Fail(error, "bad RLE data");
     return true;
   }
   if (size - pixelStart < blockBytes) return Fail(error, "pixel data truncated");
+  // The rows are taken as they are, written once.
+  const uint8_t* pixels = data + pixelStart;
   if (topDown) {
-    for (int y = 0; y < out.height; ++y)
-      std::memcpy(out.bits.data() + static_cast<size_t>(out.height - 1 - y) * out.stride,
-                  data + pixelStart + static_cast<size_t>(y) * out.stride, static_cast<size_t>(out.stride));
+    out.bits.reserve(blockBytes);
+    for (int y = out.height - 1; y >= 0; --y) {
+      const uint8_t* row = pixels + static_cast<size_t>(y) * out.stride;
+      out.bits.insert(out.bits.end(), row, row + out.stride);
+    }
   } else {
-    std::memcpy(out.bits.data(), data + pixelStart, blockBytes);
+    out.bits.assign(pixels, pixels + blockBytes);
   }
   return true;
 }
@@ -282,12 +261,23 @@ bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error
   out = DibImage{};
   FILE* f = plat::fs::OpenFile(projectPath, "rb");
   if (!f) return Fail(error, "cannot open the file");
+  // The whole file in one read where its size is known; whatever follows (a file that
+  // grew meanwhile) in pieces.
+  constexpr size_t kMaxFile = kMaxBytes + (size_t{1} << 20);
   std::vector<uint8_t> bytes;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long end = std::ftell(f);
+    std::rewind(f);
+    if (end > 0 && static_cast<size_t>(end) <= kMaxFile) {
+      bytes.resize(static_cast<size_t>(end));
+      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    }
+  }
   uint8_t buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
     bytes.insert(bytes.end(), buf, buf + n);
-    if (bytes.size() > kMaxBytes + (size_t{1} << 20)) {
+    if (bytes.size() > kMaxFile) {
       std::fclose(f);
       return Fail(error, "file too large");
     }

@@ -1,5 +1,4 @@
 // The pause thread's frame loop and the hand-over to it.
-#include "audio/main_window_stub.h"
 #include "foundation/globals.h"
 #include "foundation/request.h"
 #include "foundation/thread.h"
@@ -19,11 +18,6 @@ namespace {
 
 constexpr int kSoundDecide = 1;
 constexpr int kSoundMessageEnd = 12;
-
-// The main window's close while a wait runs: the stage ends and asks to close again.
-void QuitStage() {
-  if (g_pModeStage) g_pModeStage->m_bQuit = 1;
-}
 
 // The copy of the input objects the loop reads: the global states, with input 0
 // starting without history, direction or buttons.
@@ -138,7 +132,6 @@ unsigned PauseProc(void* arg) {
 }
 
 int WaitInPauseLoop(cModeStage& mode, bool postApp) {
-  SetStageCloseHook(QuitStage);
   if (!thPause.Start(PauseProc, &mode)) return 0;
   const HANDLE h = thPause.m_hThread.load();
   if (postApp) {

@@ -1,10 +1,10 @@
 // The modal wait: its delay, its button and duration rules, the pause thread's frame
 // loop over the still stage, and the ends the program's close gives it.
-#include "audio/main_window_stub.h"
 #include "audio/wave_sound.h"
 #include "foundation/thread.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgqueue.h"
+#include "shell/main_window/main_window.h"
 #include "stage/end/end_support.h"
 #include "stage/mode/pause_wait.h"
 
@@ -142,13 +142,14 @@ TEST_F(EndTest, AShutDownDuringAWaitEndsInOrder) {
   g_SystemData.m_nLifeScoreStep = 100;
   g_Progress.m_nLives = 3;
   cModeStage& m = Mode();
+  g_pModeStage = &m;  // the stage the window's close ends
   // The main thread: the main window, closed once the game thread waits in the pause
   // loop; it ends when the window is gone.
   static int quit;
   quit = 0;
   cThread mainThread;
   mainThread.Start([](void*) -> unsigned {
-    const HWND window = CreateHubWindow(MainWindowProc);
+    const HWND window = CreateHubWindow(MainWndProc);
     g_hWndMain = window;
     bool posted = false;
     const DWORD start = timeGetTime();
@@ -180,7 +181,7 @@ TEST_F(EndTest, AShutDownDuringAWaitEndsInOrder) {
   EXPECT_EQ(m.m_bQuit, 1);
   EXPECT_EQ(g_Progress.m_nLives, 4) << "the remaining notices were stopped";
   EXPECT_TRUE(m.m_Messages.empty());
-  SetStageCloseHook(nullptr);
+  g_pModeStage = nullptr;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/bmp.h"
+#include "platform/gfx/dib_rows.h"
 #include "platform/gfx/d3d/d3d9_raster.h"
 #include "platform/gfx/gdi/glyph.h"
 #include "platform/gfx/hooks.h"
@@ -185,11 +186,15 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   if (HRESULT hr = device->CreateTexture(width, height, 1, usage, format, pool, &made, nullptr)) return hr;
   const PixelView view = TexturePixels(made);  // new texels are transparent black
   const int w = std::min(view.width, dib.width), h = std::min(view.height, dib.height);
-  for (int y = 0; y < h; ++y)
+  const DibRowReader rows(dib);
+  std::vector<uint32_t> line(static_cast<size_t>(std::max(w, 0)));
+  for (int y = 0; y < h; ++y) {
+    rows.Read(y, 0, w, line.data());
     for (int x = 0; x < w; ++x) {
-      const uint32_t argb = dib.ReadArgb(x, y);
+      const uint32_t argb = line[x];
       view.Set(x, y, colorKey != 0 && argb == colorKey ? 0 : FromArgb(view.format, argb));
     }
+  }
   *texture = made;
   return D3D_OK;
 }

@@ -5,7 +5,9 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/gfx/dib_rows.h"
 #include "platform/gfx/hooks.h"
 #include "platform/text/sjis.h"
 
@@ -86,6 +88,7 @@ class SourceReader {
   int width() const { return m_width; }
   int height() const { return m_height; }
   const PixelView* view() const { return m_view; }
+  const plat::gfx::DibImage* dib() const { return m_dib; }
   uint32_t Argb(int x, int y) const {
     if (m_view) return plat::gfx::ToArgb(m_view->format, m_view->Get(x, y), m_palette);
     return m_dib->ReadArgb(x, y);
@@ -133,11 +136,72 @@ int SourceIndex(int i, int srcExtent, int dstExtent) {
   return static_cast<int>((static_cast<int64_t>(2 * i + 1) * s) / (2 * static_cast<int64_t>(d)));
 }
 
+// Copies from a picture: each source row read is converted once, to the destination's
+// pixels, and its dots are then placed where the extents send them.
+void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int y, int w, int h, int sx, int sy,
+                 int sw, int sh) {
+  const PixelView& out = writer.view();
+  struct Column {
+    int dx, sx;
+  };
+  std::vector<Column> columns;
+  columns.reserve(static_cast<size_t>(Abs(w)));
+  int lo = dib.width, hi = -1;
+  for (int i = 0; i < Abs(w); ++i) {
+    const int dx = w > 0 ? x + i : x - i;
+    if (dx < 0 || dx >= out.width) continue;
+    const int ii = SourceIndex(i, sw, w);
+    const int sxx = sw > 0 ? sx + ii : sx - ii;
+    if (sxx < 0 || sxx >= dib.width) continue;
+    columns.push_back(Column{dx, sxx});
+    lo = std::min(lo, sxx);
+    hi = std::max(hi, sxx);
+  }
+  if (columns.empty()) return;
+  for (Column& c : columns) c.sx -= lo;
+  const int n = hi - lo + 1;
+  plat::gfx::DibRowReader rows(dib);
+  std::vector<uint32_t> argb(static_cast<size_t>(n)), pixels(static_cast<size_t>(n));
+  const int bytes = plat::gfx::BytesPerPixel(out.format);
+  int converted = -1;
+  for (int j = 0; j < Abs(h); ++j) {
+    const int dy = h > 0 ? y + j : y - j;
+    if (dy < 0 || dy >= out.height) continue;
+    const int jj = SourceIndex(j, sh, h);
+    const int syy = sh > 0 ? sy + jj : sy - jj;
+    if (syy < 0 || syy >= dib.height) continue;
+    if (syy != converted) {
+      rows.Read(syy, lo, n, argb.data());
+      for (int k = 0; k < n; ++k) pixels[k] = writer.PixelOf(argb[k]);
+      converted = syy;
+    }
+    uint8_t* row = out.Row(dy);
+    switch (bytes) {
+      case 1:
+        for (const Column& c : columns) row[c.dx] = static_cast<uint8_t>(pixels[c.sx]);
+        break;
+      case 2:
+        for (const Column& c : columns) {
+          const uint16_t v = static_cast<uint16_t>(pixels[c.sx]);
+          std::memcpy(row + 2 * c.dx, &v, 2);
+        }
+        break;
+      default:
+        for (const Column& c : columns) std::memcpy(row + 4 * c.dx, &pixels[c.sx], 4);
+        break;
+    }
+  }
+}
+
 bool Copy(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
   if (!dst || !src || rop != SRCCOPY || dst->kind != PlatDC::Kind::View || !dst->view.bits) return false;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
   SourceReader reader(src);
   DestWriter writer(dst);
+  if (reader.dib()) {
+    CopyFromDib(writer, *reader.dib(), x, y, w, h, sx, sy, sw, sh);
+    return true;
+  }
   const PixelView& out = writer.view();
   // Raw copies between views of one format keep every bit.
   const PixelView* in = reader.view();
