@@ -38,7 +38,13 @@ void CalcDisplayPos(double& x, double& y, int width, int height, cCharaBase& cha
   const int hw = width >> 1, hh = height >> 1;
   switch (kind) {
     case 1: CentreOn(x, y, chara, sx, sy, hw, hh, offX, offY); return;
-    case 2: CentreOn(x, y, *g_Heroes.At(0), sx, sy, hw, hh, offX, offY); return;
+    case 2:
+      // Without a hero the bad index is reported and the thing goes to the centre.
+      if (const cCharaBase* hero = g_Heroes.At(0)) {
+        CentreOn(x, y, *hero, sx, sy, hw, hh, offX, offY);
+        return;
+      }
+      break;
     case 3:
       x = sx + blockX * 32 + offX;
       y = sy + blockY * 32 + offY;
@@ -47,11 +53,10 @@ void CalcDisplayPos(double& x, double& y, int width, int height, cCharaBase& cha
       x = (blockX + mode.m_ScrollX.m_nMargin) * 32 + offX;
       y = (blockY + mode.m_ScrollY.m_nMargin) * 32 + offY;
       return;
-    default:  // 0, and any kind the editor does not offer
-      x = sx + kViewHalfW - hw + offX;
-      y = sy + kViewHalfH - hh + offY;
-      return;
+    default: break;  // 0, and any kind the editor does not offer
   }
+  x = sx + kViewHalfW - hw + offX;
+  y = sy + kViewHalfH - hh + offY;
 }
 
 int CmdRunEffect(cCharaBase& chara, cFlowCmd& cmd) {

@@ -96,6 +96,10 @@ TEST_F(ShowCmdTest, ThingsArePlacedByPositionKind) {
     EXPECT_DOUBLE_EQ(x, c.x) << c.what;
     EXPECT_DOUBLE_EQ(y, c.y) << c.what;
   }
+  g_Heroes.clear();
+  double x = -1, y = -1;
+  CalcDisplayPos(x, y, 48, 48, m_chara, 2, 0, 0, 0, 0);
+  EXPECT_DOUBLE_EQ(x, 330 + 296) << "no hero: the view's centre";
 }
 
 TEST_F(ShowCmdTest, AnEffectIsScaledPlacedAndWaitsForItsFrames) {
