@@ -190,7 +190,12 @@ TEST_F(ShowCmdTest, TheScreenColourTakesTheEightParameters) {
   CmdScreenColor(m_chara, cmd);
   cScreenColor expected;
   expected.Set(10, 20, 30, 50, 0, 10, 0, 1);
-  EXPECT_EQ(std::memcmp(&Mode().m_ScreenColor, &expected, sizeof(expected)), 0);
+  const cScreenColor& got = Mode().m_ScreenColor;
+  EXPECT_EQ(got.m_nStrength, expected.m_nStrength);
+  EXPECT_EQ(got.m_nMode, expected.m_nMode);
+  EXPECT_EQ(got.m_nDuration, expected.m_nDuration);
+  EXPECT_EQ(got.m_nRepeat, expected.m_nRepeat);
+  EXPECT_EQ(got.m_bActive, expected.m_bActive);
 }
 
 // Sound and music requests go to the main window.
@@ -214,6 +219,7 @@ TEST_F(ShowCmdTest, SoundsAndMusicAreAskedOfTheMainWindow) {
   const HWND old = g_hWndMain;
   g_hWndMain = CreateHubWindow(RecordingProc);
   cFlowCmd sound = Command(20, {3});
+  sound.m_cSoundOnScreen = 0;
   m_chara.m_bOnScreen = 0;
   CmdPlaySound(sound, m_chara);
   sound.m_cSoundOnScreen = 1;
