@@ -196,8 +196,8 @@ TEST(SampleGame, RecdumpReadsEveryRecordFile) {
       EXPECT_EQ(run.errors, "") << e.path();
     }
   }
-  // Ten tables, the settings, the world map, the common palette and three stages, twice.
-  EXPECT_EQ(files, 2 * 16);
+  // Ten tables, the settings, the world map, the common palette and four stages, twice.
+  EXPECT_EQ(files, 2 * 17);
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ bool SaveSystem() {
   sys.m_UnlimitedLives.assign({0, 0, 0, 0});
   sys.m_bLifeByScore = 1;
   sys.m_nLifeScoreStep = 1000;
-  // The three stages are also the challenge stages c01-1 to c03-1.
-  sys.m_nChallengeCount = 3;
+  // The stages are also the challenge stages c01-1 to c04-1.
+  sys.m_nChallengeCount = 4;
   sys.m_bChallengeAllOpen = 1;
   for (int i = 0; i < kSystemSoundCount; ++i) sys.m_SystemSounds.At(i) = kSystemSoundFiles[i].file;
   // Music: the Ogg tune on the title, the MIDI tune on the map, stage select and options.

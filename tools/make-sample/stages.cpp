@@ -6,9 +6,10 @@
 //   c01-1 "はじめの草原"     walking and jumping: platforms, a gap, a bridge, coins
 //   c02-1 "こうもりの洞くつ" enemies that walk, fly and shoot; spikes, a heart, shots
 //   c03-1 "ボスのお城"       a guide who speaks, a message at the start and a boss
+//   c04-1 "しかけの広場"     a host who runs the stage's devices, a bee (stage_commands.cpp)
 //
-// Each is stage 1 of its chain ("-1"); the world map leads to them in turn and they are
-// the three challenge stages as well.
+// Each is stage 1 of its chain ("-1"); the world map leads to the first three in turn and
+// all four are the challenge stages as well.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -310,6 +311,28 @@ const StagePlan kStages[] = {
          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
      }},
+    {"data\\stgz\\c04-1.stgz_000",
+     "しかけの広場",
+     kBgmTitleMidi,
+     0,
+     {{kBackSky, {0.1, 0.1}}, {kBackHills, {0.4, 0.2}}},
+     {
+         "........................................",
+         "........................................",
+         "...c.................c..................",
+         "..............................c.........",
+         "........................................",
+         "........................................",
+         "........................................",
+         "........................................",
+         "..................ooo...................",
+         ".................BB?BB..................",
+         "....................................F...",
+         "..@.......b.........................P.G.",
+         "########################################",
+         "========================================",
+         "========================================",
+     }},
 };
 
 }  // namespace
@@ -329,7 +352,7 @@ bool WriteStages() {
       return false;
     }
   }
-  return true;
+  return AddCommandStageCast("data\\stgz\\c04-1.stgz_000");
 }
 
 }  // namespace sample

@@ -5,7 +5,7 @@
 #include "data/flow/cond.h"
 #include "data/flow/flow.h"
 #include "data/flow/flow_cmd.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/cmds/param_at.h"
 #include "flow/run/flow_run.h"
 #include "stage/activity/conditions.h"

@@ -4,7 +4,7 @@
 
 #include "data/flow/flow_cmd.h"
 #include "data/tables/runtime_tables.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/cmds/param_at.h"
 #include "flow/run/flow_run.h"
 #include "stage/chara/chara_base.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/flow/flow_cmd.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/cmds/param_at.h"
 #include "flow/cmds/pause_hook.h"
 #include "foundation/request.h"

@@ -10,6 +10,7 @@ namespace {
 int g_nWaits = 0;
 PAUSEWAITREQUEST g_Last;
 bool g_bRecordOnly = false;
+PauseWaitObserver g_Observer = nullptr;
 }  // namespace
 
 void WaitInPauseLoop(const PAUSEWAITREQUEST& request) {
@@ -18,11 +19,11 @@ void WaitInPauseLoop(const PAUSEWAITREQUEST& request) {
   cModeStage* mode = g_pModeStage;
   if (!mode) return;
   if (g_bRecordOnly) {
+    if (g_Observer) g_Observer(request);
     mode->m_PauseWait.m_nCount = 0;
     return;
   }
-  mode->m_PauseWait.Set(request.nMode == 1 ? PAUSEWAIT_MESSAGE : PAUSEWAIT_GAME, request.bButton,
-                        request.nDuration, request.bNoDelay);
+  mode->m_PauseWait.Set(request.nMode, request.bButton, request.nDuration, request.bNoDelay);
   // A close during the wait ends it; the close is asked for again so that it goes on.
   if (!WaitInPauseLoop(*mode, request.bPostApp != 0) && mode->m_bQuit)
     PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
@@ -30,7 +31,8 @@ void WaitInPauseLoop(const PAUSEWAITREQUEST& request) {
 
 int PauseWaitCount() { return g_nWaits; }
 const PAUSEWAITREQUEST& LastPauseWait() { return g_Last; }
-void ResetPauseWaits() {
+void ResetPauseWaits(PauseWaitObserver observer) {
+  g_Observer = observer;
   g_nWaits = 0;
   g_Last = PAUSEWAITREQUEST();
   g_bRecordOnly = true;

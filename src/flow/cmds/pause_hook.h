@@ -4,7 +4,7 @@
 
 // What a blocking command asked the pause loop to wait for.
 struct PAUSEWAITREQUEST {
-  int nMode = 0;      // 0 a plain wait, 1 a message wait
+  int nMode = 0;      // ePauseWaitMode: 0 a plain wait, 1 a message, 2 an effect, 3 a picture
   int bButton = 0;    // wait for a new press of the advance button
   int nDuration = 0;  // frames; 0 with a button: until the press
   int bNoDelay = 0;   // no 10-frame delay before the button counts
@@ -17,6 +17,8 @@ void WaitInPauseLoop(const PAUSEWAITREQUEST& request);
 // The requests of the waits run since the last reset, newest last (tests).
 int PauseWaitCount();
 const PAUSEWAITREQUEST& LastPauseWait();
-// Tests: forgets the recorded requests; from then on a wait is only recorded and the
-// command goes on at once.
-void ResetPauseWaits();
+// Tests: forgets the recorded requests; from then on a wait is only recorded (and
+// handed to observer, with the stage as it is during the wait) and the command goes on
+// at once.
+using PauseWaitObserver = void (*)(const PAUSEWAITREQUEST& request);
+void ResetPauseWaits(PauseWaitObserver observer = nullptr);

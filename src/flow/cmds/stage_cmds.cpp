@@ -6,7 +6,7 @@
 #include "data/flow/flow_cmd.h"
 #include "data/project/world_map.h"
 #include "data/save/progress_data.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/cmds/param_at.h"
 #include "flow/cmds/pause_hook.h"
 #include "foundation/log.h"

@@ -6,7 +6,7 @@
 #include "data/project/common_palette.h"
 #include "data/records/item_data.h"
 #include "data/project/stage_data.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/cmds/param_at.h"
 #include "flow/cmds/target_link.h"
 #include "stage/chara/chara_base.h"

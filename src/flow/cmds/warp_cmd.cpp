@@ -4,7 +4,7 @@
 
 #include "data/flow/flow_cmd.h"
 #include "data/records/ed_move.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "stage/chara/chara_base.h"
 #include "stage/mode/mode_stage.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/flow/flow_cmd.h"
 #include "flow/cmds/executors.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/dispatch/arrange.h"
 #include "flow/run/flow_run.h"
 #include "flow/status/status_op.h"
@@ -17,15 +17,6 @@ int CmdEmpty(cCharaBase&, cCmdRun&) { return 0; }
 template <int (*Impl)(cCharaBase&, cFlowCmd&)>
 int Forward(cCharaBase& chara, cCmdRun& run) {
   return Impl(chara, *run.m_pCmd);
-}
-
-// A command whose executor comes later ends in the step it starts in, so that flows
-// run on past it.
-template <FlowCmdFunc Impl>
-int NotYet(cCharaBase& chara, cCmdRun& run) {
-  const int result = Impl(chara, run);
-  run.m_nCountdown = 1;
-  return result;
 }
 
 int ForwardStageClear(cCharaBase& chara, cCmdRun& run) {
@@ -45,46 +36,46 @@ int ForwardPlayBgm(cCharaBase&, cCmdRun& run) { return CmdPlayBgm(*run.m_pCmd); 
 }  // namespace
 
 const FlowCmdFunc FlowCmdTable[kFlowCmdKinds] = {
-    CmdEmpty,                        // 0
-    CmdEmpty,                        // 1 "ウエイト"
-    CmdLineMove,                     // 2 "直線移動"
-    CmdGroundTurnMove,               // 3 "地上折り返し移動"
-    CmdCircleMove,                   // 4 "円移動"
-    CmdRushMove,                     // 5 "突撃移動"
-    CmdHomingMove,                   // 6 "誘導移動"
-    CmdAvoidMove,                    // 7 "画面外回避移動"
-    CmdDisableMove,                  // 8 "移動の無効化"
-    CmdTurn,                         // 9 "向き変更"
-    CmdJump,                         // 10 "ジャンプ"
-    CmdShot,                         // 11 "ショット"
-    CmdSword,                        // 12 "ソード"
-    CmdSummonBlock,                  // 13 "ブロック召喚"
-    CmdSummonChara,                  // 14 "キャラ召喚"
-    CmdSummonItem,                   // 15 "アイテム召喚"
-    CmdFlowOp,                               // 16 "フローの操作"
-    ForwardStageClear,                       // 17 "ステージクリア"
-    Forward<CmdGameWait>,                    // 18 "ゲームウエイト"
-    ForwardMessage,                          // 19 "メッセージ"
-    Forward<CmdWarp>,                        // 20 "ワープ"
-    Forward<CmdSetTarget>,                   // 21 "ターゲットの設定"
-    Forward<CmdStatusOp>,            // 22 "ステータスの操作"
-    Forward<CmdStatusOp2>,                   // 23 "ステータスの操作2"
-    Forward<CmdVanish>,                      // 24 "消滅"
-    Forward<CmdGetItem>,                     // 25 "アイテムの取得"
-    Forward<CmdChangeGraphic>,               // 26 "グラフィックの変更"
-    Forward<CmdChangeAnimeSet>,              // 27 "基本アニメセットの変更"
-    Forward<CmdRunAnime>,                    // 28 "アニメの実行"
-    NotYet<Forward<CmdRunEffect>>,           // 29 "エフェクトの実行"
-    NotYet<Forward<CmdRunCharaEffect>>,      // 30 "キャラエフェクトの実行"
-    NotYet<Forward<CmdRunScreenEffect>>,     // 31 "画面エフェクトの実行"
-    NotYet<Forward<CmdShowPicture>>,         // 32 "ピクチャーの表示"
-    NotYet<Forward<CmdScreenColor>>,         // 33 "画面の色を変更"
-    NotYet<Forward<CmdChangeBackground>>,    // 34 "背景の変更"
-    NotYet<ForwardPlaySound>,                // 35 "効果音の再生"
-    NotYet<ForwardPlayBgm>,                  // 36 "BGMの再生"
-    NotYet<Forward<CmdRunCode>>,             // 37 "コードの実行"
-    Forward<CmdArrange>,             // 38 "アレンジ"
-    CmdEmpty,                        // 39 "ループ"
+    CmdEmpty,                            // 0
+    CmdEmpty,                            // 1 "ウエイト"
+    CmdLineMove,                         // 2 "直線移動"
+    CmdGroundTurnMove,                   // 3 "地上折り返し移動"
+    CmdCircleMove,                       // 4 "円移動"
+    CmdRushMove,                         // 5 "突撃移動"
+    CmdHomingMove,                       // 6 "誘導移動"
+    CmdAvoidMove,                        // 7 "画面外回避移動"
+    CmdDisableMove,                      // 8 "移動の無効化"
+    CmdTurn,                             // 9 "向き変更"
+    CmdJump,                             // 10 "ジャンプ"
+    CmdShot,                             // 11 "ショット"
+    CmdSword,                            // 12 "ソード"
+    CmdSummonBlock,                      // 13 "ブロック召喚"
+    CmdSummonChara,                      // 14 "キャラ召喚"
+    CmdSummonItem,                       // 15 "アイテム召喚"
+    CmdFlowOp,                           // 16 "フローの操作"
+    ForwardStageClear,                   // 17 "ステージクリア"
+    Forward<CmdGameWait>,                // 18 "ゲームウエイト"
+    ForwardMessage,                      // 19 "メッセージ"
+    Forward<CmdWarp>,                    // 20 "ワープ"
+    Forward<CmdSetTarget>,               // 21 "ターゲットの設定"
+    Forward<CmdStatusOp>,                // 22 "ステータスの操作"
+    Forward<CmdStatusOp2>,               // 23 "ステータスの操作2"
+    Forward<CmdVanish>,                  // 24 "消滅"
+    Forward<CmdGetItem>,                 // 25 "アイテムの取得"
+    Forward<CmdChangeGraphic>,           // 26 "グラフィックの変更"
+    Forward<CmdChangeAnimeSet>,          // 27 "基本アニメセットの変更"
+    Forward<CmdRunAnime>,                // 28 "アニメの実行"
+    Forward<CmdRunEffect>,               // 29 "エフェクトの実行"
+    Forward<CmdRunCharaEffect>,          // 30 "キャラエフェクトの実行"
+    Forward<CmdRunScreenEffect>,         // 31 "画面エフェクトの実行"
+    Forward<CmdShowPicture>,             // 32 "ピクチャーの表示"
+    Forward<CmdScreenColor>,             // 33 "画面の色を変更"
+    Forward<CmdChangeBackground>,        // 34 "背景の変更"
+    ForwardPlaySound,                    // 35 "効果音の再生"
+    ForwardPlayBgm,                      // 36 "BGMの再生"
+    Forward<CmdRunCode>,                 // 37 "コードの実行"
+    Forward<CmdArrange>,                 // 38 "アレンジ"
+    CmdEmpty,                            // 39 "ループ"
 };
 
 int ExecCmd(cCharaBase& chara, cCmdRun& run) {

@@ -2,7 +2,7 @@
 
 #include "data/flow/flow_cmd.h"
 #include "data/tables/cmd_kinds.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/dispatch/arrange.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/project/world_map.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/cmds/pause_hook.h"
 #include "flow/dispatch/exec_cmd.h"
 #include "flow/cmds/param_cmd.h"

@@ -8,7 +8,7 @@
 #include "data/project/common_palette.h"
 #include "data/tables/runtime_tables.h"
 #include "flow/cmds/cmd_support.h"
-#include "flow/cmds/later_cmds.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/cmds/target_link.h"
 #include "flow/cmds/param_cmd.h"
 #include "flow/dispatch/flow_cmd_support.h"

@@ -1,18 +1,11 @@
-// The command implementations that the dispatcher and the item command lists call and
-// that come with later work: for now each goes through the "not yet" executor and
-// gives its usual result.
-// Except "フローの操作" (an executor of a running flow) they take the command record
-// itself, so item command lists call them directly.
+// The flow command implementations that the dispatcher and the item command lists
+// share.  Except "フローの操作" (an executor of a running flow) they take the command
+// record itself, so item command lists call them directly.
 #pragma once
 
 class cCharaBase;
 class cCmdRun;
 class cFlowCmd;
-
-// The "not yet" executor: one main-log line the first time a kind runs; result is
-// returned as it is.  ResetNotYetLog forgets which kinds were logged (tests).
-int CmdNotYet(int kind, int result);
-void ResetNotYetLog();
 
 int CmdFlowOp(cCharaBase& chara, cCmdRun& run);
 int CmdStageClear(cCharaBase& chara, cFlowCmd& cmd);

@@ -1,0 +1,152 @@
+// The sample's command stage c04-1: the sample's flows and item lists together use
+// every flow command kind, and a recorded attempt at the stage plays back to the same
+// frames on every run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/flow/flow.h"
+#include "data/flow/flow_cmd.h"
+#include "data/project/common_palette.h"
+#include "data/project/stage_data.h"
+#include "data/records/game_refs.h"
+#include "data/tables/cmd_kinds.h"
+#include "foundation/globals.h"
+#include "support/test_support.h"
+#include "tools/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tool_test::RunTool;
+
+void AddKinds(const cSafeVector<cFlowCmd>& cmds, std::set<int>& kinds);
+
+void AddFlowKinds(const cSafeVector<cFlow>& flows, std::set<int>& kinds) {
+  for (const cFlow& f : flows) AddKinds(f.m_Cmds, kinds);
+}
+
+void AddKinds(const cSafeVector<cFlowCmd>& cmds, std::set<int>& kinds) {
+  for (const cFlowCmd& c : cmds) {
+    kinds.insert(c.FlowKind());
+    AddFlowKinds(c.m_Flows, kinds);
+  }
+}
+
+template <class Defs>
+void AddDefinitionKinds(const Defs& charas, std::set<int>& kinds) {
+  for (const auto& c : charas) AddFlowKinds(c.m_Flows, kinds);
+}
+
+// The flow command kinds of the sample's characters (common palette, stage palettes,
+// placed characters) and of its items' command lists (which map to flow kinds).
+std::set<int> SampleKinds(const std::string& game) {
+  std::set<int> kinds;
+  const fs::path old = fs::current_path();
+  fs::current_path(game);
+  g_nDataVersion = kDataVersion;
+  g_bStripCR = 1;
+  SetFlowRefs(&g_GameRefs);
+  cCommonPalette palette;
+  EXPECT_TRUE(palette.LoadFile("data\\CommonPalette.cpltz"));
+  AddDefinitionKinds(palette.m_Charas, kinds);
+  for (const cItemData& item : palette.m_Items) AddKinds(item.m_Cmds, kinds);
+  int stages = 0;
+  for (const auto& entry : fs::directory_iterator("data/stgz")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".stgz_") == std::string::npos) continue;
+    cStageData stage;
+    EXPECT_TRUE(stage.LoadFile(("data\\stgz\\" + name).c_str())) << name;
+    ++stages;
+    AddDefinitionKinds(stage.m_Charas, kinds);
+    AddDefinitionKinds(stage.m_CharaPalette, kinds);
+    for (const cItemData& item : stage.m_Items) AddKinds(item.m_Cmds, kinds);
+    for (const cItemData& item : stage.m_ItemPalette) AddKinds(item.m_Cmds, kinds);
+  }
+  EXPECT_EQ(stages, 4);
+  fs::current_path(old);
+  return kinds;
+}
+
+TEST(CommandStage, TheSampleUsesEveryFlowCommandKind) {
+  const std::set<int> used = SampleKinds(tool_test::PristineSample());
+  std::string missing;
+  for (int k = CMD_WAIT; k < CMD_KIND_COUNT; ++k)
+    if (!used.count(k)) missing += " " + std::to_string(k);
+  EXPECT_EQ(missing, "") << "command kinds no flow of the sample uses";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The frames in play (mode 2) without their numbers: a replay shows its banner first.
+std::vector<std::string> PlayStates(const std::string& output) {
+  std::vector<std::string> states;
+  for (const std::string& line : Lines(output))
+    if (line.find(" mode 2 ") != std::string::npos) states.push_back(line.substr(line.find(" state ")));
+  return states;
+}
+
+// The runner plays the first stage the world map names: a copy whose c01-1 is c04-1.
+class CommandStageRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(m_game / "data/stgz/c04-1.stgz_000", m_game / "data/stgz/c01-1.stgz_000",
+                  fs::copy_options::overwrite_existing);
+    // Right held through the host's show, a jump, on toward the goal.
+    testing_support::WriteFileBytes(m_game / "walk.input", "0 -\n175 RIGHT\n400 RIGHT Z\n420 RIGHT\n");
+  }
+  tool_test::Run Live(const std::string& record) {
+    return RunTool("headless", {m_game.path(), "--frames", "900", "--input", m_game / "walk.input", "--seed", "4",
+                                "--record", m_game / record, "--digest"});
+  }
+  tool_test::Run Back(const std::string& replay, int frames) {
+    return RunTool("headless", {m_game.path(), "--replay", m_game / replay, "--frames", std::to_string(frames),
+                                "--digest"});
+  }
+  tool_test::SampleCopy m_game;
+};
+
+// Two runs of the same input give the same frames, the same digest and the same
+// replay file, through the host's waits in the pause loop.
+TEST_F(CommandStageRun, TheSameInputGivesTheSameFramesAndReplay) {
+  const auto a = Live("a.rplz_771");
+  ASSERT_EQ(a.status, 0) << a.errors;
+  ASSERT_GT(PlayStates(a.output).size(), 700u);
+  const auto b = Live("b.rplz_771");
+  EXPECT_EQ(b.output, a.output);
+  EXPECT_EQ(testing_support::ReadFileBytes(m_game / "b.rplz_771"),
+            testing_support::ReadFileBytes(m_game / "a.rplz_771"));
+  // Played back, the replay reaches the recorded states (up to the host's first wait,
+  // see below) on every run.
+  const auto back = Back("a.rplz_771", 120);
+  ASSERT_EQ(back.status, 0) << back.errors;
+  const std::vector<std::string> played = PlayStates(a.output), replayed = PlayStates(back.output);
+  ASSERT_GT(replayed.size(), 20u);
+  EXPECT_EQ(replayed, std::vector<std::string>(played.begin(), played.begin() + replayed.size()));
+  EXPECT_EQ(Back("a.rplz_771", 120).output, back.output);
+}
+
+// The runner's replay playback does not set the program active, so the pause loop of
+// the host's first blocking command waits for the window forever: enabled once the
+// runner sets the flag in playback as it does for a live run.
+TEST_F(CommandStageRun, DISABLED_TheWholeReplayPlaysBackTheRecordedFrames) {
+  const auto live = Live("a.rplz_771");
+  ASSERT_EQ(live.status, 0) << live.errors;
+  const std::vector<std::string> played = PlayStates(live.output);
+  const auto back = Back("a.rplz_771", 1000);
+  ASSERT_EQ(back.status, 0) << back.errors;
+  const std::vector<std::string> replayed = PlayStates(back.output);
+  ASSERT_GE(replayed.size(), played.size());
+  EXPECT_EQ(std::vector<std::string>(replayed.begin(), replayed.begin() + played.size()), played);
+  EXPECT_EQ(Back("a.rplz_771", 1000).output, back.output);
+}
+
+}  // namespace
