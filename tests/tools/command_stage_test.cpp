@@ -134,10 +134,8 @@ TEST_F(CommandStageRun, TheSameInputGivesTheSameFramesAndReplay) {
   EXPECT_EQ(Back("a.rplz_771", 120).output, back.output);
 }
 
-// The runner's replay playback does not set the program active, so the pause loop of
-// the host's first blocking command waits for the window forever: enabled once the
-// runner sets the flag in playback as it does for a live run.
-TEST_F(CommandStageRun, DISABLED_TheWholeReplayPlaysBackTheRecordedFrames) {
+// The whole replay, through the host's blocking commands and their pause-loop waits.
+TEST_F(CommandStageRun, TheWholeReplayPlaysBackTheRecordedFrames) {
   const auto live = Live("a.rplz_771");
   ASSERT_EQ(live.status, 0) << live.errors;
   const std::vector<std::string> played = PlayStates(live.output);

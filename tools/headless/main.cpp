@@ -54,6 +54,7 @@
 #include "digest.h"
 #include "stage_run.h"
 #include "foundation/globals.h"
+#include "shell/startup/shell_state.h"
 #include "foundation/path.h"
 #include "foundation/random.h"
 #include "platform/fs/path.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv) {
 
   cModeStage* mode = nullptr;
   if (playback) {
+    // The window of a headless run is always the active one (the pause loop's waits
+    // sleep while it is not).
+    g_bActive = 1;
     g_Game.m_nPrevMode = GAMEMODE_WORLDMAP;
     g_Game.m_nMode = GAMEMODE_STAGE;
     g_Game.ChangeMode(GAMEMODE_STAGE);
