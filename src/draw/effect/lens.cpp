@@ -1,7 +1,6 @@
 #include "draw/effect/lens.h"
 
 #include <cmath>
-#include <vector>
 
 #include "draw/effect/lens_row.h"
 #include "draw/effect/pixel_frame.h"
@@ -29,27 +28,35 @@ struct cLensPass {
   bool keyed;
   cLensRow row;
 
-  // The source dot shown at offset dx of the row: false when it lies outside the source.
-  bool Source(int64_t dx, int* px, int* py) const {
-    const int64_t a = dx < 0 ? -dx : dx;
-    int64_t ox, oy;
-    if (!row.Offset(a, dx < 0, &ox, &oy)) return false;
-    const int64_t sx = scx + ox, sy = scy + oy;
-    if (sx < 0 || sy < 0 || sx >= f.m_nSrcW || sy >= f.m_nSrcH) return false;
-    *px = static_cast<int>(sx);
-    *py = static_cast<int>(sy);
-    return true;
-  }
-
   template <int kBytes, Write kMode>
   void Row(int64_t dy, const DDSPAN& cols) {
-    uint8_t* to = f.DstRow(static_cast<int>(cy + dy));
+    uint8_t* const to = f.DstRow(static_cast<int>(cy + dy));
+    const uint8_t* const from = static_cast<const uint8_t*>(f.m_src.m_lpBits);
+    const ptrdiff_t pitch = static_cast<ptrdiff_t>(f.m_src.m_nPitch) * kBytes;
+    const uint64_t srcW = static_cast<uint64_t>(f.m_nSrcW), srcH = static_cast<uint64_t>(f.m_nSrcH);
+    const int64_t x0 = cx, sx0 = scx, sy0 = scy;
+    const bool back = f.m_bBack;
+    auto put = [=](int64_t dx, uint32_t v) { DDWritePixel<kBytes>(to, static_cast<int>(x0 + dx), v); };
+    // The dot at dx showing the source dot at offset (ox, oy) from the lens' source centre.
+    auto draw = [&](int64_t dx, int64_t ox, int64_t oy) {
+      const int64_t sx = sx0 + ox, sy = sy0 + oy;
+      const bool shown = static_cast<uint64_t>(sx) < srcW && static_cast<uint64_t>(sy) < srcH;
+      const uint32_t pixel = shown ? DDReadPixel<kBytes>(from + sy * pitch, static_cast<int>(sx)) : 0;
+      if constexpr (kMode == Write::kKeyed16) {
+        if (shown && !(keyed && f.IsTransparent(pixel))) put(dx, back ? DDTexelToBack(pixel) : pixel);
+      } else if constexpr (kMode == Write::kAlpha32) {
+        if (shown && (pixel >> 24) != 0) put(dx, pixel);
+      } else if constexpr (kMode == Write::kClear32) {
+        put(dx, shown && (pixel >> 24) != 0 ? pixel : 0);
+      } else {
+        if (shown && pixel != g_dwColorKey) put(dx, pixel);
+      }
+    };
     // The dots of the row inside the circle: |dx| <= reach.
     const int64_t left = static_cast<int64_t>(cols.lo) - r, right = static_cast<int64_t>(cols.hi) - 1 - r;
     const int64_t rest = r * r - dy * dy;
     const int64_t reach = rest < 0 ? -1 : FloorSqrt(rest);
     const int64_t lo = std::max(left, -reach), hi = std::min(right, reach);
-    auto put = [&](int64_t dx, uint32_t v) { DDWritePixel<kBytes>(to, static_cast<int>(cx + dx), v); };
     if constexpr (kMode == Write::kClear32) {
       // The square around the circle shows nothing.
       for (int64_t dx = left; dx <= right && (dx < lo || lo > hi); ++dx) put(dx, 0);
@@ -58,21 +65,9 @@ struct cLensPass {
       const int64_t amin = lo <= 0 && hi >= 0 ? 0 : std::min(lo < 0 ? -lo : lo, hi < 0 ? -hi : hi);
       const int64_t amax = std::max(lo < 0 ? -lo : lo, hi < 0 ? -hi : hi);
       row.Compute(dy, amin, amax, t, v2);
-      for (int64_t dx = lo; dx <= hi; ++dx) {
-        int px, py;
-        const bool shown = Source(dx, &px, &py);
-        const uint32_t pixel = shown ? DDReadPixel<kBytes>(f.SrcRow(py), px) : 0;
-        if constexpr (kMode == Write::kKeyed16) {
-          if (!shown || (keyed && f.IsTransparent(pixel))) continue;
-          put(dx, f.m_bBack ? DDTexelToBack(pixel) : pixel);
-        } else if constexpr (kMode == Write::kAlpha32) {
-          if (shown && (pixel >> 24) != 0) put(dx, pixel);
-        } else if constexpr (kMode == Write::kClear32) {
-          put(dx, shown && (pixel >> 24) != 0 ? pixel : 0);
-        } else {
-          if (shown && pixel != g_dwColorKey) put(dx, pixel);
-        }
-      }
+      const int64_t *pos = row.Pos(), *neg = row.Neg(), *down = row.Down();
+      for (int64_t dx = lo; dx <= hi && dx < 0; ++dx) draw(dx, neg[-dx - amin], down[-dx - amin]);
+      for (int64_t dx = std::max<int64_t>(lo, 0); dx <= hi; ++dx) draw(dx, pos[dx - amin], down[dx - amin]);
     }
     if constexpr (kMode == Write::kClear32) {
       if (lo <= hi)
