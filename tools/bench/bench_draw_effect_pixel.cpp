@@ -78,4 +78,36 @@ BENCHMARK(BM_PixelEffect)
     ->ArgsProduct({{kBlur, kMosaic, kLens}, {0, 1}, {16, 32}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+// The full-screen effects as a stage draws them, from the screen copy onto the back buffer:
+// mosaic cells of one and of eight dots, and a lens centred on the screen whose circle
+// covers it (radius 452) at distances 1500 and 750.  "frame_share" is the time as a
+// fraction of a 16.7 ms frame.
+void BM_ScreenEffect(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const bool d3d = state.range(1) != 0;
+  const int bpp = static_cast<int>(state.range(2));
+  PixelLayer layer(d3d, bpp);
+  if (!layer.ok) {
+    state.SkipWithError("the layer did not open");
+    return;
+  }
+  DDSURFACEDATA* src = PixelLayer::ScreenSource();
+  bool drawn = true;
+  DDBeginScene();
+  for (auto _ : state) {
+    if (kind < 2)
+      drawn = DDMosaic(&BackBuffer, 0, 0, 640, 480, kind == 0 ? 1 : 8, src, 0, 0, 0);
+    else
+      drawn = DDLens(&BackBuffer, 320, 240, 452, kind == 2 ? 1500 : 750, src, 320, 240, 0, 0);
+    benchmark::DoNotOptimize(drawn);
+  }
+  DDEndScene();
+  if (!drawn) state.SkipWithError("the effect could not lock its surfaces");
+  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) * 16.7e-3,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  static const char* const names[] = {"mosaic n 1", "mosaic n 8", "lens t 1500", "lens t 750"};
+  state.SetLabel(std::string(names[kind]) + (d3d ? ", Direct3D " : ", DirectDraw ") + std::to_string(bpp));
+}
+BENCHMARK(BM_ScreenEffect)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {16, 32}})->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -68,6 +68,23 @@ TEST(WindowFrame, MessageNames) {
   EXPECT_STREQ(GetMessageName(0x400), "WM_USER");
   EXPECT_STREQ(GetMessageName(0x8000), "WM_APP");
   EXPECT_STREQ(GetMessageName(12345), "12345");
+  const struct {
+    UINT message;
+    const char* name;
+  } named[] = {{0x0088, "WM_SYNCPAINT"}, {0x0108, "WM_KEYLAST"}, {0x0110, "WM_INITDIALOG"},
+               {0x0111, "WM_COMMAND"},   {0x0360, "WM_AFXFIRST"}, {0x038F, "WM_PENWINLAST"}};
+  for (const auto& n : named) EXPECT_STREQ(GetMessageName(n.message), n.name) << n.message;
+  // Every name of the table is reached by its own number: 192 numbers have a name, and
+  // each other number comes back as its decimal text.
+  int count = 0;
+  for (UINT m = 0; m <= 0xFFFF; ++m) {
+    const std::string name = GetMessageName(m);
+    if (name.rfind("WM_", 0) == 0)
+      ++count;
+    else
+      EXPECT_EQ(name, std::to_string(m));
+  }
+  EXPECT_EQ(count, 192);
 }
 
 TEST(WindowFrame, ACommandDuringACommandIsDropped) {
