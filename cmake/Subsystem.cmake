@@ -28,6 +28,10 @@ function(player_test name)
     target_compile_options(test_${name} PRIVATE ${PLAYER_EXEC_CHARSET})
   endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(PLAYER_TEST_PCH)
+    # GoogleTest's headers are most of what a test file parses.
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+  endif()
   if(PLAYER_SANITIZE)
     # Test code is assertions and tables, not hot loops: unoptimised, the sanitizer build
     # compiles it about three times faster, and the code under test stays optimised.

@@ -1,5 +1,7 @@
 #include "draw_support.h"
 
+#include "support/bmp_def.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -69,16 +71,7 @@ uint32_t Shown(const Config& c, uint32_t argb) {
 }
 
 DDBMPDEF Def(const char* file, int bColorKey, int nDDMem, int nD3DMem, int bShare, int nMirrorW, int bOptional) {
-  DDBMPDEF d;
-  std::memset(&d, 0, sizeof(d));
-  std::strncpy(d.szFile, file, 259);
-  d.bColorKey = bColorKey;
-  d.nDDMem = nDDMem;
-  d.nD3DMem = nD3DMem;
-  d.bShare = bShare;
-  d.nMirrorW = nMirrorW;
-  d.bOptional = bOptional;
-  return d;
+  return testing_support::MakeBmpDef(file, bColorKey, nDDMem, nD3DMem, bShare, nMirrorW, bOptional);
 }
 
 void DrawTest::SetUp() {

@@ -16,6 +16,7 @@
 #include "stage/effect_param_setup.h"
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
+#include "bench_stage_support.h"
 #include "stage_run.h"
 
 namespace {
@@ -54,21 +55,6 @@ int Prepare() {
   return first;
 }
 
-plat::input::ScriptedInput& WalkRight() {
-  static plat::input::ScriptedInput script;
-  static const bool loaded = [] {
-    std::string error;
-    const char* path = "/tmp/bench_stage_effects_walk.input";
-    if (FILE* f = std::fopen(path, "w")) {
-      std::fputs("0 RIGHT\n", f);
-      std::fclose(f);
-    }
-    return script.LoadFile(path, error);
-  }();
-  (void)loaded;
-  return script;
-}
-
 // The stage entered and played up to the play state; null when it cannot be.
 cModeStage* EnterCave(benchmark::State& state) {
   const int first = Prepare();
@@ -76,7 +62,7 @@ cModeStage* EnterCave(benchmark::State& state) {
     state.SkipWithError("the sample game could not be loaded");
     return nullptr;
   }
-  plat::input::InstallScript(&WalkRight());
+  plat::input::InstallScript(&WalkRightScript());
   cModeStage* mode = EnterFreeStage(1);
   if (!mode) {
     state.SkipWithError("no stage-play mode");

@@ -15,6 +15,7 @@
 #include "shell/game.h"
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
+#include "bench_stage_support.h"
 #include "stage_run.h"
 
 namespace {
@@ -94,28 +95,13 @@ bool LoadBenchStage(bool generated) {
   return true;
 }
 
-plat::input::ScriptedInput& WalkRight() {
-  static plat::input::ScriptedInput script;
-  static const bool loaded = [] {
-    std::string error;
-    const char* path = "/tmp/bench_stage_walk.input";
-    if (FILE* f = std::fopen(path, "w")) {
-      std::fputs("0 RIGHT\n", f);
-      std::fclose(f);
-    }
-    return script.LoadFile(path, error);
-  }();
-  (void)loaded;
-  return script;
-}
-
 void BM_PlayFrame(benchmark::State& state) {
   const bool generated = state.range(0) != 0;
   if (!Prepare() || !LoadBenchStage(generated)) {
     state.SkipWithError("the sample game could not be loaded");
     return;
   }
-  plat::input::InstallScript(&WalkRight());
+  plat::input::InstallScript(&WalkRightScript());
   cModeStage* mode = EnterFreeStage(1);
   if (!mode) {
     state.SkipWithError("no stage-play mode");

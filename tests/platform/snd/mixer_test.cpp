@@ -94,7 +94,9 @@ TEST_F(MixerTest, FrequencyAndFormatsSetThePitch) {
     std::vector<uint8_t> bytes(static_cast<size_t>(frames) * c.channels * c.bits / 8, c.bits == 8 ? 0xC0 : 0x10);
     auto buffer = cSoundBuffer::Create(PcmFormat(c.channels, c.fileRate, c.bits), bytes.data(), bytes.size());
     ASSERT_TRUE(buffer);
-    if (c.playRate) ASSERT_TRUE(buffer->SetFrequency(c.playRate));
+    if (c.playRate) {
+      ASSERT_TRUE(buffer->SetFrequency(c.playRate));
+    }
     const double playRate = c.playRate ? c.playRate : c.fileRate;
     EXPECT_EQ(buffer->GetFrequency(), playRate);
     buffer->Play(0);

@@ -114,7 +114,9 @@ TEST_F(VoxTest, FreeingAndReopeningWhileTheMixRunsIsSafe) {
     vox.SetLoop(plat::snd::kVoxLoopEndless);
     vox.Play();
     std::this_thread::yield();
-    if (i % 3 == 0) ASSERT_TRUE(vox.Open("bgm\\tone.ogg", why));
+    if (i % 3 == 0) {
+      ASSERT_TRUE(vox.Open("bgm\\tone.ogg", why));
+    }
     vox.Play();
   }
   run = false;

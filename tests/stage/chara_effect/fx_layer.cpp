@@ -15,6 +15,7 @@
 #include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
+#include "support/bmp_def.h"
 
 namespace fxtest {
 
@@ -48,17 +49,7 @@ void Write(const std::string& projectPath, const std::string& bytes) {
 }
 
 DDBMPDEF Def(const char* file, int key, int ddMem, int share, int mirror, int w = 0, int h = 0, int d3dMem = 0) {
-  DDBMPDEF d;
-  std::memset(&d, 0, sizeof(d));
-  std::strncpy(d.szFile, file, 259);
-  d.bColorKey = key;
-  d.nDDMem = ddMem;
-  d.nD3DMem = d3dMem;
-  d.bShare = share;
-  d.nMirrorW = mirror;
-  d.nEmptyW = w;
-  d.nEmptyH = h;
-  return d;
+  return testing_support::MakeBmpDef(file, key, ddMem, d3dMem, share, mirror, 0, w, h);
 }
 
 // The character: a 32 x 32 figure on a transparent ground, cell 1 another figure.

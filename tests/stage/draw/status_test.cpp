@@ -71,8 +71,12 @@ TEST_F(StatusTest, GaugesFillByTheValueAndWarnAtTheirLine) {
     Item(2).m_nLowLine = c.lowLine;
     DrawStatus(m_world->m_mode);
     EXPECT_EQ(Screen(286, 3), 12u);
-    if (c.filled > 0) EXPECT_EQ(Screen(302 + c.filled - 1, 3), c.fill) << c.hp << "/" << c.max;
-    if (c.filled < 50) EXPECT_EQ(Screen(302 + c.filled, 3), kFrame) << c.hp << "/" << c.max;
+    if (c.filled > 0) {
+      EXPECT_EQ(Screen(302 + c.filled - 1, 3), c.fill) << c.hp << "/" << c.max;
+    }
+    if (c.filled < 50) {
+      EXPECT_EQ(Screen(302 + c.filled, 3), kFrame) << c.hp << "/" << c.max;
+    }
     EXPECT_EQ(Screen(352, 3), kWindow);
   }
 }

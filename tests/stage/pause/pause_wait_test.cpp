@@ -96,37 +96,37 @@ TEST_F(EndTest, ALoopStartedWhileClosingEndsAtOnce) {
   EXPECT_EQ(DrawnFrames(), 0);
 }
 
-TEST_F(EndTest, AClosingLoopThatGetsNoQuitMessageEndsByItself) {
-  Mode().m_PauseWait.Set(PAUSEWAIT_GAME, 0, 1000000, 0);
-  static int result = -1;
-  cThread game;
+// A game thread waiting a long game wait in the pause loop, returned once the loop runs
+// its frames; its result lands in g_nWaitResult.
+int g_nWaitResult = -1;
+void StartLongWait(cThread& game, cModeStage& mode) {
+  mode.m_PauseWait.Set(PAUSEWAIT_GAME, 0, 1000000, 0);
+  g_nWaitResult = -1;
   game.Start([](void* mode) -> unsigned {
-    result = WaitInPauseLoop(*static_cast<cModeStage*>(mode), false);
+    g_nWaitResult = WaitInPauseLoop(*static_cast<cModeStage*>(mode), false);
     return 1;
-  }, &Mode());
-  // Once the loop runs its frames, the close flag comes without the quit message.
-  volatile int& left = Mode().m_PauseWait.m_nDuration;
+  }, &mode);
+  volatile int& left = mode.m_PauseWait.m_nDuration;
   while (left == 1000000) Sleep(1);
+}
+
+TEST_F(EndTest, AClosingLoopThatGetsNoQuitMessageEndsByItself) {
+  cThread game;
+  StartLongWait(game, Mode());
+  // Once the loop runs its frames, the close flag comes without the quit message.
   Mode().m_bQuit = 1;
   const DWORD start = timeGetTime();
   game.Wait();
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(g_nWaitResult, 0);
   EXPECT_GE(timeGetTime() - start, kPauseQuitGraceMs) << "it waited for the quit message first";
 }
 
 TEST_F(EndTest, AWaitEndsWhenTheGameThreadIsStopped) {
-  Mode().m_PauseWait.Set(PAUSEWAIT_GAME, 0, 1000000, 0);
-  static int result = -1;
   cThread game;
-  game.Start([](void* mode) -> unsigned {
-    result = WaitInPauseLoop(*static_cast<cModeStage*>(mode), false);
-    return 1;
-  }, &Mode());
-  volatile int& left = Mode().m_PauseWait.m_nDuration;
-  while (left == 1000000) Sleep(1);
+  StartLongWait(game, Mode());
   game.Exit();  // as the main window's close stops the game thread
   EXPECT_EQ(game.m_hThread.load(), nullptr) << "the game thread ended";
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(g_nWaitResult, 0);
   EXPECT_EQ(Mode().m_bQuit, 1);
   EXPECT_EQ(thPause.m_hThread.load(), nullptr);
 }
