@@ -10,6 +10,7 @@
 #include "foundation/log.h"
 #include "foundation/request.h"
 #include "platform/win/msgbox.h"
+#include "shell/front/savemenu/menu_shot.h"
 #include "platform/win/window.h"
 #include "shell/game.h"
 #include "shell/globals/shell_globals.h"
@@ -36,6 +37,8 @@ void MenuTest::SetUp() {
   ::mkdir("user_data", 0755);
   ::mkdir("user_data/story", 0755);
   plat::ForceHeadless(1);
+  ASSERT_TRUE(menushot::WritePictures());
+  ASSERT_TRUE(menushot::Open(false));
   plat::TakeMessageBoxLog();
   ASSERT_EQ(1, OpenLog("Report_Game.txt"));
   Requests().clear();
@@ -60,6 +63,8 @@ void MenuTest::SetUp() {
 }
 
 void MenuTest::TearDown() {
+  g_Game.DeleteModes();
+  menushot::Close();
   g_hWndMain = m_oldWindow;
   DestroyWindow(m_window);
   g_SystemData = m_savedSystem;

@@ -1,7 +1,8 @@
-// The world of the menu-screen tests: a temporary game folder with its save folders, a
-// main window that records the sound and music requests, the settings of a new
-// project, a fresh progress and option record, the fades at their start, and input 0
-// driven frame by frame with raw key words.
+// The world of the menu-screen tests: a temporary game folder with its save folders and
+// the menus' pictures, the drawing layer open (DirectDraw), a main window that records
+// the sound and music requests, the settings of a new project, a fresh progress and
+// option record, the fades at their start, and input 0 driven frame by frame with raw
+// key words.
 #pragma once
 #include <gtest/gtest.h>
 

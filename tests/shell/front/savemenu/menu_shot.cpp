@@ -70,7 +70,9 @@ int WindowColour(int x, int y) { return 20 + (x / 8 + y / 8) % 4; }
 bool WritePictures() {
   MakePalette();
   std::filesystem::create_directories("bmp/plt");
-  return WriteIndexed("bmp/plt/Palette.bmp", 16, 16, [](int x, int y) { return y * 16 + x; }) &&
+  // The colour table, and for DirectDraw above 8 bits entry 16 r + x as dot (x, 8 + r)
+  // below eight rows of the transparent colour.
+  return WriteIndexed("bmp/plt/Palette.bmp", 16, 24, [](int x, int y) { return y < 8 ? 0 : (y - 8) * 16 + x; }) &&
          WriteIndexed("bmp/Window.bmp", 640, 480, WindowColour) &&
          WriteIndexed("bmp/Accessory.bmp", 128, 64, AccessoryDot) &&
          WriteIndexed("bmp/Symbol.bmp", 26 * 16, 16, [](int, int) { return 0; });
@@ -139,10 +141,17 @@ int CountOther(const std::vector<uint32_t>& frame, int x, int y, int w, int h, u
   return n;
 }
 
-int CountDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+int CountDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, std::initializer_list<Rect> texts) {
   if (a.size() != b.size()) return kW * kH;
   int n = 0;
-  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = static_cast<size_t>(y) * kW + x;
+      if (a[i] == b[i]) continue;
+      bool inText = false;
+      for (const Rect& r : texts) inText = inText || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+      n += !inText;
+    }
   return n;
 }
 

@@ -5,6 +5,7 @@
 // as the screen shows it.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,13 @@ void Keep(const std::vector<uint32_t>& frame, const std::string& name);
 
 // Dots of the frame in the rectangle that are not `colour`.
 int CountOther(const std::vector<uint32_t>& frame, int x, int y, int w, int h, uint32_t colour);
-// Dots in which two frames differ.
-int CountDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
+struct Rect {
+  int x, y, w, h;
+};
+// Dots in which two frames differ outside the rectangles given (the back ends draw the
+// glyphs of a text each in its own way; everything else is the same picture).
+int CountDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                   std::initializer_list<Rect> texts = {});
 // Whether the 14 x 14 inside of a 16 x 16 accessory picture at (x, y) is `colour`.
 bool CellAt(const std::vector<uint32_t>& frame, int x, int y, uint32_t colour);
 

@@ -18,11 +18,11 @@ using namespace menushot;
 class SaveMenuShot : public MenuTest {};
 
 TEST_F(SaveMenuShot, MenuTotalAndSlotListOnBothBackEnds) {
-  ASSERT_TRUE(WritePictures());
   g_SystemData.m_bSaveMenuTotal = 1;
   std::vector<std::vector<uint32_t>> menus, lists;
   for (bool d3d : {false, true}) {
     SCOPED_TRACE(d3d ? "Direct3D" : "DirectDraw");
+    Close();
     ASSERT_TRUE(Open(d3d));
     g_Progress.Reset();
     g_Progress.m_nResultTotal = 12345;
@@ -34,7 +34,6 @@ TEST_F(SaveMenuShot, MenuTotalAndSlotListOnBothBackEnds) {
       Press(mode, 0, kDecide);
       lists.push_back(Present());
     }
-    Close();
     Keep(menus.back(), d3d ? "savemenu_d3d" : "savemenu_dd");
     Keep(lists.back(), d3d ? "slotlist_d3d" : "slotlist_dd");
 
@@ -45,8 +44,8 @@ TEST_F(SaveMenuShot, MenuTotalAndSlotListOnBothBackEnds) {
     EXPECT_EQ(CountOther(m, 263, 191, 1, 66, frame), 0);
     EXPECT_EQ(CountOther(m, 263, 191, 114, 1, frame), 0);
     EXPECT_EQ(CountOther(m, 376, 191, 1, 66, frame), 0);
-    for (int y = 192; y < 256; ++y)
-      for (int x = 362; x < 376; ++x) ASSERT_EQ(m[y * kW + x], PaletteColour(WindowColour(x - 264, y - 192))) << x << "," << y;
+    for (int y : {192, 200, 207, 224, 239})  // rows 0 and 2 hold three characters
+      for (int x = 330; x < 376; ++x) ASSERT_EQ(m[y * kW + x], PaletteColour(WindowColour(x - 264, y - 192))) << x << "," << y;
     EXPECT_TRUE(CellAt(m, 264, 192, PaletteColour(kCursorColour)));
     for (int row = 0; row < 4; ++row) EXPECT_GT(CountOther(m, 284, 192 + 16 * row + 2, 60, 12, PaletteColour(WindowColour(20, 2))), 20) << row;
     // "トータルスコア12345": a 192-dot box at x 224, y 260.
@@ -63,8 +62,8 @@ TEST_F(SaveMenuShot, MenuTotalAndSlotListOnBothBackEnds) {
     EXPECT_EQ(CountOther(l, 0, 0, kW, 158, back), 0);
   }
   ASSERT_EQ(menus.size(), 2u);
-  EXPECT_EQ(CountDiffering(menus[0], menus[1]), 0);
-  EXPECT_EQ(CountDiffering(lists[0], lists[1]), 0);
+  EXPECT_EQ(CountDiffering(menus[0], menus[1], {{280, 192, 96, 64}, {224, 260, 192, 16}}), 0);
+  EXPECT_EQ(CountDiffering(lists[0], lists[1], {{168, 160, 304, 160}}), 0);
 }
 
 }  // namespace
