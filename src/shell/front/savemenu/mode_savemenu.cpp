@@ -64,6 +64,19 @@ void DrawCursor() {
   DrawMenuCell(kMenuCursorCell, c.nX, c.nY);
 }
 
+// The two-row questions: texts first and first + 1 centred on x 320 with room for the
+// cursor, which moves over them.
+void MoveInQuestion(cPos& pos, int first) {
+  pos.x = CenterMenuTextX(320, first, 2, true);
+  MoveMenuCursor(pos.x, pos.y, 2);
+}
+
+void DrawQuestion(const cPos& pos, int first) {
+  DDFillPal(&BackBuffer, kBackColour);
+  DrawMenuTextBlock(pos.x, pos.y, first, 2, true);
+  DrawCursor();
+}
+
 }  // namespace
 
 cMode* NewSaveMenuMode() { return new (std::nothrow) cModeSaveMenu; }
@@ -179,9 +192,7 @@ void cModeSaveMenu::SlotList() {
     g_Cursor.Current().nRow = 1;
   } else if (Cancelled()) {
     RequestSound(MENU_SOUND_CANCEL);
-    g_Cursor.Pop(1);
-    m_nState = kMenu;
-    m_nSubState = 0;
+    BackToMenu();
   } else {
     DDFillPal(&BackBuffer, kBackColour);
     DrawSlotList();
@@ -190,8 +201,7 @@ void cModeSaveMenu::SlotList() {
 }
 
 void cModeSaveMenu::SaveQuestion() {
-  s_SaveQuestionPos.x = CenterMenuTextX(320, kTextSaveQuestion, 2, true);
-  MoveMenuCursor(s_SaveQuestionPos.x, s_SaveQuestionPos.y, 2);
+  MoveInQuestion(s_SaveQuestionPos, kTextSaveQuestion);
   if (Decided()) {
     if (g_Cursor.Current().nRow == 0) {
       const int slot = g_Cursor.Parent()->nRow;
@@ -228,17 +238,14 @@ void cModeSaveMenu::AutoSaveSwitch() {
     s_NoSlotPos.x = CenterMenuTextX(320, kTextNoSlot, 1, false);
     if (Decided() || Cancelled()) {
       RequestSound(Decided() ? MENU_SOUND_DECIDE : MENU_SOUND_CANCEL);
-      g_Cursor.Pop(1);
-      m_nSubState = 0;
-      m_nState = kMenu;
+      BackToMenu();
     } else {
       DDFillPal(&BackBuffer, kBackColour);
       DrawMenuTextBlock(s_NoSlotPos.x, s_NoSlotPos.y, kTextNoSlot, 1, false);
     }
     return;
   }
-  s_AutoQuestionPos.x = CenterMenuTextX(320, kTextAutoQuestion, 2, true);
-  MoveMenuCursor(s_AutoQuestionPos.x, s_AutoQuestionPos.y, 2);
+  MoveInQuestion(s_AutoQuestionPos, kTextAutoQuestion);
   if (Decided()) {
     RequestSound(MENU_SOUND_DECIDE);
     if (g_Cursor.Current().nRow == 0) {
@@ -248,18 +255,12 @@ void cModeSaveMenu::AutoSaveSwitch() {
     } else {
       g_Progress.m_bAutoSave = 0;
     }
-    g_Cursor.Pop(1);
-    m_nSubState = 0;
-    m_nState = kMenu;
+    BackToMenu();
   } else if (Cancelled()) {
     RequestSound(MENU_SOUND_CANCEL);
-    g_Cursor.Pop(1);
-    m_nSubState = 0;
-    m_nState = kMenu;
+    BackToMenu();
   } else {
-    DDFillPal(&BackBuffer, kBackColour);
-    DrawMenuTextBlock(s_AutoQuestionPos.x, s_AutoQuestionPos.y, kTextAutoQuestion, 2, true);
-    DrawCursor();
+    DrawQuestion(s_AutoQuestionPos, kTextAutoQuestion);
   }
 }
 
@@ -275,28 +276,27 @@ void cModeSaveMenu::ConfirmQuit() {
     g_Cursor.Current().nRow = 1;
     m_nSubState = 1;
   }
-  s_QuitQuestionPos.x = CenterMenuTextX(320, kTextQuitQuestion, 2, true);
-  MoveMenuCursor(s_QuitQuestionPos.x, s_QuitQuestionPos.y, 2);
+  MoveInQuestion(s_QuitQuestionPos, kTextQuitQuestion);
   if (Decided()) {
     RequestSound(MENU_SOUND_DECIDE);
     if (g_Cursor.Current().nRow == 0) {
       g_Game.m_nNextMode = GAMEMODE_TITLE;
       m_nState = kFadeOut;
     } else {
-      g_Cursor.Pop(1);
-      m_nSubState = 0;
-      m_nState = kMenu;
+      BackToMenu();
     }
   } else if (Cancelled()) {
     RequestSound(MENU_SOUND_CANCEL);
-    g_Cursor.Pop(1);
-    m_nSubState = 0;
-    m_nState = kMenu;
+    BackToMenu();
   } else {
-    DDFillPal(&BackBuffer, kBackColour);
-    DrawMenuTextBlock(s_QuitQuestionPos.x, s_QuitQuestionPos.y, kTextQuitQuestion, 2, true);
-    DrawCursor();
+    DrawQuestion(s_QuitQuestionPos, kTextQuitQuestion);
   }
+}
+
+void cModeSaveMenu::BackToMenu() {
+  g_Cursor.Pop(1);
+  m_nSubState = 0;
+  m_nState = kMenu;
 }
 
 // The cursor is left as it is: the next mode resets it.

@@ -38,4 +38,6 @@ class cModeSaveMenu : public cMode {
  private:
   void DrawSlotList();
   void SaveQuestion();
+  // A question answered: back to the menu's own cursor level.
+  void BackToMenu();
 };

@@ -20,8 +20,8 @@ TEST_F(OptionShot, ScreenRowsAndCursorsOnBothBackEnds) {
   std::vector<std::vector<uint32_t>> rows, edits;
   for (bool d3d : {false, true}) {
     SCOPED_TRACE(d3d ? "Direct3D" : "DirectDraw");
-    Close();
-    ASSERT_TRUE(Open(d3d));
+    CloseLayer();
+    ASSERT_TRUE(OpenLayer(d3d));
     {
       cModeOption mode;
       ASSERT_TRUE(RunUntilState(mode, cModeOption::kMenu));

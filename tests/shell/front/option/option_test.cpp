@@ -26,14 +26,6 @@ using Sounds = std::vector<int>;
 
 class OptionTest : public MenuTest {
  protected:
-  void Open(Mode& mode) {
-    ASSERT_TRUE(RunUntilState(mode, Mode::kMenu));
-    TakeSounds();
-  }
-  void Choose(Mode& mode, int row) {
-    for (int i = 0; i < row; ++i) Press(mode, kDown);
-    Press(mode, 0, kDecide);
-  }
   static std::string OptionFile() { return "user_data/Option.dat"; }
 };
 

@@ -38,7 +38,7 @@ void MenuTest::SetUp() {
   ::mkdir("user_data/story", 0755);
   plat::ForceHeadless(1);
   ASSERT_TRUE(menushot::WritePictures());
-  ASSERT_TRUE(menushot::Open(false));
+  ASSERT_TRUE(menushot::OpenLayer(false));
   plat::TakeMessageBoxLog();
   ASSERT_EQ(1, OpenLog("Report_Game.txt"));
   Requests().clear();
@@ -64,7 +64,7 @@ void MenuTest::SetUp() {
 
 void MenuTest::TearDown() {
   g_Game.DeleteModes();
-  menushot::Close();
+  menushot::CloseLayer();
   g_hWndMain = m_oldWindow;
   DestroyWindow(m_window);
   g_SystemData = m_savedSystem;
@@ -101,11 +101,11 @@ bool MenuTest::RunUntilLeft(cMode& mode, int ownMode, int limit) {
   return g_Game.m_nMode != ownMode;
 }
 
-std::vector<int> MenuTest::TakeSounds() {
+std::vector<int> MenuTest::Take(UINT message) {
   std::vector<int> out;
   std::vector<Request> rest;
   for (const Request& r : Requests()) {
-    if (r.message == WM_REQUEST_SOUND)
+    if (r.message == message)
       out.push_back(static_cast<int>(r.wParam));
     else
       rest.push_back(r);
@@ -114,17 +114,17 @@ std::vector<int> MenuTest::TakeSounds() {
   return out;
 }
 
-std::vector<int> MenuTest::TakeMusic() {
-  std::vector<int> out;
-  std::vector<Request> rest;
-  for (const Request& r : Requests()) {
-    if (r.message == WM_REQUEST_BGM)
-      out.push_back(static_cast<int>(r.wParam));
-    else
-      rest.push_back(r);
-  }
-  Requests() = rest;
-  return out;
+std::vector<int> MenuTest::TakeSounds() { return Take(WM_REQUEST_SOUND); }
+std::vector<int> MenuTest::TakeMusic() { return Take(WM_REQUEST_BGM); }
+
+void MenuTest::Open(cMode& mode, int menuState) {
+  ASSERT_TRUE(RunUntilState(mode, menuState));
+  TakeSounds();
+}
+
+void MenuTest::Choose(cMode& mode, int row) {
+  for (int i = 0; i < row; ++i) Press(mode, kDown);
+  Press(mode, 0, kDecide);
 }
 
 std::string MenuTest::Log() const { return testing_support::ReadFileBytes(m_dir.path() + "/Report_Game.txt"); }

@@ -41,6 +41,11 @@ class MenuTest : public ::testing::Test {
   // Frames without input until the game object's mode is no longer `mode`.
   bool RunUntilLeft(cMode& mode, int ownMode, int limit = 100);
 
+  // Entered and faded in: frames up to the menu state; the sounds so far are taken.
+  void Open(cMode& mode, int menuState = 1);
+  // Down to row `row` of a menu, then decide.
+  void Choose(cMode& mode, int row);
+
   // The sound numbers requested since the last call, and the music slots.
   std::vector<int> TakeSounds();
   std::vector<int> TakeMusic();
@@ -51,6 +56,7 @@ class MenuTest : public ::testing::Test {
   std::vector<Request> m_taken;
 
  private:
+  std::vector<int> Take(UINT message);
   cSystemData m_savedSystem;
   HWND m_oldWindow = nullptr;
   HWND m_window = nullptr;

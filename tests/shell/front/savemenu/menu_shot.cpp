@@ -78,7 +78,7 @@ bool WritePictures() {
          WriteIndexed("bmp/Symbol.bmp", 26 * 16, 16, [](int, int) { return 0; });
 }
 
-bool Open(bool d3d) {
+bool OpenLayer(bool d3d) {
   plat::ForceHeadless(1);
   plat::gfx::SetDesktopDepth(32);
   if (!DDInit(d3d ? 1 : 0, nullptr, kW, kH, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_BmpDefs, kSurfaceSlots))
@@ -95,7 +95,7 @@ bool Open(bool d3d) {
   return true;
 }
 
-void Close() {
+void CloseLayer() {
   for (cFont& f : g_Fonts) f.Release();
   DDUnInit();
   DDResetGlobals();

@@ -24,8 +24,8 @@ int WindowColour(int x, int y);
 // Writes the pictures into the current folder.
 bool WritePictures();
 // Opens the drawing layer (Direct3D or DirectDraw, 32 bits, a window) and the fonts.
-bool Open(bool d3d);
-void Close();
+bool OpenLayer(bool d3d);
+void CloseLayer();
 // Presents the back buffer; the frame shown, opaque.
 std::vector<uint32_t> Present();
 // Keeps a frame as a BMP file in $PLAYER_SHOT_DIR for a look, when that is set.

@@ -22,8 +22,8 @@ TEST_F(SaveMenuShot, MenuTotalAndSlotListOnBothBackEnds) {
   std::vector<std::vector<uint32_t>> menus, lists;
   for (bool d3d : {false, true}) {
     SCOPED_TRACE(d3d ? "Direct3D" : "DirectDraw");
-    Close();
-    ASSERT_TRUE(Open(d3d));
+    CloseLayer();
+    ASSERT_TRUE(OpenLayer(d3d));
     g_Progress.Reset();
     g_Progress.m_nResultTotal = 12345;
     {

@@ -26,17 +26,6 @@ using Sounds = std::vector<int>;
 
 class SaveMenuTest : public MenuTest {
  protected:
-  // The mode entered and faded in, its sounds and music so far taken.
-  void Open(Mode& mode) {
-    ASSERT_TRUE(RunUntilState(mode, Mode::kMenu));
-    TakeSounds();
-    TakeMusic();
-  }
-  // Down to menu row `row`, then decide.
-  void Choose(Mode& mode, int row) {
-    for (int i = 0; i < row; ++i) Press(mode, kDown);
-    Press(mode, 0, kDecide);
-  }
   // From the menu: the slot list, down to `slot` from where it opened, then the
   // question answered with row 0 (save).
   void SaveInto(Mode& mode, int downs) {
@@ -74,6 +63,20 @@ TEST_F(SaveMenuTest, EveryPathLeavesWithItsSounds) {
     EXPECT_EQ(g_Game.m_nMode, c.nextMode);
     EXPECT_EQ(g_Game.m_nPrevMode, GAMEMODE_SAVEMENU);
     EXPECT_EQ(TakeSounds(), c.sounds);
+  }
+}
+
+TEST_F(SaveMenuTest, TheMapsMusicGoesOnUnlessItsValueIsZero) {
+  const struct {
+    int value, playing;
+    std::vector<int> sent;
+  } cases[] = {{5, 5, {}}, {5, 3, {1}}, {0, 0, {1}}};
+  for (const auto& c : cases) {
+    g_SystemData.m_BgmRows.At(1) = c.value;
+    g_Game.m_nCurMusic = c.playing;
+    Mode mode;
+    Open(mode);
+    EXPECT_EQ(TakeMusic(), c.sent) << c.value << " " << c.playing;
   }
 }
 
