@@ -3,8 +3,10 @@
 // record saved on leaving and read back after a restart.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/bgm/bgm.h"
@@ -16,6 +18,10 @@
 #include "shell/front/savemenu/menu_fixture.h"
 #include "shell/game.h"
 #include "shell/globals/shell_globals.h"
+#include "shell/main_window/main_window.h"
+#include "foundation/globals.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/window.h"
 #include "stage/pause/menu.h"
 
 namespace {
@@ -162,6 +168,45 @@ TEST_F(OptionTest, TheMusicSwitchTakesEffectOnLeaving) {
     EXPECT_EQ(g_Game.m_nCurMusic, c.musicAfter);
   }
   g_Bgm.Release();
+}
+
+// A main window on a thread of its own, as the program has it: it serves the name
+// request as the dialog would, typing "xyz".
+constexpr UINT kEndHost = WM_USER + 50;
+LRESULT NameDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_REQUEST_NAME_DIALOG) {
+    g_Options.m_strRankingName = "xyz";
+    g_bNameDialogDone = 1;
+  } else if (message == kEndHost) {
+    PostQuitMessage(0);
+  }
+  return 0;
+}
+
+TEST_F(OptionTest, TheNameRowWaitsForTheDialogAndShowsTheNewName) {
+  std::atomic<HWND> window{nullptr};
+  std::thread host([&] {
+    HWND w = CreateHubWindow(NameDialogProc);
+    window = w;
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    DestroyWindow(w);
+  });
+  while (!window.load()) std::this_thread::yield();
+  const HWND old = g_hWndMain;
+  g_hWndMain = window.load();
+  {
+    Mode mode;
+    Open(mode);
+    Choose(mode, 4);
+    EXPECT_EQ(g_Options.m_strRankingName, "xyz");
+    EXPECT_EQ(mode.m_nState, Mode::kMenu);
+    EXPECT_EQ(mode.m_nSubState, 1);  // the row stays chosen
+    EXPECT_EQ(g_Cursor.Depth(), 1);
+  }
+  g_hWndMain = old;
+  PostMessage(window.load(), kEndHost, 0, 0);
+  host.join();
 }
 
 }  // namespace
