@@ -1,4 +1,0 @@
-// Placeholder: replaced by the option screen.
-#include "shell/front/front_modes.h"
-
-cMode* NewOptionMode() { return nullptr; }
