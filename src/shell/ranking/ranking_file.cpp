@@ -26,9 +26,12 @@ void cRankingFile::Load(cDataFile* file) {
     m_Tables.resize(kRankGenres);
     m_Tables[kRankHP].m_bHigherFirst = 1;
     m_Tables[kRankSP].m_bHigherFirst = 1;
-  } else if (m_Tables.size() < kRankGenres) {
-    // Every genre has its table, whatever the file held.
-    m_Tables.resize(kRankGenres);
+  } else {
+    // Every genre has its table, whatever the file held; added ones are new tables.
+    for (int i = static_cast<int>(m_Tables.size()); i < kRankGenres; ++i) {
+      m_Tables.emplace_back();
+      m_Tables.back().m_bHigherFirst = kNewHigherFirst[i];
+    }
   }
 }
 
