@@ -43,6 +43,12 @@ class RankingSavedTest : public EndTest {
     Mode().m_nPlayTime = playTime;
     Mode().EndStage();
     EnterOnGameThread();
+    // Button 1 let go, so that the next ranking pages see it pressed anew.
+    plat::input::ScriptedInput none;
+    plat::input::InstallScript(&none);
+    g_Game.ReadInput(g_Inputs);
+    g_Inputs.At(0).LatchButtons(0);
+    plat::input::InstallScript(&m_script);
   }
 
   testing_support::ScopedTempDir m_dir;
