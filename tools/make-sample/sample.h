@@ -96,6 +96,7 @@ bool WriteSounds();
 bool WriteMusic();
 bool WriteRecords();  // System.dat, the ten tables, the world map, System.ini
 bool WriteStages();   // the common palette and the stage files
+bool WriteMoveStage();  // the movement stage (stage_moves.cpp)
 
 // Writes bytes to a project path; false (with a message) when that fails.
 bool WriteBytes(const char* projectPath, const std::string& bytes);
