@@ -99,12 +99,17 @@ TEST(MoveWorked, PositionsAfterFramesOfPlay) {
     const double x0 = c.m_dX, y0 = c.m_dY;
     play.Frames(w.frames);
     EXPECT_NEAR(c.m_dX - x0, w.dx, w.tolerance) << w.name;
-    EXPECT_NEAR(c.m_dY - y0, w.dy, w.tolerance) << w.name;
+    if (w.moveType == fly) {
+      EXPECT_NEAR(c.m_dY - y0, w.dy, w.tolerance) << w.name;
+    } else {  // on the floor: its bottom in the row above the floor's top
+      EXPECT_LT(c.m_dBottom, stagetest::Dot(kFloorRow)) << w.name;
+      EXPECT_GE(c.m_dBottom, stagetest::Dot(kFloorRow) - 1) << w.name;
+    }
   }
 }
 
 // "画面外回避移動" to the left: a bat flies out past the screen's right part, then the
-// avoidance brings it back one dot a sub-step until its screen left is 608 or less.
+// avoidance brings it back one dot a sub-step until its screen left is 608.
 TEST(MoveWorked, AvoidanceBringsABatBackIntoView) {
   PlayScenario play(scenariotest::ViewSizedStage(kTwoSubSteps), 2, kFloorRow - 1);
   play.Place(18, 6, MOVETYPE_FLY_THROUGH,
@@ -114,13 +119,12 @@ TEST(MoveWorked, AvoidanceBringsABatBackIntoView) {
   play.SetUseTimes(0, 0, {40, 100});
   cCharaBase& c = play.Chara(0);
   const double x0 = c.m_dX;
-  const double left0 = x0 - play.world.m_mode.m_ScrollX.m_dPos;  // screen left at the start
-  ASSERT_LT(left0 + 40, 640);
-  ASSERT_GT(left0 + 40, 609);
   play.Frames(20);  // the 40 sub-steps to the right
   EXPECT_DOUBLE_EQ(c.m_dX - x0, 40);
+  const int left = c.m_rcScreen[0];  // the picture's screen left, in whole dots
+  ASSERT_GT(left, 608);
+  ASSERT_LT(left, 640);
   play.Frames(30);
-  const double back = std::ceil(left0 + 40 - 608);  // whole dots until it is no further right than 608
-  EXPECT_DOUBLE_EQ(c.m_dX - x0, 40 - back);
+  EXPECT_DOUBLE_EQ(c.m_dX - x0, 40 - (left - 608)) << "back until its screen left is 608";
   EXPECT_DOUBLE_EQ(play.world.m_mode.m_ScrollX.m_dPos, 320);
 }

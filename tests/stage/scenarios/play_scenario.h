@@ -82,7 +82,7 @@ class PlayScenario {
   // Use times in sub-steps of the commands of the character's flow f (a negative entry
   // keeps the one the set-up gave).
   void SetUseTimes(int k, size_t f, const std::vector<int>& steps) {
-    cFlowRun& run = Chara(k).m_FlowRuns.At(f);
+    cFlowRun& run = Chara(k).m_FlowRuns.at(f);
     for (size_t i = 0; i < steps.size() && i < run.m_Cmds.size(); ++i)
       if (steps[i] >= 0) run.m_Cmds.at(i).m_nUseTime = steps[i];
   }
