@@ -196,8 +196,9 @@ TEST(SampleGame, RecdumpReadsEveryRecordFile) {
       EXPECT_EQ(run.errors, "") << e.path();
     }
   }
-  // Ten tables, the settings, the world map, the common palette and three stages, twice.
-  EXPECT_EQ(files, 2 * 16);
+  // Ten tables, the settings, the world map, the common palette and four stages (the
+  // three of the world map and the movement stage), twice.
+  EXPECT_EQ(files, 2 * 17);
 }
 
 }  // namespace
