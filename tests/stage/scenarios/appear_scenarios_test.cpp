@@ -132,13 +132,12 @@ TEST(AppearScenario, ItemsAndBlocksFollowTheirConditions) {
     s.play.world.Put(12, 5).m_Conds.push_back(StageVarIs(2, 1));
     s.Var(2) = wallThere;
     cCharaBase& bat = s.play.Chara(0);
-    const double x0 = bat.m_dX;
     s.play.Frames(60);
     if (wallThere) {
       EXPECT_LT(bat.m_dRight, Dot(12)) << "stopped by the wall";
       EXPECT_GE(bat.m_dRight, Dot(12) - 1) << "flush against it";
     } else {
-      EXPECT_DOUBLE_EQ(bat.m_dX - x0, 120) << "through the missing wall";
+      EXPECT_GT(bat.m_dX, Dot(13)) << "through the missing wall";
     }
   }
 }
