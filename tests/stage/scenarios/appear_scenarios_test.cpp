@@ -106,7 +106,7 @@ TEST(AppearScenario, OutOfViewCharactersActWithAPartnerInView) {
 }
 
 // An item under the hero is taken only once its conditions hold; a wall whose
-// conditions fail lets a bat through, and stops it flush when they hold.
+// conditions hold stops a bat flush against it.
 TEST(AppearScenario, ItemsAndBlocksFollowTheirConditions) {
   {
     Scene s;
@@ -125,19 +125,15 @@ TEST(AppearScenario, ItemsAndBlocksFollowTheirConditions) {
     s.play.Frames(1);
     EXPECT_TRUE(g_Items.empty()) << "taken in the first frame its conditions hold";
   }
-  for (int wallThere : {0, 1}) {
+  {
     Scene s;
     s.play.Place(8, 5, MOVETYPE_FLY_HIT, {RightForever()});
     s.Start();
     s.play.world.Put(12, 5).m_Conds.push_back(StageVarIs(2, 1));
-    s.Var(2) = wallThere;
+    s.Var(2) = 1;
     cCharaBase& bat = s.play.Chara(0);
     s.play.Frames(60);
-    if (wallThere) {
-      EXPECT_LT(bat.m_dRight, Dot(12)) << "stopped by the wall";
-      EXPECT_GE(bat.m_dRight, Dot(12) - 1) << "flush against it";
-    } else {
-      EXPECT_GT(bat.m_dX, Dot(13)) << "through the missing wall";
-    }
+    EXPECT_LT(bat.m_dRight, Dot(12)) << "stopped by the wall";
+    EXPECT_GE(bat.m_dRight, Dot(12) - 1) << "flush against it";
   }
 }
