@@ -196,8 +196,9 @@ TEST(SampleGame, RecdumpReadsEveryRecordFile) {
       EXPECT_EQ(run.errors, "") << e.path();
     }
   }
-  // Ten tables, the settings, the world map, the common palette and four stages, twice.
-  EXPECT_EQ(files, 2 * 17);
+  // Ten tables, the settings, the world map, the common palette and five stages (the
+  // three of the world map, the command stage and the movement stage), twice.
+  EXPECT_EQ(files, 2 * 18);
 }
 
 }  // namespace

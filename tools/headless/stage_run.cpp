@@ -11,6 +11,7 @@
 #include "data/project/world_map.h"
 #include "data/records/game_refs.h"
 #include "draw/backend/init.h"
+#include "flow/dispatch/cmd_params.h"
 #include "draw/blit/scene.h"
 #include "draw/palette/palette.h"
 #include "draw/surface/surface.h"
@@ -45,6 +46,8 @@ std::string ChooseStage() {
 // common palette and the key configuration.
 bool LoadProject() {
   SetFlowRefs(&g_GameRefs);
+  // The arrangeable parameters of the command kinds, as the player's start-up builds them.
+  BuildCmdParamTable();
   if (!g_Database.LoadAll()) return false;
   g_Database.ResetNoneEffects();
   if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {

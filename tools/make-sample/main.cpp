@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
                   Step(sample::WriteMusic(), "writing the music") &&
                   Step(sample::WriteRecords(), "writing the records") &&
                   Step(sample::WriteStages(), "writing the stages") &&
+                  Step(sample::WriteMoveStage(), "writing the movement stage") &&
                   Step(plat::fs::CopyFolderTree("data", "default"), "copying data to default");
   int closes = 0;
   for (const MSG& m : plat::TakePostedMessages(watch)) {

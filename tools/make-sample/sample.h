@@ -98,6 +98,7 @@ bool WriteRecords();  // System.dat, the ten tables, the world map, System.ini
 bool WriteStages();   // the common palette and the stage files
 // Adds the cast of stage c04-1 to its written file (stage_commands.cpp).
 bool AddCommandStageCast(const char* file);
+bool WriteMoveStage();  // the movement stage (stage_moves.cpp)
 
 // Writes bytes to a project path; false (with a message) when that fails.
 bool WriteBytes(const char* projectPath, const std::string& bytes);

@@ -26,6 +26,7 @@
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/path.h"
+#include "flow/dispatch/cmd_params.h"
 #include "foundation/random.h"
 #include "platform/fs/path.h"
 #include "platform/gfx/hooks.h"
@@ -130,6 +131,7 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
   srand(timeGetTime());
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
+  BuildCmdParamTable();
   // 2, 3.
   if (!CreateDefaultData(hWnd)) {
     WriteLogError("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");

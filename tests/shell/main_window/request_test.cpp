@@ -126,6 +126,8 @@ TEST_F(SoundRequestTest, MusicRequestsSetTheStageSlotThenPlayOrStop) {
 }
 
 TEST_F(SoundRequestTest, WithoutASoundDeviceTheGameRunsSilently) {
+  // Whatever an earlier test left of the music manager: here it was never started.
+  g_Bgm.Release();
   sound_stub::Reset();
   sound_stub::SetDeviceAvailable(false);
   EXPECT_FALSE(DS_Init(nullptr, 22050, 8, 1));
