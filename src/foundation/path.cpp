@@ -138,6 +138,11 @@ void StripDirectory(std::string& path) {
   if (sep != std::string::npos) path.erase(0, sep + 1);
 }
 
+bool ReduceToFileName(std::string& name) {
+  StripDirectory(name);
+  return !name.empty() && name != "." && name != "..";
+}
+
 int ChangeExt(std::string& dst, const std::string& src, const char* ext) {
   dst = src;
   const size_t dot = dst.rfind('.');

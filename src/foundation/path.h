@@ -11,6 +11,10 @@ int MakeRelativePath(std::string& path);
 int MakeRelativePathStr(std::string& path);
 // Keeps the part after the last backslash (a trail byte 0x5C is not a separator).
 void StripDirectory(std::string& path);
+// A file name built from data for a file the player writes: keeps the part after the
+// last separator (StripDirectory) and refuses what names no file of its own there:
+// false (name reduced all the same) for "", "." and "..".
+bool ReduceToFileName(std::string& name);
 // dst = src with the extension after the last dot replaced by ext (ext null: the dot
 // and extension removed).  Returns 0 when there is no dot (dst is then a copy of src).
 int ChangeExt(std::string& dst, const std::string& src, const char* ext);

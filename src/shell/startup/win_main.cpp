@@ -16,6 +16,7 @@
 #include "platform/win/window.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/main_window/main_window.h"
+#include "shell/ranking/install_ranking.h"
 #include "shell/startup/shell_state.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
@@ -114,6 +115,7 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   if (g_bFromEditTool) g_MainWindow.HelloEditTool();
 
   InstallShellDialogs();
+  InstallRankingHooks();
   bool started = InitGame(lpCmdLine, nShowCmd);
   if (started) {
     g_bRunning = 1;

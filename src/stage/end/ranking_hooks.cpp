@@ -6,6 +6,10 @@ cRankingHooks g_hooks;
 
 void SetRankingHooks(const cRankingHooks& hooks) { g_hooks = hooks; }
 
+void LoadRankingFile() {
+  if (g_hooks.pLoad) g_hooks.pLoad();
+}
+
 int FindRankingPlace(int genre, int value) { return g_hooks.pFindRank ? g_hooks.pFindRank(genre, value) : -1; }
 
 void InsertRanking(int genre, const std::string& name, int value) {

@@ -1,12 +1,15 @@
-// What the stage end and the result screen ask of the ranking tables and their
-// display, which come with the front end.  Until those are installed there is no table:
-// no place is reached, nothing is inserted or saved and nothing is drawn.
+// What stage play asks of the ranking tables and their display, which come with the
+// front end (the shell installs them at start-up).  Without them there is no table:
+// nothing is loaded, no place is reached, nothing is inserted or saved and nothing is
+// drawn.
 #pragma once
 #include <string>
 
 #include "foundation/safe_container.h"
 
 struct cRankingHooks {
+  // Loads the ranking file of the game kind and stage (fresh tables when there is none).
+  void (*pLoad)() = nullptr;
   // The place value reaches in table `genre` (0 to 4); -1 none.
   int (*pFindRank)(int genre, int value) = nullptr;
   void (*pInsert)(int genre, const std::string& name, int value) = nullptr;
@@ -19,6 +22,7 @@ struct cRankingHooks {
 };
 void SetRankingHooks(const cRankingHooks& hooks);
 
+void LoadRankingFile();
 int FindRankingPlace(int genre, int value);
 void InsertRanking(int genre, const std::string& name, int value);
 int SaveRankingFile();

@@ -14,6 +14,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/draw/stage_surfaces.h"
+#include "stage/end/ranking_hooks.h"
 #include "stage/mode/mode_hooks.h"
 #include "stage/mode/mode_progress.h"
 #include "stage/mode/mode_stage.h"

@@ -8,23 +8,13 @@
 namespace {
 ReplaySaveDialogHook g_pSaveDialog = nullptr;
 DialogModeHook g_pDialogMode = nullptr;
-
-// The last component of a name at either separator.  A slash is never the second byte
-// of a double-byte character, so it can be searched for after the backslashes.
-std::string LastComponent(const std::string& name) {
-  std::string part = name;
-  StripDirectory(part);
-  const size_t slash = part.rfind('/');
-  if (slash != std::string::npos) part.erase(0, slash + 1);
-  return part;
-}
 }  // namespace
 
 std::string ProposeReplayName(const std::string& stageName, const cProgressData& progress,
                               const std::function<bool(const std::string&)>& exists) {
   if (stageName.empty()) return "";
-  const std::string part = LastComponent(stageName);
-  if (part.empty() || part == "." || part == "..") return "";
+  std::string part = stageName;
+  if (!ReduceToFileName(part)) return "";
   std::string base = std::string(kReplayFolder) + part;
   cProgressData::AppendPlaySuffix(base, progress.m_bSuffix, progress.m_nSuffixA, progress.m_nSuffixB);
   std::string named;

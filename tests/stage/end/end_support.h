@@ -4,6 +4,10 @@
 #pragma once
 #include "audio/wave_sound.h"
 #include "data/save/option_data.h"
+#include "foundation/thread.h"
+#include "platform/win/clock.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/thread.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/startup/shell_state.h"
 #include "stage/end/ranking_hooks.h"
@@ -47,6 +51,21 @@ class EndTest : public modetest::ModeTest {
   void RunWithButtons(uint16_t buttons) {
     g_Inputs.At(0).m_wButtons = buttons;
     Mode().Run();
+  }
+  // EnterRanking on a thread of its own while this thread serves the main window.
+  void EnterOnGameThread() {
+    cThread game;
+    game.Start([](void* mode) -> unsigned {
+      static_cast<cModeStage*>(mode)->EnterRanking();
+      return 1;
+    }, &Mode());
+    const HANDLE h = game.m_hThread.load();
+    while (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      Sleep(1);
+    }
+    game.Wait();
   }
 
  private:

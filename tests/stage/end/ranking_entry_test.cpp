@@ -47,22 +47,6 @@ class RankingEntryTest : public EndTest {
     plat::input::InstallScript(nullptr);
     EndTest::TearDown();
   }
-  // EnterRanking on a thread of its own while this thread serves the main window.
-  void EnterOnGameThread() {
-    cThread game;
-    game.Start([](void* mode) -> unsigned {
-      static_cast<cModeStage*>(mode)->EnterRanking();
-      return 1;
-    }, &Mode());
-    const HANDLE h = game.m_hThread.load();
-    while (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      Sleep(1);
-    }
-    game.Wait();
-  }
-
   plat::input::ScriptedInput m_script;
 };
 

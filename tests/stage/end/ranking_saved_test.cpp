@@ -1,0 +1,78 @@
+// A cleared stage with the ranking tables installed: the places come from the stage's
+// ranking file, the new entries go into it, and the file is saved under the game kind
+// and stage.
+#include <filesystem>
+
+#include "data/project/project_paths.h"
+#include "platform/input/scripted.h"
+#include "shell/ranking/install_ranking.h"
+#include "shell/ranking/ranking.h"
+#include "stage/end/end_support.h"
+#include "support/test_support.h"
+
+namespace endtest {
+namespace {
+
+class RankingSavedTest : public EndTest {
+ protected:
+  void SetUp() override {
+    EndTest::SetUp();
+    MakeStartupFolders();
+    InstallRankingHooks();
+    g_Game.m_bRanking = 1;
+    g_Game.m_nGameKind = GAMEKIND_CHALLENGE;
+    g_bFreeStageStart = 1;
+    g_SystemData.m_Rankings.At(GAMEKIND_CHALLENGE).m_bUsed = 1;
+    g_SystemData.m_Rankings.At(GAMEKIND_CHALLENGE).m_Genres.assign({1, 0, 1, 0, 0});
+    g_PlayStage.m_RankGenres.assign({1, 1, 1, 1, 1});
+    g_Progress.SetStageName("ch01-1.stgz", 0, 0, 0);
+    g_Options.m_nRankingMode = 3;  // a fixed name, entered at once
+    g_Options.m_strRankingName = "abc";
+    m_script.AddStep(0, {'Z'});
+    plat::input::InstallScript(&m_script);
+  }
+  void TearDown() override {
+    plat::input::InstallScript(nullptr);
+    g_RankingFile.Reset();
+    EndTest::TearDown();
+  }
+  // One attempt from its start to the ranking entry, with these results.
+  void Clear(int stageScore, int playTime) {
+    Mode().ResetAttempt();
+    g_Progress.m_nStageScore = stageScore;
+    Mode().m_nPlayTime = playTime;
+    Mode().EndStage();
+    EnterOnGameThread();
+  }
+
+  testing_support::ScopedTempDir m_dir;
+  plat::input::ScriptedInput m_script;
+};
+
+TEST_F(RankingSavedTest, AClearedStageEntersItsResultsAndSavesThem) {
+  ASSERT_FALSE(std::filesystem::exists("user_data/challenge/ch01.rkg"));
+  Clear(300, 4600);
+  EXPECT_EQ(Mode().m_RankPositions, (std::vector<int>{0, -1, 0, -1, -1})) << "only the genres both switch on";
+  ASSERT_TRUE(std::filesystem::exists("user_data/challenge/ch01.rkg"));
+
+  Clear(500, 4500);
+  EXPECT_EQ(Mode().m_RankPositions, (std::vector<int>{0, -1, 0, -1, -1}));
+  Clear(100, 9000);
+  EXPECT_EQ(Mode().m_RankPositions, (std::vector<int>{2, -1, 2, -1, -1}));
+
+  cRankingFile saved;
+  ASSERT_TRUE(LoadRanking(saved, GAMEKIND_CHALLENGE, "ch01.", 0, 0, 0));
+  auto values = [&](int t) {
+    std::vector<int> v;
+    for (const cRankingEntry& e : saved.m_Tables[t].m_Entries)
+      if (e.m_bUsed) v.push_back(e.m_nValue);
+    return v;
+  };
+  EXPECT_EQ(values(kRankScore), (std::vector<int>{500, 300, 100}));
+  EXPECT_EQ(values(kRankClearTime), (std::vector<int>{4500, 4600, 9000}));
+  EXPECT_TRUE(values(kRankTimeLeft).empty());
+  EXPECT_EQ(saved.m_Tables[kRankScore].m_Entries[0].m_strName, "abc");
+}
+
+}  // namespace
+}  // namespace endtest
