@@ -1,6 +1,8 @@
 // Drawing shared by the menus and the stage's result screens: blocks of the settings
 // record's texts, the save-slot list and a slot's time stamp, all in the 16-dot font.
 #pragma once
+#include <string>
+
 #include "foundation/safe_container.h"
 
 struct DDSURFACEDATA;
@@ -13,5 +15,7 @@ int CenterMenuTextX(int x, int first, int count, bool blank);
 void DrawMenuTextBlock(int x, int y, int first, int count, bool blank);
 // The slot list: rows visible slots from first, at (x, y), 320 wide.
 void DrawSaveSlots(DDSURFACEDATA* dst, int x, int y, const cSafeVector<cSaveSlotInfo>& slots, int first, int rows);
-// A used slot's "yyyy/mm/dd hh:mm" at (x, y); nothing for an unused slot.
+// A used slot's time stamp, "yyyy/mm/dd hh:mm" and a line end; empty for an unused slot.
+std::string SaveSlotTimeText(const cSaveSlotInfo& slot);
+// That time stamp at (x, y); nothing for an unused slot.
 void DrawSaveSlotTime(const cSaveSlotInfo& slot, DDSURFACEDATA* dst, int x, int y);
