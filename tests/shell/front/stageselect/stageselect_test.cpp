@@ -56,16 +56,19 @@ TEST_F(StageSelect, TwentyFiveRowsPageByNine) {
   Challenges(25, 1, 1);
   cModeStageSelect mode;
   ASSERT_TRUE(RunUntil(mode, cModeStageSelect::STATE_SELECT));
-  Press(mode, kDirRight);
-  EXPECT_EQ(Cursor().nRow, 9);
-  Press(mode, kDirRight);
-  EXPECT_EQ(Cursor().nRow, 18);
-  EXPECT_EQ(mode.m_nListTop, 9);
-  EXPECT_EQ(Cursor().nX, 32);
-  EXPECT_EQ(Cursor().nY, 160 + 32 * (18 - 9));
-  Press(mode, kDirLeft);
-  EXPECT_EQ(Cursor().nRow, 9);
-  EXPECT_EQ(g_Progress.m_strStageKey, "data\\stgz\\c10.");
+  const struct {
+    int dir, row, top;
+  } steps[] = {{kDirRight, 9, 9}, {kDirRight, 18, 15}, {kDirRight, 24, 15}, {kDirLeft, 15, 6}, {kDirLeft, 6, 0},
+               {kDirLeft, 0, 0}, {kDirUp, 0, 0}, {kDirDown, 1, 0}};
+  for (const auto& s : steps) {
+    Press(mode, s.dir);
+    EXPECT_EQ(Cursor().nRow, s.row);
+    EXPECT_EQ(mode.m_nListTop, s.top);
+    EXPECT_EQ(Cursor().nX, 32);
+    EXPECT_EQ(Cursor().nY, 160 + 32 * (s.row - s.top));
+  }
+  EXPECT_EQ(mode.m_nListRows, 10);
+  EXPECT_EQ(g_Progress.m_strStageKey, "data\\stgz\\c02.");
 }
 
 TEST_F(StageSelect, ChoosingAStageStartsItWhereTheListWasLeft) {

@@ -1,9 +1,12 @@
 // What the world-map and stage-select tests share: the globals they touch saved and
-// restored, a temporary game folder, a main window that records the sounds, music and
-// closes asked of it, headless message boxes, input frames, and stage files to load.
+// restored, a temporary game folder with small menu pictures, a headless 32-bit
+// DirectDraw display over the program's picture slots, a main window that records the
+// sounds, music and closes asked of it, headless message boxes, input frames, stage
+// files to load, and pixel reads.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +15,18 @@
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
 #include "data/flow/flow_refs.h"
+#include "draw/backend/init.h"
+#include "draw/palette/palette.h"
+#include "draw/blit/fill.h"
+#include "draw/surface/bitmaps.h"
+#include "draw/surface/create.h"
+#include "draw/surface/lock.h"
+#include "draw/surface/surface.h"
+#include "platform/gfx/bmp.h"
+#include "platform/gfx/hooks.h"
+#include "platform/gfx/present/present.h"
+#include "shell/globals/bitmap_table.h"
+#include "shell/globals/shell_globals.h"
 #include "foundation/globals.h"
 #include "foundation/request.h"
 #include "platform/win/msgbox.h"
@@ -71,8 +86,17 @@ class MenuModeTest : public ::testing::Test {
     g_Cursor.Reset();
     std::filesystem::create_directories("stgz");
     std::filesystem::create_directories("user_data/story");
+    OpenDisplay();
   }
   void TearDown() override {
+    for (DDSURFACEDATA& sd : g_SurfaceTable) DDReleaseSurfaceData(&sd);
+    DDReleaseSurfaceVec(g_MenuSurfaces);
+    g_MenuSurfaces.clear();
+    g_MenuBmpDefs.clear();
+    DDUnInit();
+    DDResetGlobals();
+    plat::gfx::ResetHooks();
+    plat::gfx::ResetPresentState();
     DestroyWindow(g_hWndMain);
     g_hWndMain = m_oldWindow;
     plat::ForceHeadless(-1);
@@ -145,6 +169,64 @@ class MenuModeTest : public ::testing::Test {
     s.m_Blocks.resize(1);
     s.m_Blocks[0].m_sChip = 3;
     ASSERT_EQ(s.SaveFile(path), 1) << path;
+  }
+
+  // Palette index i: red i, green 255 - i, blue 7 i; index 0 (magenta) is transparent.
+  static const PALETTEENTRY* Palette() {
+    static PALETTEENTRY pal[256];
+    pal[0] = {255, 0, 255, 0};
+    for (int i = 1; i < 256; ++i)
+      pal[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>((i * 7) & 0xFF), 0};
+    return pal;
+  }
+  // An 8-bit picture of the game folder whose dot (x, y) has palette index index(x, y).
+  template <class F>
+  static void WriteBmp(const std::string& file, int w, int h, F index) {
+    plat::gfx::PixelBuffer buf(w, h, plat::gfx::PixelFormat::Index8);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) buf.view().Set(x, y, static_cast<uint32_t>(index(x, y)));
+    std::string os = file;
+    for (char& c : os)
+      if (c == '\\') c = '/';
+    if (std::filesystem::path(os).has_parent_path()) std::filesystem::create_directories(std::filesystem::path(os).parent_path());
+    testing_support::WriteFileBytes(os, plat::gfx::EncodeBmp(buf.view(), Palette()));
+  }
+  // The menu pictures: map chip c all index 20 + c; event icons index 40 + 2 x row, +1
+  // when cleared; the accessory sheet index 100 + its 16-dot cell number (x / 16 +
+  // 8 x (y / 16)); the window picture index 200.
+  static void WriteMenuPictures() {
+    WriteBmp("pal.bmp", 16, 24, [](int x, int y) { return y < 8 ? 0 : 16 * (y - 8) + x; });
+    WriteBmp("bmp\\WorldMapChip.bmp", 160, 64, [](int x, int y) { return 20 + x / 32 + 5 * (y / 32); });
+    WriteBmp("bmp\\WorldEvent.bmp", 64, 128, [](int x, int y) { return 40 + 2 * (y / 32) + x / 32; });
+    WriteBmp("bmp\\Accessory.bmp", 128, 128, [](int x, int y) { return 100 + x / 16 + 8 * (y / 16); });
+    WriteBmp("bmp\\Window.bmp", 96, 96, [](int, int) { return 200; });
+  }
+  void OpenDisplay() {
+    plat::gfx::ResetHooks();
+    plat::gfx::ResetPresentState();
+    plat::gfx::SetDesktopDepth(32);
+    WriteMenuPictures();
+    FillBitmapDefs();
+    for (DDSURFACEDATA& sd : g_SurfaceTable) sd = DDSURFACEDATA();
+    ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 32, 1, 1, 1, 60, 1, g_SurfaceTable, g_BmpDefs, kSurfaceSlots));
+    ASSERT_TRUE(DDLoadPaletteFromFile(g_Palette, "pal.bmp"));
+    std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
+    ASSERT_TRUE(DDSetTransmit("pal.bmp"));
+  }
+  // The dot of a surface as the display holds it.
+  static uint32_t Px(DDSURFACEDATA* sd, int x, int y) {
+    cSurfaceLock lock;
+    if (!lock.Lock(sd)) return 0xDEADBEEFu;
+    return lock.Get(x, y);
+  }
+  // The display's dot of palette index i: a dot of that index filled on slot 70.
+  static uint32_t PalPx(int i) {
+    DDSURFACEDATA probe{};
+    if (!DDCreateSurface(&probe, 1, 1, 0, 1, 0, 0, 0)) return 0xDEADBEEFu;
+    DDFillRectPal(&probe, 0, 0, 1, 1, static_cast<DWORD>(i));
+    const uint32_t v = Px(&probe, 0, 0);
+    DDReleaseSurfaceData(&probe);
+    return v;
   }
 
   testing_support::ScopedTempDir m_dir;

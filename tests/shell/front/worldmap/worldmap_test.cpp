@@ -54,6 +54,7 @@ class WorldMap : public menutest::MenuModeTest {
     AddEvent(6, 9, Link(kWorldLinkStage, 2, 1, 0));
     AddEvent(8, 9, Link(kWorldLinkStage, 3, 1, 0));
     g_SystemData.m_bCarryLives = 1;
+    g_SystemData.m_UnlimitedLives.At(0) = 0;
     g_Progress.m_nLives = 4;
     g_Game.m_nPrevMode = GAMEMODE_SAVEMENU;  // no start on arrival unless a test asks
   }
@@ -92,7 +93,7 @@ TEST_F(WorldMap, StepsFollowTheCellsAndLinks) {
     g_Progress.m_nMapDir = 0;
     cModeWorldMap mode;
     ASSERT_TRUE(RunUntil(mode, cModeWorldMap::STATE_MOVE));
-    Press(mode, c.dir);
+    Frame(mode, c.dir);
     EXPECT_EQ(Walker().nColumn, c.toX);
     EXPECT_EQ(Walker().nRow, c.toY);
     EXPECT_EQ(mode.m_nFacing, c.facing);
