@@ -219,6 +219,16 @@ class MenuModeTest : public ::testing::Test {
     if (!lock.Lock(sd)) return 0xDEADBEEFu;
     return lock.Get(x, y);
   }
+  // Every dot of the back buffer, row by row.
+  static std::vector<uint32_t> BackBufferDots() {
+    std::vector<uint32_t> dots;
+    cSurfaceLock lock;
+    if (!lock.Lock(&BackBuffer)) return dots;
+    dots.reserve(640 * 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) dots.push_back(lock.Get(x, y));
+    return dots;
+  }
   // The display's dot of palette index i: a dot of that index filled on slot 70.
   static uint32_t PalPx(int i) {
     DDSURFACEDATA probe{};
