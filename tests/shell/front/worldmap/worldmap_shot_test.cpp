@@ -77,3 +77,29 @@ TEST_F(WorldMapShot, TheScreenShowsTheCellsEventsAndWalker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldMapShot, TheLivesBoxGrowsWithTheDigits) {
+  g_WorldMap = cWorldMapData();
+  g_SystemData.m_bMapLives = 1;
+  g_Game.m_nPrevMode = GAMEMODE_SAVEMENU;
+  const struct {
+    int lives, x;
+  } cases[] = {{5, 589}, {12, 573}, {999999, 589}, {123456, 509}};
+  for (const auto& c : cases) {
+    g_Progress.m_nLives = c.lives;
+    cModeWorldMap mode;
+    ASSERT_TRUE(RunUntil(mode, cModeWorldMap::STATE_MOVE));
+    Frame(mode);
+    const std::vector<uint32_t> dots = BackBufferDots();
+    ASSERT_EQ(dots.size(), 640u * 480u);
+    // The life icon (accessory sheet (0, 48), 16 x 16) at the box's left edge.
+    int same = 0;
+    for (int dy = 0; dy < 16; ++dy)
+      for (int dx = 0; dx < 16; ++dx) same += dots[(19 + dy) * 640 + c.x + dx] == PalPx(100 + 8 * 3);
+    EXPECT_EQ(same, 16 * 16) << c.lives;
+  }
+}
+
+}  // namespace
