@@ -48,6 +48,7 @@ class cModeWorldMap : public cMode {
 
  private:
   void ReadCell();
+  void FadeOutTo(int next);
   void RankingKeys();
   void LeaveQuestion();
   bool LoadLinkStage();

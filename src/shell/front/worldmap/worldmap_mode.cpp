@@ -108,13 +108,17 @@ void cModeWorldMap::FadeIn() {
       const CURSORLEVEL& c = g_Cursor.Current();
       p.m_nPrevMapX = c.nColumn;
       p.m_nPrevMapY = c.nRow;
-      m_nSubState = 0;
-      g_Game.m_nNextMode = GAMEMODE_STAGE;
-      m_nState = STATE_FADEOUT;
+      FadeOutTo(GAMEMODE_STAGE);
       return;
     }
   }
   m_nState = STATE_MOVE;
+}
+
+void cModeWorldMap::FadeOutTo(int next) {
+  m_nSubState = 0;
+  g_Game.m_nNextMode = next;
+  m_nState = STATE_FADEOUT;
 }
 
 void cModeWorldMap::RankingKeys() {
@@ -163,9 +167,7 @@ void cModeWorldMap::MoveCursor() {
     RequestSound(MENU_SOUND_SAVE_MENU);
     p.m_nMapX = c.nColumn;
     p.m_nMapY = c.nRow;
-    m_nSubState = 0;
-    g_Game.m_nNextMode = GAMEMODE_SAVEMENU;
-    m_nState = STATE_FADEOUT;
+    FadeOutTo(GAMEMODE_SAVEMENU);
     return;
   }
   if (enter) {
@@ -208,9 +210,7 @@ void cModeWorldMap::EnterStage() {
     if (g_Cursor.Current().nRow == 0 && m_bQuestionLoaded) {
       g_Progress.m_nMapDir = m_nFacing;
       PrepareStageEntry();
-      m_nSubState = 0;
-      g_Game.m_nNextMode = GAMEMODE_STAGE;
-      m_nState = STATE_FADEOUT;
+      FadeOutTo(GAMEMODE_STAGE);
     } else {
       LeaveQuestion();
     }
