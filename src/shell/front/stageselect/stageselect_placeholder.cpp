@@ -1,4 +1,0 @@
-// Placeholder: replaced by the stageselect screen.
-#include "shell/front/front_modes.h"
-
-cMode* NewStageSelectMode() { return nullptr; }

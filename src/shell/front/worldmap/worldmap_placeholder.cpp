@@ -1,4 +1,0 @@
-// Placeholder: replaced by the worldmap screen.
-#include "shell/front/front_modes.h"
-
-cMode* NewWorldMapMode() { return nullptr; }
