@@ -45,8 +45,6 @@ cMode* MakeMode(int mode) {
 
 ModeMaker g_ModeMaker = MakeMode;
 
-bool FrontEndModeMissing(int mode) { return mode >= 0 && mode < GAMEMODE_COUNT && mode != GAMEMODE_STAGE; }
-
 cFpsRing g_FpsRing;
 
 void ShowFrameRate(int frames, int ms) {
@@ -141,13 +139,7 @@ void cGame::ChangeMode(int mode) {
   if (mode < 0 || mode >= GAMEMODE_COUNT || ModeObject(mode)) return;
   cMode* made = MakeModeObject(mode);
   if (!made) {
-    // The front-end screens are not part of this program yet: the frame runs without
-    // a mode object instead of ending the game.
-    if (FrontEndModeMissing(mode) && g_ModeMaker == MakeMode) {
-      TraceF("mode %d has no screen", mode);
-    } else {
-      OutOfMemory();
-    }
+    OutOfMemory();
     return;
   }
   switch (mode) {

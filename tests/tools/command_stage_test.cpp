@@ -66,7 +66,7 @@ std::set<int> SampleKinds(const std::string& game) {
     for (const cItemData& item : stage.m_Items) AddKinds(item.m_Cmds, kinds);
     for (const cItemData& item : stage.m_ItemPalette) AddKinds(item.m_Cmds, kinds);
   }
-  EXPECT_EQ(stages, 4);
+  EXPECT_EQ(stages, 5);  // the three of the world map, the command and movement stages
   fs::current_path(old);
   return kinds;
 }

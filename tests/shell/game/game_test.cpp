@@ -116,8 +116,12 @@ TEST_F(GameFrame, ObjectThatCannotBeMadeIsNotRunAndCloses) {
   EXPECT_EQ(window.CountCloses(), 1);
 }
 
-TEST_F(GameFrame, TheProgramsMakerMakesTheTitleAndStagePlay) {
+TEST_F(GameFrame, TheProgramsMakerMakesEveryMode) {
   SetModeMaker(nullptr);  // the program's own maker
+  for (int m = 0; m < GAMEMODE_COUNT; ++m) {
+    g_Game.ChangeMode(m);
+    EXPECT_NE(g_Game.ModeObject(m), nullptr) << "mode " << m;
+  }
   g_Game.ChangeMode(GAMEMODE_TITLE);
   EXPECT_NE(g_Game.m_pTitle, nullptr);
   EXPECT_EQ(window.CountCloses(), 0);

@@ -12,6 +12,7 @@
 #include "foundation/request.h"
 #include "platform/win/window.h"
 #include "shell/front/frame/mode_frame.h"
+#include "shell/front/savemenu/slot_save.h"
 #include "shell/front/front_modes.h"
 #include "shell/front/menu_draw.h"
 #include "shell/front/worldmap/mode_worldmap.h"
@@ -75,7 +76,8 @@ void cModeWorldMap::Enter() {
   CreateRankingPanel();
   DrawRankingPanel();
   if (IsStageLink(m_pLink)) LoadLinkInfo();
-  if (p.m_bAutoSave && g_Game.m_nPrevMode == GAMEMODE_STAGE) p.SaveSlot(p.m_nAutoSaveSlot);
+  // An automatic save that fails says so, as a save from the menu does.
+  if (p.m_bAutoSave && g_Game.m_nPrevMode == GAMEMODE_STAGE) SaveStorySlot(p.m_nAutoSaveSlot);
   DrawMapSurface();
   m_nSubState = 0;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-class StageSelectShot : public menutest::MenuModeTest {};
+class StageSelectShot : public mapmenutest::MenuModeTest {};
 
 TEST_F(StageSelectShot, BadgesMarkTheClearedRowsAndTheCursorTheChosenOne) {
   g_SystemData.m_nChallengeCount = 3;

@@ -7,11 +7,11 @@
 
 namespace {
 
-using menutest::Requests;
+using mapmenutest::Requests;
 
 constexpr int kDecide = 1, kCancel = 2;
 
-class StageSelect : public menutest::MenuModeTest {
+class StageSelect : public mapmenutest::MenuModeTest {
  protected:
   void SetUp() override {
     MenuModeTest::SetUp();

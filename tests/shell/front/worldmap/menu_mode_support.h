@@ -38,7 +38,7 @@
 #include "stage/pause/menu.h"
 #include "support/test_support.h"
 
-namespace menutest {
+namespace mapmenutest {
 
 struct Request {
   UINT message;
@@ -251,4 +251,4 @@ class MenuModeTest : public ::testing::Test {
   int m_mode = 0, m_next = 0, m_prev = 0, m_kind = 0, m_ranking = 0, m_music = 0, m_fade = 0, m_select = 0, m_top = 0;
 };
 
-}  // namespace menutest
+}  // namespace mapmenutest

@@ -8,7 +8,7 @@
 
 namespace {
 
-class WorldMapShot : public menutest::MenuModeTest {};
+class WorldMapShot : public mapmenutest::MenuModeTest {};
 
 cWorldStageLink IconLink(int iconRow, int clearFlag, int condFlag) {
   cWorldStageLink link;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using menutest::Requests;
+using mapmenutest::Requests;
 
 constexpr int kPassable = 5, kBlocked = 0;
 constexpr int kDecide = 1, kCancel = 2;
@@ -38,7 +38,7 @@ void AddEvent(int x, int y, const cWorldStageLink& link) {
 // A 20 x 15 map of passable cells around (5, 5): a blocked cell on the left, a path
 // link on a blocked cell above, a wall link on the right; stages along row 9: (4, 9)
 // enters on arrival, (6, 9) waits for a decide, (8, 9) waits and may not be replayed.
-class WorldMap : public menutest::MenuModeTest {
+class WorldMap : public mapmenutest::MenuModeTest {
  protected:
   void SetUp() override {
     MenuModeTest::SetUp();
