@@ -35,7 +35,10 @@ function(player_test name)
   if(PLAYER_SANITIZE)
     # Test code is assertions and tables, not hot loops: unoptimised, the sanitizer build
     # compiles it about three times faster, and the code under test stays optimised.
-    target_compile_options(test_${name} PRIVATE -O0)
+    # The null and alignment checks on every assertion's pointers cost almost half of a
+    # test file's compile time and find nothing the address checks would miss there; the
+    # code under test keeps every check.
+    target_compile_options(test_${name} PRIVATE -O0 -fno-sanitize=alignment,null)
   endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} player_testsupport GTest::gtest GTest::gmock)
   # Each executable runs as a few CTest shards (GoogleTest's own sharding): one process per
