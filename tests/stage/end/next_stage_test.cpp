@@ -117,7 +117,9 @@ TEST_F(NextStageTest, AStoryStageClearedOnTheWorldMap) {
     g_Cursor.Reset();
     g_Cursor.Current().nRow = -1;
     EXPECT_EQ(Mode().NextStage(), c.mode);
-    if (c.afterClear != kAfterClearNextRound) EXPECT_EQ(p.m_MapSwitches.At(5), 1);
+    if (c.afterClear != kAfterClearNextRound) {
+      EXPECT_EQ(p.m_MapSwitches.At(5), 1);
+    }
     EXPECT_EQ(p.FindStageResult(p.m_strPlayKey), 4321);
     EXPECT_EQ(p.m_nRound, c.round);
     EXPECT_EQ(g_Cursor.Current().nRow, c.cursorRow);

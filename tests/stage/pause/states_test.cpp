@@ -132,7 +132,9 @@ TEST_F(StatesTest, LeavingThePauseMenu) {
     EXPECT_EQ(Mode().m_nState, STAGE_FADEOUT);
     EXPECT_EQ(playtest::PlayWorld::TakeCloses(), freeStart);
     EXPECT_EQ(g_Game.m_nNextMode, freeStart ? GAMEMODE_STAGE : GAMEMODE_TITLE);
-    if (!freeStart) EXPECT_EQ(g_Cursor.Current().nRow, GAMETYPE_CONTINUE) << "the title menu starts on the game type";
+    if (!freeStart) {
+      EXPECT_EQ(g_Cursor.Current().nRow, GAMETYPE_CONTINUE) << "the title menu starts on the game type";
+    }
   }
 }
 

@@ -114,7 +114,9 @@ TEST_F(Title, EachEntryStartsItsGame) {
     EXPECT_EQ(g_Game.m_nGameKind, c.kind);
     EXPECT_EQ(g_Game.m_bRanking, c.ranking);
     EXPECT_EQ(Count(WM_REQUEST_STAGE_FILE) + Count(WM_REQUEST_REPLAY_LOAD), c.request ? 1 : 0);
-    if (c.request) EXPECT_EQ(Count(c.request), 1);
+    if (c.request) {
+      EXPECT_EQ(Count(c.request), 1);
+    }
     EXPECT_EQ(TakeCloses(), c.action == GAMETYPE_QUIT ? 1 : 0);
   }
 }
