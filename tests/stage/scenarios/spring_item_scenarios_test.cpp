@@ -44,12 +44,10 @@ struct FloorScene {
       walk.m_Cmds.At(0).m_sUseTime = 1000;
       placed.m_Flows.push_back(walk);
     }
-    m_savedItems = g_PlayStage.m_ItemPalette;
-    g_PlayStage.m_ItemPalette.clear();
     cItemData given;
     given.m_sPicture = 1;
     given.m_sSound = 3;
-    g_PlayStage.m_ItemPalette.push_back(given);
+    g_PlayStage.m_ItemPalette.assign(1, given);
     play.Start();
     for (int x = 0; x < 20; ++x) {
       cBlockData& b = play.world.Put(x, kFloorRow);
@@ -61,10 +59,6 @@ struct FloorScene {
       }
     }
   }
-  ~FloorScene() { g_PlayStage.m_ItemPalette = m_savedItems; }
-  FloorScene(const FloorScene&) = delete;
-  FloorScene& operator=(const FloorScene&) = delete;
-
   cCharaBase& Hero() { return *g_Heroes.At(0); }
   // The floor cell under the middle of the hero's feet.
   int MiddleColumn() {
@@ -73,7 +67,6 @@ struct FloorScene {
   }
 
   PlayScenario play;
-  cSafeVector<cItemData> m_savedItems;
 };
 
 }  // namespace
