@@ -20,6 +20,12 @@ bool StandsOnSolid(cHero& hero) {
   return hero.m_pFootBlock && GetHitKind(*hero.m_pFootBlock, hero.m_nBlockKind) != 0;
 }
 
+// Jumping, or falling once the airborne limit has passed.  A hero standing still has
+// no foot block in most sub-steps (its feet reach the block's row only in the sub-step
+// gravity has pulled them a whole dot down and the landing sets them back), so a
+// missing foot block does not mean it has left the ground.
+bool InTheAir(const cHero& hero) { return hero.m_bJumping || hero.m_bFalling; }
+
 // Arms the effect of the block under the feet.
 void ArmBlockEffect(cHero& hero, const cBlockData& block) {
   const int value = block.m_nEffectValue;
@@ -100,7 +106,7 @@ int cModeStage::TakeBlockItem(cHero& hero) {
     bTaken = true;
   }
   if (hero.m_nBlockWork != 0) {
-    if (!hero.m_pFootBlock && !hero.m_bOnChara) {
+    if (InTheAir(hero)) {
       hero.m_nBlockWork = 0;
     } else {
       if (hero.m_nBlockWork > 0) hero.m_nBlockWork -= 1;

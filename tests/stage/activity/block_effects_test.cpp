@@ -21,6 +21,7 @@ struct HeroOnBlock {
     g_Heroes.push_back(&hero);
     block = &w.Put(2, 3);
     hero.m_pFootBlock = hero.m_pLastFootBlock = hero.m_pPrevFootBlock = block;
+    hero.m_bFalling = 0;  // standing on it
   }
   static stagetest::StageSpec Spec() {
     stagetest::StageSpec s;
@@ -129,10 +130,18 @@ TEST(BlockItems, OncePerSixtyFramesAndAtOnceOnANewCell) {
   f.w.m_mode.TakeBlockItem(f.hero);
   EXPECT_EQ(f.hero.m_nBlockWork, period - 1);
 
-  // In the air the cooldown ends; a flying hero takes nothing.
+  // Between two landings (no foot block, not jumping) the cooldown runs on; in the air
+  // (jumping or falling) it ends; a flying hero takes nothing.
   f.hero.m_pFootBlock = nullptr;
   f.w.m_mode.TakeBlockItem(f.hero);
-  EXPECT_EQ(f.hero.m_nBlockWork, 0);
+  EXPECT_EQ(f.hero.m_nBlockWork, period - 2);
+  for (int* air : {&f.hero.m_bJumping, &f.hero.m_bFalling}) {
+    f.hero.m_nBlockWork = period;
+    *air = 1;
+    f.w.m_mode.TakeBlockItem(f.hero);
+    EXPECT_EQ(f.hero.m_nBlockWork, 0);
+    *air = 0;
+  }
   f.hero.m_pFootBlock = &next;
   f.hero.m_bFlying = 1;
   f.w.m_mode.TakeBlockItem(f.hero);

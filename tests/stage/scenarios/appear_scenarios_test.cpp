@@ -106,7 +106,7 @@ TEST(AppearScenario, OutOfViewCharactersActWithAPartnerInView) {
 }
 
 // An item under the hero is taken only once its conditions hold; a wall whose
-// conditions hold stops a bat flush against it.
+// conditions fail lets a bat through, and stops it flush when they hold.
 TEST(AppearScenario, ItemsAndBlocksFollowTheirConditions) {
   {
     Scene s;
@@ -125,15 +125,20 @@ TEST(AppearScenario, ItemsAndBlocksFollowTheirConditions) {
     s.play.Frames(1);
     EXPECT_TRUE(g_Items.empty()) << "taken in the first frame its conditions hold";
   }
-  {
+  for (int wallThere : {0, 1}) {
     Scene s;
     s.play.Place(8, 5, MOVETYPE_FLY_HIT, {RightForever()});
     s.Start();
     s.play.world.Put(12, 5).m_Conds.push_back(StageVarIs(2, 1));
-    s.Var(2) = 1;
+    s.Var(2) = wallThere;
     cCharaBase& bat = s.play.Chara(0);
+    const double x0 = bat.m_dX;
     s.play.Frames(60);
-    EXPECT_LT(bat.m_dRight, Dot(12)) << "stopped by the wall";
-    EXPECT_GE(bat.m_dRight, Dot(12) - 1) << "flush against it";
+    if (wallThere) {
+      EXPECT_LT(bat.m_dRight, Dot(12)) << "stopped by the wall";
+      EXPECT_GE(bat.m_dRight, Dot(12) - 1) << "flush against it";
+    } else {
+      EXPECT_DOUBLE_EQ(bat.m_dX - x0, 120) << "through the missing wall";
+    }
   }
 }

@@ -1,9 +1,10 @@
 // A crowd of 200 characters on one stage: block characters gliding to and fro that
 // carry, push and squeeze walkers and one another, characters erased and new ones
-// made every few frames while others hold them as parents.  Each frame runs the
-// movement and solid-character passes in the play step's order; the digest of every
-// position must come out the same on a second run, and the sanitizers see every
-// pointer that outlives its character.
+// made every few frames while others ride them or hold them as parents and targets.
+// Each frame runs the movement and solid-character passes in the play step's order;
+// the digest of every position must come out the same on a second run, no character
+// left keeps a pointer to one that was erased, and the sanitizers see every pointer
+// that outlives its character.
 //
 // PLAYER_CROWD_FRAMES sets the frame count (10000 unless set).
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <vector>
 
+#include "flow/cmds/target_link.h"
 #include "stage/scenarios/scenario_support.h"
 
 using stagetest::CharaSpec;
@@ -73,6 +76,13 @@ class Crowd {
     return d.h;
   }
 
+  // How many of the characters erased were ridden, or held by another as a parent or
+  // target, at the moment they went; and how many links to the living were found
+  // wrong (pointing at no character of the list, or without their back-link).
+  int m_erasedRidden = 0;
+  int m_erasedHeld = 0;
+  int m_badLinks = 0;
+
  private:
   // A pseudo-random number of its own, so both runs draw the same.
   int Next(int n) {
@@ -89,8 +99,10 @@ class Crowd {
     c.m_dSpeedX = (Next(2) ? 1 : -1) * (1 + Next(3));
     c.m_dSpeedY = kind == 0 ? (Next(3) - 1) * 0.5 : 0;
     // Some follow another character as their parent, so erasing that one must clear
-    // the link.
+    // the link; some hold others as targets in slots 2 to 4.
     if (parent) c.SetParent(parent);
+    for (int slot = 1; slot < kTargetSlots; ++slot)
+      if (Next(3) == 0 && g_Charas.size() > 1) LinkTarget(c, slot, Pick(), false);
   }
 
   cCharaBase* Pick() {
@@ -118,25 +130,70 @@ class Crowd {
     for (int n = 1 + Next(6); n > 0 && !g_Charas.empty(); --n) {
       auto it = g_Charas.begin();
       std::advance(it, Next(static_cast<int>(g_Charas.size())));
+      const int key = (*it)->m_nKey;
+      if (std::any_of(g_Charas.begin(), g_Charas.end(),
+                      [&](const cCharaBase* c) { return c->m_bOnChara && c->m_nCarrierKey == key; }))
+        m_erasedRidden += 1;
+      if (!(*it)->m_BackLinks.empty()) m_erasedHeld += 1;
       m.EraseChara(it);
     }
+    CheckLinks();
     while (static_cast<int>(g_Charas.size()) < kCrowd) Make();
+    // A few of those left take new targets.
+    for (int n = Next(4); n > 0; --n) LinkTarget(*Pick(), 1 + Next(kTargetSlots - 1), Pick(), true);
+  }
+
+  // Every parent and target held points into the list and is matched by its back-link,
+  // and every back-link names a living holder whose slot points back.
+  void CheckLinks() {
+    const std::set<const cCharaBase*> living(g_Charas.begin(), g_Charas.end());
+    auto linked = [](const cCharaBase& to, const cCharaBase* holder, int slot) {
+      return std::any_of(to.m_BackLinks.begin(), to.m_BackLinks.end(),
+                         [&](const CHARALINK& l) { return l.pHolder == holder && l.nSlot == slot; });
+    };
+    for (const cCharaBase* c : g_Charas) {
+      for (int slot = 0; slot < kTargetSlots; ++slot) {
+        const cCharaBase* t = c->m_Targets[slot];
+        if (t && (!living.count(t) || !linked(*t, c, slot))) m_badLinks += 1;
+      }
+      if (c->m_pParent && (!living.count(c->m_pParent) || !linked(*c->m_pParent, c, kParentLinkSlot)))
+        m_badLinks += 1;
+      for (const CHARALINK& l : c->m_BackLinks) {
+        if (!living.count(l.pHolder)) {
+          m_badLinks += 1;
+          continue;
+        }
+        const cCharaBase* back = l.nSlot == kParentLinkSlot ? l.pHolder->m_pParent : l.pHolder->m_Targets[l.nSlot];
+        if (back != c) m_badLinks += 1;
+      }
+    }
   }
 
   scenariotest::ScenarioWorld m_world;
   uint32_t m_seed = 20261215;
 };
 
-uint64_t RunCrowd(int frames) {
+struct CrowdRun {
+  uint64_t digest;
+  int erasedRidden, erasedHeld, badLinks;
+};
+
+CrowdRun RunCrowd(int frames) {
   Crowd crowd;
-  return crowd.Run(frames);
+  const uint64_t digest = crowd.Run(frames);
+  return {digest, crowd.m_erasedRidden, crowd.m_erasedHeld, crowd.m_badLinks};
 }
 
 }  // namespace
 
 TEST(CrowdStress, TwoHundredCharactersRideAndPushWithTheSameDigestEachRun) {
   const int frames = Frames();
-  const uint64_t first = RunCrowd(frames);
-  EXPECT_EQ(RunCrowd(frames), first);
+  const CrowdRun first = RunCrowd(frames);
+  EXPECT_EQ(RunCrowd(frames).digest, first.digest);
   EXPECT_TRUE(g_Charas.empty());
+  EXPECT_EQ(first.badLinks, 0);
+  // The run erases characters that others ride and hold (a few hundred of each over
+  // 10,000 frames), so the checks above see those links go.
+  EXPECT_GT(first.erasedRidden, frames / 1000);
+  EXPECT_GT(first.erasedHeld, frames / 100);
 }

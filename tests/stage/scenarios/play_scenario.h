@@ -9,6 +9,7 @@
 #include "data/records/ed_move.h"
 #include "data/tables/cmd_kinds.h"
 #include "stage/mode/play_support.h"
+#include "stage/scenarios/fresh_stage.h"
 
 namespace scenariotest {
 
@@ -87,6 +88,7 @@ class PlayScenario {
       if (steps[i] >= 0) run.m_Cmds.at(i).m_nUseTime = steps[i];
   }
 
+  FreshPlayStage fresh;  // made before the world, which fills it in
   playtest::PlayWorld world;
 };
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "stage/scenarios/fresh_stage.h"
 #include "stage/solid/solid_charas.h"
 #include "stage/stage_support.h"
 
@@ -41,6 +42,7 @@ class ScenarioWorld {
     return *c;
   }
 
+  FreshPlayStage fresh;  // made before the world, which fills it in
   stagetest::StageWorld world;
   int keys = 0;
 };
