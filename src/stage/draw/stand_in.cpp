@@ -9,6 +9,7 @@
 #include "draw/surface/surface.h"
 #include "foundation/text.h"
 #include "shell/globals/bitmap_table.h"
+#include "shell/globals/shell_globals.h"
 #include "shell/game.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/hero.h"
@@ -21,7 +22,6 @@
 namespace {
 
 std::vector<DRAWNOTE>* g_pNotes = nullptr;
-cFont* g_pCaptionFont = nullptr;
 
 }  // namespace
 
@@ -30,11 +30,10 @@ void NoteDrawOp(int op, int key) {
 }
 
 void SetDrawRecorder(std::vector<DRAWNOTE>* notes) { g_pNotes = notes; }
-void SetCaptionFont(cFont* font) { g_pCaptionFont = font; }
 
 int CaptionX(const char* text) { return 320 - CountChars(text) * 16 / 2; }
 
 void DrawCaption(const char* text) {
   NoteDrawOp(DRAWOP_CAPTION);
-  if (g_pCaptionFont) g_pCaptionFont->DrawText(&BackBuffer, CaptionX(text), 456, text);
+  g_Fonts[1].DrawText(&BackBuffer, CaptionX(text), 456, text);
 }

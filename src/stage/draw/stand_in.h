@@ -98,7 +98,3 @@ void DrawTimeLimit(cModeStage& mode, int countTime);
 void DrawCaption(const char* text);
 // Where a caption starts: 320 - (characters x 16) / 2.
 int CaptionX(const char* text);
-// The 16-dot font the caption is drawn in; until the game's font table is set here the
-// caption is placed but not drawn.
-class cFont;
-void SetCaptionFont(cFont* font);
