@@ -1,23 +1,8 @@
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 
-#include <algorithm>
-
-#include "data/project/stage_data.h"
-#include "draw/blit/blit.h"
-#include "draw/blit/fill.h"
 #include "draw/font/font.h"
-#include "draw/surface/surface.h"
 #include "foundation/text.h"
-#include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
-#include "shell/game.h"
-#include "stage/chara/chara.h"
-#include "stage/chara/hero.h"
-#include "stage/draw/stage_surfaces.h"
-#include "stage/grid/stage_grid.h"
-#include "stage/mode/mode_hooks.h"
-#include "stage/mode/mode_stage.h"
-#include "stage/object/item.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "draw/font/font.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/draw/draw_stage_support.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 
 namespace {
 
@@ -23,6 +23,8 @@ class CaptionDraw : public drawtest::StageDrawTest {
     g_SystemData.SetDefault();
     std::snprintf(m_def.szFace, sizeof(m_def.szFace), "%s", "ＭＳ ゴシック");
     m_def.nHeight = 16;
+    m_def.nCellW = m_def.nCellH = 16;
+    m_def.nCacheMode = 1;
     m_def.nColor = static_cast<int>(kInk);
     m_def.nWindow = -1;
     m_def.nSymbol = -1;
