@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/flow/flow_cmd.h"
+#include "data/project/system_data.h"
 #include "data/records/ed_move.h"
 #include "flow/cmds/record_cmds.h"
 #include "stage/chara/chara_base.h"
@@ -13,11 +14,9 @@ namespace {
 enum eWarpMode { WARP_FROM_SELF = 0, WARP_FROM_TARGET1 = 1, WARP_FROM_TARGET4 = 4, WARP_TO_POINT = 5 };
 enum eWarpCoord { WARPCOORD_RELATIVE = 0, WARPCOORD_ABSOLUTE = 1, WARPCOORD_SCREEN = 2 };
 
-// The warp-direction switch of the settings: with it set, only flyers warp diagonally.
-// Every current file has it off.
-constexpr int kWarpDirSwitch = 0;
-
-bool DiagonalsAllowed(const cCharaBase& c) { return kWarpDirSwitch == 0 || c.m_bFlying != 0; }
+// The warp-direction switch of the settings (on for data saved before 721): with it set,
+// only flyers warp diagonally.
+bool DiagonalsAllowed(const cCharaBase& c) { return g_SystemData.m_bCompat721 == 0 || c.m_bFlying != 0; }
 
 void ShiftX(cCharaBase& c, double dx) {
   c.m_dX += dx;

@@ -192,6 +192,19 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
   return TRUE;
 }
 
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+  if (!IsWindow(hwnd)) return FALSE;
+  if (hwnd == g_screenWindow.load()) plat::gfx::PostWindowPlace(x, y, width, height);
+  return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+  const SIZE desktop = plat::gfx::DesktopClientSize();
+  if (index == SM_CXFULLSCREEN) return desktop.cx;
+  if (index == SM_CYFULLSCREEN) return desktop.cy;
+  return 0;
+}
+
 // --- Emulated display modes -------------------------------------------------------------
 
 namespace {

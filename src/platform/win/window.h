@@ -102,6 +102,17 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 // Moves a point from client to screen coordinates.
 BOOL ClientToScreen(HWND hwnd, POINT* point);
+// Places the window.  A window here has no frame of its own: (x, y) is where its client
+// area goes on the desktop and width x height its client size.  The screen window's
+// placement reaches the SDL window through the presenter (not in full screen); other
+// windows stay where they are.  FALSE for a bad window.
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+
+// The client area a maximised window has on the desktop (SM_CXFULLSCREEN,
+// SM_CYFULLSCREEN); 0 for another index.
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
+int GetSystemMetrics(int index);
 
 // Tests (CDS_TEST) or sets (0, CDS_FULLSCREEN, CDS_UPDATEREGISTRY) an emulated display
 // mode: the fields given must be a refresh rate the display offers

@@ -21,3 +21,9 @@ int ClampOptionData(cOptionData& options) {
   changed |= Keep(options.m_nRankingMode, 0, cOptionData::kMaxRankingMode, defaults.m_nRankingMode);
   return changed;
 }
+
+int LoadOptionData(cOptionData& options, const char* path) {
+  const int loaded = options.LoadFile(path);
+  ClampOptionData(options);
+  return loaded;
+}

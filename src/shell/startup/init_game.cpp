@@ -16,6 +16,7 @@
 #include "data/save/option_data.h"
 #include "data/save/progress_data.h"
 #include "data/tables/label_tables.h"
+#include "data/tables/media_tables.h"
 #include "data/tables/runtime_tables.h"
 #include "draw/backend/graphics_report.h"
 #include "draw/backend/init.h"
@@ -43,11 +44,13 @@
 #include "shell/startup/boot_mode.h"
 #include "stage/mode/mode_progress.h"
 #include "data/save/option_data.h"
+#include "shell/records/option_clamp.h"
 #include "shell/records/window_data.h"
 #include "shell/startup/draw_mode.h"
 #include "shell/startup/game_settings.h"
 #include "shell/startup/shell_state.h"
 #include "shell/startup/startup.h"
+#include "shell/startup/window_placement.h"
 #include "stage/input/input.h"
 #include "stage/input/key_config.h"
 #include "stage/effect_param_setup.h"
@@ -63,24 +66,16 @@ const char* const kFolders[] = {
 // The run-time sound table: entries 0 to 16 the system sounds, entry k from 17 on row
 // k - 16 of the Sound table.  At least the 17 system entries, also for an empty table.
 void BuildSoundTables(cSafeVector<DSSOUNDDEF>& defs) {
-  const int rows = static_cast<int>(g_Database.m_Sound.size());
-  const int n = std::max(17, 16 + rows);
-  defs.assign(n, DSSOUNDDEF{});
-  for (int k = 0; k < 17 && k < static_cast<int>(g_SystemData.m_SystemSounds.size()); ++k)
-    defs.At(k).strFile = g_SystemData.m_SystemSounds.At(k);
-  for (int k = 17; k - 16 < rows; ++k) defs.At(k).strFile = g_Database.m_Sound.At(k - 16).m_strFile;
-  for (DSSOUNDDEF& d : defs) {
-    d.nCount = 1;
-    d.nVolume = 0;
+  const std::vector<std::string> files = BuildSoundFileList(g_SystemData.m_SystemSounds, g_Database.m_Sound);
+  defs.assign(files.size(), DSSOUNDDEF{});
+  for (size_t k = 0; k < files.size(); ++k) {
+    defs[k].strFile = files[k];
+    defs[k].nCount = 1;
+    defs[k].nVolume = 0;
   }
 }
 
-bool OpenPaletteAndTransmit(int bUseD3D) {
-  const char* paletteFile = g_BmpDefs[0].szFile;
-  if (bUseD3D || g_lpDDPalette) {
-    if (!DDLoadPaletteFromFile(g_Palette, paletteFile)) return false;
-    std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
-  }
+bool SetTransmit(const char* paletteFile) {
   RGBTRIPLE trans{};
   trans.rgbtRed = g_SystemData.m_cTransRed;
   trans.rgbtGreen = g_SystemData.m_cTransGreen;
@@ -93,6 +88,22 @@ bool OpenPaletteAndTransmit(int bUseD3D) {
     return true;
   }
   return DDSetTransmit(trans.rgbtRed, trans.rgbtGreen, trans.rgbtBlue);
+}
+
+bool OpenPaletteAndTransmit(int bUseD3D) {
+  const char* paletteFile = g_BmpDefs[0].szFile;
+  if (bUseD3D || g_lpDDPalette) {
+    if (!DDLoadPaletteFromFile(g_Palette, paletteFile)) {
+      WriteLogError("DDLoadPaletteFromFile失敗");
+      return false;
+    }
+    std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
+  }
+  if (!SetTransmit(paletteFile)) {
+    WriteLogError("DDSetTransmit失敗");
+    return false;
+  }
+  return true;
 }
 
 bool OpenFonts(int bUseD3D) {
@@ -132,6 +143,7 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
   BuildCmdParamTable();
+  BindProgressMusic();
   // 2, 3.
   if (!CreateDefaultData(hWnd)) {
     WriteLogError("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
@@ -207,7 +219,8 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
   g_SystemIni.Direct3D = start.bUseD3D;
   plat::gfx::PostFullScreen(!g_bWindowed);
   // 18.
-  ShowWindow(hWnd, (g_SystemIni.Direct3D || g_bWindowed) ? nShowCmd : SW_SHOWMAXIMIZED);
+  const int showCmd = RestoreWindowPlacement(hWnd, g_SystemIni.WindowMode, g_SystemIni.Direct3D, nShowCmd);
+  ShowWindow(hWnd, (g_SystemIni.Direct3D || g_bWindowed) ? showCmd : SW_SHOWMAXIMIZED);
   // 19, 20.
   ReportDisplay(1);
   if (!OpenPaletteAndTransmit(g_SystemIni.Direct3D)) return false;
@@ -222,7 +235,7 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
   // 24.
   for (cInput& input : g_Inputs) input.SetButtonMasks();
   if (!ReadKeyConfig("user_data\\KeyConfig.dat", g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
-  g_Options.LoadFile("user_data\\Option.dat");
+  LoadOptionData(g_Options, "user_data\\Option.dat");
   // 25.
   if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
   if (g_Options.m_bBgm) g_Bgm.Init(1, g_BgmOggFiles, g_BgmMidiFiles, kBgmSlots);

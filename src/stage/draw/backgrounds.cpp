@@ -6,7 +6,7 @@
 #include "draw/blit/fill.h"
 #include "shell/globals/bitmap_table.h"
 #include "stage/draw/stage_surfaces.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
 

@@ -5,7 +5,7 @@
 #include "draw/blit/blit.h"
 #include "shell/globals/bitmap_table.h"
 #include "stage/draw/draw_source.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/grid/stage_grid.h"
 #include "stage/hooks/block_conditions.h"
 #include "stage/mode/mode_stage.h"

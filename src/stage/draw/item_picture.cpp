@@ -3,7 +3,7 @@
 #include "draw/blit/blit.h"
 #include "shell/globals/bitmap_table.h"
 #include "stage/draw/draw_source.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/hooks/later_parts.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/item.h"

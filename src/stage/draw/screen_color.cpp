@@ -6,7 +6,7 @@
 #include "draw/effect/translucent.h"
 #include "draw/fade/fade.h"
 #include "shell/globals/bitmap_table.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_stage.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/chara/hero.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_progress.h"
 #include "stage/mode/mode_stage.h"
 

@@ -4,7 +4,7 @@
 #include "draw/surface/create.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/chara/chara_base.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/effect/effect.h"
 #include "stage/hooks/later_parts.h"
 #include "stage/mode/mode_stage.h"

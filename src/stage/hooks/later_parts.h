@@ -1,6 +1,5 @@
-// What the stage objects ask of the parts of stage play that join them later.  Each
-// entry says which part fills it in; until then it does the least that keeps the
-// simulation sound (mostly nothing).
+// What the stage objects ask of the other parts of stage play, declared here so that the
+// objects need not include those parts.  Each entry names the part that defines it.
 #pragma once
 #include "data/flow/flow_cmd.h"
 #include "foundation/safe_container.h"

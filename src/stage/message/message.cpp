@@ -12,7 +12,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/chara/draw/work_surfaces.h"
 #include "stage/draw/draw_source.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
 

@@ -12,7 +12,7 @@
 #include "stage/chara/chara.h"
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_progress.h"
 #include "stage/mode/mode_settings.h"
 #include "stage/mode/mode_stage.h"

@@ -3,3 +3,7 @@
 #include "data/save/progress_data.h"
 
 extern cProgressData g_Progress;
+
+// Points the music request's row and loop value at the live record, so that a saved
+// slot carries the stage music last requested.
+void BindProgressMusic();

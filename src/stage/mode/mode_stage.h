@@ -96,7 +96,7 @@ class cModeStage : public cMode {
   // Frames of the hero's death display so far; 0 while the hero lives.
   int m_nHeroDeathCount = 0;
 
-  // --- later stage parts (stubs in stage/hooks/mode_later*.cpp until they come) ---
+  // --- the other states and parts (stage/pause, stage/activity, stage/draw) ---
   void Pause();
   void Result();
   void Retry();
@@ -134,7 +134,7 @@ class cModeStage : public cMode {
   void GrantExtraLives(int oldTotal, int newTotal);
 
   // --- group hits ---
-  // (HitGroups and CheckHitPoints are declared with the later stage parts above.)
+  // (HitGroups and CheckHitPoints are declared with the other states and parts above.)
   // 0; 1 the death ended the stage; 2 the character is player-operated (the caller
   // kills the hero).
   int KillChara(cCharaBase& chara);
@@ -158,7 +158,7 @@ class cModeStage : public cMode {
   void FreeMessageSurfaces();
   // Backgrounds (stage/draw/backgrounds.cpp): the automatic layers advance once per
   // drawn frame; the shown layers of pass 0 (back) or 1 (front) tile the screen.  The
-  // other layer operations are the drawing order's (stage/draw/stand_in.h).
+  // other layer operations are the drawing order's (stage/draw/layer_ops.h).
   void ScrollBackgrounds() const;
   void DrawBackgrounds(DDSURFACEDATA* target, int pass) const;
   // The surfaces chosen at entry by SelectSurfaces (stage/draw/draw_source.cpp): the

@@ -423,5 +423,5 @@ void cModeStage::Play() {
   if (result == SUB_HERO_DIES) HeroDies();
   m_nSubStep = 0;
   // A frame that ended early keeps the previous picture.
-  if (result == SUB_GO_ON) DrawStage(1, 0, 1, 0);
+  if (result == SUB_GO_ON) DrawStage(1, 0, 1, 1);
 }

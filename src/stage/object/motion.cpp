@@ -13,8 +13,6 @@
 
 double g_dDiagonal = 1.0 / std::sqrt(2.0);
 
-void DiagonalFactorInit() { g_dDiagonal = 1.0 / std::sqrt(2.0); }
-
 double PerSecondToStep(double v) { return v / g_PlayStage.m_dSubSteps * 0.016666666666666666; }
 
 namespace {

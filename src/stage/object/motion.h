@@ -8,10 +8,9 @@
 
 #include "flow/run/flow_run.h"
 
-// 1 / sqrt(2): the share of a speed on each axis of a diagonal motion.
+// 1 / sqrt(2): the share of a speed on each axis of a diagonal motion (set before
+// start-up runs).
 extern double g_dDiagonal;
-// Sets g_dDiagonal; called once at start-up (the value is also there before).
-void DiagonalFactorInit();
 
 // Dots per second to dots per sub-step: v / N x (1 / 60).
 double PerSecondToStep(double v);

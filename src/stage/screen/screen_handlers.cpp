@@ -13,7 +13,7 @@
 #include "draw/effect/rotate.h"
 #include "stage/chara/draw/work_surfaces.h"
 #include "stage/chara/hero.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
 

@@ -6,7 +6,7 @@
 #include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
 #include "stage/chara/draw/work_surfaces.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/shot/shot.h"
 
 namespace {

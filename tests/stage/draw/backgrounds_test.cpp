@@ -6,7 +6,7 @@
 #include "data/project/stage_data.h"
 #include "shell/globals/bitmap_table.h"
 #include "stage/draw/draw_stage_support.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 
 namespace {
 

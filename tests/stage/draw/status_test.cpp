@@ -9,7 +9,7 @@
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/draw/draw_stage_support.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/play_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "foundation/random.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/draw/draw_stage_support.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/effect/effect.h"
 #include "stage/object/stage_obj.h"
 

@@ -15,7 +15,7 @@
 #include "platform/win/msgbox.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/draw/draw_stage_support.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/effect/effect.h"
 #include "support/test_support.h"
 

@@ -23,7 +23,7 @@
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/draw/stage_surfaces.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_progress.h"
 #include "stage/stage_support.h"
 

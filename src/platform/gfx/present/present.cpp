@@ -87,9 +87,27 @@ void PostWindowLook(const WindowLook& look) {
   ++box.stateSeq;
 }
 
+void PostWindowPlace(int x, int y, int width, int height) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  const uint64_t serial = box.state.place.serial + 1;
+  box.state.place = WindowPlace{x, y, width, height, serial};
+  ++box.stateSeq;
+}
+
 namespace {
 std::atomic<int64_t> g_clientOrigin{0};  // x in the high half, y in the low half
+std::atomic<int64_t> g_desktopSize{(int64_t{kClientWidth} << 32) | kClientHeight};
 }  // namespace
+
+SIZE DesktopClientSize() {
+  const int64_t packed = g_desktopSize.load();
+  return SIZE{static_cast<LONG>(packed >> 32), static_cast<LONG>(static_cast<int32_t>(packed & 0xFFFFFFFF))};
+}
+
+void NoteDesktopClientSize(SIZE size) {
+  g_desktopSize = (static_cast<int64_t>(size.cx) << 32) | static_cast<uint32_t>(size.cy);
+}
 
 POINT ScreenClientOrigin() {
   const int64_t packed = g_clientOrigin.load();
@@ -221,6 +239,7 @@ void ResetPresentState() {
   g_cursorCount = 0;
   SetDisplayPacing(0);
   NoteScreenClientOrigin(POINT{});
+  NoteDesktopClientSize(SIZE{kClientWidth, kClientHeight});
 }
 
 namespace {

@@ -59,18 +59,32 @@ struct WindowLook {
 };
 void PostWindowLook(const WindowLook& look);
 
+// Where the screen window goes: its client area's top-left on the desktop and its client
+// size.  Each request (a new serial) is applied once.
+struct WindowPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+  uint64_t serial = 0;  // 0: none asked for
+  bool operator==(const WindowPlace&) const = default;
+};
+void PostWindowPlace(int x, int y, int width, int height);
+
 // The display state the presenter applies.
 struct DisplayState {
   bool fullScreen = false;
   bool cursorVisible = true;
   std::string title;
   WindowLook window;
+  WindowPlace place;
 };
 
 // Where the screen window's client area lies on the desktop, as the presenter last saw
 // it ((0, 0) until a presenter has a window).
 POINT ScreenClientOrigin();
 void NoteScreenClientOrigin(POINT origin);
+// The client area a maximised window would have on the desktop, as the presenter last
+// saw it (640 x 480 until a presenter has a window).
+SIZE DesktopClientSize();
+void NoteDesktopClientSize(SIZE size);
 
 // --- Presenter (main thread) ----------------------------------------------------------
 

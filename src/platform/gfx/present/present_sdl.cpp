@@ -60,6 +60,7 @@ class SdlPresenter : public Presenter {
       SDL_RenderClear(m_renderer);
       SDL_RenderPresent(m_renderer);
     }
+    NoteDesktop();
     Track();
     return true;
   }
@@ -109,6 +110,14 @@ class SdlPresenter : public Presenter {
       }
       m_look = look;
     }
+    if (state.place.serial != m_placeSerial) {
+      m_placeSerial = state.place.serial;
+      if (!state.fullScreen) {
+        if (state.place.width > 0 && state.place.height > 0)
+          SDL_SetWindowSize(m_window, state.place.width, state.place.height);
+        SDL_SetWindowPosition(m_window, state.place.x, state.place.y);
+      }
+    }
     Track();
   }
 
@@ -116,6 +125,14 @@ class SdlPresenter : public Presenter {
     int x = 0, y = 0;
     SDL_GetWindowPosition(m_window, &x, &y);
     NoteScreenClientOrigin(POINT{x, y});
+  }
+
+  // The usable area of the window's display, which a maximised window fills.
+  void NoteDesktop() {
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0)
+      NoteDesktopClientSize(SIZE{usable.w, usable.h});
   }
 
  private:
@@ -154,6 +171,7 @@ class SdlPresenter : public Presenter {
   int m_texWidth = 0;
   int m_texHeight = 0;
   WindowLook m_look;
+  uint64_t m_placeSerial = 0;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "stage/chara/hero.h"
 #include "stage/chara/key_seq.h"
 #include "stage/chara/stage_lists.h"
-#include "stage/draw/stand_in.h"
+#include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_stage.h"
 
 namespace {

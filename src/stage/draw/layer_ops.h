@@ -1,6 +1,9 @@
-// The least drawing of each stage layer, standing in for the layer drawing that comes
-// with the stage graphics: backgrounds, blocks, characters and the rest.  Each
-// function says what it stands for.  Everything is drawn onto BackBuffer.
+// The layer operations of the stage drawing order: one function per layer or object kind,
+// each defined with the part it draws (backgrounds.cpp, blocks.cpp, screen_color.cpp,
+// status.cpp, item_picture.cpp, stage_graphics.cpp, stage/chara/draw/chara_layer_ops.cpp,
+// stage/shot/shot_draw.cpp, stage/effect/effect_layers.cpp, stage/message/message.cpp,
+// stage/screen/screen_handlers.cpp), and the caption line here.  Everything is drawn
+// onto BackBuffer.
 //
 // The stage drawing calls one of these per layer operation, in its fixed order; a
 // recorder set by tests notes every call with the key of the object drawn.
@@ -48,7 +51,7 @@ struct DRAWNOTE {
   bool operator==(const DRAWNOTE& o) const { return nOp == o.nOp && nKey == o.nKey; }
 };
 
-// Tests: every stand-in call is appended to notes (null: none).
+// Tests: every layer operation is appended to notes (null: none).
 void SetDrawRecorder(std::vector<DRAWNOTE>* notes);
 // Notes one call with the recorder (every layer operation calls it first).
 void NoteDrawOp(int op, int key = 0);
@@ -57,40 +60,39 @@ void NoteDrawOp(int op, int key = 0);
 void RedrawCellSheets();
 // Backgrounds: the shown layers of one pass (front 0 behind everything, 1 in front):
 // a fill layer in its colour, a picture layer as its picture (background slot of the
-// layer) repeated over the screen.  Their scrolling comes with the backgrounds.
+// layer) repeated over the screen; the back pass first advances their scrolling.
 void DrawBackLayers(const cModeStage& mode, int front);
-// Screen colour: nothing yet.
+// Screen colour: the running colour change of the screen over everything (still: it
+// does not advance).
 void DrawScreenColor(cModeStage& mode, int still);
-// Flow pictures: nothing yet.
+// Flow pictures of one pass (front 0 behind the objects, 1 in front); a finished picture
+// is erased with its surface.
 void DrawPictures(cModeStage& mode, int front);
 // Blocks: every visible cell's chip from the block-chip picture, the cells drawn
 // behind the objects (front 0) or in front of them (front 1).
 void DrawBlocks(const cModeStage& mode, int front);
-// The hero: its current picture frame (as DrawCharaFigure) at its screen rectangle,
-// then its own drawing (the box rectangles); its gauges come with the character drawing.
+// The hero: its picture with its character effect, then its gauges.
 void DrawHeroFigure(cHero& hero, int still);
-// Character drawing: the death display of a dying character; 1 once it is over.  No
-// death effects exist yet, so a character's display ends at once; the hero's (with
-// its counter) ends once, reported in one call, when the counter passes the frames of
-// one second, the counter standing still in still frames.  The picture stays as it was.
+// Character drawing: the death display of a dying character (the hero's with its
+// counter); 1 once it is over.
 int DrawDeathDisplay(cCharaBase& chara, int still, int* heroCounter);
-// Character drawing: the current picture frame, or a filled box when its picture is
-// not loaded; gauges and effects come later.
+// Character drawing: the picture with its character effect, then its gauges.
 void DrawCharaFigure(cCharaBase& chara, int still);
 // Character drawing: an acting character not drawn (off screen or transparent) still
-// steps its animation; its effect steps come later.
+// steps its animation and its character effect; a transparent one shows its gauges.
 void StepCharaHidden(cCharaBase& chara);
 // Items: the item's own drawing.
 void DrawItemFigure(cItem& item, int still);
-// Shots: nothing yet.
+// Shots: a shot's cell from the shot sheet, a sword's picture (still: the animation
+// does not advance).
 void DrawShotFigure(cShot& shot, int still);
-// Distance areas, the hero's follow picture: nothing yet.
+// The characters' distance areas (a debugging aid) and the hero's follow picture.
 void DrawCondAreas(cModeStage& mode);
 void DrawFollowPicture(cModeStage& mode);
-// Effects and messages: one frame; 1 when finished (none exist yet).
+// Effects and messages: one frame; 1 when finished.
 int DrawEffect(cEffect& effect, int still);
 int DrawMessage(cMessage& message, int still);
-// Screen effect, status display, time limit: nothing yet.
+// Screen effect, status display, time limit (countTime: the warning sound may sound).
 void DrawScreenEffect(cModeStage& mode, int still);
 void DrawStatus(cModeStage& mode);
 void DrawTimeLimit(cModeStage& mode, int countTime);
@@ -98,7 +100,3 @@ void DrawTimeLimit(cModeStage& mode, int countTime);
 void DrawCaption(const char* text);
 // Where a caption starts: 320 - (characters x 16) / 2.
 int CaptionX(const char* text);
-// The 16-dot font the caption is drawn in; until the game's font table is set here the
-// caption is placed but not drawn.
-class cFont;
-void SetCaptionFont(cFont* font);
