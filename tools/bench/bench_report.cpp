@@ -126,12 +126,15 @@ int Report(const Paths& paths, int runs) {
   for (const auto& [backEnd, figures] : stages) {
     for (const StageFigures& f : figures) {
       const double whole = f.simMs + f.drawMs;
-      std::printf("%-6s %-10s %6d %5d %6d  %-20s %-20s %-20s %-20s\n", f.stage.c_str(), BackName(backEnd), f.frames,
-                  f.ended, f.heavyFrame, Share(f.simMs).c_str(), Share(f.drawMs).c_str(), Share(whole).c_str(),
+      const std::string ended = f.ended < 0 ? "-" : std::to_string(f.ended);
+      std::printf("%-6s %-10s %6d %5s %6d  %-20s %-20s %-20s %-20s\n", f.stage.c_str(), BackName(backEnd), f.frames,
+                  ended.c_str(), f.heavyFrame, Share(f.simMs).c_str(), Share(f.drawMs).c_str(), Share(whole).c_str(),
                   Share(f.meanMs).c_str());
       if (whole > heaviest.ms) heaviest = {whole, f.simMs, f.drawMs, f.stage + " " + BackName(backEnd)};
     }
   }
+  std::printf("  frames: play frames measured; ended: the frame play ended at (clear or miss); frame: the heaviest\n"
+              "  drawing: the stage picture drawn again over the frame's state; simulation: the rest of the frame\n");
   std::printf("  beside: SDL_BlitSurface of a 640 x 480 x 32 picture      %s\n", Share(refs.sdlBlitMs).c_str());
   std::printf("          the same picture colour-keyed                   %s\n", Share(refs.sdlKeyedMs).c_str());
   std::printf("          one full-screen pass of memory (640x480x4 B)    %s\n\n", Share(refs.memPassMs).c_str());
@@ -251,7 +254,7 @@ int main(int argc, char** argv) {
   setenv("PLAYER_HEADLESS", "1", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const Paths paths = DefaultPaths(argv[0]);
+  const Paths paths = DefaultPaths();
   if (o.child == "dd" || o.child == "d3d") return StageChild(paths, o.child == "d3d", o.runs);
   if (o.child == "sdl-floor") return SdlFloorChild(o.childArg);
   return Report(paths, o.runs);

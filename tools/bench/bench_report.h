@@ -17,7 +17,7 @@ struct Paths {
   std::string game;     // the sample game folder
   std::string clears;   // tests/fixtures/clears
 };
-Paths DefaultPaths(const char* argv0);
+Paths DefaultPaths();
 
 // Milliseconds of the monotonic clock, and of this process's CPU time (every thread).
 double NowMs();

@@ -2,6 +2,7 @@
 // frame seen through the shot file it writes (inotify, so that waiting costs the measured
 // core nothing), its exit and its peak resident set from wait4.
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,8 +11,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -101,7 +100,7 @@ SpawnFigures Spawn(const std::string& program, const std::vector<std::string>& a
         if (read(watch, buf, sizeof(buf)) > 0) out.firstFrameMs = NowMs() - start;
       }
     } else {
-      timespec nap{0, 200000};
+      timespec nap{0, 1000000};
       nanosleep(&nap, nullptr);
     }
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
@@ -142,7 +141,7 @@ int SdlFloorChild(const std::string& shotDir) {
   return 0;
 }
 
-Paths DefaultPaths(const char*) {
+Paths DefaultPaths() {
   Paths p;
   std::error_code ec;
   p.self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
