@@ -134,7 +134,8 @@ int Report(const Paths& paths, int runs) {
     }
   }
   std::printf("  frames: play frames measured; ended: the frame play ended at (clear or miss); frame: the heaviest\n"
-              "  drawing: the stage picture drawn again over the frame's state; simulation: the rest of the frame\n");
+              "  drawing: the stage picture drawn again over the frame's state; simulation: the rest of the frame;\n"
+              "  both in CPU time of the game thread\n");
   std::printf("  beside: SDL_BlitSurface of a 640 x 480 x 32 picture      %s\n", Share(refs.sdlBlitMs).c_str());
   std::printf("          the same picture colour-keyed                   %s\n", Share(refs.sdlKeyedMs).c_str());
   std::printf("          one full-screen pass of memory (640x480x4 B)    %s\n\n", Share(refs.memPassMs).c_str());
@@ -166,7 +167,16 @@ int Report(const Paths& paths, int runs) {
   std::vector<std::string> playerEnv = headless;
   playerEnv.insert(playerEnv.end(), {"PLAYER_FRAMES=1", "PLAYER_SHOT_FRAME=1", "PLAYER_SHOT_DIR=" + shotDir,
                                      "PLAYER_LOCK_DIR=" + lockDir});
-  if (chdir(paths.game.c_str()) != 0) return 1;
+  // The player runs in a copy of the game folder, so that every run starts without the
+  // player's own files (user_data) and the game folder is left as it was.
+  const std::string playDir = ScratchFolder("game");
+  std::error_code ec;
+  std::filesystem::copy(paths.game, playDir, std::filesystem::copy_options::recursive, ec);
+  std::filesystem::remove_all(playDir + "/user_data", ec);
+  if (ec || chdir(playDir.c_str()) != 0) {
+    std::fprintf(stderr, "bench_report: cannot copy the game folder to %s\n", playDir.c_str());
+    return 1;
+  }
   const StartFigures player = StartRuns(paths.player, {}, playerEnv, shotDir, startRuns);
   const StartFigures floor = StartRuns(paths.self, {"--sdl-floor", shotDir}, headless, shotDir, startRuns);
   std::printf("Start: process start to the end of the first title frame (median of %d; fastest)\n", startRuns);
@@ -199,7 +209,7 @@ int Report(const Paths& paths, int runs) {
   std::vector<std::string> playEnv = headless;
   playEnv.insert(playEnv.end(), {"PLAYER_FRAMES=" + std::to_string(kPlayFrames), "PLAYER_INPUT=" + script,
                                  "PLAYER_LOCK_DIR=" + lockDir});
-  const SpawnFigures play = Spawn(paths.player, {}, playEnv, "", 120000);
+  const SpawnFigures play = chdir(playDir.c_str()) != 0 ? SpawnFigures{} : Spawn(paths.player, {}, playEnv, "", 120000);
   std::printf("Memory: peak resident set (getrusage of the process)\n");
   std::printf("  player, its first title frame               %s\n", Mb(player.peakKb).c_str());
   std::printf("  player, title, world map, stage 1 (%d frames) %s%s\n", kPlayFrames, Mb(play.peakKb).c_str(),
@@ -218,6 +228,7 @@ int Report(const Paths& paths, int runs) {
                 audioFrame / kFrameMs);
   std::printf("  once: start to the title %.1f ms (%.1f frames); the heaviest stage set-up %.1f ms (%s)\n",
               player.firstMedian, player.firstMedian / kFrameMs, heaviestSetUp, heaviestSetUpWhat.c_str());
+  if (chdir("/") == 0) std::filesystem::remove_all(playDir, ec);
   std::filesystem::remove_all(shotDir);
   std::filesystem::remove_all(lockDir);
   return player.failed || !play.ok ? 1 : 0;

@@ -19,9 +19,11 @@ struct Paths {
 };
 Paths DefaultPaths();
 
-// Milliseconds of the monotonic clock, and of this process's CPU time (every thread).
+// Milliseconds of the monotonic clock, of this process's CPU time (every thread) and of
+// the calling thread's.
 double NowMs();
 double ProcessCpuMs();
+double ThreadCpuMs();
 
 // --- stage play (bench_report_stage.cpp), run in a child process per back end ---
 struct StageFigures {

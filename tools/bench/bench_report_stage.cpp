@@ -3,7 +3,9 @@
 // then for a waiting message), the same seed each run.  Frame k of every run is the same
 // state, so the figure of frame k is its fastest run.  A play frame is split in two: the
 // drawing is the stage picture drawn again over the same state with its counters held
-// (as the pause loop redraws it), the simulation is the rest of the frame.
+// (as the pause loop redraws it), the simulation is the rest of the frame.  Frames are
+// timed by the game thread's CPU clock, so that other work on the core does not count;
+// the set-up, which may load on other threads, by the wall clock.
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,16 +73,16 @@ Run PlayOnce(plat::input::ScriptedInput& script) {
     // frame is left out.
     const int count = mode->m_PauseWait.m_nCount;
     mode->m_PauseWait.m_nCount = kNoWait;
-    const double t0 = NowMs();
+    const double t0 = ThreadCpuMs();
     mode->Run();
-    const double t1 = NowMs();
+    const double t1 = ThreadCpuMs();
     const bool waited = mode->m_PauseWait.m_nCount != kNoWait;
     if (!waited) mode->m_PauseWait.m_nCount = count;
     double frame = -1, draw = -1;
     if (inPlay && mode->m_nState == STAGE_PLAY && !waited && !mode->IsFailed()) {
-      const double t2 = NowMs();
+      const double t2 = ThreadCpuMs();
       mode->DrawStage(1, 1, 0, 0);
-      draw = NowMs() - t2;
+      draw = ThreadCpuMs() - t2;
       frame = t1 - t0;
     }
     run.frame.push_back(frame);
