@@ -69,10 +69,9 @@ TEST(StageDepth, SixteenBitFramesShowWhatThirtyTwoBitFramesShow) {
         worst = std::max(worst, d);
         off += d > kTolerance;
       }
-      // Under Direct3D the castle stage shows the 2 x 2 dots at the screen's centre in the
-      // transparent colour at 32 bits and dark at 16 bits: four dots are let pass until
-      // that is settled.
-      EXPECT_LE(off, 4) << "dots off their 32-bit colour; the worst by " << worst;
+      // The castle stage holds an empty 2 x 2 message at the screen's centre: a new keyed
+      // Direct3D surface is transparent, so it shows nothing at either depth.
+      EXPECT_EQ(off, 0) << "dots off their 32-bit colour; the worst by " << worst;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "draw/blit/queue.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
+#include "platform/gfx/bmp.h"
 #include "platform/gfx/d3d/d3dx9.h"
 #include "platform/gfx/gdi/gdi.h"
 #include "platform/win/window.h"
@@ -47,16 +48,8 @@ HRESULT StartD3DRecord(DDSURFACEDATA* lpSD, const char* lpName, const char* lpFi
                                       nullptr);
 }
 
-bool PictureSize(const char* lpFile, int* w, int* h) {
-  auto* bmp = static_cast<HBITMAP>(LoadImageA(nullptr, lpFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (!bmp) return false;
-  BITMAP info{};
-  GetObject(bmp, sizeof(info), &info);
-  *w = info.bmWidth;
-  *h = info.bmHeight;
-  DeleteObject(bmp);
-  return true;
-}
+// The picture's size from its file's headers: the picture loads exactly when this is true.
+bool PictureSize(const char* lpFile, int* w, int* h) { return plat::gfx::ReadBmpSize(lpFile, w, h); }
 
 bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMem, int nMemType, int bShare,
                       int bRestore) {
@@ -122,8 +115,13 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDM
   lpSD->nHeight = h;
   lpSD->nTexWidth = static_cast<int>(dt->desc.Width);
   lpSD->nTexHeight = static_cast<int>(dt->desc.Height);
+  // A new surface holds the transparent colour, as a new DirectDraw surface does: a
+  // surface with a colour key starts transparent (transparent black), one without shows
+  // the colour.  (Cleared to the opaque form alone, an empty keyed surface drawn with its
+  // key showed its undrawn dots in the transparent colour.)
   if (DDSetRenderTarget(lpSD)) {
-    lpDevice->Clear(0, nullptr, D3DCLEAR_TARGET, lpDTCon->dwTransmitBack, 1.0f, 0);
+    const bool keyed = dt->bColorKey && lpSD != &BackBuffer;
+    lpDevice->Clear(0, nullptr, D3DCLEAR_TARGET, keyed ? lpDTCon->dwTransmitTex : lpDTCon->dwTransmitBack, 1.0f, 0);
     DDRestoreRenderTarget();
   }
   if (!bRestore) g_SurfaceList.push_back({lpSD, dt->nTextureNo});
@@ -161,7 +159,7 @@ bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMe
   }
   lpSD->nWidth = lpSD->nTexWidth = w;
   lpSD->nHeight = lpSD->nTexHeight = h;
-  DDFillRectPal(lpSD, 0, 0, w, h, 0);
+  DDClearNewSurfaceDD(lpSD);
   lpSD->nDDMem = mem;
   return true;
 }

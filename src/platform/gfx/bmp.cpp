@@ -132,8 +132,28 @@ uint32_t DibImage::ReadArgb(int x, int y) const {
   }
 }
 
-bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* error) {
-  out = DibImage{};
+namespace {
+
+// What the headers of a BMP file say: its picture (size, depth, masks; no colours, no
+// bits), where its colour table and pixels lie and how they are stored.
+struct BmpLayout {
+  DibImage dib;  // width, height, bitsPerPixel, stride and masks
+  bool core = false;
+  bool topDown = false;
+  uint32_t compression = kBiRgb;
+  size_t colorStart = 0, colorCount = 0, entrySize = 4;
+  size_t pixelStart = 0;
+  size_t blockBytes = 0;
+  bool rle() const { return compression == kBiRle8 || compression == kBiRle4; }
+};
+
+// The bytes that hold every header, mask and colour entry of any BMP file.
+constexpr size_t kHeadBytes = 14 + 124 + 16 + 256 * 4;
+
+// Reads the headers from the first min(size, kHeadBytes) bytes of a file of `size` bytes.
+// Every check that does not need the pixels is made here; non-RLE pixels need only
+// `size - pixelStart >= blockBytes`.
+bool ParseLayout(const uint8_t* data, size_t size, BmpLayout& out, std::string* error) {
   if (size < 14 + 12) return Fail(error, "file too short");
   if (data[0] != 'B' || data[1] != 'M') return Fail(error, "not a BMP file");
   const uint32_t offBits = U32(data + 10);
@@ -176,42 +196,46 @@ bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* err
   if (fields && bpp != 16 && bpp != 32) return Fail(error, "bit fields need 16 or 32 bits");
   if (compression != kBiRgb && !rle && !fields) return Fail(error, "unsupported compression");
 
-  out.width = static_cast<int>(width);
-  out.height = static_cast<int>(height);
-  out.bitsPerPixel = bpp;
-  out.stride = static_cast<int>(((width * bpp + 31) / 32) * 4);
-  const size_t blockBytes = static_cast<size_t>(out.stride) * static_cast<size_t>(out.height);
-  if (blockBytes > kMaxBytes) return Fail(error, "picture too large");
+  DibImage& dib = out.dib;
+  out.core = core;
+  out.topDown = topDown;
+  out.compression = compression;
+  dib.width = static_cast<int>(width);
+  dib.height = static_cast<int>(height);
+  dib.bitsPerPixel = bpp;
+  dib.stride = static_cast<int>(((width * bpp + 31) / 32) * 4);
+  out.blockBytes = static_cast<size_t>(dib.stride) * static_cast<size_t>(dib.height);
+  if (out.blockBytes > kMaxBytes) return Fail(error, "picture too large");
 
   // Channel masks.
   size_t afterHeader = 14 + headerSize;
   if (bpp == 16 || bpp == 32) {
     if (fields) {
       if (headerSize >= 52) {
-        out.redMask = U32(h + 40);
-        out.greenMask = U32(h + 44);
-        out.blueMask = U32(h + 48);
-        if (headerSize >= 56) out.alphaMask = U32(h + 52);
+        dib.redMask = U32(h + 40);
+        dib.greenMask = U32(h + 44);
+        dib.blueMask = U32(h + 48);
+        if (headerSize >= 56) dib.alphaMask = U32(h + 52);
       } else {
         const size_t n = compression == kBiAlphaBitfields ? 16 : 12;
         if (afterHeader + n > size) return Fail(error, "masks truncated");
-        out.redMask = U32(data + afterHeader);
-        out.greenMask = U32(data + afterHeader + 4);
-        out.blueMask = U32(data + afterHeader + 8);
-        if (n == 16) out.alphaMask = U32(data + afterHeader + 12);
+        dib.redMask = U32(data + afterHeader);
+        dib.greenMask = U32(data + afterHeader + 4);
+        dib.blueMask = U32(data + afterHeader + 8);
+        if (n == 16) dib.alphaMask = U32(data + afterHeader + 12);
         afterHeader += n;
       }
-      if (!Contiguous(out.redMask) || !Contiguous(out.greenMask) || !Contiguous(out.blueMask) ||
-          !Contiguous(out.alphaMask))
+      if (!Contiguous(dib.redMask) || !Contiguous(dib.greenMask) || !Contiguous(dib.blueMask) ||
+          !Contiguous(dib.alphaMask))
         return Fail(error, "masks are not contiguous");
     } else if (bpp == 16) {
-      out.redMask = 0x7C00;
-      out.greenMask = 0x03E0;
-      out.blueMask = 0x001F;
+      dib.redMask = 0x7C00;
+      dib.greenMask = 0x03E0;
+      dib.blueMask = 0x001F;
     } else {
-      out.redMask = 0x00FF0000;
-      out.greenMask = 0x0000FF00;
-      out.blueMask = 0x000000FF;
+      dib.redMask = 0x00FF0000;
+      dib.greenMask = 0x0000FF00;
+      dib.blueMask = 0x000000FF;
     }
   }
 
@@ -224,28 +248,48 @@ bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* err
     size_t limit = size > afterHeader ? (size - afterHeader) / entrySize : 0;
     if (offBits >= afterHeader && offBits <= size) limit = std::min(limit, (offBits - afterHeader) / entrySize);
     if (count > limit) count = limit;
-    out.colors.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      const uint8_t* e = data + afterHeader + i * entrySize;
-      out.colors[i].rgbBlue = e[0];
-      out.colors[i].rgbGreen = e[1];
-      out.colors[i].rgbRed = e[2];
-    }
+    out.colorStart = afterHeader;
+    out.colorCount = count;
+    out.entrySize = entrySize;
     afterHeader += count * entrySize;
   }
 
-  const size_t pixelStart = (offBits >= afterHeader && offBits < size) ? offBits : afterHeader;
-  if (pixelStart > size) return Fail(error, "no pixel data");
-  if (rle) {
+  out.pixelStart = (offBits >= afterHeader && offBits < size) ? offBits : afterHeader;
+  if (out.pixelStart > size) return Fail(error, "no pixel data");
+  if (!rle && size - out.pixelStart < out.blockBytes) return Fail(error, "pixel data truncated");
+  return true;
+}
+
+void ReadColors(const uint8_t* data, const BmpLayout& layout, DibImage& out) {
+  out.colors.resize(layout.colorCount);
+  for (size_t i = 0; i < layout.colorCount; ++i) {
+    const uint8_t* e = data + layout.colorStart + i * layout.entrySize;
+    out.colors[i].rgbBlue = e[0];
+    out.colors[i].rgbGreen = e[1];
+    out.colors[i].rgbRed = e[2];
+  }
+}
+
+}  // namespace
+
+bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* error) {
+  out = DibImage{};
+  BmpLayout layout;
+  if (!ParseLayout(data, size, layout, error)) return false;
+  out = std::move(layout.dib);
+  ReadColors(data, layout, out);
+  const size_t blockBytes = layout.blockBytes;
+  if (layout.rle()) {
     out.bits.assign(blockBytes, 0);
-    if (!DecodeRle(data + pixelStart, size - pixelStart, compression == kBiRle4, out))
+    if (!DecodeRle(data + layout.pixelStart, size - layout.pixelStart, layout.compression == kBiRle4, out)) {
+      out = DibImage{};
       return Fail(error, "bad RLE data");
+    }
     return true;
   }
-  if (size - pixelStart < blockBytes) return Fail(error, "pixel data truncated");
   // The rows are taken as they are, written once.
-  const uint8_t* pixels = data + pixelStart;
-  if (topDown) {
+  const uint8_t* pixels = data + layout.pixelStart;
+  if (layout.topDown) {
     out.bits.reserve(blockBytes);
     for (int y = out.height - 1; y >= 0; --y) {
       const uint8_t* row = pixels + static_cast<size_t>(y) * out.stride;
@@ -257,6 +301,19 @@ bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* err
   return true;
 }
 
+namespace {
+
+// The size of a file opened for reading (-1 when it cannot be told); the file is left at
+// its start.
+long FileSize(FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+  const long end = std::ftell(f);
+  std::rewind(f);
+  return end;
+}
+
+}  // namespace
+
 bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error) {
   out = DibImage{};
   FILE* f = plat::fs::OpenFile(projectPath, "rb");
@@ -265,13 +322,10 @@ bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error
   // grew meanwhile) in pieces.
   constexpr size_t kMaxFile = kMaxBytes + (size_t{1} << 20);
   std::vector<uint8_t> bytes;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long end = std::ftell(f);
-    std::rewind(f);
-    if (end > 0 && static_cast<size_t>(end) <= kMaxFile) {
-      bytes.resize(static_cast<size_t>(end));
-      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    }
+  const long end = FileSize(f);
+  if (end > 0 && static_cast<size_t>(end) <= kMaxFile) {
+    bytes.resize(static_cast<size_t>(end));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
   }
   uint8_t buf[65536];
   size_t n;
@@ -284,6 +338,30 @@ bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error
   }
   std::fclose(f);
   return DecodeBmp(bytes.data(), bytes.size(), out, error);
+}
+
+bool ReadBmpSize(std::string_view projectPath, int* width, int* height) {
+  FILE* f = plat::fs::OpenFile(projectPath, "rb");
+  if (!f) return false;
+  const long end = FileSize(f);
+  uint8_t head[kHeadBytes];
+  const size_t got = end > 0 ? std::fread(head, 1, sizeof(head), f) : 0;
+  std::fclose(f);
+  BmpLayout layout;
+  // A file whose size cannot be told, or one that is shorter than it said, is read whole;
+  // so is RLE data, whose soundness only decoding tells.
+  const bool known = end > 0 && got == std::min(static_cast<size_t>(end), sizeof(head));
+  if (known && !ParseLayout(head, static_cast<size_t>(end), layout, nullptr)) return false;
+  if (!known || layout.rle()) {
+    DibImage dib;
+    if (!LoadBmpFile(projectPath, dib)) return false;
+    *width = dib.width;
+    *height = dib.height;
+    return true;
+  }
+  *width = layout.dib.width;
+  *height = layout.dib.height;
+  return true;
 }
 
 namespace {

@@ -45,6 +45,9 @@ struct DibImage {
 bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out, std::string* error = nullptr);
 // Reads a BMP file through the project path boundary.
 bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error = nullptr);
+// The size of the picture in a BMP file, read from its headers: true exactly when
+// LoadBmpFile would load it.
+bool ReadBmpSize(std::string_view projectPath, int* width, int* height);
 
 // A BMP file of the view: Index8 as 8 bits with the palette (a grey ramp without one),
 // X8R8G8B8 as plain 32 bits, the other formats as bit fields with their masks.
