@@ -18,7 +18,6 @@ std::string ToolPath(const std::string& name) {
   return (self.parent_path().parent_path() / "tools" / name / name).string();
 }
 
-namespace {
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
@@ -27,7 +26,6 @@ std::string Quote(const std::string& s) {
   }
   return q + "'";
 }
-}  // namespace
 
 Run RunCommand(const std::string& commandLine) {
   Run run;

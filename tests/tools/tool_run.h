@@ -16,6 +16,8 @@ struct Run {
 // The built program tools/NAME/NAME (next to the test's build folder, or under
 // $PLAYER_TOOLS_DIR).
 std::string ToolPath(const std::string& name);
+// s quoted for the shell, as one word.
+std::string Quote(const std::string& s);
 // Runs a shell command line and collects its standard output.
 Run RunCommand(const std::string& commandLine);
 // Runs a tool with arguments (each quoted for the shell).
