@@ -108,16 +108,7 @@ inline int StageStateEntries(const std::vector<Frame>& frames, int state) {
   return n;
 }
 
-// The lines of the main log without their line ends.
-inline std::vector<std::string> LogLines(const std::string& game) {
-  std::vector<std::string> lines;
-  std::istringstream in(testing_support::ReadFileBytes(game + "/Report_Game.txt"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+using tool_test::LogLines;
 
 // The files of a folder of the game (relative names, sorted).
 inline std::vector<std::string> FilesIn(const std::string& folder) {

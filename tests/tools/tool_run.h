@@ -3,6 +3,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace tool_test {
 
@@ -22,6 +23,9 @@ std::string Quote(const std::string& s);
 Run RunCommand(const std::string& commandLine);
 // Runs a tool with arguments (each quoted for the shell).
 Run RunTool(const std::string& name, std::initializer_list<std::string> args);
+
+// The lines of the main log (Report_Game.txt) of the game folder, without line ends.
+std::vector<std::string> LogLines(const std::string& game);
 
 // A folder holding one freshly written sample game, written once per test program.
 const std::string& PristineSample();
