@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
 
 namespace {
@@ -68,14 +69,14 @@ bool FrameReady(unsigned fps) {
     g_bFrameStarted = true;
     g_dwFrameDue = now;
   }
-  if (fps == 0) return true;
+  if (fps == 0 || plat::gfx::Unpaced()) return true;
   if (Before(now, g_dwFrameDue)) return false;
   g_dwFrameDue = now + 1000 / fps;
   return true;
 }
 
 bool ShowFPS(unsigned fps) {
-  if (!g_direct3DActive || !g_direct3DActive() || fps == 0) return true;
+  if (!g_direct3DActive || !g_direct3DActive() || fps == 0 || plat::gfx::Unpaced()) return true;
   const DWORD now = timeGetTime();
   if (!g_bShowStarted) {
     g_bShowStarted = true;

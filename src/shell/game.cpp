@@ -15,6 +15,7 @@
 #include "shell/front/front_modes.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
+#include "shell/startup/test_hooks.h"
 #include "stage/input/input.h"
 #include "stage/input/key_config.h"
 #include "stage/mode/mode_stage.h"
@@ -61,6 +62,26 @@ void ShowFrameRate(int frames, int ms) {
 IDirectDrawSurface7* DDSurfaceOf(DDSURFACEDATA& sd) { return sd.lpDDPart ? sd.lpDDPart->lpDDS : nullptr; }
 
 bool IsLost(IDirectDrawSurface7* s) { return s && s->IsLost() == DDERR_SURFACELOST; }
+
+// Flips, copies or presents the back buffer.
+void PresentBackBuffer(bool fastStage, int fps) {
+  if (g_bUseD3D) {
+    if (!DDFlip(static_cast<unsigned>(fps)) && g_nWindowMode != 0) RequestDeviceReset();
+    return;
+  }
+  IDirectDrawSurface7* primary = DDSurfaceOf(PrimarySD);
+  IDirectDrawSurface7* back = DDSurfaceOf(BackBuffer);
+  if (!primary || !back) return;
+  if (g_nWindowMode != 0) {
+    if (!fastStage && g_lpDD) g_lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    RECT client = g_rcClient;
+    primary->Blt(&client, back, nullptr, DDBLT_WAIT, nullptr);
+  } else if (g_bCopyPresent || fastStage) {
+    DDBlt(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, DDBLT_OPAQUE);
+  } else {
+    primary->Flip(nullptr, DDFLIP_WAIT);
+  }
+}
 
 }  // namespace
 
@@ -215,23 +236,8 @@ void cGame::ReadInput(cSafeVector<cInput>& inputs) {
 }
 
 void cGame::Present() {
-  const bool fastStage = m_pStage && m_nFps > 60;
-  if (g_bUseD3D) {
-    if (!DDFlip(static_cast<unsigned>(m_nFps)) && g_nWindowMode != 0) RequestDeviceReset();
-    return;
-  }
-  IDirectDrawSurface7* primary = DDSurfaceOf(PrimarySD);
-  IDirectDrawSurface7* back = DDSurfaceOf(BackBuffer);
-  if (!primary || !back) return;
-  if (g_nWindowMode != 0) {
-    if (!fastStage && g_lpDD) g_lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-    RECT client = g_rcClient;
-    primary->Blt(&client, back, nullptr, DDBLT_WAIT, nullptr);
-  } else if (g_bCopyPresent || fastStage) {
-    DDBlt(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, DDBLT_OPAQUE);
-  } else {
-    primary->Flip(nullptr, DDFLIP_WAIT);
-  }
+  PresentBackBuffer(m_pStage && m_nFps > 60, m_nFps);
+  TestHooksPresented();
 }
 
 void WaitFrame() {

@@ -44,15 +44,7 @@ tool_test::Run RunPlayer(const std::string& game, const std::string& env, const 
                                Quote(tool_test::ToolPath("player")) + " " + args + " 2>/dev/null");
 }
 
-std::vector<std::string> LogLines(const std::string& game) {
-  std::vector<std::string> lines;
-  std::istringstream in(testing_support::ReadFileBytes(game + "/Report_Game.txt"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+using tool_test::LogLines;
 
 // The index of the first line starting with prefix at or after from, or -1.
 int Find(const std::vector<std::string>& lines, const std::string& prefix, int from = 0) {

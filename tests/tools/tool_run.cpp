@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace tool_test {
@@ -18,7 +19,6 @@ std::string ToolPath(const std::string& name) {
   return (self.parent_path().parent_path() / "tools" / name / name).string();
 }
 
-namespace {
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
@@ -27,7 +27,6 @@ std::string Quote(const std::string& s) {
   }
   return q + "'";
 }
-}  // namespace
 
 Run RunCommand(const std::string& commandLine) {
   Run run;
@@ -66,6 +65,16 @@ Run RunTool(const std::string& name, std::initializer_list<std::string> args) {
   }
   std::remove(errTmpl);
   return run;
+}
+
+std::vector<std::string> LogLines(const std::string& game) {
+  std::vector<std::string> lines;
+  std::ifstream in(game + "/Report_Game.txt", std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace tool_test {
 
@@ -16,10 +17,15 @@ struct Run {
 // The built program tools/NAME/NAME (next to the test's build folder, or under
 // $PLAYER_TOOLS_DIR).
 std::string ToolPath(const std::string& name);
+// s quoted for the shell, as one word.
+std::string Quote(const std::string& s);
 // Runs a shell command line and collects its standard output.
 Run RunCommand(const std::string& commandLine);
 // Runs a tool with arguments (each quoted for the shell).
 Run RunTool(const std::string& name, std::initializer_list<std::string> args);
+
+// The lines of the main log (Report_Game.txt) of the game folder, without line ends.
+std::vector<std::string> LogLines(const std::string& game);
 
 // A folder holding one freshly written sample game, written once per test program.
 const std::string& PristineSample();

@@ -246,8 +246,9 @@ int main(int argc, char** argv) {
 
   cStateHash all;
   bool ok = true;
-  for (int frame = 0; frame < o.frames; ++frame) {
-    script.SetFrame(frame);
+  // The script's clock counts every frame: one for each frame of this loop and one for
+  // each frame a waiting loop (a message, a game wait, the ranking pages) runs inside it.
+  for (int frame = 0; frame < o.frames; ++frame, script.Advance()) {
     g_Game.ReadInput(g_Inputs);
     mode->Run();
     // The state alone (a replay reaches the same states in other frames) with the

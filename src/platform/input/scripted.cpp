@@ -135,4 +135,8 @@ JoyState ScriptedInput::Joystick(int slot) const {
 
 void InstallScript(ScriptedInput* script) { g_active.store(script, std::memory_order_release); }
 ScriptedInput* ActiveScript() { return g_active.load(std::memory_order_acquire); }
+
+void AdvanceActiveScript() {
+  if (ScriptedInput* script = ActiveScript()) script->Advance();
+}
 }  // namespace plat::input

@@ -31,8 +31,11 @@ class ScriptedInput {
   // A step from code: keys held from `frame` on (frames must go up).
   void AddStep(int frame, const std::vector<int>& keys, const std::vector<std::pair<int, JoyState>>& joysticks = {});
 
-  // The frame the answers are given for (any thread).
+  // The frame the answers are given for (any thread).  A run counts its frames with
+  // Advance: one for each frame of the game loop and one for each frame a waiting loop
+  // (a message, a game wait, the ranking pages) runs in between.
   void SetFrame(int frame) { m_nFrame.store(frame, std::memory_order_release); }
+  void Advance() { m_nFrame.fetch_add(1, std::memory_order_acq_rel); }
   int Frame() const { return m_nFrame.load(std::memory_order_acquire); }
 
   bool KeyDown(int vk) const;
@@ -56,5 +59,7 @@ class ScriptedInput {
 // and joysticks again).  The script must outlive its installation.
 void InstallScript(ScriptedInput* script);
 ScriptedInput* ActiveScript();
+// One frame of a waiting loop went by: the installed script (if any) advances.
+void AdvanceActiveScript();
 
 }  // namespace plat::input

@@ -1,6 +1,8 @@
 // The life of the process: the entry point, the start-up sequence, the game thread's
 // procedure and the release sequence.
 #pragma once
+#include <cstdint>
+
 #include "platform/win/types.h"
 
 // Returns the WM_QUIT code after a normal run, 0 after any start-up failure.
@@ -23,11 +25,20 @@ extern const char kWindowClass[];
 // frames; PLAYER_SHOT_DIR with PLAYER_SHOT_FRAME=N writes frame N as shot_N.bmp under
 // that folder; PLAYER_LOCK_DIR puts the instance lock in that folder; PLAYER_INPUT names
 // an input script (platform/input/scripted.h) that replaces the keyboard and joysticks.
+// For runs that must repeat exactly: PLAYER_SEED=N seeds every stage attempt with N;
+// PLAYER_DATE="YYYY-MM-DD hh:mm:ss" is the local time of every save; PLAYER_UNPACED=1
+// runs frames as fast as they are made; PLAYER_DIGEST=1 (with PLAYER_SHOT_DIR) writes a
+// line for every frame shown to digest.txt under the shot folder (test_hooks.h).
 struct cStartupTestOptions {
   int nFrames = -1;
   int nShotFrame = -1;
   const char* pShotDir = nullptr;
   const char* pLockDir = nullptr;
   const char* pInputScript = nullptr;  // PLAYER_INPUT: a scripted input replaces the devices
+  bool bSeed = false;                  // PLAYER_SEED given
+  uint32_t nSeed = 0;
+  const char* pDate = nullptr;  // PLAYER_DATE
+  bool bUnpaced = false;        // PLAYER_UNPACED
+  bool bDigest = false;         // PLAYER_DIGEST
 };
 const cStartupTestOptions& StartupTestOptions();

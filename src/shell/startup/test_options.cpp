@@ -1,6 +1,12 @@
 #include <cstdlib>
+#include <cstring>
 
 #include "shell/startup/startup.h"
+
+namespace {
+// True for a value that switches an option on ("1", "yes", anything but "" and "0").
+bool On(const char* v) { return v && *v && std::strcmp(v, "0") != 0; }
+}  // namespace
 
 const cStartupTestOptions& StartupTestOptions() {
   static const cStartupTestOptions options = [] {
@@ -10,6 +16,17 @@ const cStartupTestOptions& StartupTestOptions() {
     if (const char* v = std::getenv("PLAYER_SHOT_FRAME")) o.nShotFrame = std::atoi(v);
     if (const char* v = std::getenv("PLAYER_LOCK_DIR"); v && *v) o.pLockDir = v;
     if (const char* v = std::getenv("PLAYER_INPUT"); v && *v) o.pInputScript = v;
+    if (const char* v = std::getenv("PLAYER_SEED"); v && *v) {
+      char* end = nullptr;
+      const unsigned long long seed = std::strtoull(v, &end, 0);
+      if (end && !*end && seed <= 0xFFFFFFFFull) {
+        o.bSeed = true;
+        o.nSeed = static_cast<uint32_t>(seed);
+      }
+    }
+    if (const char* v = std::getenv("PLAYER_DATE"); v && *v) o.pDate = v;
+    o.bUnpaced = On(std::getenv("PLAYER_UNPACED"));
+    o.bDigest = On(std::getenv("PLAYER_DIGEST"));
     return o;
   }();
   return options;

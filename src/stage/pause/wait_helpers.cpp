@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "foundation/globals.h"
+#include "platform/input/scripted.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/window.h"
@@ -35,6 +36,7 @@ bool DropThreadMessages() {
 }
 
 void PaceLoopFrame() {
+  plat::input::AdvanceActiveScript();
   WaitFrame();
   if (!g_Game.RestoreLostSurfaces()) PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
 }

@@ -18,6 +18,6 @@ bool WaitForFlag(const cModeStage& mode, const std::atomic<int>& done);
 // The frame loops of the pause and ranking threads.
 // Takes and drops every message of the calling thread; true when WM_QUIT was among them.
 bool DropThreadMessages();
-// Paces the frame and restores lost surfaces (a failed restore asks the main window to
-// close).
+// Starts a frame of a waiting loop: counts it on a test's input script, paces it and
+// restores lost surfaces (a failed restore asks the main window to close).
 void PaceLoopFrame();

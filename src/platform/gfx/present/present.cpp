@@ -332,7 +332,15 @@ FrameRect FitFrame(int outW, int outH, int frameW, int frameH) {
   return FrameRect{(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
+namespace {
+std::atomic<bool> g_unpaced{false};
+}  // namespace
+
+void SetUnpaced(bool unpaced) { g_unpaced = unpaced; }
+bool Unpaced() { return g_unpaced; }
+
 void WaitForVBlank() {
+  if (g_unpaced) return;
   SteadyClock::time_point tick;
   if (NextDisplayTick(&tick)) {
     std::this_thread::sleep_until(tick);

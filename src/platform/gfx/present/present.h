@@ -152,6 +152,10 @@ void ResetPresentState();
 // the last shown frame (predicted on from there while no frame is shown), and two calls
 // never return on the same tick.
 void WaitForVBlank();
+// Test runs that must not wait for the clock: while unpaced, WaitForVBlank and the frame
+// timing of the game (foundation/frame_timing.h) return at once.
+void SetUnpaced(bool unpaced);
+bool Unpaced();
 
 // The presenter's side of display pacing.  A period above 0 makes the display pace the
 // blank, one tick every `tickSeconds`; 0 goes back to the millisecond clock.

@@ -1,0 +1,138 @@
+#include "shell/startup/test_hooks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "draw/surface/lock.h"
+#include "draw/surface/surface.h"
+#include "foundation/log.h"
+#include "platform/gfx/bmp.h"
+#include "platform/gfx/present/present.h"
+#include "platform/input/scripted.h"
+#include "platform/win/localtime.h"
+#include "shell/game.h"
+#include "shell/startup/startup.h"
+#include "stage/mode/mode.h"
+#include "stage/mode/seed_source.h"
+
+namespace {
+
+plat::input::ScriptedInput g_Script;
+bool g_bScripted = false;
+FILE* g_pDigest = nullptr;
+std::thread::id g_GameThread;
+int g_nShown = 0;
+
+// The back buffer's 640 x 480 picture, locked for reading.
+bool ViewBackBuffer(cSurfaceLock& lock, plat::gfx::PixelView& view) {
+  if (!lock.Lock(&BackBuffer) || (lock.m_nBytes != 4 && lock.m_nBytes != 2)) return false;
+  view.bits = static_cast<uint8_t*>(lock.m_lpBits);
+  view.width = 640;
+  view.height = 480;
+  view.pitch = lock.m_nPitch * lock.m_nBytes;
+  view.format = lock.m_nBytes == 4 ? plat::gfx::PixelFormat::X8R8G8B8 : plat::gfx::PixelFormat::R5G6B5;
+  return true;
+}
+
+void WriteShot(const char* folder, int frame) {
+  cSurfaceLock lock;
+  plat::gfx::PixelView view;
+  if (ViewBackBuffer(lock, view))
+    plat::gfx::SaveBmpFile(std::string(folder) + "/shot_" + std::to_string(frame) + ".bmp", view);
+}
+
+// A 64-bit hash of the picture's dots (the unused byte of 32-bit dots included: the
+// back ends write it the same way every time), eight bytes at a time in four lanes.
+uint64_t HashPicture(const plat::gfx::PixelView& view) {
+  constexpr uint64_t kMul = 0x9e3779b97f4a7c15ull;
+  const size_t rowBytes = static_cast<size_t>(view.width) * (view.format == plat::gfx::PixelFormat::X8R8G8B8 ? 4 : 2);
+  uint64_t lane[4] = {1, 2, 3, 4};
+  for (int y = 0; y < view.height; ++y) {
+    const uint8_t* row = view.Row(y);
+    size_t i = 0;
+    for (; i + 32 <= rowBytes; i += 32) {
+      for (int k = 0; k < 4; ++k) {
+        uint64_t w;
+        std::memcpy(&w, row + i + 8 * k, 8);
+        lane[k] = (lane[k] ^ w) * kMul;
+        lane[k] ^= lane[k] >> 29;
+      }
+    }
+    for (; i < rowBytes; ++i) lane[0] = (lane[0] ^ row[i]) * kMul;
+  }
+  uint64_t h = 0;
+  for (uint64_t l : lane) h = (h ^ l) * kMul ^ (h >> 31);
+  return h;
+}
+
+// "YYYY-MM-DD hh:mm:ss" as a local time with its day of the week.
+bool ParseDate(const char* text, SYSTEMTIME& t) {
+  int y, mo, d, h, mi, s;
+  char end;
+  if (std::sscanf(text, "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &end) != 6) return false;
+  if (y < 1601 || y > 30827 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
+      s < 0 || s > 59)
+    return false;
+  static const int kMonthStart[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  const int yy = mo < 3 ? y - 1 : y;
+  t.wYear = static_cast<WORD>(y);
+  t.wMonth = static_cast<WORD>(mo);
+  t.wDay = static_cast<WORD>(d);
+  t.wDayOfWeek = static_cast<WORD>((yy + yy / 4 - yy / 100 + yy / 400 + kMonthStart[mo - 1] + d) % 7);
+  t.wHour = static_cast<WORD>(h);
+  t.wMinute = static_cast<WORD>(mi);
+  t.wSecond = static_cast<WORD>(s);
+  t.wMilliseconds = 0;
+  return true;
+}
+
+}  // namespace
+
+void StartTestHooks() {
+  const cStartupTestOptions& test = StartupTestOptions();
+  g_GameThread = std::this_thread::get_id();
+  // A test's scripted input answers every key and joystick question, frame by frame.
+  if (test.pInputScript) {
+    std::string error;
+    g_bScripted = g_Script.LoadFile(test.pInputScript, error);
+    if (g_bScripted) {
+      plat::input::InstallScript(&g_Script);
+    } else {
+      WriteLog("%s: %s", test.pInputScript, error.c_str());
+    }
+  }
+  if (test.bSeed) SetSeedOverride(true, test.nSeed);
+  if (test.pDate) {
+    SYSTEMTIME fixed;
+    if (ParseDate(test.pDate, fixed)) {
+      plat::SetLocalTimeSource([fixed](SYSTEMTIME* out) { *out = fixed; });
+    } else {
+      WriteLog("PLAYER_DATE: \"%s\" is not YYYY-MM-DD hh:mm:ss", test.pDate);
+    }
+  }
+  if (test.bUnpaced) plat::gfx::SetUnpaced(true);
+  if (test.bDigest && test.pShotDir) g_pDigest = std::fopen((std::string(test.pShotDir) + "/digest.txt").c_str(), "wb");
+}
+
+bool TestHooksAfterFrame(int frames) {
+  const cStartupTestOptions& test = StartupTestOptions();
+  if (g_bScripted) g_Script.Advance();
+  if (test.pShotDir && frames == test.nShotFrame) WriteShot(test.pShotDir, frames);
+  return test.nFrames >= 0 && frames == test.nFrames;
+}
+
+void TestHooksPresented() {
+  if (!g_pDigest) return;
+  const int frame = g_bScripted ? g_Script.Frame() : g_nShown;
+  ++g_nShown;
+  const cMode* mode = g_Game.ModeObject(g_Game.m_nMode);
+  cSurfaceLock lock;
+  plat::gfx::PixelView view;
+  const unsigned long long hash = ViewBackBuffer(lock, view) ? HashPicture(view) : 0;
+  std::fprintf(g_pDigest, "frame %d mode %d state %d%s screen %016llx\n", frame, g_Game.m_nMode,
+               mode ? mode->m_nState : -1, std::this_thread::get_id() == g_GameThread ? "" : " wait", hash);
+  std::fflush(g_pDigest);
+}

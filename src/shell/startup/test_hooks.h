@@ -1,0 +1,19 @@
+// The player's test hooks, each on only when its test option (startup.h) asks for it:
+// the scripted input and its frame clock, a fixed seed and date, frames without pacing,
+// the screenshot of one frame, the frame limit, and the digest of every frame shown.
+// Whatever a hook writes goes under the folder its option names.
+//
+// The digest (PLAYER_DIGEST=1 with PLAYER_SHOT_DIR) is one line per frame shown:
+//   frame F mode M state S[ wait] screen H
+// F is the frame of the input script (the frames shown so far without a script), M the
+// game mode, S the state of that mode, "wait" marks a frame of a waiting loop (a
+// message, a game wait, the ranking pages), H a hash of the back buffer's picture.
+#pragma once
+
+// On the game thread, before its first frame.
+void StartTestHooks();
+// After each frame of the game loop (frames: the frames run so far); true once the
+// frame limit is reached and the player is to close.
+bool TestHooksAfterFrame(int frames);
+// After each present, on whichever thread presented.
+void TestHooksPresented();

@@ -1,0 +1,44 @@
+// The whole-game run of whole_game_test.cpp in a real X window (a private Xvfb; skipped
+// without xvfb-run) with the system's sound driver: it plays to the title's quit and
+// ends in order, with the same frames as without a display.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/whole_game.h"
+
+namespace {
+using namespace e2e;
+
+TEST(WholeGameXvfb, TheWholeRunInARealWindowEndsInOrderWithTheSameFrames) {
+  if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+  tool_test::SampleCopy window, headless;
+  const std::string play = Fixture("whole_game.input");
+  // The three ranking-name dialogs are answered with Enter, as the headless run's are.
+  const std::string script = "cd " + Quote(window.path()) +
+                             " && env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u PLAYER_HEADLESS " +
+                             RunEnvironment(play, window / "shots") + " PLAYER_DIALOG_INPUT='RETURN|RETURN|RETURN' " +
+                             Quote(tool_test::ToolPath("player")) + " 2>/dev/null; echo status=$?";
+  // The window system's libraries keep a few buffers to the end that no suppression can
+  // name once they are unloaded: no leak check in this run (the headless runs have it).
+  testing_support::WriteFileBytes(window / "run.sh", "export LSAN_OPTIONS=detect_leaks=0\n" + script + "\n");
+  const tool_test::Run run = tool_test::RunCommand("timeout -s KILL 300 xvfb-run -a -s '-screen 0 1024x768x24' sh " +
+                                                   Quote(window / "run.sh"));
+  EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+  const std::vector<std::string> log = LogLines(window.path());
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2].rfind("Font10 : ", 0), 0u) << log[log.size() - 2];
+  EXPECT_EQ(log.back().rfind("Font16 : ", 0), 0u) << log.back();
+  EXPECT_TRUE(NoLockHeld(window / "shots"));
+
+  ASSERT_EQ(RunHeadless(headless.path(), play, headless / "shots").status, 0);
+  const int closed = LastStepFrame(play);
+  const std::vector<Frame> shown = UpTo(ReadDigest(window / "shots/digest.txt"), closed);
+  EXPECT_GT(shown.size(), 5000u);
+  EXPECT_TRUE(shown == UpTo(ReadDigest(headless / "shots/digest.txt"), closed));
+  EXPECT_EQ(FilesIn(window / "user_data/story"), FilesIn(headless / "user_data/story"));
+}
+
+}  // namespace
