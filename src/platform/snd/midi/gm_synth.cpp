@@ -1,5 +1,6 @@
 #include "platform/snd/midi/gm_synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,42 @@
 #include "platform/snd/mixer.h"
 
 namespace {
+// FluidSynth and the many libraries under it are loaded by the sound font's loader, not
+// at the program's start: a run without MIDI music never waits for them.
+#define PLAYER_FLUID_FUNCTIONS(X)                                                                         \
+  X(fluid_set_log_function) X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum)       \
+  X(fluid_settings_setint) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload)                 \
+  X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_all_notes_off)                 \
+  X(fluid_synth_noteoff) X(fluid_synth_noteon) X(fluid_synth_key_pressure) X(fluid_synth_cc)              \
+  X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)                \
+  X(fluid_synth_sysex) X(fluid_synth_set_sample_rate) X(fluid_synth_write_float)
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+struct FluidApi {
+#define PLAYER_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
+  PLAYER_FLUID_FUNCTIONS(PLAYER_FLUID_MEMBER)
+#undef PLAYER_FLUID_MEMBER
+};
+#pragma GCC diagnostic pop
+
+// The library's functions, or null when it cannot be loaded; looked up once, by the
+// loader thread.  The library stays loaded to the end.
+const FluidApi* LoadFluid() {
+  static const FluidApi* api = [] () -> const FluidApi* {
+    void* lib = dlopen(PLAYER_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    auto* f = new FluidApi;
+#define PLAYER_FLUID_LOOKUP(name)                                     \
+  f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name));   \
+  if (!f->name) return nullptr;
+    PLAYER_FLUID_FUNCTIONS(PLAYER_FLUID_LOOKUP)
+#undef PLAYER_FLUID_LOOKUP
+    return f;
+  }();
+  return api;
+}
+
 const char* const kDefaultFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
@@ -28,6 +65,7 @@ struct Synth {
   std::thread loader;
   std::atomic<int> state{kIdle};
   std::vector<std::string> searchList;
+  const FluidApi* api = nullptr;  // set with synth
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   int rate = 0;
@@ -38,8 +76,8 @@ struct Synth {
 
   ~Synth() {
     if (loader.joinable()) loader.join();
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (synth) api->delete_fluid_synth(synth);
+    if (settings) api->delete_fluid_settings(settings);
   }
   void Load();
 };
@@ -67,24 +105,31 @@ void Synth::Load() {
   fluid_synth_t* fs = nullptr;
   std::string path;
   const int mixRate = MixerRate();
-  if (found != list.end()) {
-    s = new_fluid_settings();
+  const FluidApi* fl = found != list.end() ? LoadFluid() : nullptr;
+  if (fl) {
+    // FluidSynth's own messages would go to the terminal; a missing font is seen in
+    // GmSynthFontPath.
+    fl->fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fl->fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fl->fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    s = fl->new_fluid_settings();
     if (s) {
-      fluid_settings_setnum(s, "synth.sample-rate", mixRate);
-      fluid_settings_setint(s, "synth.cpu-cores", 1);
-      fs = new_fluid_synth(s);
+      fl->fluid_settings_setnum(s, "synth.sample-rate", mixRate);
+      fl->fluid_settings_setint(s, "synth.cpu-cores", 1);
+      fs = fl->new_fluid_synth(s);
     }
-    if (fs && fluid_synth_sfload(fs, found->c_str(), 1) != FLUID_FAILED) {
+    if (fs && fl->fluid_synth_sfload(fs, found->c_str(), 1) != FLUID_FAILED) {
       path = *found;
     } else {
-      if (fs) delete_fluid_synth(fs);
-      if (s) delete_fluid_settings(s);
+      if (fs) fl->delete_fluid_synth(fs);
+      if (s) fl->delete_fluid_settings(s);
       fs = nullptr;
       s = nullptr;
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::lock_guard<std::mutex> lock(mutex);
+  api = fl;
   settings = s;
   synth = fs;
   rate = mixRate;
@@ -102,14 +147,14 @@ class cGmSynthSink final : public cMidiSink {
     Synth& s = TheSynth();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.owner = this;
-    if (s.synth) fluid_synth_system_reset(s.synth);
+    if (s.synth) s.api->fluid_synth_system_reset(s.synth);
   }
   ~cGmSynthSink() override {
     Synth& s = TheSynth();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.owner != this) return;
     s.owner = nullptr;
-    if (s.synth) fluid_synth_all_sounds_off(s.synth, -1);
+    if (s.synth) s.api->fluid_synth_all_sounds_off(s.synth, -1);
   }
 
   bool Ready() override { return TheSynth().state >= kLoaded; }
@@ -123,13 +168,13 @@ class cGmSynthSink final : public cMidiSink {
     const int d1 = (message >> 8) & 0x7F;
     const int d2 = (message >> 16) & 0x7F;
     switch (status) {
-      case 0x80: fluid_synth_noteoff(s.synth, chan, d1); break;
-      case 0x90: fluid_synth_noteon(s.synth, chan, d1, d2); break;
-      case 0xA0: fluid_synth_key_pressure(s.synth, chan, d1, d2); break;
-      case 0xB0: fluid_synth_cc(s.synth, chan, d1, d2); break;
-      case 0xC0: fluid_synth_program_change(s.synth, chan, d1); break;
-      case 0xD0: fluid_synth_channel_pressure(s.synth, chan, d1); break;
-      case 0xE0: fluid_synth_pitch_bend(s.synth, chan, d1 | (d2 << 7)); break;
+      case 0x80: s.api->fluid_synth_noteoff(s.synth, chan, d1); break;
+      case 0x90: s.api->fluid_synth_noteon(s.synth, chan, d1, d2); break;
+      case 0xA0: s.api->fluid_synth_key_pressure(s.synth, chan, d1, d2); break;
+      case 0xB0: s.api->fluid_synth_cc(s.synth, chan, d1, d2); break;
+      case 0xC0: s.api->fluid_synth_program_change(s.synth, chan, d1); break;
+      case 0xD0: s.api->fluid_synth_channel_pressure(s.synth, chan, d1); break;
+      case 0xE0: s.api->fluid_synth_pitch_bend(s.synth, chan, d1 | (d2 << 7)); break;
       default: break;  // system messages have no meaning for the synthesiser here
     }
   }
@@ -140,7 +185,7 @@ class cGmSynthSink final : public cMidiSink {
     Synth& s = TheSynth();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.owner != this || !s.synth) return;
-    fluid_synth_sysex(s.synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr,
+    s.api->fluid_synth_sysex(s.synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr,
                       nullptr, nullptr, 0);
   }
 
@@ -149,9 +194,9 @@ class cGmSynthSink final : public cMidiSink {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.owner != this || !s.synth) return;
     if (reset)
-      fluid_synth_system_reset(s.synth);
+      s.api->fluid_synth_system_reset(s.synth);
     else
-      fluid_synth_all_notes_off(s.synth, -1);
+      s.api->fluid_synth_all_notes_off(s.synth, -1);
   }
 
   void Render(int32_t* acc, int frames, int rate) override {
@@ -161,7 +206,7 @@ class cGmSynthSink final : public cMidiSink {
     if (rate != s.rate && rate > 0) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-      fluid_synth_set_sample_rate(s.synth, static_cast<float>(rate));
+      s.api->fluid_synth_set_sample_rate(s.synth, static_cast<float>(rate));
 #pragma GCC diagnostic pop
       s.rate = rate;
     }
@@ -170,7 +215,7 @@ class cGmSynthSink final : public cMidiSink {
     float right[kChunk];
     while (frames > 0) {
       const int n = std::min(frames, kChunk);
-      fluid_synth_write_float(s.synth, n, left, 0, 1, right, 0, 1);
+      s.api->fluid_synth_write_float(s.synth, n, left, 0, 1, right, 0, 1);
       for (int i = 0; i < n; ++i) {
         acc[2 * i] += static_cast<int32_t>(left[i] * 32767.0f);
         acc[2 * i + 1] += static_cast<int32_t>(right[i] * 32767.0f);
@@ -187,11 +232,6 @@ void PreloadGmSynth() {
   Synth& s = TheSynth();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.state != kIdle) return;
-  // FluidSynth's own messages would go to the terminal; a missing font is seen in
-  // GmSynthFontPath.
-  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
   s.state = kLoading;
   s.loader = std::thread([&s] { s.Load(); });
 }
