@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -23,7 +25,8 @@ namespace {
   X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_all_notes_off)                 \
   X(fluid_synth_noteoff) X(fluid_synth_noteon) X(fluid_synth_key_pressure) X(fluid_synth_cc)              \
   X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)                \
-  X(fluid_synth_sysex) X(fluid_synth_set_sample_rate) X(fluid_synth_write_float)
+  X(fluid_synth_sysex) X(fluid_synth_set_sample_rate) X(fluid_synth_write_float) X(new_fluid_defsfloader) \
+  X(fluid_sfloader_set_callbacks) X(fluid_synth_add_sfloader)
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -51,6 +54,44 @@ const FluidApi* LoadFluid() {
   return api;
 }
 
+// The sound font is read through these, so that a load nobody waits for any more (the
+// program is ending) gives up at its next read instead of holding the exit.  The name
+// given to the synthesiser is the path behind a prefix that only OpenFont opens.
+std::atomic<bool> g_bCancelLoad{false};
+constexpr char kFontPrefix[] = "player-font:";
+constexpr fluid_long_long_t kReadChunk = 256 * 1024;
+
+void* OpenFont(const char* name) {
+  const size_t n = sizeof kFontPrefix - 1;
+  if (std::strncmp(name, kFontPrefix, n) != 0) return nullptr;
+  return std::fopen(name + n, "rb");
+}
+
+int ReadFont(void* buf, fluid_long_long_t count, void* handle) {
+  auto* out = static_cast<char*>(buf);
+  while (count > 0) {
+    if (g_bCancelLoad) return FLUID_FAILED;
+    const size_t n = static_cast<size_t>(std::min(count, kReadChunk));
+    if (std::fread(out, 1, n, static_cast<FILE*>(handle)) != n) return FLUID_FAILED;
+    out += n;
+    count -= static_cast<fluid_long_long_t>(n);
+  }
+  return FLUID_OK;
+}
+
+int SeekFont(void* handle, fluid_long_long_t offset, int origin) {
+  return fseeko(static_cast<FILE*>(handle), static_cast<off_t>(offset), origin) == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+fluid_long_long_t TellFont(void* handle) { return ftello(static_cast<FILE*>(handle)); }
+
+int CloseFont(void* handle) { return std::fclose(static_cast<FILE*>(handle)) == 0 ? FLUID_OK : FLUID_FAILED; }
+
+// FluidSynth's errors, but not those of a load given up on purpose.
+void FluidError(int, const char* message, void*) {
+  if (!g_bCancelLoad) std::fprintf(stderr, "fluidsynth: %s\n", message);
+}
+
 const char* const kDefaultFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
@@ -75,6 +116,7 @@ struct Synth {
   double loadSeconds = 0;
 
   ~Synth() {
+    plat::snd::CancelGmSynthLoad();
     if (loader.joinable()) loader.join();
     if (synth) api->delete_fluid_synth(synth);
     if (settings) api->delete_fluid_settings(settings);
@@ -109,6 +151,7 @@ void Synth::Load() {
   if (fl) {
     // FluidSynth's own messages would go to the terminal; a missing font is seen in
     // GmSynthFontPath.
+    fl->fluid_set_log_function(FLUID_ERR, FluidError, nullptr);
     fl->fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fl->fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fl->fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
@@ -118,7 +161,12 @@ void Synth::Load() {
       fl->fluid_settings_setint(s, "synth.cpu-cores", 1);
       fs = fl->new_fluid_synth(s);
     }
-    if (fs && fl->fluid_synth_sfload(fs, found->c_str(), 1) != FLUID_FAILED) {
+    fluid_sfloader_t* reader = fs ? fl->new_fluid_defsfloader(s) : nullptr;
+    if (reader) {
+      fl->fluid_sfloader_set_callbacks(reader, OpenFont, ReadFont, SeekFont, TellFont, CloseFont);
+      fl->fluid_synth_add_sfloader(fs, reader);
+    }
+    if (reader && fl->fluid_synth_sfload(fs, (kFontPrefix + *found).c_str(), 1) != FLUID_FAILED) {
       path = *found;
     } else {
       if (fs) fl->delete_fluid_synth(fs);
@@ -235,6 +283,8 @@ void PreloadGmSynth() {
   s.state = kLoading;
   s.loader = std::thread([&s] { s.Load(); });
 }
+
+void CancelGmSynthLoad() { g_bCancelLoad = true; }
 
 std::unique_ptr<cMidiSink> MakeGmSynthSink() { return std::make_unique<cGmSynthSink>(); }
 
