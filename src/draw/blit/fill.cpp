@@ -125,6 +125,11 @@ void DDFillPal(DDSURFACEDATA* lpSD, DWORD dwPalNum) {
   if (lpSD) DDFillRectPal(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, dwPalNum);
 }
 
+void DDClearNewSurfaceDD(DDSURFACEDATA* lpSD) {
+  const uint32_t value = PalFillValue(0);
+  if (value != 0) ColorFillDD(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, value);
+}
+
 void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int nWidth, int nHeight, uint32_t dwColor) {
   if (!lpSD) return;
   if (lpDTCon) {

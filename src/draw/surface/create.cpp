@@ -161,7 +161,7 @@ bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMe
   }
   lpSD->nWidth = lpSD->nTexWidth = w;
   lpSD->nHeight = lpSD->nTexHeight = h;
-  DDFillRectPal(lpSD, 0, 0, w, h, 0);
+  DDClearNewSurfaceDD(lpSD);
   lpSD->nDDMem = mem;
   return true;
 }

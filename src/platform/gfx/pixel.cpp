@@ -1,6 +1,10 @@
 #include "platform/gfx/pixel.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
 
 namespace plat::gfx {
 
@@ -130,6 +134,48 @@ int PixelBuffer::PitchFor(int width, PixelFormat format, int padding) {
   return ((width * BytesPerPixel(format) + 3) & ~3) + padding;
 }
 
+namespace {
+
+// Released storage of large buffers, by byte size.
+class KeptStorage {
+ public:
+  uint8_t* Take(size_t size) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    auto it = m_blocks.find(size);
+    if (it == m_blocks.end()) return nullptr;
+    uint8_t* p = it->second;
+    m_blocks.erase(it);
+    m_bytes -= size;
+    return p;
+  }
+  // False when the block is not kept (the caller frees it).
+  bool Keep(uint8_t* p, size_t size) {
+    if (size < PixelBuffer::kKeptMinBytes) return false;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_bytes + size > PixelBuffer::kKeptBytes) return false;
+    m_blocks.emplace(size, p);
+    m_bytes += size;
+    return true;
+  }
+  size_t Bytes() {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_bytes;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::multimap<size_t, uint8_t*> m_blocks;
+  size_t m_bytes = 0;
+};
+
+// Never destroyed: buffers in static objects go away after every function-local static.
+KeptStorage& Kept() {
+  static auto* kept = new KeptStorage;
+  return *kept;
+}
+
+}  // namespace
+
 PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
@@ -137,16 +183,32 @@ PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding)
   m_view.height = height;
   m_view.pitch = PitchFor(width, format, padding);
   m_view.format = format;
-  m_storage.assign(static_cast<size_t>(m_view.pitch) * static_cast<size_t>(height), 0);
-  m_view.bits = m_storage.empty() ? nullptr : m_storage.data();
+  const size_t size = static_cast<size_t>(m_view.pitch) * static_cast<size_t>(height);
+  if (size == 0) return;
+  m_storage = size >= kKeptMinBytes ? Kept().Take(size) : nullptr;
+  if (m_storage) {
+    std::memset(m_storage, 0, size);
+  } else {
+    m_storage = static_cast<uint8_t*>(std::calloc(size, 1));
+    if (!m_storage) throw std::bad_alloc();
+  }
+  m_size = size;
+  m_view.bits = m_storage;
 }
+
+PixelBuffer::~PixelBuffer() {
+  if (m_storage && !Kept().Keep(m_storage, m_size)) std::free(m_storage);
+}
+
+size_t PixelBuffer::KeptBytes() { return Kept().Bytes(); }
 
 void PixelBuffer::Clear() {
-  if (!m_storage.empty()) std::memset(m_storage.data(), 0, m_storage.size());
+  if (m_size) std::memset(m_storage, 0, m_size);
 }
 
-void PixelBuffer::swap(PixelBuffer& other) {
-  m_storage.swap(other.m_storage);
+void PixelBuffer::swap(PixelBuffer& other) noexcept {
+  std::swap(m_storage, other.m_storage);
+  std::swap(m_size, other.m_size);
   std::swap(m_view, other.m_view);
 }
 

@@ -65,30 +65,47 @@ struct PixelView {
   void Set(int x, int y, uint32_t value) const;
 };
 
-// Pixel memory with its own storage.  The pitch is width x bytes rounded up to 4 bytes,
-// plus the padding asked for (the stand-ins pad on request so that code which assumes
-// pitch = width x bytes fails in tests).
+// Pixel memory with its own storage, every byte 0 when made.  The pitch is width x bytes
+// rounded up to 4 bytes, plus the padding asked for (the stand-ins pad on request so that
+// code which assumes pitch = width x bytes fails in tests).
+//
+// Fresh memory is costly to touch for the first time, and a picture set is released and
+// made again at the same sizes each time a mode loads it; so the storage of a large buffer
+// that goes away is kept (up to kKeptBytes in all) and given to the next buffer of the same
+// byte size, zeroed again.  New storage comes zeroed from the allocator: its pages are only
+// touched when they are written.
 class PixelBuffer {
  public:
+  static constexpr size_t kKeptMinBytes = 64 * 1024;
+  static constexpr size_t kKeptBytes = size_t{48} << 20;
+
   PixelBuffer() = default;
   PixelBuffer(int width, int height, PixelFormat format, int padding = 0);
-  PixelBuffer(PixelBuffer&&) noexcept = default;
-  PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
+  ~PixelBuffer();
+  PixelBuffer(PixelBuffer&& other) noexcept { swap(other); }
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept {
+    PixelBuffer gone(std::move(*this));
+    swap(other);
+    return *this;
+  }
   PixelBuffer(const PixelBuffer&) = delete;
   PixelBuffer& operator=(const PixelBuffer&) = delete;
   // The pitch a buffer of this width gets.
   static int PitchFor(int width, PixelFormat format, int padding = 0);
+  // Bytes of released storage kept for reuse (tests).
+  static size_t KeptBytes();
   const PixelView& view() const { return m_view; }
   int width() const { return m_view.width; }
   int height() const { return m_view.height; }
   int pitch() const { return m_view.pitch; }
   PixelFormat format() const { return m_view.format; }
-  size_t size() const { return m_storage.size(); }
+  size_t size() const { return m_size; }
   void Clear();  // every byte 0
-  void swap(PixelBuffer& other);
+  void swap(PixelBuffer& other) noexcept;
 
  private:
-  std::vector<uint8_t> m_storage;
+  uint8_t* m_storage = nullptr;
+  size_t m_size = 0;
   PixelView m_view;
 };
 
