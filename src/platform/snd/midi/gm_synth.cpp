@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -43,13 +44,13 @@ const FluidApi* LoadFluid() {
   static const FluidApi* api = [] () -> const FluidApi* {
     void* lib = dlopen(PLAYER_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!lib) return nullptr;
-    auto* f = new FluidApi;
+    auto f = std::make_unique<FluidApi>();
 #define PLAYER_FLUID_LOOKUP(name)                                     \
   f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name));   \
   if (!f->name) return nullptr;
     PLAYER_FLUID_FUNCTIONS(PLAYER_FLUID_LOOKUP)
 #undef PLAYER_FLUID_LOOKUP
-    return f;
+    return f.release();
   }();
   return api;
 }
