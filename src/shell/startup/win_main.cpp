@@ -8,6 +8,7 @@
 #include "foundation/machine_report.h"
 #include "foundation/path.h"
 #include "foundation/thread.h"
+#include "platform/snd/midi/gm_synth.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/msgqueue.h"
@@ -93,6 +94,10 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   MakeFullPath(logPath);
   if (!OpenLog(logPath.c_str())) return 0;
   WriteLog("App : ver %s", "771");
+  // The machine report measures the processor clock for a second by the wall clock;
+  // the sound font loads on its own thread meanwhile, so that neither the first music
+  // nor the close waits for it later.
+  plat::snd::PreloadGmSynth();
   ReportSystem();
   g_bFromEditTool = nShowCmd == SW_SHOW;
 

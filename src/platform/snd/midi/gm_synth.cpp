@@ -1,5 +1,6 @@
 #include "platform/snd/midi/gm_synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
@@ -7,6 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +18,81 @@
 #include "platform/snd/mixer.h"
 
 namespace {
+// FluidSynth and the many libraries under it are loaded by the sound font's loader, not
+// at the program's start: a run without MIDI music never waits for them.
+#define PLAYER_FLUID_FUNCTIONS(X)                                                                         \
+  X(fluid_set_log_function) X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum)       \
+  X(fluid_settings_setint) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload)                 \
+  X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_all_notes_off)                 \
+  X(fluid_synth_noteoff) X(fluid_synth_noteon) X(fluid_synth_key_pressure) X(fluid_synth_cc)              \
+  X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)                \
+  X(fluid_synth_sysex) X(fluid_synth_set_sample_rate) X(fluid_synth_write_float) X(new_fluid_defsfloader) \
+  X(fluid_sfloader_set_callbacks) X(fluid_synth_add_sfloader)
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+struct FluidApi {
+#define PLAYER_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
+  PLAYER_FLUID_FUNCTIONS(PLAYER_FLUID_MEMBER)
+#undef PLAYER_FLUID_MEMBER
+};
+#pragma GCC diagnostic pop
+
+// The library's functions, or null when it cannot be loaded; looked up once, by the
+// loader thread.  The library stays loaded to the end.
+const FluidApi* LoadFluid() {
+  static const FluidApi* api = [] () -> const FluidApi* {
+    void* lib = dlopen(PLAYER_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    auto f = std::make_unique<FluidApi>();
+#define PLAYER_FLUID_LOOKUP(name)                                     \
+  f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name));   \
+  if (!f->name) return nullptr;
+    PLAYER_FLUID_FUNCTIONS(PLAYER_FLUID_LOOKUP)
+#undef PLAYER_FLUID_LOOKUP
+    return f.release();
+  }();
+  return api;
+}
+
+// The sound font is read through these, so that a load nobody waits for any more (the
+// program is ending) gives up at its next read instead of holding the exit.  The name
+// given to the synthesiser is the path behind a prefix that only OpenFont opens.
+std::atomic<bool> g_bCancelLoad{false};
+constexpr char kFontPrefix[] = "player-font:";
+constexpr fluid_long_long_t kReadChunk = 256 * 1024;
+
+void* OpenFont(const char* name) {
+  const size_t n = sizeof kFontPrefix - 1;
+  if (std::strncmp(name, kFontPrefix, n) != 0) return nullptr;
+  return std::fopen(name + n, "rb");
+}
+
+int ReadFont(void* buf, fluid_long_long_t count, void* handle) {
+  auto* out = static_cast<char*>(buf);
+  while (count > 0) {
+    if (g_bCancelLoad) return FLUID_FAILED;
+    const size_t n = static_cast<size_t>(std::min(count, kReadChunk));
+    if (std::fread(out, 1, n, static_cast<FILE*>(handle)) != n) return FLUID_FAILED;
+    out += n;
+    count -= static_cast<fluid_long_long_t>(n);
+  }
+  return FLUID_OK;
+}
+
+int SeekFont(void* handle, fluid_long_long_t offset, int origin) {
+  return fseeko(static_cast<FILE*>(handle), static_cast<off_t>(offset), origin) == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+fluid_long_long_t TellFont(void* handle) { return ftello(static_cast<FILE*>(handle)); }
+
+int CloseFont(void* handle) { return std::fclose(static_cast<FILE*>(handle)) == 0 ? FLUID_OK : FLUID_FAILED; }
+
+// FluidSynth's errors, but not those of a load given up on purpose.
+void FluidError(int, const char* message, void*) {
+  if (!g_bCancelLoad) std::fprintf(stderr, "fluidsynth: %s\n", message);
+}
+
 const char* const kDefaultFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
@@ -28,6 +107,7 @@ struct Synth {
   std::thread loader;
   std::atomic<int> state{kIdle};
   std::vector<std::string> searchList;
+  const FluidApi* api = nullptr;  // set with synth
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   int rate = 0;
@@ -37,9 +117,10 @@ struct Synth {
   double loadSeconds = 0;
 
   ~Synth() {
+    plat::snd::CancelGmSynthLoad();
     if (loader.joinable()) loader.join();
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (synth) api->delete_fluid_synth(synth);
+    if (settings) api->delete_fluid_settings(settings);
   }
   void Load();
 };
@@ -67,24 +148,37 @@ void Synth::Load() {
   fluid_synth_t* fs = nullptr;
   std::string path;
   const int mixRate = MixerRate();
-  if (found != list.end()) {
-    s = new_fluid_settings();
+  const FluidApi* fl = found != list.end() ? LoadFluid() : nullptr;
+  if (fl) {
+    // FluidSynth's own messages would go to the terminal; a missing font is seen in
+    // GmSynthFontPath.
+    fl->fluid_set_log_function(FLUID_ERR, FluidError, nullptr);
+    fl->fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fl->fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fl->fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    s = fl->new_fluid_settings();
     if (s) {
-      fluid_settings_setnum(s, "synth.sample-rate", mixRate);
-      fluid_settings_setint(s, "synth.cpu-cores", 1);
-      fs = new_fluid_synth(s);
+      fl->fluid_settings_setnum(s, "synth.sample-rate", mixRate);
+      fl->fluid_settings_setint(s, "synth.cpu-cores", 1);
+      fs = fl->new_fluid_synth(s);
     }
-    if (fs && fluid_synth_sfload(fs, found->c_str(), 1) != FLUID_FAILED) {
+    fluid_sfloader_t* reader = fs ? fl->new_fluid_defsfloader(s) : nullptr;
+    if (reader) {
+      fl->fluid_sfloader_set_callbacks(reader, OpenFont, ReadFont, SeekFont, TellFont, CloseFont);
+      fl->fluid_synth_add_sfloader(fs, reader);
+    }
+    if (reader && fl->fluid_synth_sfload(fs, (kFontPrefix + *found).c_str(), 1) != FLUID_FAILED) {
       path = *found;
     } else {
-      if (fs) delete_fluid_synth(fs);
-      if (s) delete_fluid_settings(s);
+      if (fs) fl->delete_fluid_synth(fs);
+      if (s) fl->delete_fluid_settings(s);
       fs = nullptr;
       s = nullptr;
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::lock_guard<std::mutex> lock(mutex);
+  api = fl;
   settings = s;
   synth = fs;
   rate = mixRate;
@@ -102,14 +196,14 @@ class cGmSynthSink final : public cMidiSink {
     Synth& s = TheSynth();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.owner = this;
-    if (s.synth) fluid_synth_system_reset(s.synth);
+    if (s.synth) s.api->fluid_synth_system_reset(s.synth);
   }
   ~cGmSynthSink() override {
     Synth& s = TheSynth();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.owner != this) return;
     s.owner = nullptr;
-    if (s.synth) fluid_synth_all_sounds_off(s.synth, -1);
+    if (s.synth) s.api->fluid_synth_all_sounds_off(s.synth, -1);
   }
 
   bool Ready() override { return TheSynth().state >= kLoaded; }
@@ -123,13 +217,13 @@ class cGmSynthSink final : public cMidiSink {
     const int d1 = (message >> 8) & 0x7F;
     const int d2 = (message >> 16) & 0x7F;
     switch (status) {
-      case 0x80: fluid_synth_noteoff(s.synth, chan, d1); break;
-      case 0x90: fluid_synth_noteon(s.synth, chan, d1, d2); break;
-      case 0xA0: fluid_synth_key_pressure(s.synth, chan, d1, d2); break;
-      case 0xB0: fluid_synth_cc(s.synth, chan, d1, d2); break;
-      case 0xC0: fluid_synth_program_change(s.synth, chan, d1); break;
-      case 0xD0: fluid_synth_channel_pressure(s.synth, chan, d1); break;
-      case 0xE0: fluid_synth_pitch_bend(s.synth, chan, d1 | (d2 << 7)); break;
+      case 0x80: s.api->fluid_synth_noteoff(s.synth, chan, d1); break;
+      case 0x90: s.api->fluid_synth_noteon(s.synth, chan, d1, d2); break;
+      case 0xA0: s.api->fluid_synth_key_pressure(s.synth, chan, d1, d2); break;
+      case 0xB0: s.api->fluid_synth_cc(s.synth, chan, d1, d2); break;
+      case 0xC0: s.api->fluid_synth_program_change(s.synth, chan, d1); break;
+      case 0xD0: s.api->fluid_synth_channel_pressure(s.synth, chan, d1); break;
+      case 0xE0: s.api->fluid_synth_pitch_bend(s.synth, chan, d1 | (d2 << 7)); break;
       default: break;  // system messages have no meaning for the synthesiser here
     }
   }
@@ -140,7 +234,7 @@ class cGmSynthSink final : public cMidiSink {
     Synth& s = TheSynth();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.owner != this || !s.synth) return;
-    fluid_synth_sysex(s.synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr,
+    s.api->fluid_synth_sysex(s.synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr,
                       nullptr, nullptr, 0);
   }
 
@@ -149,9 +243,9 @@ class cGmSynthSink final : public cMidiSink {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.owner != this || !s.synth) return;
     if (reset)
-      fluid_synth_system_reset(s.synth);
+      s.api->fluid_synth_system_reset(s.synth);
     else
-      fluid_synth_all_notes_off(s.synth, -1);
+      s.api->fluid_synth_all_notes_off(s.synth, -1);
   }
 
   void Render(int32_t* acc, int frames, int rate) override {
@@ -161,7 +255,7 @@ class cGmSynthSink final : public cMidiSink {
     if (rate != s.rate && rate > 0) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-      fluid_synth_set_sample_rate(s.synth, static_cast<float>(rate));
+      s.api->fluid_synth_set_sample_rate(s.synth, static_cast<float>(rate));
 #pragma GCC diagnostic pop
       s.rate = rate;
     }
@@ -170,7 +264,7 @@ class cGmSynthSink final : public cMidiSink {
     float right[kChunk];
     while (frames > 0) {
       const int n = std::min(frames, kChunk);
-      fluid_synth_write_float(s.synth, n, left, 0, 1, right, 0, 1);
+      s.api->fluid_synth_write_float(s.synth, n, left, 0, 1, right, 0, 1);
       for (int i = 0; i < n; ++i) {
         acc[2 * i] += static_cast<int32_t>(left[i] * 32767.0f);
         acc[2 * i + 1] += static_cast<int32_t>(right[i] * 32767.0f);
@@ -187,14 +281,11 @@ void PreloadGmSynth() {
   Synth& s = TheSynth();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.state != kIdle) return;
-  // FluidSynth's own messages would go to the terminal; a missing font is seen in
-  // GmSynthFontPath.
-  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
   s.state = kLoading;
   s.loader = std::thread([&s] { s.Load(); });
 }
+
+void CancelGmSynthLoad() { g_bCancelLoad = true; }
 
 std::unique_ptr<cMidiSink> MakeGmSynthSink() { return std::make_unique<cGmSynthSink>(); }
 

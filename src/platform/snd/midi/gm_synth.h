@@ -17,6 +17,10 @@ void PreloadGmSynth();
 // reset for it); older ones go silent.
 std::unique_ptr<cMidiSink> MakeGmSynthSink();
 
+// A load under way gives up at its next read, and none starts any more: no sound font.
+// The program's end does this instead of waiting for a load nobody needs.
+void CancelGmSynthLoad();
+
 // Tests and benchmarks.
 // Waits for the load started by PreloadGmSynth (starting it if needed); true when a
 // sound font was loaded.
