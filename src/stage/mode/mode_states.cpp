@@ -146,7 +146,7 @@ void cModeStage::Ready() {
     } else {
       if (g_PlayStage.m_bStageBanner && ++m_nBannerCount < kBannerFrames) {
         DrawWord(256, 224, 128, 32, 0, 0);
-        DrawStageNumber(384, 224, g_Progress.m_nStageNo);
+        DrawStageNumber(384, 224, g_Progress.m_nSubStage);
         return;
       }
       if (g_PlayStage.m_bStartBanner && ++m_nBannerCount2 < kBannerFrames) {
