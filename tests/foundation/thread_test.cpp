@@ -272,13 +272,16 @@ TEST_F(ThreadTest, EveryNewThreadStartsItsOwnRandomGenerator) {
 }
 
 // The main window stops a worker while another thread waits for it: both work on the
-// same cThread at once, and exactly one of them lets go of the handle.
+// same cThread at once, and exactly one of them lets go of the handle.  Each worker is
+// polling before it is stopped: Exit gives a thread a bounded number of quit tries, and
+// a thread only just created may not run for a long time on a loaded machine.
 TEST_F(ThreadTest, StoppingAndWaitingFromTwoThreadsAtOnceIsSafe) {
   cThread t;
   cThread other;
   for (int i = 0; i < 40; ++i) {
     Poller p;
     ASSERT_EQ(1, t.Start(PollingProc, &p));
+    ASSERT_TRUE(WaitUntil([&] { return p.passes > 0; })) << i;
     std::atomic<bool> go{false};
     std::thread waiter([&] {
       while (!go) {
@@ -299,6 +302,7 @@ TEST_F(ThreadTest, StoppingAndWaitingFromTwoThreadsAtOnceIsSafe) {
     Poller q;
     ASSERT_EQ(1, other.Start(PollingProc, &q));
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(other.m_hThread, 0)) << i;
+    ASSERT_TRUE(WaitUntil([&] { return q.passes > 0; })) << i;
     other.Exit();
     EXPECT_TRUE(q.sawQuit) << i;
   }
