@@ -15,7 +15,7 @@
 #include "data/save/option_data.h"
 #include "platform/snd/snd_support.h"
 #include "shell/front/option/mode_option.h"
-#include "shell/front/savemenu/menu_fixture.h"
+#include "shell/front/front_fixture.h"
 #include "shell/game.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/main_window/main_window.h"
@@ -26,9 +26,8 @@
 
 namespace {
 
-using namespace menutest;
+using namespace fronttest;
 using Mode = cModeOption;
-using Sounds = std::vector<int>;
 
 class OptionTest : public MenuTest {
  protected:

@@ -11,7 +11,7 @@
 
 #include "data/save/progress_data.h"
 #include "platform/win/msgbox.h"
-#include "shell/front/savemenu/menu_fixture.h"
+#include "shell/front/front_fixture.h"
 #include "shell/front/savemenu/mode_savemenu.h"
 #include "shell/game.h"
 #include "stage/input/input.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-using namespace menutest;
+using namespace fronttest;
 using Mode = cModeSaveMenu;
-using Sounds = std::vector<int>;
+using SoundList = std::vector<int>;
 
 class SaveMenuTest : public MenuTest {
  protected:
@@ -43,7 +43,7 @@ TEST_F(SaveMenuTest, EveryPathLeavesWithItsSounds) {
     const char* name;
     std::vector<std::pair<uint16_t, uint16_t>> keys;
     int nextMode;
-    Sounds sounds;
+    SoundList sounds;
   } cases[] = {
       {"cancel", {{0, kCancel}}, GAMEMODE_WORLDMAP, {2}},
       {"back", {{kDown, 0}, {kDown, 0}, {0, kDecide}}, GAMEMODE_WORLDMAP, {1}},
