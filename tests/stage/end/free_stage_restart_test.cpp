@@ -1,39 +1,25 @@
 // The end of a free stage: after the fade-out a stage file that does not chain starts
 // again from its file with a fresh progress record; a file that went away closes the
 // program; other games and chained stages are left as they are.
-#include "platform/fs/path.h"
 #include "platform/win/msgbox.h"
 #include "stage/end/end_support.h"
-#include "support/test_support.h"
 
 namespace endtest {
 namespace {
 
-class FreeStageRestart : public EndTest {
+class FreeStageRestart : public StageFileTest {
  protected:
   void SetUp() override {
-    EndTest::SetUp();
-    m_play = g_PlayStage;
-    m_settings = g_StageSettings;
+    StageFileTest::SetUp();
     m_progress = g_Progress;
-    m_dir = std::make_unique<testing_support::ScopedTempDir>();
-    ASSERT_TRUE(plat::fs::CreateFolder("data"));
-    ASSERT_TRUE(plat::fs::CreateFolder("data\\stgz"));
-    cStageData s = g_PlayStage;
-    s.m_nWidth = 27;
-    s.m_nWidthDots = 27 * 32;
-    s.m_Charas.assign(1, playtest::PlayWorld::Placement(2, 2, OBJKIND_PLAYER));
-    ASSERT_EQ(s.SaveFile(kFile), 1);
+    SaveStage(27, kFile);
     plat::ForceHeadless(1);
   }
   void TearDown() override {
     plat::TakeMessageBoxLog();
     plat::ForceHeadless(-1);
-    m_dir.reset();
-    g_PlayStage = m_play;
-    g_StageSettings = m_settings;
     g_Progress = m_progress;
-    EndTest::TearDown();
+    StageFileTest::TearDown();
   }
   // Runs the fade-out to its end; the frames it took, or -1.
   int FadeOutToTheEnd() {
@@ -46,8 +32,6 @@ class FreeStageRestart : public EndTest {
   }
 
   static constexpr const char* kFile = "data\\stgz\\free.stgz";
-  std::unique_ptr<testing_support::ScopedTempDir> m_dir;
-  cStageData m_play, m_settings;
   cProgressData m_progress;
 };
 
