@@ -14,6 +14,7 @@
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
+#include "support/fast_clock.h"
 #include "platform/win/msgbox.h"
 
 namespace draw_test {
@@ -79,10 +80,7 @@ void DrawTest::SetUp() {
   plat::gfx::ResetHooks();
   plat::gfx::ResetPresentState();
   plat::gfx::SetPitchPadding(16);
-  plat::SetClockSource([] {
-    static DWORD t = 5000;
-    return t += 4;
-  });
+  testing_support::UseFastClock();
   ResetFrameTiming();
   plat::ForceHeadless(1);
   plat::SetMessageBoxScript(nullptr);

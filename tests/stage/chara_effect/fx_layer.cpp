@@ -15,6 +15,7 @@
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
+#include "support/fast_clock.h"
 #include "platform/win/msgbox.h"
 #include "support/bmp_def.h"
 
@@ -75,10 +76,7 @@ std::string BackendName(const ::testing::TestParamInfo<BACKEND>& info) { return 
 void FxLayerTest::SetUp() {
   plat::gfx::ResetHooks();
   plat::gfx::ResetPresentState();
-  plat::SetClockSource([] {
-    static DWORD t = 5000;
-    return t += 4;
-  });
+  testing_support::UseFastClock();
   ResetFrameTiming();
   plat::ForceHeadless(1);
   plat::SetMessageBoxScript(nullptr);
