@@ -6,6 +6,7 @@
 
 #include "data/save/progress_data.h"
 #include "stage/draw/draw_stage_support.h"
+#include "stage/mode/mode_progress.h"
 #include "stage/mode/mode_stage.h"
 
 namespace {
