@@ -7,6 +7,7 @@
 #include "draw/fade/fade.h"
 #include "foundation/log.h"
 #include "shell/front/savemenu/menu_shot.h"
+#include "shell/main_window/main_window.h"
 #include "stage/replay/replay_request.h"
 
 namespace fronttest {

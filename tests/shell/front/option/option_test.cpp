@@ -28,6 +28,7 @@ namespace {
 
 using namespace fronttest;
 using Mode = cModeOption;
+using SoundList = std::vector<int>;
 
 class OptionTest : public MenuTest {
  protected:
@@ -72,7 +73,7 @@ TEST_F(OptionTest, ValuesWrapAtTheirEndsAndRowsKeepTheirRolesByEntry) {
     EXPECT_EQ(mode.m_nSubState, 1);
     EXPECT_EQ(g_Cursor.Depth(), 1);
     EXPECT_EQ(g_Options.*c.field, c.expected);
-    EXPECT_EQ(TakeSounds(), (Sounds{1, 1}));
+    EXPECT_EQ(TakeSounds(), (SoundList{1, 1}));
   }
 }
 
@@ -106,7 +107,7 @@ TEST_F(OptionTest, EveryBufferTakesTheVolumeAndCancelRestoresIt) {
   EXPECT_EQ(volumes(), at7);
   EXPECT_EQ(mode.m_nSubState, 1);
   EXPECT_EQ(mode.m_nState, Mode::kMenu);
-  EXPECT_EQ(TakeSounds(), (Sounds{1, 2}));
+  EXPECT_EQ(TakeSounds(), (SoundList{1, 2}));
   sound_stub::Reset();
 }
 
@@ -119,7 +120,7 @@ TEST_F(OptionTest, LeavingSavesTheRecordWhichARestartReadsBack) {
     ASSERT_TRUE(RunUntilLeft(mode, GAMEMODE_OPTION));
     EXPECT_EQ(g_Game.m_nMode, GAMEMODE_TITLE);
     EXPECT_EQ(g_Game.m_nPrevMode, GAMEMODE_OPTION);
-    EXPECT_EQ(TakeSounds(), (Sounds{2}));
+    EXPECT_EQ(TakeSounds(), (SoundList{2}));
     EXPECT_EQ(g_Cursor.Depth(), 1);
   }
   EXPECT_EQ(testing_support::Hex(testing_support::ReadFileBytes(OptionFile())),

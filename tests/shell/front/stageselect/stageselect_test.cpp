@@ -2,6 +2,8 @@
 // leaving for the title.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/front/stageselect/mode_stageselect.h"
 #include "shell/front/front_fixture.h"
 
