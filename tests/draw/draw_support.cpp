@@ -7,12 +7,14 @@
 
 #include "draw/backend/init.h"
 #include "draw/palette/palette.h"
+#include "draw/blit/present_capture.h"
 #include "draw/blit/scene.h"
 #include "foundation/frame_timing.h"
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
+#include "support/fast_clock.h"
 #include "platform/win/msgbox.h"
 
 namespace draw_test {
@@ -78,10 +80,7 @@ void DrawTest::SetUp() {
   plat::gfx::ResetHooks();
   plat::gfx::ResetPresentState();
   plat::gfx::SetPitchPadding(16);
-  plat::SetClockSource([] {
-    static DWORD t = 5000;
-    return t += 4;
-  });
+  testing_support::UseFastClock();
   ResetFrameTiming();
   plat::ForceHeadless(1);
   plat::SetMessageBoxScript(nullptr);
@@ -120,21 +119,8 @@ void DrawTest::Open(const std::vector<DDBMPDEF>& defs) {
 }
 
 std::vector<uint32_t> DrawTest::Frame() {
-  if (lpDTCon) {
-    EXPECT_EQ(DDFlip(60), 1);
-  } else if (g_nWindowMode) {
-    EXPECT_EQ(PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr),
-              DD_OK);
-  } else {
-    EXPECT_EQ(PrimarySD.lpDDPart->lpDDS->Flip(nullptr, DDFLIP_WAIT), DD_OK);
-  }
-  plat::gfx::NullPresenter presenter;
-  EXPECT_TRUE(plat::gfx::PumpPresenter(presenter));
-  EXPECT_EQ(presenter.width(), 640);
-  EXPECT_EQ(presenter.height(), 480);
-  std::vector<uint32_t> f = presenter.frame();
-  for (uint32_t& p : f) p |= 0xFF000000u;
-  f.resize(640 * 480);
+  std::vector<uint32_t> f;
+  EXPECT_EQ(DDCaptureFrame(f), 1) << "presented and shown whole";
   return f;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "foundation/log.h"
@@ -273,12 +274,19 @@ TEST_F(ThreadTest, EveryNewThreadStartsItsOwnRandomGenerator) {
 
 // The main window stops a worker while another thread waits for it: both work on the
 // same cThread at once, and exactly one of them lets go of the handle.
+//
+// Exit gives a thread 200 quit tries, one a millisecond.  On a loaded machine a worker
+// may not get to run for that long (seen with the sanitizers and many test processes at
+// once), and Exit then gives it up with a log line: that is the timing of the machine,
+// not a fault of the handle.  A given-up worker still ends by its quit, which waits in
+// its queue, and its Poller must outlive it; nothing else may be logged.
 TEST_F(ThreadTest, StoppingAndWaitingFromTwoThreadsAtOnceIsSafe) {
   cThread t;
   cThread other;
   for (int i = 0; i < 40; ++i) {
     Poller p;
     ASSERT_EQ(1, t.Start(PollingProc, &p));
+    ASSERT_TRUE(WaitUntil([&] { return p.passes > 0; })) << i;
     std::atomic<bool> go{false};
     std::thread waiter([&] {
       while (!go) {
@@ -294,15 +302,27 @@ TEST_F(ThreadTest, StoppingAndWaitingFromTwoThreadsAtOnceIsSafe) {
     stopper.join();
     waiter.join();
     EXPECT_EQ(t.m_hThread, nullptr) << i;
-    EXPECT_TRUE(p.sawQuit) << i;
+    EXPECT_TRUE(WaitUntil([&] { return p.sawQuit.load(); })) << i;
     // A thread started next has a handle nobody else closes.
     Poller q;
     ASSERT_EQ(1, other.Start(PollingProc, &q));
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(other.m_hThread, 0)) << i;
+    ASSERT_TRUE(WaitUntil([&] { return q.passes > 0; })) << i;
     other.Exit();
-    EXPECT_TRUE(q.sawQuit) << i;
+    EXPECT_EQ(other.m_hThread, nullptr) << i;
+    EXPECT_TRUE(WaitUntil([&] { return q.sawQuit.load(); })) << i;
   }
-  EXPECT_EQ(Log(), "");
+  EXPECT_TRUE(WaitUntil([] { return plat::AbandonedThreadsRunning() == 0; }));
+  const std::string log = Log();
+  size_t at = 0;
+  while (at < log.size()) {
+    const size_t end = log.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << log;
+    const std::string line = log.substr(at, end - at);
+    EXPECT_EQ(line.rfind("cThread::Exit : thread ", 0), 0u) << line;
+    EXPECT_NE(line.find(" did not end after 200 tries, left running"), std::string::npos) << line;
+    at = end + 2;
+  }
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
+#include "support/fast_clock.h"
 
 namespace d3d_test {
 
@@ -28,11 +29,7 @@ class D3DTest : public ::testing::Test {
     plat::gfx::ResetHooks();
     plat::gfx::ResetPresentState();
     plat::gfx::SetPitchPadding(16);  // code that assumes pitch = width x bytes fails
-    // A clock that runs 4 ms per look, so that waits for the vertical blank end at once.
-    plat::SetClockSource([] {
-      static DWORD t = 5000;
-      return t += 4;
-    });
+    testing_support::UseFastClock();
   }
   void TearDown() override {
     plat::SetClockSource(nullptr);

@@ -6,6 +6,7 @@
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
+#include "support/fast_clock.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -95,10 +96,7 @@ TEST_F(WindowLook, StylesAndShowStatesReachTheScreenWindow) {
 }
 
 TEST_F(WindowLook, AWindowedPresentLandsOnTheClientAreaWhereverTheWindowIs) {
-  plat::SetClockSource([] {
-    static DWORD t = 5000;
-    return t += 4;
-  });
+  testing_support::UseFastClock();
   RECT client{};
   ASSERT_TRUE(GetClientRect(hwnd, &client));
   EXPECT_EQ(client.left, 0);

@@ -95,7 +95,9 @@ TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndExitZero) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = LogLines(game.path());
-    if (c.line) EXPECT_GE(Find(lines, c.line), 0);
+    if (c.line) {
+      EXPECT_GE(Find(lines, c.line), 0);
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "draw/backend/init.h"
 #include "draw/blit/fill.h"
+#include "draw/blit/present_capture.h"
 #include "draw/blit/scene.h"
 #include "draw/palette/palette.h"
 #include "draw/surface/bitmaps.h"
@@ -87,23 +88,6 @@ DDBMPDEF Def(const char* file, int bColorKey) {
   return d;
 }
 
-// Shows the back buffer and returns the presented frame (0xAARRGGBB, opaque).
-std::vector<uint32_t> PresentFrame() {
-  if (lpDTCon) {
-    DDFlip(60);
-  } else if (g_nWindowMode) {
-    PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr);
-  } else {
-    PrimarySD.lpDDPart->lpDDS->Flip(nullptr, DDFLIP_WAIT);
-  }
-  plat::gfx::NullPresenter presenter;
-  plat::gfx::PumpPresenter(presenter);
-  std::vector<uint32_t> f = presenter.frame();
-  f.resize(static_cast<size_t>(kScreenW) * kScreenH);
-  for (uint32_t& p : f) p |= 0xFF000000u;
-  return f;
-}
-
 // Draws every strip on one configuration; the picture holds a row of cells per strip.
 bool DrawConfig(const Config& c, const std::vector<EffectStrip>& strips, std::vector<uint32_t>& picture) {
   plat::gfx::ResetHooks();
@@ -132,7 +116,8 @@ bool DrawConfig(const Config& c, const std::vector<EffectStrip>& strips, std::ve
           strips[r].draw(&BackBuffer, x + (kCellW - kCharaW) / 2, y + (kCellH - kCharaH) / 2, &table[1], kCharaW,
                          kCharaH, n);
         }
-      const std::vector<uint32_t> frame = PresentFrame();
+      std::vector<uint32_t> frame;
+      DDCaptureFrame(frame);
       const int shown = std::min(kRowsPerFrame, rows - first) * kCellH;
       std::memcpy(&picture[static_cast<size_t>(first) * kCellH * kScreenW], frame.data(),
                   static_cast<size_t>(shown) * kScreenW * sizeof(uint32_t));

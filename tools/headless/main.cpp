@@ -31,11 +31,10 @@
 
 #include "data/project/common_palette.h"
 #include "draw/backend/init.h"
-#include "draw/blit/scene.h"
+#include "draw/blit/present_capture.h"
 #include "draw/palette/palette.h"
 #include "draw/surface/surface.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 #include "shell/game.h"
 #include "shell/globals/bitmap_table.h"
@@ -269,7 +268,11 @@ int main(int argc, char** argv) {
                 mode->m_ScrollY.m_dPos);
     bool shot = false;
     for (const Shot& s : o.shots) shot = shot || s.frame == frame;
-    if (shot) WriteShots(o, frame, PresentFrame(), ok);
+    if (shot) {
+      std::vector<uint32_t> shown;
+      DDCaptureFrame(shown);
+      WriteShots(o, frame, shown, ok);
+    }
     if (mode->IsFailed()) {
       std::fprintf(stderr, "headless: the stage could not be set up\n");
       ok = false;

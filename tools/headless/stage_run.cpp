@@ -12,13 +12,11 @@
 #include "data/records/game_refs.h"
 #include "draw/backend/init.h"
 #include "flow/dispatch/cmd_params.h"
-#include "draw/blit/scene.h"
 #include "draw/palette/palette.h"
 #include "draw/surface/surface.h"
 #include "foundation/globals.h"
 #include "foundation/path.h"
 #include "platform/gfx/hooks.h"
-#include "platform/gfx/present/present.h"
 #include "platform/win/msgbox.h"
 #include "shell/game.h"
 #include "shell/globals/bitmap_table.h"
@@ -95,21 +93,6 @@ bool OpenDrawing(bool d3d, int bpp) {
   }
   std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
   return true;
-}
-
-// Shows the back buffer and returns the presented frame (0xAARRGGBB, opaque).
-std::vector<uint32_t> PresentFrame() {
-  if (lpDTCon) {
-    DDFlip(60);
-  } else {
-    PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr);
-  }
-  plat::gfx::NullPresenter presenter;
-  plat::gfx::PumpPresenter(presenter);
-  std::vector<uint32_t> f = presenter.frame();
-  f.resize(static_cast<size_t>(kScreenW) * kScreenH);
-  for (uint32_t& p : f) p |= 0xFF000000u;
-  return f;
 }
 
 cModeStage* EnterFreeStage(uint32_t seed) {

@@ -21,8 +21,6 @@ bool LoadStageFile(const std::string& name);
 bool LoadLiveStage();
 // bpp is the desktop depth the window takes (16 or 32).
 bool OpenDrawing(bool d3d, int bpp = 32);
-// Shows the back buffer and returns the presented frame (0xAARRGGBB, opaque).
-std::vector<uint32_t> PresentFrame();
 // The stage-play mode entered as from the world map, for a stage file played as the
 // player plays one named on its command line; null when it cannot be made.
 cModeStage* EnterFreeStage(uint32_t seed);

@@ -125,8 +125,8 @@ class cProgressData : public cDataRecord {
   int32_t m_bSuffix = 0;
   int32_t m_nSuffixA = 0;
   int32_t m_nSuffixB = 0;
-  int32_t m_nStageNo = 0;
-  int32_t m_nSubStage = 0;
+  int32_t m_nStageNo = 0;   // the world-map switch of the entered link, or the challenge stage (1-based)
+  int32_t m_nSubStage = 0;  // the stage number of a chain, 1 for its first stage; the stage banner shows it
   int32_t m_nStartLives = 0;
   int32_t m_nLives = 0;
   int32_t m_nStageScore = 0;
@@ -151,7 +151,7 @@ class cProgressData : public cDataRecord {
   int32_t m_bStartPos = 0;
   int32_t m_nStartX = 0;
   int32_t m_nStartY = 0;
-  int32_t m_nStartFacing = 0;  // 0 right, 1 left
+  int32_t m_nStartFacing = 0;  // 0 left, 1 right (as a placement's facing byte)
   // String block.
   std::string m_strStageKey;
   std::string m_strPlayKey;

@@ -8,7 +8,5 @@
 void LoadStageGraphics();
 // Stage graphics loading: rebuilds the shot cell sheets after their surfaces were lost.
 void BuildCellSheets();
-// Title: starts the stage file at path again; 1 on success.  Reports success.
-int StartStageFile(const std::string& path, int resolve);
 // The menu cursor back to its first entry.
 void ResetMenuCursor();

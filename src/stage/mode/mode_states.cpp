@@ -11,6 +11,7 @@
 #include "platform/win/window.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/game.h"
+#include "shell/startup/startup.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/draw/stage_surfaces.h"
@@ -145,7 +146,7 @@ void cModeStage::Ready() {
     } else {
       if (g_PlayStage.m_bStageBanner && ++m_nBannerCount < kBannerFrames) {
         DrawWord(256, 224, 128, 32, 0, 0);
-        DrawStageNumber(384, 224, g_Progress.m_nStageNo);
+        DrawStageNumber(384, 224, g_Progress.m_nSubStage);
         return;
       }
       if (g_PlayStage.m_bStartBanner && ++m_nBannerCount2 < kBannerFrames) {
@@ -167,7 +168,7 @@ void cModeStage::FadeOut() {
   if (!DDFadeOut(g_PaletteCopy, 0, 255, 0, 0, 0, g_Game.m_nFadeSpeed, g_Palette, 0)) return;
   DDFillPal(&BackBuffer, kFadeOutColor);
   if (g_Game.m_nGameType == GAMETYPE_FREE_STAGE && !g_Progress.m_bSubStage) {
-    if (!StartStageFile(g_PlayStage.m_strPath, 0)) RequestClose();
+    if (!StartStageFile(g_PlayStage.m_strPath.c_str(), 0)) RequestClose();
   }
   g_Game.m_nFps = 60;
   g_Game.m_nMode = g_Game.m_nNextMode;

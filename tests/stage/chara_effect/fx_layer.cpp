@@ -6,6 +6,7 @@
 
 #include "draw/backend/init.h"
 #include "draw/blit/fill.h"
+#include "draw/blit/present_capture.h"
 #include "draw/blit/scene.h"
 #include "draw/palette/palette.h"
 #include "draw/surface/bitmaps.h"
@@ -14,6 +15,7 @@
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
 #include "platform/win/clock.h"
+#include "support/fast_clock.h"
 #include "platform/win/msgbox.h"
 #include "support/bmp_def.h"
 
@@ -74,10 +76,7 @@ std::string BackendName(const ::testing::TestParamInfo<BACKEND>& info) { return 
 void FxLayerTest::SetUp() {
   plat::gfx::ResetHooks();
   plat::gfx::ResetPresentState();
-  plat::SetClockSource([] {
-    static DWORD t = 5000;
-    return t += 4;
-  });
+  testing_support::UseFastClock();
   ResetFrameTiming();
   plat::ForceHeadless(1);
   plat::SetMessageBoxScript(nullptr);
@@ -146,17 +145,8 @@ void FxLayerTest::DrawScene() {
 }
 
 std::vector<uint32_t> FxLayerTest::Frame() {
-  if (lpDTCon) {
-    EXPECT_EQ(DDFlip(60), 1);
-  } else {
-    EXPECT_EQ(PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr),
-              DD_OK);
-  }
-  plat::gfx::NullPresenter presenter;
-  EXPECT_TRUE(plat::gfx::PumpPresenter(presenter));
-  std::vector<uint32_t> f = presenter.frame();
-  for (uint32_t& p : f) p |= 0xFF000000u;
-  f.resize(640 * 480);
+  std::vector<uint32_t> f;
+  EXPECT_EQ(DDCaptureFrame(f), 1);
   return f;
 }
 

@@ -6,6 +6,7 @@
 #include "data/project/database.h"
 #include "data/project/system_data.h"
 #include "data/tables/runtime_tables.h"
+#include "draw/blit/present_capture.h"
 #include "draw/blit/scene.h"
 #include "platform/gfx/pixel.h"
 #include "platform/gfx/present/present.h"
@@ -25,16 +26,8 @@ class FrameTest : public drawtest::StageDrawFlavourTest {
  protected:
   // The presented frame, 0xAARRGGBB.
   std::vector<uint32_t> Present() {
-    if (lpDTCon)
-      EXPECT_EQ(DDFlip(60), 1);
-    else if (g_nWindowMode)
-      PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr);
-    else
-      PrimarySD.lpDDPart->lpDDS->Flip(nullptr, DDFLIP_WAIT);
-    plat::gfx::NullPresenter presenter;
-    EXPECT_TRUE(plat::gfx::PumpPresenter(presenter));
-    std::vector<uint32_t> f = presenter.frame();
-    for (uint32_t& p : f) p |= 0xFF000000u;
+    std::vector<uint32_t> f;
+    EXPECT_EQ(DDCaptureFrame(f), 1);
     return f;
   }
   // Palette colour i as the flavour shows it.

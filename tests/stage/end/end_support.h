@@ -2,9 +2,12 @@
 // need besides: a recording main window for the sound requests, an active application,
 // unpaced frames, one input object, and the ranking hooks and options put back after.
 #pragma once
+#include <memory>
+
 #include "audio/wave_sound.h"
 #include "data/save/option_data.h"
 #include "foundation/thread.h"
+#include "platform/fs/path.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/thread.h"
@@ -14,6 +17,7 @@
 #include "stage/mode/mode_support.h"
 #include "stage/mode/play_support.h"
 #include "stage/pause/menu.h"
+#include "support/test_support.h"
 
 namespace endtest {
 
@@ -73,6 +77,40 @@ class EndTest : public modetest::ModeTest {
   int m_oldActive = 0;
   cOptionData m_savedOptions;
   size_t m_nSoundSets = 0;
+};
+
+// The end tests that load stage files: a temporary game folder holding data\stgz, and
+// the play stage and its pristine copy put back after.
+class StageFileTest : public EndTest {
+ protected:
+  void SetUp() override {
+    EndTest::SetUp();
+    m_play = g_PlayStage;
+    m_settings = g_StageSettings;
+    m_dir = std::make_unique<testing_support::ScopedTempDir>();
+    ASSERT_TRUE(plat::fs::CreateFolder("data"));
+    ASSERT_TRUE(plat::fs::CreateFolder("data\\stgz"));
+  }
+  void TearDown() override {
+    m_dir.reset();
+    g_PlayStage = m_play;
+    g_StageSettings = m_settings;
+    EndTest::TearDown();
+  }
+  // A playable stage (a hero placement) of the given width.
+  static void SaveStage(int width, const char* path) {
+    cStageData s = g_PlayStage;
+    s.m_nWidth = width;
+    s.m_nWidthDots = width * 32;
+    s.m_Charas.clear();
+    s.m_Charas.push_back(playtest::PlayWorld::Placement(2, 2, OBJKIND_PLAYER));
+    ASSERT_EQ(s.SaveFile(path), 1);
+  }
+
+  std::unique_ptr<testing_support::ScopedTempDir> m_dir;
+
+ private:
+  cStageData m_play, m_settings;
 };
 
 }  // namespace endtest

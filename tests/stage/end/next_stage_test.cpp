@@ -10,15 +10,10 @@
 namespace endtest {
 namespace {
 
-class NextStageTest : public EndTest {
+class NextStageTest : public StageFileTest {
  protected:
   void SetUp() override {
-    EndTest::SetUp();
-    m_play = g_PlayStage;
-    m_settings = g_StageSettings;
-    m_dir = std::make_unique<testing_support::ScopedTempDir>();
-    ASSERT_TRUE(plat::fs::CreateFolder("data"));
-    ASSERT_TRUE(plat::fs::CreateFolder("data\\stgz"));
+    StageFileTest::SetUp();
     SaveStage(20, "data\\stgz\\w-2.stgz_000");
     SaveStage(23, "data\\stgz\\w-2.stgz_003");
     SaveStage(31, "data\\stgz\\other.stgz_001");
@@ -33,23 +28,8 @@ class NextStageTest : public EndTest {
   }
   void TearDown() override {
     g_Progress.m_pLink = nullptr;
-    m_dir.reset();
-    g_PlayStage = m_play;
-    g_StageSettings = m_settings;
-    EndTest::TearDown();
+    StageFileTest::TearDown();
   }
-  // A playable stage (a hero placement) of the given width.
-  static void SaveStage(int width, const char* path) {
-    cStageData s = g_PlayStage;
-    s.m_nWidth = width;
-    s.m_nWidthDots = width * 32;
-    s.m_Charas.clear();
-    s.m_Charas.push_back(playtest::PlayWorld::Placement(2, 2, OBJKIND_PLAYER));
-    ASSERT_EQ(s.SaveFile(path), 1);
-  }
-
-  std::unique_ptr<testing_support::ScopedTempDir> m_dir;
-  cStageData m_play, m_settings;
 };
 
 TEST_F(NextStageTest, TheNextStageFile) {

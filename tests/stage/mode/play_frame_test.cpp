@@ -294,6 +294,8 @@ TEST(PlayFrame, SqueezedHeroDiesOnlyWithoutTheMoveTypeWait) {
     EXPECT_EQ(trace.find("Dead SP") != std::string::npos, c.dies) << trace;
     EXPECT_EQ(hero.m_bRemoved != 0, c.dies) << c.wait;
     EXPECT_EQ(playtest::Sounds(), c.dies ? std::vector<int>{8} : std::vector<int>{}) << c.wait;
-    if (c.dies) EXPECT_DOUBLE_EQ(hero.m_dX, stagetest::Dot(11) + 20) << "the saved position is put back";
+    if (c.dies) {
+      EXPECT_DOUBLE_EQ(hero.m_dX, stagetest::Dot(11) + 20) << "the saved position is put back";
+    }
   }
 }

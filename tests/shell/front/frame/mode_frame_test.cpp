@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/front/frame/frame_support.h"
+#include "shell/front/front_fixture.h"
 #include "shell/front/frame/mode_frame.h"
 #include "shell/game.h"
 #include "shell/globals/shell_globals.h"
@@ -65,7 +65,7 @@ TEST_F(MenuFrame, ButtonsOneAndTwoCountOncePerPressThreeAndFourWhileHeld) {
     cLogMode mode;
     Frame(mode);
     mode.buttons.clear();
-    for (int b : c.held) Frame(mode, b);
+    for (int b : c.held) Frame(mode, 0, b);
     EXPECT_EQ(mode.buttons, c.seen);
   }
 }
@@ -73,13 +73,13 @@ TEST_F(MenuFrame, ButtonsOneAndTwoCountOncePerPressThreeAndFourWhileHeld) {
 TEST_F(MenuFrame, ADecideHeldIntoTheNextScreenDoesNotChooseThere) {
   cLogMode title;
   Frame(title);
-  Frame(title, 1);
+  Frame(title, 0, 1);
   ASSERT_EQ(title.buttons.back(), 1);
   cLogMode next;  // the next screen, made while button 1 is still held
-  for (int i = 0; i < 3; ++i) Frame(next, 1);
-  Frame(next, 3);  // button 2 joins: still latched
-  Frame(next, 0);
-  Frame(next, 1);
+  for (int i = 0; i < 3; ++i) Frame(next, 0, 1);
+  Frame(next, 0, 3);  // button 2 joins: still latched
+  Frame(next);
+  Frame(next, 0, 1);
   EXPECT_EQ(next.buttons, (std::vector<int>{0, 0, 0, 0, 1}));
 }
 

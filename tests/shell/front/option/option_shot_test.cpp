@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "shell/front/option/mode_option.h"
-#include "shell/front/savemenu/menu_fixture.h"
+#include "shell/front/front_fixture.h"
 #include "shell/front/savemenu/menu_shot.h"
 
 namespace {
 
-using namespace menutest;
+using namespace fronttest;
 using namespace menushot;
 
 class OptionShot : public MenuTest {};
@@ -24,7 +24,7 @@ TEST_F(OptionShot, ScreenRowsAndCursorsOnBothBackEnds) {
     ASSERT_TRUE(OpenLayer(d3d));
     {
       cModeOption mode;
-      ASSERT_TRUE(RunUntilState(mode, cModeOption::kMenu));
+      ASSERT_TRUE(RunUntil(mode, cModeOption::kMenu));
       Press(mode, kDown);
       rows.push_back(Present());
       Press(mode, 0, kDecide);

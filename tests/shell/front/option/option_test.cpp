@@ -15,7 +15,7 @@
 #include "data/save/option_data.h"
 #include "platform/snd/snd_support.h"
 #include "shell/front/option/mode_option.h"
-#include "shell/front/savemenu/menu_fixture.h"
+#include "shell/front/front_fixture.h"
 #include "shell/game.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/main_window/main_window.h"
@@ -26,9 +26,9 @@
 
 namespace {
 
-using namespace menutest;
+using namespace fronttest;
 using Mode = cModeOption;
-using Sounds = std::vector<int>;
+using SoundList = std::vector<int>;
 
 class OptionTest : public MenuTest {
  protected:
@@ -73,7 +73,7 @@ TEST_F(OptionTest, ValuesWrapAtTheirEndsAndRowsKeepTheirRolesByEntry) {
     EXPECT_EQ(mode.m_nSubState, 1);
     EXPECT_EQ(g_Cursor.Depth(), 1);
     EXPECT_EQ(g_Options.*c.field, c.expected);
-    EXPECT_EQ(TakeSounds(), (Sounds{1, 1}));
+    EXPECT_EQ(TakeSounds(), (SoundList{1, 1}));
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(OptionTest, EveryBufferTakesTheVolumeAndCancelRestoresIt) {
   EXPECT_EQ(volumes(), at7);
   EXPECT_EQ(mode.m_nSubState, 1);
   EXPECT_EQ(mode.m_nState, Mode::kMenu);
-  EXPECT_EQ(TakeSounds(), (Sounds{1, 2}));
+  EXPECT_EQ(TakeSounds(), (SoundList{1, 2}));
   sound_stub::Reset();
 }
 
@@ -120,7 +120,7 @@ TEST_F(OptionTest, LeavingSavesTheRecordWhichARestartReadsBack) {
     ASSERT_TRUE(RunUntilLeft(mode, GAMEMODE_OPTION));
     EXPECT_EQ(g_Game.m_nMode, GAMEMODE_TITLE);
     EXPECT_EQ(g_Game.m_nPrevMode, GAMEMODE_OPTION);
-    EXPECT_EQ(TakeSounds(), (Sounds{2}));
+    EXPECT_EQ(TakeSounds(), (SoundList{2}));
     EXPECT_EQ(g_Cursor.Depth(), 1);
   }
   EXPECT_EQ(testing_support::Hex(testing_support::ReadFileBytes(OptionFile())),

@@ -8,6 +8,7 @@
 #include "data/project/system_data.h"
 #include "data/tables/label_tables.h"
 #include "draw/backend/init.h"
+#include "draw/blit/present_capture.h"
 #include "draw/blit/scene.h"
 #include "draw/font/font.h"
 #include "draw/palette/palette.h"
@@ -107,16 +108,8 @@ void CloseLayer() {
 }
 
 std::vector<uint32_t> Present() {
-  if (lpDTCon) {
-    DDFlip(60);
-  } else {
-    PrimarySD.lpDDPart->lpDDS->Blt(&g_rcClient, BackBuffer.lpDDPart->lpDDS, nullptr, DDBLT_WAIT, nullptr);
-  }
-  plat::gfx::NullPresenter presenter;
-  plat::gfx::PumpPresenter(presenter);
-  std::vector<uint32_t> f = presenter.frame();
-  f.resize(static_cast<size_t>(kW) * kH);
-  for (uint32_t& p : f) p |= 0xFF000000u;
+  std::vector<uint32_t> f;
+  DDCaptureFrame(f);
   return f;
 }
 

@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "shell/front/savemenu/menu_fixture.h"
+#include "shell/front/front_fixture.h"
 #include "shell/front/savemenu/menu_shot.h"
 #include "shell/front/savemenu/mode_savemenu.h"
 #include "stage/mode/mode_progress.h"
 
 namespace {
 
-using namespace menutest;
+using namespace fronttest;
 using namespace menushot;
 
 class SaveMenuShot : public MenuTest {};
@@ -28,7 +28,7 @@ TEST_F(SaveMenuShot, MenuTotalAndSlotListOnBothBackEnds) {
     g_Progress.m_nResultTotal = 12345;
     {
       cModeSaveMenu mode;
-      ASSERT_TRUE(RunUntilState(mode, cModeSaveMenu::kMenu));
+      ASSERT_TRUE(RunUntil(mode, cModeSaveMenu::kMenu));
       Frame(mode);
       menus.push_back(Present());
       Press(mode, 0, kDecide);

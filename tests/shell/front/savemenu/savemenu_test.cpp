@@ -11,7 +11,7 @@
 
 #include "data/save/progress_data.h"
 #include "platform/win/msgbox.h"
-#include "shell/front/savemenu/menu_fixture.h"
+#include "shell/front/front_fixture.h"
 #include "shell/front/savemenu/mode_savemenu.h"
 #include "shell/game.h"
 #include "stage/input/input.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-using namespace menutest;
+using namespace fronttest;
 using Mode = cModeSaveMenu;
-using Sounds = std::vector<int>;
+using SoundList = std::vector<int>;
 
 class SaveMenuTest : public MenuTest {
  protected:
@@ -43,7 +43,7 @@ TEST_F(SaveMenuTest, EveryPathLeavesWithItsSounds) {
     const char* name;
     std::vector<std::pair<uint16_t, uint16_t>> keys;
     int nextMode;
-    Sounds sounds;
+    SoundList sounds;
   } cases[] = {
       {"cancel", {{0, kCancel}}, GAMEMODE_WORLDMAP, {2}},
       {"back", {{kDown, 0}, {kDown, 0}, {0, kDecide}}, GAMEMODE_WORLDMAP, {1}},
@@ -96,7 +96,7 @@ TEST_F(SaveMenuTest, ASavedSlotReadsBackAfterARestart) {
     Mode mode;
     Open(mode);
     SaveInto(mode, 3);
-    EXPECT_EQ(TakeSounds(), (Sounds{1, 1, 5}));
+    EXPECT_EQ(TakeSounds(), (SoundList{1, 1, 5}));
     EXPECT_EQ(mode.m_nState, Mode::kSlotList);
   }
   EXPECT_EQ(g_Progress.m_nAutoSaveSlot, 3);
@@ -173,7 +173,7 @@ TEST_F(SaveMenuTest, TheAutomaticSaveQuestion) {
     EXPECT_EQ(g_Cursor.Current().nRow, 1);  // back on the entry
     EXPECT_EQ(g_Progress.m_bAutoSave, c.onAfter);
     EXPECT_EQ(access(SlotFile(2).c_str(), F_OK) == 0, c.written);
-    EXPECT_EQ(TakeSounds(), (Sounds{1, 1}));
+    EXPECT_EQ(TakeSounds(), (SoundList{1, 1}));
   }
 }
 
@@ -187,7 +187,7 @@ TEST_F(SaveMenuTest, AHeldDecideSavesOnceAndHeldButtonsThreeAndFourStayOn) {
     Frame(mode, 0, kDecide | 4 | 8);
     EXPECT_EQ(g_Inputs.At(0).m_wButtons & 12, 12) << i;
   }
-  EXPECT_EQ(TakeSounds(), (Sounds{1, 1, 5}));
+  EXPECT_EQ(TakeSounds(), (SoundList{1, 1, 5}));
   EXPECT_EQ(mode.m_nSubState, 1);
 }
 
@@ -228,7 +228,7 @@ TEST_F(SaveMenuTest, ASlotThatCannotBeWrittenIsRefusedAndNothingIsLost) {
     Mode mode;
     Open(mode);
     SaveInto(mode, 0);
-    ASSERT_EQ(TakeSounds(), (Sounds{1, 1, 5}));
+    ASSERT_EQ(TakeSounds(), (SoundList{1, 1, 5}));
     const std::string before = testing_support::ReadFileBytes(SlotFile(0));
     ASSERT_FALSE(before.empty());
     plat::TakeMessageBoxLog();
@@ -240,13 +240,13 @@ TEST_F(SaveMenuTest, ASlotThatCannotBeWrittenIsRefusedAndNothingIsLost) {
     Press(mode, 0, kDecide);  // the question on slot 0 again
     Press(mode, kUp);
     Press(mode, 0, kDecide);
-    EXPECT_EQ(TakeSounds(), (Sounds{1, 3}));
+    EXPECT_EQ(TakeSounds(), (SoundList{1, 3}));
     // Into a slot never written: its summary stays empty.
     Press(mode, kDown);
     Press(mode, 0, kDecide);
     Press(mode, kUp);
     Press(mode, 0, kDecide);
-    EXPECT_EQ(TakeSounds(), (Sounds{1, 3}));
+    EXPECT_EQ(TakeSounds(), (SoundList{1, 3}));
     // The automatic save into the current slot fails the same way.
     Press(mode, 0, kCancel);
     Choose(mode, 1);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "shell/front/stageselect/mode_stageselect.h"
-#include "shell/front/worldmap/menu_mode_support.h"
+#include "shell/front/front_fixture.h"
 
 namespace {
 
-class StageSelectShot : public mapmenutest::MenuModeTest {};
+class StageSelectShot : public fronttest::MenuModeTest {};
 
 TEST_F(StageSelectShot, BadgesMarkTheClearedRowsAndTheCursorTheChosenOne) {
   g_SystemData.m_nChallengeCount = 3;

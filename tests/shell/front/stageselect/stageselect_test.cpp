@@ -2,16 +2,19 @@
 // leaving for the title.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/front/stageselect/mode_stageselect.h"
-#include "shell/front/worldmap/menu_mode_support.h"
+#include "shell/front/front_fixture.h"
 
 namespace {
 
-using mapmenutest::Requests;
+using fronttest::Requests;
 
-constexpr int kDecide = 1, kCancel = 2;
+using fronttest::kCancel;
+using fronttest::kDecide;
 
-class StageSelect : public mapmenutest::MenuModeTest {
+class StageSelect : public fronttest::MenuModeTest {
  protected:
   void SetUp() override {
     MenuModeTest::SetUp();

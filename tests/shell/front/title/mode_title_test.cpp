@@ -13,7 +13,7 @@
 #include "foundation/globals.h"
 #include "platform/fs/path.h"
 #include "foundation/request.h"
-#include "shell/front/frame/frame_support.h"
+#include "shell/front/front_fixture.h"
 #include "shell/front/frame/mode_frame.h"
 #include "shell/front/title/mode_title.h"
 #include "shell/front/title/start_game.h"
@@ -26,6 +26,7 @@
 namespace {
 
 using fronttest::FrontTest;
+using fronttest::Requests;
 
 class Title : public FrontTest {
  protected:
@@ -37,7 +38,7 @@ class Title : public FrontTest {
   void Open(cModeTitle& title) {
     ASSERT_TRUE(RunUntil(title, TITLE_MENU));
     Frame(title);
-    s_Requests.clear();
+    Requests().clear();
     TakeCloses();
   }
 };
@@ -106,7 +107,7 @@ TEST_F(Title, EachEntryStartsItsGame) {
     s_nFileAnswer = c.fileAnswer;
     cModeTitle title;
     Open(title);
-    Frame(title, 1);
+    Frame(title, 0, 1);
     EXPECT_EQ(Sounds(), std::vector<int>{MENU_SOUND_DECIDE});
     EXPECT_EQ(g_Game.m_nGameType, c.action) << "the action is the game type, taken or not";
     EXPECT_EQ(title.m_nState, c.state);
@@ -126,7 +127,7 @@ TEST_F(Title, AGameStartsAfterTheFadeOutWithTheCursorReset) {
   g_Game.m_nMode = GAMEMODE_TITLE;
   cModeTitle title;
   Open(title);
-  Frame(title, 1);
+  Frame(title, 0, 1);
   ASSERT_EQ(title.m_nState, TITLE_FADEOUT);
   for (int i = 0; i < 300 && g_Game.m_nMode == GAMEMODE_TITLE; ++i) Frame(title);
   EXPECT_EQ(g_Game.m_nMode, GAMEMODE_OPTION);
@@ -140,7 +141,7 @@ TEST_F(Title, AMissingChallengeSaveStartsAFreshOne) {
   g_Game.m_nGameType = GAMETYPE_CHALLENGE;
   cModeTitle title;
   Open(title);
-  Frame(title, 1);
+  Frame(title, 0, 1);
   EXPECT_EQ(g_Progress.m_ChallengeRecords.size(), 12u);
   EXPECT_EQ(g_Progress.m_nGameScore, 0);
   EXPECT_EQ(g_Progress.m_strPlayerName, "aaa");
@@ -155,36 +156,36 @@ TEST_F(Title, TheSlotListRefusesEmptySlotsLoadsSavedOnesAndCancelsBack) {
   g_Game.m_nGameType = GAMETYPE_CONTINUE;
   cModeTitle title;
   Open(title);
-  Frame(title, 1);
+  Frame(title, 0, 1);
   ASSERT_EQ(title.m_nState, TITLE_LOADMENU);
   ASSERT_EQ(g_Cursor.Depth(), 2);
   Frame(title);
   EXPECT_EQ(title.m_nListRows, 10);
-  s_Requests.clear();
-  Frame(title, 1);  // slot 1: empty
-  Frame(title, 0, kCursorDown);
-  Frame(title, 1);  // slot 2: empty
+  Requests().clear();
+  Frame(title, 0, 1);  // slot 1: empty
+  Frame(title, kCursorDown);
+  Frame(title, 0, 1);  // slot 2: empty
   EXPECT_EQ(Sounds(), (std::vector<int>{MENU_SOUND_REFUSE, MENU_SOUND_REFUSE}));
   EXPECT_EQ(title.m_nState, TITLE_LOADMENU);
 
   Frame(title);
-  Frame(title, 2);
+  Frame(title, 0, 2);
   EXPECT_EQ(title.m_nState, TITLE_MENU);
   EXPECT_EQ(Sounds().back(), MENU_SOUND_CANCEL);
   EXPECT_EQ(g_Cursor.Depth(), 1);
   EXPECT_EQ(g_Cursor.Current().nRow, 1) << "back on the continue entry";
 
   Frame(title);
-  Frame(title, 1);
+  Frame(title, 0, 1);
   ASSERT_EQ(title.m_nState, TITLE_LOADMENU);
   Frame(title);
   EXPECT_EQ(g_Cursor.Current().nRow, 0) << "the list starts at its top again";
   for (int i = 0; i < 2; ++i) {
-    Frame(title, 0, kCursorDown);
+    Frame(title, kCursorDown);
     Frame(title);
   }
-  s_Requests.clear();
-  Frame(title, 1);
+  Requests().clear();
+  Frame(title, 0, 1);
   EXPECT_EQ(Sounds(), std::vector<int>{MENU_SOUND_DECIDE});
   EXPECT_EQ(title.m_nState, TITLE_FADEOUT);
   EXPECT_EQ(g_Game.m_nNextMode, GAMEMODE_WORLDMAP);
@@ -197,13 +198,13 @@ TEST_F(Title, ASlotWhoseFileWentAwayIsRefused) {
   g_Game.m_nGameType = GAMETYPE_CONTINUE;
   cModeTitle title;
   Open(title);
-  Frame(title, 1);
+  Frame(title, 0, 1);
   Frame(title);  // the list reads the slots
   std::string path;
   MakeSlotPath(path, 0);
   ASSERT_EQ(std::remove(plat::fs::ToOsPath(path).c_str()), 0);
-  s_Requests.clear();
-  Frame(title, 1);
+  Requests().clear();
+  Frame(title, 0, 1);
   EXPECT_EQ(Sounds(), std::vector<int>{MENU_SOUND_REFUSE});
   EXPECT_EQ(title.m_nState, TITLE_LOADMENU);
   EXPECT_EQ(g_SaveSlots.At(0).m_bPresent, 0);

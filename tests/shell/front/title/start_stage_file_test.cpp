@@ -9,7 +9,7 @@
 #include "data/save/progress_data.h"
 #include "foundation/globals.h"
 #include "platform/win/msgbox.h"
-#include "shell/front/frame/frame_support.h"
+#include "shell/front/front_fixture.h"
 #include "shell/startup/startup.h"
 #include "stage/mode/mode_progress.h"
 
@@ -17,19 +17,10 @@ namespace {
 
 using StartStage = fronttest::FrontTest;
 
-void SaveHeroStage(const char* path) {
-  cStageData s;
-  s.m_nWidth = 20;
-  s.m_Charas.resize(1);
-  s.m_Charas[0].m_cSide = OBJKIND_PLAYER;
-  s.m_Charas[0].m_sPicture = 1;
-  ASSERT_EQ(s.SaveFile(path), 1);
-}
-
 TEST_F(StartStage, AStageFileStartsAFreshGameWithTheFreeStageLives) {
   g_nDataVersion = kDataVersion;
   std::filesystem::create_directories("data/stgz");
-  SaveHeroStage("data\\stgz\\a-1.stgz_001");
+  SaveStage("data\\stgz\\a-1.stgz_001", 20);
   struct Case {
     int freeStart, unlimited;
     int wantStart, wantLives;

@@ -3,12 +3,12 @@
 // (cleared or not) and the walker in the middle.
 #include <gtest/gtest.h>
 
-#include "shell/front/worldmap/menu_mode_support.h"
+#include "shell/front/front_fixture.h"
 #include "shell/front/worldmap/mode_worldmap.h"
 
 namespace {
 
-class WorldMapShot : public mapmenutest::MenuModeTest {};
+class WorldMapShot : public fronttest::MenuModeTest {};
 
 cWorldStageLink IconLink(int iconRow, int clearFlag, int condFlag) {
   cWorldStageLink link;

@@ -5,14 +5,15 @@
 #include <filesystem>
 
 #include "shell/front/worldmap/mode_worldmap.h"
-#include "shell/front/worldmap/menu_mode_support.h"
+#include "shell/front/front_fixture.h"
 
 namespace {
 
-using mapmenutest::Requests;
+using fronttest::Requests;
 
 constexpr int kPassable = 5, kBlocked = 0;
-constexpr int kDecide = 1, kCancel = 2;
+using fronttest::kCancel;
+using fronttest::kDecide;
 constexpr const char* kStageFile = "stgz\\s1.stgz";
 
 cWorldStageLink Link(int kind, int clearFlag, int stop, int replay, const char* stage = kStageFile) {
@@ -38,7 +39,7 @@ void AddEvent(int x, int y, const cWorldStageLink& link) {
 // A 20 x 15 map of passable cells around (5, 5): a blocked cell on the left, a path
 // link on a blocked cell above, a wall link on the right; stages along row 9: (4, 9)
 // enters on arrival, (6, 9) waits for a decide, (8, 9) waits and may not be replayed.
-class WorldMap : public mapmenutest::MenuModeTest {
+class WorldMap : public fronttest::MenuModeTest {
  protected:
   void SetUp() override {
     MenuModeTest::SetUp();
