@@ -118,7 +118,10 @@ TEST(CorruptFiles, DatabaseTablesEndTheStartWithTheTablesName) {
   }
   const std::string anime = "data/database/Anime.dat";
   const std::string box = U8(u8"data\\database\\Anime.dat のロードに失敗！");
-  for (const Damage& d : {kMissing, kInflated, kOldVersion}) cases.push_back({anime, d, {box, database}});
+  for (const Damage& d : {kMissing, kInflated}) cases.push_back({anime, d, {box, database}});
+  // The rows of this table are the same in every version: an old version word alone
+  // does not damage it.
+  cases.push_back({anime, kOldVersion, {}});
   for (const Case& c : cases) Check(c);
 }
 
@@ -128,9 +131,9 @@ TEST(CorruptFiles, AStageFileNamedAtTheStartEndsItWithItsMessage) {
   const std::string broken = U8(u8"ステージファイル ") + name + U8(u8" が破損しています！");
   const std::string unread = U8(u8"ステージファイル ") + name + U8(u8" の読み込みに失敗しました！");
   const std::vector<Case> cases = {
-      {stage, kCut, {broken}, "data/stgz/c01-1.stgz"},
-      {stage, kInflated, {unread}, "data/stgz/c01-1.stgz"},
-      {stage, kOldVersion, {unread}, "data/stgz/c01-1.stgz"},
+      {stage, kCut, {broken}, "'data\\stgz\\c01-1.stgz'"},
+      {stage, kInflated, {unread}, "'data\\stgz\\c01-1.stgz'"},
+      {stage, kOldVersion, {unread}, "'data\\stgz\\c01-1.stgz'"},
   };
   for (const Case& c : cases) Check(c);
 }
@@ -147,8 +150,10 @@ TEST(CorruptFiles, UserFilesAndMediaKeepTheirDefaultsOrSayWhatFailed) {
       {"wave/advance.wav", kCut, {}},
       {"bgm/Title.ogg", kCut, {}},
       {"bgm/Title.mid", kCut, {}},
-      // The debug picture is loaded at start: without it the start fails.
+      // Pictures: the debug picture is loaded at start, and without it the start fails.
       {"bmp/Debug.bmp", kCut, {U8(u8"bmp\\Debug.bmp の読み込みに失敗！")}},
+      // The title's picture is loaded when the title starts.
+      {"bmp/Title.bmp", kCut, {U8(u8"bmp\\Title.bmp の読み込みに失敗！")}},
   };
   for (const Case& c : cases) Check(c);
 }
