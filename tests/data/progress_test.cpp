@@ -538,9 +538,9 @@ TEST_F(Progress, DamagedSlotsLoadWithoutHarm) {
     WriteFileBytes("user_data/story/Story02.dat", bytes.substr(0, cut));
     // A cut slot is refused and the live record stays as it was.
     cProgressData p;
-    p.m_nLives = 77;
+    p.m_strStageKey = "kept";
     EXPECT_EQ(p.LoadSlot(1), 0) << cut;
-    EXPECT_EQ(p.m_nLives, 77) << cut;
+    EXPECT_EQ(p.m_strStageKey, "kept") << cut;
   }
   WriteFileBytes("user_data/story/Story02.dat", bytes);
   cProgressData whole;

@@ -45,7 +45,10 @@ const Damage kMissing{"missing", Remove};
 const Damage kCut{"cut", [](const std::string& p) { Cut(p, 100); }};
 const Damage kInflated{"inflated count", Inflate};
 const Damage kOldVersion{"wrong version", OldVersion};
-const Damage kGarbage{"garbage", [](const std::string& p) { testing_support::WriteFileBytes(p, "\x03\x03\x00\x00\xFF\xFF\xFF"); }};
+// A version word and three bytes of nothing the reader can use.
+const Damage kGarbage{"garbage", [](const std::string& p) {
+                        testing_support::WriteFileBytes(p, std::string("\x03\x03\0\0\xFF\xFF\xFF", 7));
+                      }};
 
 struct Outcome {
   tool_test::Run run;
@@ -64,7 +67,7 @@ Outcome RunPlayer(const SampleCopy& game, const std::string& args) {
   const std::string prefix = "[message box] ";
   for (size_t at = out.run.output.find(prefix); at != std::string::npos; at = out.run.output.find(prefix, at + 1)) {
     const size_t start = out.run.output.find(": ", at) + 2;
-    const size_t end = out.run.output.rfind(" -> ", out.run.output.find("\n[", start));
+    const size_t end = out.run.output.find(" -> ", start);
     out.boxes.push_back(out.run.output.substr(start, end - start));
   }
   out.started = testing_support::ReadFileBytes(game / "Report_Game.txt").find("Font16 : ") != std::string::npos;
