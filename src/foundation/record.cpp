@@ -52,28 +52,19 @@ void cDataRecord::Load(cDataFile* file) {
   Register(g_nReadVersion);
   uint32_t n = 0;
   if (file->ReadU32(n)) {
-    const uint64_t registered = m_Fields.size();
-    bool fits = true;
-    if (n > registered) {
-      // Surplus entries are reported and read into entry 0's member; they must at
-      // least fit in what is left of the file.
-      uint64_t need = 0;
-      for (const DATAFIELD& f : m_Fields) need += FieldBytes(f);
-      const uint64_t surplusBytes = registered ? std::max<uint64_t>(1, FieldBytes(m_Fields[0])) : 1;
-      need += (static_cast<uint64_t>(n) - registered) * surplusBytes;
-      if (!registered || need > file->Remaining()) {
-        ReportBadIndex('V', static_cast<int>(registered), static_cast<int>(registered),
-                       static_cast<int>(sizeof(DATAFIELD)));
-        file->End();
-        fits = false;
+    // A file that names more entries than its version registers was not written by
+    // this format (damaged, or a layout this player does not know): nothing of it is
+    // read, and the file counts as damaged.
+    if (n > m_Fields.size()) {
+      file->End();
+    } else {
+      for (uint32_t i = 0; i < n; ++i) {
+        DATAFIELD& f = m_Fields[i];
+        const size_t bytes = FieldBytes(f);
+        if (f.member && bytes && !file->Read(f.member, bytes)) break;
       }
+      LoadStrings(file);
     }
-    for (uint32_t i = 0; fits && i < n; ++i) {
-      DATAFIELD& f = m_Fields.At(static_cast<int>(i));
-      const size_t bytes = FieldBytes(f);
-      if (f.member && bytes && !file->Read(f.member, bytes)) break;
-    }
-    LoadStrings(file);
   }
   if (g_bStripCR) StripCR();
   if (g_nReadVersion != g_nDataVersion) Register(g_nDataVersion);
@@ -82,14 +73,15 @@ void cDataRecord::Load(cDataFile* file) {
 void cDataRecord::LoadStrings(cDataFile* file) {
   uint32_t m = 0;
   if (!file->ReadU32(m)) return;
-  // Every string item holds at least its length word.
-  if (static_cast<uint64_t>(m) * 4 > file->Remaining()) {
+  // More strings than registered, or more than the rest of the file can hold (every
+  // item has at least its length word): damaged.
+  if (m > m_Strings.size() || static_cast<uint64_t>(m) * 4 > file->Remaining()) {
     file->End();
     return;
   }
   std::vector<char> buffer;
   for (uint32_t i = 0; i < m; ++i) {
-    DATASTRING& s = m_Strings.At(static_cast<int>(i));
+    DATASTRING& s = m_Strings[i];
     uint32_t len = 0;
     if (!file->ReadU32(len)) return;
     if (len <= 1) {
@@ -130,12 +122,16 @@ void cDataRecord::SaveStrings(cDataFile* file) {
   }
 }
 
+// A damaged file (one that ends early, or holds a count beyond its version's
+// registration or the rest of the file) is not loaded either: 0, the record holding
+// what was read before the damage.
 int cDataRecord::LoadFile(const char* path) {
   cDataFile* file = OpenDataRead(path);
   if (!file) return 0;
   Load(file);
+  const bool complete = !file->Ended();
   CloseData(file);
-  return 1;
+  return complete ? 1 : 0;
 }
 
 int cDataRecord::SaveFile(const char* path) {

@@ -53,8 +53,8 @@ class cDataRecord {
   void LoadStrings(cDataFile* file);
   void SaveStrings(cDataFile* file);
 
-  // Whole files.  LoadFile: 1 when the file was opened and read, 0 when it cannot be
-  // opened (record unchanged).  SaveFile replaces the file as a whole through a
+  // Whole files.  LoadFile: 1 when the file was opened and read whole, 0 when it cannot
+  // be opened (record unchanged) or is damaged (see record.cpp).  SaveFile replaces the file as a whole through a
   // temporary file (SaveDataReplacing): 1 on success, 0 with the old file untouched.
   int LoadFile(const char* path);
   int SaveFile(const char* path);

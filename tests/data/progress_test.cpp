@@ -536,13 +536,16 @@ TEST_F(Progress, DamagedSlotsLoadWithoutHarm) {
   const std::string bytes = ReadFileBytes("user_data/story/Story01.dat");
   for (size_t cut = 0; cut < bytes.size(); cut += 13) {
     WriteFileBytes("user_data/story/Story02.dat", bytes.substr(0, cut));
+    // A cut slot is refused and the live record stays as it was.
     cProgressData p;
-    const int loaded = p.LoadSlot(1);
-    EXPECT_EQ(loaded, cut >= 4 ? 1 : 0) << cut;
-    if (loaded) {
-      EXPECT_EQ(p.m_ChallengeRecords.size(), 40u) << cut;
-    }
+    p.m_strStageKey = "kept";
+    EXPECT_EQ(p.LoadSlot(1), 0) << cut;
+    EXPECT_EQ(p.m_strStageKey, "kept") << cut;
   }
+  WriteFileBytes("user_data/story/Story02.dat", bytes);
+  cProgressData whole;
+  ASSERT_EQ(whole.LoadSlot(1), 1);
+  EXPECT_EQ(whole.m_ChallengeRecords.size(), 40u);
   cSafeVector<cSaveSlotInfo> summaries(kSaveSlotCount);
   ScanSaveSlots(summaries);
   EXPECT_EQ(summaries.At(1).m_bPresent, 1);

@@ -375,18 +375,21 @@ TEST(SystemData, DamagedFilesLoadWithoutHarm) {
   cSystemData src;
   ASSERT_EQ(src.SaveFile("System.dat"), 1);
   const std::string bytes = ReadFileBytes("System.dat");
-  // Every cut of the file, and a text count no file could hold.
+  // Every cut of the file fails the load, and a text count no file could hold keeps the
+  // texts.
   for (size_t cut = 4; cut < bytes.size(); cut += 7) {
     WriteFileBytes("cut.dat", bytes.substr(0, cut));
     cSystemData s;
-    EXPECT_EQ(s.LoadFile("cut.dat"), 1);
+    EXPECT_EQ(s.LoadFile("cut.dat"), 0) << cut;
   }
   std::string huge = bytes;
   // The count 29 of m_Texts, followed by the length 9 of its first text.
   const size_t textsAt = bytes.find(std::string("\x1D\0\0\0\x09\0\0\0", 8));
   ASSERT_NE(textsAt, std::string::npos);
   huge.replace(textsAt, 4, "\xFF\xFF\xFF\xFF");
-  cSystemData s = LoadSettingsBytes(huge);
+  WriteFileBytes("huge.dat", huge);
+  cSystemData s;
+  EXPECT_EQ(s.LoadFile("huge.dat"), 0);
   EXPECT_EQ(s.m_Texts.size(), 29u);
 }
 

@@ -192,44 +192,58 @@ TEST_F(RecordFileTest, HostileFilesLoadWithoutCrashOrGiantAllocation) {
   struct Case {
     const char* name;
     std::string bytes;
+    int loaded;       // what LoadFile returns (0: the file is damaged)
     int a;            // m_nA after loading (9 = untouched)
     const char* s;    // m_strS after loading
   };
   const std::string head = U32(771) + U32(2) + U32(5) + std::string("\1\0\2\0", 4);
   const Case cases[] = {
-      {"huge string length", head + U32(1) + U32(0x7FFFFFF0) + "ab", 5, "old"},
-      {"huge string count", head + U32(0xFFFFFFFF) + U32(3) + "ab", 5, "old"},
-      {"zero length", head + U32(1) + U32(0), 5, ""},
-      {"no NUL", head + U32(1) + U32(2) + "ab", 5, "ab"},
-      {"ends in field data", U32(771) + U32(2) + std::string("\5\0", 2), 9, "old"},
-      {"huge field count", U32(771) + U32(0xFFFFFFFF) + U32(5), 9, "old"},
+      {"huge string length", head + U32(1) + U32(0x7FFFFFF0) + "ab", 0, 5, "old"},
+      {"huge string count", head + U32(0xFFFFFFFF) + U32(3) + "ab", 0, 5, "old"},
+      {"zero length", head + U32(1) + U32(0), 1, 5, ""},
+      {"no NUL", head + U32(1) + U32(2) + "ab", 1, 5, "ab"},
+      {"ends in field data", U32(771) + U32(2) + std::string("\5\0", 2), 0, 9, "old"},
+      {"ends before the string count", head, 0, 5, "old"},
+      {"huge field count", U32(771) + U32(0xFFFFFFFF) + U32(5), 0, 9, "old"},
+      {"whole", head + U32(1) + Str("new"), 1, 5, "new"},
   };
   for (const Case& c : cases) {
     Put("h.dat", c.bytes);
     cExampleRecord r;
     r.m_nA = 9;
     r.m_strS = "old";
-    EXPECT_EQ(1, r.LoadFile("h.dat")) << c.name;
+    EXPECT_EQ(c.loaded, r.LoadFile("h.dat")) << c.name;
     EXPECT_EQ(c.a, r.m_nA) << c.name;
     EXPECT_EQ(c.s, r.m_strS) << c.name;
   }
-  // A list count beyond the file leaves the list as it was.
+  // A list count beyond the file leaves the list as it was; the file is damaged.
   Put("l.dat", U32(771) + U32(3) + U32(1) + std::string(8, '\0') + U32(1) + U32(1) + U32(0x40000000));
   cVersioned v;
   v.m_List.resize(2);
-  EXPECT_EQ(1, v.LoadFile("l.dat"));
+  EXPECT_EQ(0, v.LoadFile("l.dat"));
   EXPECT_EQ(2u, v.m_List.size());
+  EXPECT_EQ(0, window.CountCloses());
   window.Take();
 }
 
-TEST_F(RecordFileTest, SurplusFieldsAreReportedAndReadIntoFirstMember) {
-  // Three entries for a record that registers two: the third lands in entry 0.
-  Put("s.dat", U32(771) + U32(3) + U32(5) + std::string("\1\0\2\0", 4) + U32(8) + U32(1) + U32(1));
-  cExampleRecord r;
-  ASSERT_EQ(1, r.LoadFile("s.dat"));
-  EXPECT_EQ(8, r.m_nA);
-  EXPECT_EQ(1, window.CountCloses());
-  EXPECT_NE(std::string::npos, ReadFileBytes(dir.path() + "/Report_Game.txt").find("err V[2] ( 2 , "));
+TEST_F(RecordFileTest, MoreEntriesThanRegisteredMakeTheFileDamaged) {
+  // Three fields, or two strings, for a record that registers two fields and one string:
+  // nothing of the surplus is read, nothing is reported or closed, the load fails.
+  const std::string fields = U32(2) + U32(5) + std::string("\1\0\2\0", 4);
+  const std::string cases[] = {
+      U32(771) + U32(3) + U32(5) + std::string("\1\0\2\0", 4) + U32(8) + U32(1) + U32(1),
+      U32(771) + fields + U32(2) + Str("first") + Str("second"),
+  };
+  for (const std::string& bytes : cases) {
+    Put("s.dat", bytes);
+    cExampleRecord r;
+    r.m_strS = "old";
+    EXPECT_EQ(0, r.LoadFile("s.dat"));
+    EXPECT_NE(8, r.m_nA);
+    EXPECT_EQ("old", r.m_strS);
+  }
+  EXPECT_EQ(0, window.CountCloses());
+  EXPECT_EQ(std::string::npos, Bytes("Report_Game.txt").find("err V"));
 }
 
 namespace {
@@ -299,29 +313,4 @@ TEST_F(RecordFileTest, ListsGrowOnlyByTheElementsTheFileHolds) {
   cNest w;
   EXPECT_FALSE(LoadNest(w, dir.path() + "/w.dat"));
   EXPECT_EQ(3u, w.m_Inner.size());
-}
-
-TEST_F(RecordFileTest, SurplusStringsAreReportedAndReadIntoTheFirstString) {
-  // Three strings for a record that registers one: each surplus index is reported, and
-  // its text is read into string 0 (the last one read stays).  A second record after it
-  // is read from the right place.
-  const std::string body = U32(2) + U32(5) + std::string("\1\0\2\0", 4);
-  Put("s.dat", U32(771) + body + U32(3) + Str("first") + Str("second") + Str("third") + U32(2) + U32(6) +
-                   std::string("\3\0\4\0", 4) + U32(1) + Str("next"));
-  cDataFile* f = OpenDataRead("s.dat");
-  ASSERT_NE(nullptr, f);
-  cExampleRecord r;
-  r.Load(f);
-  cExampleRecord after;
-  after.Load(f);
-  CloseData(f);
-  EXPECT_EQ(5, r.m_nA);
-  EXPECT_EQ("third", r.m_strS);
-  EXPECT_EQ(6, after.m_nA);
-  EXPECT_EQ(4, after.m_sB[1]);
-  EXPECT_EQ("next", after.m_strS);
-  const std::string log = ReadFileBytes(dir.path() + "/Report_Game.txt");
-  const std::string size = std::to_string(sizeof(DATASTRING));
-  EXPECT_EQ("err V[1] ( 1 , " + size + " )\r\nerr V[2] ( 1 , " + size + " )\r\n", log);
-  EXPECT_EQ(2, window.CountCloses());
 }

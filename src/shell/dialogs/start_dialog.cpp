@@ -87,7 +87,7 @@ LRESULT cStartDialog::OnMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 int RunStartDialog(int* mode) {
-  g_BootData.LoadFile("user_data\\Boot.dat");
+  if (!g_BootData.LoadFile("user_data\\Boot.dat")) g_BootData = cBootData();
   if (!g_BootData.m_bNoAsk) {
     cStartDialog dialog(cStartDialog::kTemplate, nullptr, 1, nullptr);
     if (dialog.DoModal(0) == 0) return 0;

@@ -182,6 +182,10 @@ TEST_F(RankingFiles, StoredFilesAsRead) {
       {"a table count that cannot fit", Bytes().Head(771, 0xFFFFFFFFu).Table(1, 20).s, false, {}, {}},
       {"an entry count that cannot fit", Bytes().Head(771, 1).U32(1).U32(1).U32(0).U32(400000000).s, false, {}, {}},
       {"a file cut inside an entry", Bytes().Head(771, 1).Table(1, 2).s.substr(0, 40), false, {}, {}},
+      {"an entry with more fields than it registers",
+       Bytes().Head(771, 1).U32(1).U32(1).U32(0).U32(1).U32(9).U32(1).U32(5).U32(5).U32(5).U32(5).U32(5).U32(5).U32(5)
+           .U32(5).U32(1).U32(1).U32(0).s,
+       false, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
