@@ -35,10 +35,11 @@ function(player_test name)
   if(PLAYER_SANITIZE)
     # Test code is assertions and tables, not hot loops: unoptimised, the sanitizer build
     # compiles it about three times faster, and the code under test stays optimised.
-    # The null and alignment checks on every assertion's pointers cost almost half of a
-    # test file's compile time and find nothing the address checks would miss there; the
-    # code under test keeps every check.
-    target_compile_options(test_${name} PRIVATE -O0 -fno-sanitize=alignment,null)
+    # The undefined-behaviour checks on every assertion cost almost half of a test file's
+    # compile time and find nothing the address checks would miss there, and the test files'
+    # own line tables another tenth (a failed assertion names its line anyway); the code
+    # under test keeps every check and its line tables.
+    target_compile_options(test_${name} PRIVATE -O0 -g0 -fno-sanitize=undefined)
   endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} player_testsupport GTest::gtest GTest::gmock)
   # Each executable runs as a few CTest shards (GoogleTest's own sharding): one process per

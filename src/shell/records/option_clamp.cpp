@@ -23,9 +23,7 @@ int ClampOptionData(cOptionData& options) {
 }
 
 int LoadOptionData(cOptionData& options, const char* path) {
-  // A missing or damaged options file leaves the defaults.
   const int loaded = options.LoadFile(path);
-  if (!loaded) options = cOptionData();
   ClampOptionData(options);
   return loaded;
 }

@@ -235,7 +235,8 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
   // 24.
   for (cInput& input : g_Inputs) input.SetButtonMasks();
   if (!ReadKeyConfig("user_data\\KeyConfig.dat", g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
-  LoadOptionData(g_Options, "user_data\\Option.dat");
+  // A missing or damaged options file leaves the defaults.
+  if (!LoadOptionData(g_Options, "user_data\\Option.dat")) g_Options = cOptionData();
   // 25.
   if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
   if (g_Options.m_bBgm) g_Bgm.Init(1, g_BgmOggFiles, g_BgmMidiFiles, kBgmSlots);

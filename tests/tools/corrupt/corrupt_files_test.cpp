@@ -91,7 +91,9 @@ void Check(const Case& c) {
   EXPECT_EQ(out.run.signal, 0) << out.run.output;
   EXPECT_EQ(out.run.status, 0) << out.run.output;
   EXPECT_EQ(out.boxes, c.boxes) << out.run.output;
-  if (c.boxes.empty()) EXPECT_TRUE(out.started) << out.run.output;
+  if (c.boxes.empty()) {
+    EXPECT_TRUE(out.started) << out.run.output;
+  }
 }
 
 const char* const kTables[] = {"AnimeSet", "Anime",  "Bmp_CharaExc", "SwordType", "Effect",
