@@ -47,6 +47,20 @@ struct Frame {
   std::string screen;
 };
 
+// Where two digests part: "same" or the first frame that differs, for a failure message.
+inline std::string FirstDifference(const std::vector<Frame>& a, const std::vector<Frame>& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const Frame &x = a[i], &y = b[i];
+    if (x.frame != y.frame || x.mode != y.mode || x.state != y.state || x.wait != y.wait || x.screen != y.screen)
+      return "line " + std::to_string(i + 1) + ": frame " + std::to_string(x.frame) + " mode " +
+             std::to_string(x.mode) + " state " + std::to_string(x.state) + " screen " + x.screen + " against frame " +
+             std::to_string(y.frame) + " mode " + std::to_string(y.mode) + " state " + std::to_string(y.state) +
+             " screen " + y.screen;
+  }
+  if (a.size() != b.size()) return std::to_string(a.size()) + " lines against " + std::to_string(b.size());
+  return "same";
+}
+
 inline std::vector<Frame> ReadDigest(const std::string& path) {
   std::vector<Frame> frames;
   std::istringstream in(testing_support::ReadFileBytes(path));

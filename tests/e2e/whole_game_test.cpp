@@ -77,7 +77,7 @@ TEST(WholeGame, PlaysEveryStageToTheEndingSavesAndContinuesTheSameOnEveryRun) {
   // The same input on another copy: the same frames, save and rankings.
   const tool_test::Run runB = RunHeadless(b.path(), play, b / "shots");
   ASSERT_EQ(runB.status, 0);
-  EXPECT_TRUE(UpTo(ReadDigest(b / "shots/digest.txt"), closed) == frames);
+  EXPECT_EQ(FirstDifference(UpTo(ReadDigest(b / "shots/digest.txt"), closed), frames), "same");
   EXPECT_EQ(FilesIn(b / "user_data/story"), FilesIn(a / "user_data/story"));
   for (const std::string& name : FilesIn(a / "user_data/story"))
     EXPECT_EQ(testing_support::ReadFileBytes(b / ("user_data/story/" + name)),

@@ -37,7 +37,7 @@ TEST(WholeGameXvfb, TheWholeRunInARealWindowEndsInOrderWithTheSameFrames) {
   const int closed = LastStepFrame(play);
   const std::vector<Frame> shown = UpTo(ReadDigest(window / "shots/digest.txt"), closed);
   EXPECT_GT(shown.size(), 5000u);
-  EXPECT_TRUE(shown == UpTo(ReadDigest(headless / "shots/digest.txt"), closed));
+  EXPECT_EQ(FirstDifference(shown, UpTo(ReadDigest(headless / "shots/digest.txt"), closed)), "same");
   EXPECT_EQ(FilesIn(window / "user_data/story"), FilesIn(headless / "user_data/story"));
 }
 

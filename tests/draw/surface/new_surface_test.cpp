@@ -38,7 +38,9 @@ TEST_P(NewSurfaces, KeyedOnesAreTransparent) {
     for (int y = 0; y < k.h; ++y) {
       for (int x = 0; x < k.w; ++x) {
         EXPECT_EQ(At(f, 10 + x, 10 + y), back) << "keyed " << x << "," << y;
-        if (!lpDTCon) EXPECT_EQ(At(f, 100 + x, 10 + y), key) << "plain " << x << "," << y;
+        if (!lpDTCon) {
+          EXPECT_EQ(At(f, 100 + x, 10 + y), key) << "plain " << x << "," << y;
+        }
       }
     }
     DDReleaseSurfaceData(&keyed);
