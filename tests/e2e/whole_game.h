@@ -80,16 +80,18 @@ inline std::vector<Frame> ReadDigest(const std::string& path) {
   return frames;
 }
 
-// The frame of the script's last step (its close: what runs after it until the player
-// has closed depends on the machine's timing).
-inline int LastStepFrame(const std::string& script) {
+// The frame of the script's last key press, the one that asks for the close: that frame
+// is always shown, while how many frames follow it before the player has closed depends
+// on the machine's timing (a release step after it may or may not be reached).
+inline int ClosingFrame(const std::string& script) {
   int last = -1;
   std::istringstream in(testing_support::ReadFileBytes(script));
   for (std::string line; std::getline(in, line);) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     int frame;
-    if (words >> frame) last = frame;
+    std::string keys;
+    if (words >> frame >> keys && keys != "-") last = frame;
   }
   return last;
 }

@@ -38,7 +38,7 @@ TEST(WholeGame, PlaysEveryStageToTheEndingSavesAndContinuesTheSameOnEveryRun) {
   const tool_test::Run runA = RunHeadless(a.path(), play, a / "shots");
   ASSERT_EQ(runA.signal, 0);
   ASSERT_EQ(runA.status, 0);
-  const int closed = LastStepFrame(play);
+  const int closed = ClosingFrame(play);
   const std::vector<Frame> frames = UpTo(ReadDigest(a / "shots/digest.txt"), closed);
   ASSERT_FALSE(frames.empty());
   const std::vector<int> visits{kTitle,    kWorldMap, kStage, kWorldMap, kSaveMenu,
@@ -93,7 +93,7 @@ TEST(WholeGame, PlaysEveryStageToTheEndingSavesAndContinuesTheSameOnEveryRun) {
   ASSERT_EQ(again.status, 0);
   const tool_test::Run bare = RunHeadless(b.path(), resume, b / "again");
   ASSERT_EQ(bare.status, 0);
-  const int closedAgain = LastStepFrame(resume);
+  const int closedAgain = ClosingFrame(resume);
   const std::vector<Frame> kept = UpTo(ReadDigest(a / "again/digest.txt"), closedAgain),
                            lost = UpTo(ReadDigest(b / "again/digest.txt"), closedAgain);
   EXPECT_EQ(ModeVisits(kept), (std::vector<int>{kTitle, kWorldMap, kSaveMenu, kTitle}));

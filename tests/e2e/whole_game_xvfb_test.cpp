@@ -34,7 +34,7 @@ TEST(WholeGameXvfb, TheWholeRunInARealWindowEndsInOrderWithTheSameFrames) {
   EXPECT_TRUE(NoLockHeld(window / "shots"));
 
   ASSERT_EQ(RunHeadless(headless.path(), play, headless / "shots").status, 0);
-  const int closed = LastStepFrame(play);
+  const int closed = ClosingFrame(play);
   const std::vector<Frame> shown = UpTo(ReadDigest(window / "shots/digest.txt"), closed);
   EXPECT_GT(shown.size(), 5000u);
   EXPECT_EQ(FirstDifference(shown, UpTo(ReadDigest(headless / "shots/digest.txt"), closed)), "same");

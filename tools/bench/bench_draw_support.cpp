@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "draw/palette/palette.h"
 #include "draw/surface/bitmaps.h"
@@ -19,6 +20,11 @@ cBenchFolder::cBenchFolder(const char* lpPrefix, PALETTEENTRY (*colour)(int),
   for (int i = 1; i < 256; ++i) m_Pal[i] = colour(i);
   WritePicture({"pal.bmp", 16, 24, [](int x, int y) { return y < 8 ? 0 : 16 * (y - 8) + x; }});
   for (const BENCHPICTURE& pic : pictures) WritePicture(pic);
+}
+
+cBenchFolder::~cBenchFolder() {
+  std::error_code ec;
+  if (!m_strPath.empty()) std::filesystem::remove_all(m_strPath, ec);
 }
 
 void cBenchFolder::WritePicture(const BENCHPICTURE& pic) const {

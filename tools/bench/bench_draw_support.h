@@ -24,6 +24,7 @@ class cBenchFolder {
   cBenchFolder(const char* lpPrefix, PALETTEENTRY (*colour)(int), std::initializer_list<BENCHPICTURE> pictures = {});
   cBenchFolder(const cBenchFolder&) = delete;
   cBenchFolder& operator=(const cBenchFolder&) = delete;
+  ~cBenchFolder();  // removes the folder
 
   const std::string& Path() const { return m_strPath; }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,9 +101,11 @@ void WritePicture(const std::string& path, int w, int h, const PALETTEENTRY* pal
 
 // The pictures in a folder of their own: the palette picture and a 640 x 480 window
 // picture (so that the coordinate 10000 centres boxes on the screen).
-bool WritePictures() {
+bool WritePictures(std::string& folder) {
   char tmpl[] = "/tmp/fontdemo_XXXXXX";
-  if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return false;
+  if (!mkdtemp(tmpl)) return false;
+  folder = tmpl;
+  if (chdir(tmpl) != 0) return false;
   static PALETTEENTRY pal[256];
   for (int i = 0; i < 256; ++i) pal[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
   pal[0] = {255, 0, 255, 0};
@@ -133,6 +136,15 @@ void Present(bool dd) {
 
 }  // namespace
 
+// The scratch folder of the pictures, removed when the demo ends.
+struct ScratchFolder {
+  std::string path;
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 int main(int argc, char** argv) {
   Options o;
   if (!ParseArgs(argc, argv, o)) {
@@ -143,7 +155,8 @@ int main(int argc, char** argv) {
   const std::string here = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
   for (Shot& s : o.shots)
     if (s.path[0] != '/') s.path = here + "/" + s.path;
-  if (!WritePictures()) {
+  ScratchFolder scratch;
+  if (!WritePictures(scratch.path)) {
     std::fprintf(stderr, "fontdemo: cannot write the pictures\n");
     return 1;
   }
