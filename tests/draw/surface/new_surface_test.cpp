@@ -1,6 +1,8 @@
 // Empty surfaces as they are made, on each configuration: one with a colour key shows
-// nothing when drawn with its key; with DirectDraw one without shows the transparent
-// colour.
+// nothing when drawn with its key; one without shows the transparent colour.  With
+// Direct3D only a render target is cleared, and at 16 bits the opaque form of that colour
+// holds the 5-bit components where the clear reads 8-bit ones (a dark magenta), so there
+// the plain case is checked on render targets at 32 bits.
 #include <gtest/gtest.h>
 
 #include "draw/blit/blit.h"
@@ -38,7 +40,7 @@ TEST_P(NewSurfaces, KeyedOnesAreTransparent) {
     for (int y = 0; y < k.h; ++y) {
       for (int x = 0; x < k.w; ++x) {
         EXPECT_EQ(At(f, 10 + x, 10 + y), back) << "keyed " << x << "," << y;
-        if (!lpDTCon) {
+        if (!lpDTCon || (g_nBpp == 32 && k.nMemType == 0)) {
           EXPECT_EQ(At(f, 100 + x, 10 + y), key) << "plain " << x << "," << y;
         }
       }
