@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_spawn.h"
+
 namespace bench_report {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -19,9 +21,8 @@ struct Paths {
 };
 Paths DefaultPaths();
 
-// Milliseconds of the monotonic clock, of this process's CPU time (every thread) and of
-// the calling thread's.
-double NowMs();
+// Milliseconds of this process's CPU time (every thread) and of the calling thread's (the
+// monotonic clock's: bench_spawn.h).
 double ProcessCpuMs();
 double ThreadCpuMs();
 
@@ -41,17 +42,7 @@ int StageChild(const Paths& paths, bool d3d, int runs);
 std::string FormatStageLine(const StageFigures& f);
 bool ParseStageLine(const std::string& line, StageFigures& f);
 
-// --- processes (bench_report_spawn.cpp) ---
-struct SpawnFigures {
-  double firstFrameMs = -1;  // process start to the end of its first frame (-1: not seen)
-  double exitMs = -1;        // process start to its exit
-  long peakKb = 0;           // peak resident set (getrusage of the child)
-  bool ok = false;
-};
-// Runs a program with extra environment entries and arguments; when shotDir is not empty
-// the time its first frame's shot file was closed gives firstFrameMs.
-SpawnFigures Spawn(const std::string& program, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env, const std::string& shotDir, double timeoutMs);
+// --- processes (bench_spawn.h; the rest in bench_report_spawn.cpp) ---
 // A new private (0700) scratch folder.
 std::string ScratchFolder(const std::string& what);
 // The child's work for the SDL2 floor: opens a 640 x 480 window with sound, shows one frame.

@@ -119,7 +119,7 @@ void StartTestHooks() {
 
 bool TestHooksAfterFrame(int frames) {
   const cStartupTestOptions& test = StartupTestOptions();
-  if (g_bScripted) g_Script.Advance();
+  plat::input::AdvanceActiveScript();
   if (test.pShotDir && frames == test.nShotFrame) WriteShot(test.pShotDir, frames);
   return test.nFrames >= 0 && frames == test.nFrames;
 }

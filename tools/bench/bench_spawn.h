@@ -1,0 +1,22 @@
+// Programs run and timed by the benchmarks (bench_report, bench_startup).
+#pragma once
+#include <string>
+#include <vector>
+
+namespace bench_report {
+
+// Milliseconds of the monotonic clock.
+double NowMs();
+
+struct SpawnFigures {
+  double firstFrameMs = -1;  // process start to the end of its first frame (-1: not seen)
+  double exitMs = -1;        // process start to its exit
+  long peakKb = 0;           // peak resident set (getrusage of the child)
+  bool ok = false;
+};
+// Runs a program with extra environment entries and arguments; when shotDir is not empty
+// the time its first frame's shot file was closed gives firstFrameMs.
+SpawnFigures Spawn(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env, const std::string& shotDir, double timeoutMs);
+
+}  // namespace bench_report
