@@ -22,8 +22,13 @@ namespace {
 
 constexpr int kAccessorySlot = 49;
 constexpr int kFadeOutColour = 16;
-// Buttons 1 and 2 count once per press; buttons 3 and 4 count while held.
+// Buttons 1 and 2 count once per press; buttons 3 and 4 stay in the input word while
+// held (their presses are kept apart below).
 constexpr uint16_t kMenuLatchMask = 3;
+constexpr uint16_t kEdgeButtons = 4 | 8;
+
+uint16_t s_wHeldBefore = 0;  // buttons 3 and 4 as held in the last menu frame
+uint16_t s_wPressed = 0;     // buttons 3 and 4 pressed in this frame
 
 void PostClose() { PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0); }
 
@@ -32,6 +37,9 @@ void PostClose() { PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0); }
 void RunMenuMode(cMode& mode) {
   cInput& input = g_Inputs.At(0);
   input.ApplyRepeat();
+  const uint16_t held = static_cast<uint16_t>(input.m_wButtons & kEdgeButtons);
+  s_wPressed = static_cast<uint16_t>(held & ~s_wHeldBefore);
+  s_wHeldBefore = held;
   input.LatchButtons(kMenuLatchMask);
   if (mode.m_nState == -1) {
     mode.Enter();
@@ -40,6 +48,8 @@ void RunMenuMode(cMode& mode) {
   if (mode.m_nState < 0 || mode.m_nState >= cMode::kHandlers) return;
   if (cMode::Handler handler = mode.m_Handlers[mode.m_nState]) (mode.*handler)();
 }
+
+uint16_t MenuButtonPresses() { return s_wPressed; }
 
 void RequestMenuMusic(int slot) {
   const int value = g_SystemData.m_BgmRows.At(slot);

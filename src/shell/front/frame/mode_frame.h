@@ -2,6 +2,8 @@
 // entry, the fades, the menu surface, the accessory pictures and the menu sounds.
 #pragma once
 
+#include <cstdint>
+
 class cMode;
 struct DDSURFACEDATA;
 
@@ -29,6 +31,9 @@ constexpr cMenuCell kLifeCell{0, 48, 16, 16};
 // The per-frame run of every menu screen: input repeat and latch on input 0, Enter on
 // the first frame, then the handler of the current state.
 void RunMenuMode(cMode& mode);
+// Buttons 3 (bit 2) and 4 (bit 3) of input 0 pressed in this menu frame: set on the
+// first frame of a press only, however long the button is then held.
+uint16_t MenuButtonPresses();
 // Asks for the music of settings-record menu music slot `slot` unless it already plays
 // (a value of 0 is always sent: it stops the music).
 void RequestMenuMusic(int slot);

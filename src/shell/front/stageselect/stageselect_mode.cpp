@@ -159,10 +159,11 @@ void cModeStageSelect::StartStage(int row) {
 }
 
 void cModeStageSelect::RankingKeys() {
-  const cInput& in = g_Inputs.At(0);
+  // The panel and the genre change once per press, not in every frame held.
+  const uint16_t pressed = MenuButtonPresses();
   cProgressData& p = g_Progress;
   const bool used = g_SystemData.m_Rankings.At(kGameChallenge).m_bUsed != 0;
-  if (in.m_wButtons & 4) {
+  if (pressed & 4) {
     if (used) {
       RequestSound(MENU_SOUND_RANKING);
       p.m_bRankingPanel = !p.m_bRankingPanel;
@@ -170,7 +171,7 @@ void cModeStageSelect::RankingKeys() {
     } else {
       p.m_bRankingPanel = 0;
     }
-  } else if ((in.m_wButtons & 8) && used) {
+  } else if ((pressed & 8) && used) {
     if (g_SystemData.CountRankingGenres(g_Game.m_nGameKind) >= 2) {
       RequestSound(MENU_SOUND_RANKING);
       p.StepRankingGenre(g_Game.m_nGameKind, 1);

@@ -124,10 +124,11 @@ void cModeWorldMap::FadeOutTo(int next) {
 }
 
 void cModeWorldMap::RankingKeys() {
-  const cInput& in = g_Inputs.At(0);
+  // The panel and the genre change once per press, not in every frame held.
+  const uint16_t pressed = MenuButtonPresses();
   cProgressData& p = g_Progress;
   const bool used = g_SystemData.m_Rankings.At(kGameStory).m_bUsed != 0;
-  if (in.m_wButtons & 4) {
+  if (pressed & 4) {
     if (used) {
       RequestSound(MENU_SOUND_RANKING);
       p.m_bRankingPanel = !p.m_bRankingPanel;
@@ -136,7 +137,7 @@ void cModeWorldMap::RankingKeys() {
       p.m_bRankingPanel = 0;
       DrawRankingPanel();
     }
-  } else if ((in.m_wButtons & 8) && used) {
+  } else if ((pressed & 8) && used) {
     if (g_SystemData.CountRankingGenres(g_Game.m_nGameKind) >= 2) {
       RequestSound(MENU_SOUND_RANKING);
       p.StepRankingGenre(g_Game.m_nGameKind, 1);

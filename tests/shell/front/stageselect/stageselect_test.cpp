@@ -138,14 +138,14 @@ TEST_F(StageSelect, ButtonThreeWithoutARankingClearsThePanel) {
   g_Progress.m_bRankingPanel = 1;
   cModeStageSelect mode;
   ASSERT_TRUE(RunUntil(mode, cModeStageSelect::STATE_SELECT));
-  Frame(mode, 0, 4);
+  Press(mode, 0, 4);
   EXPECT_EQ(g_Progress.m_bRankingPanel, 0);
   g_SystemData.m_Rankings.At(1).m_bUsed = 1;
   Requests().clear();
   Frame(mode, 0, 4);
   Frame(mode, 0, 4);
-  EXPECT_EQ(g_Progress.m_bRankingPanel, 0) << "held, it toggles every frame";
-  EXPECT_EQ(Sounds(), (std::vector<int>{6, 6}));
+  EXPECT_EQ(g_Progress.m_bRankingPanel, 1) << "held, it toggles once";
+  EXPECT_EQ(Sounds(), (std::vector<int>{6}));
 }
 
 }  // namespace
