@@ -541,7 +541,17 @@ TEST_F(Progress, DamagedSlotsLoadWithoutHarm) {
     p.m_strStageKey = "kept";
     EXPECT_EQ(p.LoadSlot(1), 0) << cut;
     EXPECT_EQ(p.m_strStageKey, "kept") << cut;
+    // The scan shows it damaged, with no time of its own and none of the good slot's.
+    cSafeVector<cSaveSlotInfo> summaries(3);
+    ScanSaveSlots(summaries);
+    EXPECT_EQ(summaries.At(0).m_bPresent, 1) << cut;
+    EXPECT_EQ(summaries.At(0).m_SaveTime.wYear, 2024) << cut;
+    EXPECT_EQ(summaries.At(1).m_bPresent, 0) << cut;
+    EXPECT_EQ(summaries.At(1).m_bDamaged, cut >= 4 ? 1 : 0) << cut << ": a file without a version word does not open";
+    EXPECT_EQ(summaries.At(1).m_SaveTime.wYear, 0) << cut;
+    EXPECT_EQ(summaries.At(2).m_bDamaged, 0) << cut;
   }
+  EXPECT_EQ(ReadFileBytes("user_data/story/Story01.dat"), bytes) << "the scan writes nothing";
   WriteFileBytes("user_data/story/Story02.dat", bytes);
   cProgressData whole;
   ASSERT_EQ(whole.LoadSlot(1), 1);
@@ -549,6 +559,7 @@ TEST_F(Progress, DamagedSlotsLoadWithoutHarm) {
   cSafeVector<cSaveSlotInfo> summaries(kSaveSlotCount);
   ScanSaveSlots(summaries);
   EXPECT_EQ(summaries.At(1).m_bPresent, 1);
+  EXPECT_EQ(summaries.At(1).m_bDamaged, 0);
 }
 
 // ---- stage names and results ----

@@ -265,21 +265,26 @@ void cProgressData::ApplyLivesRule(int kind) {
 }
 
 void ScanSaveSlots(cSafeVector<cSaveSlotInfo>& summaries) {
-  // One record serves every slot; only its save time is taken.
-  cProgressData scratch;
   for (int n = 0; n < static_cast<int>(summaries.size()); ++n) {
     cSaveSlotInfo& info = summaries.At(n);
+    info.m_bPresent = 0;
+    info.m_bDamaged = 0;
+    info.m_SaveTime = SYSTEMTIME{};
     std::string path;
     MakeSlotPath(path, n);
+    // Each slot is read into a record of its own, as choosing it would read it: a slot
+    // that opens but does not load whole is damaged and shows nothing of another slot.
     cDataFile* file = OpenDataRead(path.c_str());
-    if (!file) {
-      info.m_bPresent = 0;
-      continue;
-    }
-    info.m_bPresent = 1;
-    scratch.Load(file);
+    if (!file) continue;
+    cProgressData slot;
+    slot.Load(file);
+    const bool whole = !file->Ended();
     CloseData(file);
-    info.m_SaveTime = scratch.m_SaveTime;
+    if (whole) {
+      info.SetFromSave(slot);
+    } else {
+      info.m_bDamaged = 1;
+    }
   }
 }
 

@@ -178,8 +178,8 @@ class cProgressData : public cDataRecord {
 
 // The path of story slot n: "user_data\story\Story" + n + 1 in two digits + ".dat".
 void MakeSlotPath(std::string& buffer, int n);
-// Fills every summary from the slot files: present when the file opens, with the save
-// time read from it.
+// Fills every summary from the slot files: present, with its save time, when the slot's
+// record loads whole; damaged (not present, no time) when the file opens but does not.
 void ScanSaveSlots(cSafeVector<cSaveSlotInfo>& summaries);
 
 // The summaries of the 99 story slots.

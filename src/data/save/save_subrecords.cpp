@@ -58,5 +58,6 @@ void cSaveSlotInfo::RegisterFields(int) { AddInt(&m_bPresent, 1, "m_bPresent"); 
 
 void cSaveSlotInfo::SetFromSave(const cProgressData& save) {
   m_bPresent = 1;
+  m_bDamaged = 0;
   m_SaveTime = save.m_SaveTime;
 }

@@ -61,9 +61,10 @@ class cSaveSlotInfo : public cDataRecord {
  public:
   cSaveSlotInfo() { Clear(); }
   void RegisterFields(int version) override;
-  // Present, with the save time of save.
+  // Present and not damaged, with the save time of save.
   void SetFromSave(const cProgressData& save);
 
-  int32_t m_bPresent = 0;  // the slot file exists
+  int32_t m_bPresent = 0;  // the slot file holds a save that loads
   SYSTEMTIME m_SaveTime;   // when it was saved
+  int32_t m_bDamaged = 0;  // the slot file opens but its record does not load (not registered)
 };

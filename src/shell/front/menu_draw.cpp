@@ -13,6 +13,7 @@ constexpr int kMenuFont = 1;  // the 16-dot font
 constexpr int kRowPitch = 16;
 constexpr int kSlotListWidth = 320;
 constexpr int kSeparatorColour = 240;
+constexpr const char* kDamagedSlotText = "データが壊れています\n";
 
 }  // namespace
 
@@ -38,6 +39,7 @@ void DrawSaveSlots(DDSURFACEDATA* dst, int x, int y, const cSafeVector<cSaveSlot
 }
 
 std::string SaveSlotTimeText(const cSaveSlotInfo& slot) {
+  if (slot.m_bDamaged) return kDamagedSlotText;
   if (slot.m_bPresent == 0) return {};
   const SYSTEMTIME& t = slot.m_SaveTime;
   char text[64];

@@ -15,7 +15,8 @@ int CenterMenuTextX(int x, int first, int count, bool blank);
 void DrawMenuTextBlock(int x, int y, int first, int count, bool blank);
 // The slot list: rows visible slots from first, at (x, y), 320 wide.
 void DrawSaveSlots(DDSURFACEDATA* dst, int x, int y, const cSafeVector<cSaveSlotInfo>& slots, int first, int rows);
-// A used slot's time stamp, "yyyy/mm/dd hh:mm" and a line end; empty for an unused slot.
+// A used slot's time stamp, "yyyy/mm/dd hh:mm" and a line end; for a damaged slot a
+// text saying so; empty for an unused slot.
 std::string SaveSlotTimeText(const cSaveSlotInfo& slot);
-// That time stamp at (x, y); nothing for an unused slot.
+// That text at (x, y); nothing for an unused slot.
 void DrawSaveSlotTime(const cSaveSlotInfo& slot, DDSURFACEDATA* dst, int x, int y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "audio/wave_sound.h"
 #include "data/project/system_data.h"
@@ -11,6 +12,7 @@
 #include "draw/helpers/frame.h"
 #include "draw/surface/surface.h"
 #include "foundation/globals.h"
+#include "foundation/log.h"
 #include "foundation/request.h"
 #include "foundation/text.h"
 #include "platform/win/clock.h"
@@ -42,6 +44,7 @@ constexpr int kListPitch = 16;
 constexpr int kListMaxRows = 10;
 constexpr int kCaptionFont = 2;  // the 32-dot font
 constexpr int kWindowFill = 240;
+constexpr const char* kDamagedSlot = "セーブファイル %s が壊れているため読み込めません！";
 
 // The screen positions; the picture menu moves the menu's x for the rest of the run.
 int s_MenuPos[2] = {192, 240};
@@ -49,6 +52,13 @@ const int s_ListPos[2] = {160, 160};
 
 DDSURFACEDATA& GameModePicture() { return g_SurfaceTable[kGameModeSlot]; }
 bool PictureMenu() { return g_SystemData.m_bTitleMenuPicture != 0; }
+
+// Why a damaged slot cannot be played.
+void SayDamaged(int row) {
+  std::string path;
+  MakeSlotPath(path, row);
+  ErrorBoxF(kDamagedSlot, path.c_str());
+}
 
 }  // namespace
 
@@ -216,15 +226,22 @@ void cModeTitle::LoadMenu() {
 
   if (input.m_wButtons & 1) {
     const int row = g_Cursor.Current().nRow;
+    if (row >= 0 && row < slots && g_SaveSlots[row].m_bDamaged) {
+      // Say why the slot cannot be played; the file is left as it is.
+      RequestSound(MENU_SOUND_REFUSE);
+      SayDamaged(row);
+      return;
+    }
     if (row < 0 || row >= slots || !g_SaveSlots[row].m_bPresent) {
       RequestSound(MENU_SOUND_REFUSE);
       return;
     }
-    // A slot whose file went away since the list was read is refused, and the list
-    // shows the slots as they are now.
+    // A slot whose file went away or was damaged since the list was read is refused,
+    // and the list shows the slots as they are now.
     if (!g_Progress.LoadSlot(row)) {
       RequestSound(MENU_SOUND_REFUSE);
       ScanSaveSlots(g_SaveSlots);
+      if (g_SaveSlots[row].m_bDamaged) SayDamaged(row);
       return;
     }
     RequestSound(MENU_SOUND_DECIDE);

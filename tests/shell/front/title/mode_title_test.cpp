@@ -15,6 +15,7 @@
 #include "foundation/request.h"
 #include "shell/front/front_fixture.h"
 #include "shell/front/frame/mode_frame.h"
+#include "shell/front/menu_draw.h"
 #include "shell/front/title/mode_title.h"
 #include "shell/front/title/start_game.h"
 #include "shell/game.h"
@@ -208,6 +209,45 @@ TEST_F(Title, ASlotWhoseFileWentAwayIsRefused) {
   EXPECT_EQ(Sounds(), std::vector<int>{MENU_SOUND_REFUSE});
   EXPECT_EQ(title.m_nState, TITLE_LOADMENU);
   EXPECT_EQ(g_SaveSlots.At(0).m_bPresent, 0);
+}
+
+TEST_F(Title, ACutSlotAfterAGoodOneShowsAsDamagedAndSaysWhy) {
+  std::filesystem::create_directories("user_data/story");
+  g_Progress.m_SaveTime = SYSTEMTIME{};
+  ASSERT_EQ(g_Progress.SaveSlot(0), 1);
+  std::string good, cut;
+  MakeSlotPath(good, 0);
+  MakeSlotPath(cut, 1);
+  const std::string bytes = testing_support::ReadFileBytes(plat::fs::ToOsPath(good));
+  ASSERT_GT(bytes.size(), 100u);
+  testing_support::WriteFileBytes(plat::fs::ToOsPath(cut), bytes.substr(0, 100));
+  g_Game.m_nGameType = GAMETYPE_CONTINUE;
+  g_Progress.m_nGameScore = 777;
+  cModeTitle title;
+  Open(title);
+  Frame(title, 0, 1);
+  Frame(title);  // the list reads the slots
+  ASSERT_EQ(title.m_nState, TITLE_LOADMENU);
+  EXPECT_EQ(g_SaveSlots.At(0).m_bPresent, 1);
+  EXPECT_NE(SaveSlotTimeText(g_SaveSlots.At(0)), "");
+  EXPECT_EQ(g_SaveSlots.At(1).m_bPresent, 0);
+  EXPECT_EQ(g_SaveSlots.At(1).m_bDamaged, 1);
+  EXPECT_EQ(SaveSlotTimeText(g_SaveSlots.At(1)), "データが壊れています\n") << "never the good slot's date";
+  EXPECT_EQ(SaveSlotTimeText(g_SaveSlots.At(2)), "");
+
+  Frame(title, kCursorDown);
+  Frame(title);
+  TakeBoxes();
+  Requests().clear();
+  Frame(title, 0, 1);
+  EXPECT_EQ(Sounds(), std::vector<int>{MENU_SOUND_REFUSE});
+  EXPECT_EQ(title.m_nState, TITLE_LOADMENU);
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(cut), std::string::npos) << boxes[0];
+  EXPECT_EQ(g_Progress.m_nGameScore, 777) << "the live record is untouched";
+  EXPECT_EQ(testing_support::ReadFileBytes(plat::fs::ToOsPath(cut)), bytes.substr(0, 100)) << "nothing on disk changes";
+  EXPECT_EQ(testing_support::ReadFileBytes(plat::fs::ToOsPath(good)), bytes);
 }
 
 TEST_F(Title, ANewGameStartsOnTheMapStartWithOneLifeInPlay) {
