@@ -9,7 +9,10 @@ namespace plat {
 void OpenScreen();
 void CloseScreen();
 // One pass: SDL events to main's messages (close, Escape, activation, move, size, paint;
-// keys and joysticks to the input tables), then the presenter.  The first time main is
+// keys and joysticks to the input tables), then the presenter.  A resize by the user
+// gives main its new client size; minimising, maximising and restoring by the window
+// manager give it the show state (WS_MINIMIZE, WS_MAXIMIZE) with WM_SIZE and WM_MOVE,
+// and WM_ACTIVATEAPP(0) when minimised or (1) when it comes back from minimised.  The first time main is
 // shown it receives WM_ACTIVATEAPP(1), as a shown window is activated.
 void PumpScreen(HWND main);
 // Shows the newest frame (with the overlay, platform/gfx/present.h) without reading the

@@ -27,6 +27,8 @@ struct PlatWindow {
   std::deque<PostedMessage> posted;
   LONG style = 0;
   LONG exStyle = 0;
+  int clientW = plat::gfx::kClientWidth;
+  int clientH = plat::gfx::kClientHeight;
 };
 
 namespace {
@@ -177,8 +179,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
-  if (!rect || !IsWindow(hwnd)) return FALSE;
-  *rect = RECT{0, 0, plat::gfx::kClientWidth, plat::gfx::kClientHeight};
+  if (!rect) return FALSE;
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (!hwnd || !Windows().count(hwnd)) return FALSE;
+  *rect = RECT{0, 0, hwnd->clientW, hwnd->clientH};
   return TRUE;
 }
 
@@ -192,9 +196,43 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
   return TRUE;
 }
 
+namespace {
+// The client size the window keeps for width x height: within the tracking limits its
+// procedure gives for WM_GETMINMAXINFO, asked on the window's own thread only.
+SIZE TrackedSize(HWND hwnd, int width, int height) {
+  WNDPROC proc = nullptr;
+  DWORD owner = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_windowsMutex);
+    if (!Windows().count(hwnd)) return SIZE{width, height};
+    proc = hwnd->proc;
+    owner = hwnd->owner;
+  }
+  MINMAXINFO info{};
+  info.ptMinTrackSize = POINT{1, 1};
+  info.ptMaxTrackSize = POINT{1 << 20, 1 << 20};
+  if (proc && owner == GetCurrentThreadId()) proc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  const LONG w = std::clamp<LONG>(width, std::max<LONG>(1, info.ptMinTrackSize.x), std::max<LONG>(1, info.ptMaxTrackSize.x));
+  const LONG h = std::clamp<LONG>(height, std::max<LONG>(1, info.ptMinTrackSize.y), std::max<LONG>(1, info.ptMaxTrackSize.y));
+  return SIZE{w, h};
+}
+
+void StoreClientSize(HWND hwnd, SIZE size) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (!Windows().count(hwnd)) return;
+  hwnd->clientW = size.cx;
+  hwnd->clientH = size.cy;
+}
+}  // namespace
+
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   if (!IsWindow(hwnd)) return FALSE;
-  if (hwnd == g_screenWindow.load()) plat::gfx::PostWindowPlace(x, y, width, height);
+  SIZE size{width, height};
+  if (width > 0 && height > 0) {
+    size = TrackedSize(hwnd, width, height);
+    StoreClientSize(hwnd, size);
+  }
+  if (hwnd == g_screenWindow.load()) plat::gfx::PostWindowPlace(x, y, size.cx, size.cy);
   return TRUE;
 }
 
@@ -260,6 +298,20 @@ void SetScreenWindow(HWND hwnd) {
 }
 
 HWND ScreenWindow() { return g_screenWindow.load(); }
+
+void NoteClientSize(HWND hwnd, int width, int height) {
+  if (width <= 0 || height <= 0 || !IsWindow(hwnd)) return;
+  StoreClientSize(hwnd, TrackedSize(hwnd, width, height));
+}
+
+void NoteShowState(HWND hwnd, LONG showBits) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (!hwnd || !Windows().count(hwnd)) return;
+  const LONG bits = showBits & kShowBits;
+  if ((hwnd->style & kShowBits) == bits) return;
+  hwnd->style = (hwnd->style & ~kShowBits) | bits;
+  PostLookIfScreen(hwnd);
+}
 
 void SetDisplayRefreshRates(std::vector<int> hz) {
   std::lock_guard<std::mutex> lock(g_modeMutex);

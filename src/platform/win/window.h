@@ -6,8 +6,9 @@
 // the thread that pumps the window (DispatchPosted), or taken with the message calls
 // of platform/win/msgqueue.h by the thread that created the window.
 //
-// A window also has the geometry and look the drawing code asks about: a client area of
-// 640 x 480 dots, a style and an extended style, and a show state.  One window can be
+// A window also has the geometry and look the drawing code asks about: a client area
+// (640 x 480 dots until it is moved or the user resizes the screen window), a style and
+// an extended style, and a show state.  One window can be
 // bound as the screen window (plat::SetScreenWindow): its show state and styles then
 // reach the SDL window through the presenter (platform/gfx/present.h), and its client
 // area lies where the presenter last saw the SDL window's client area.  Other windows
@@ -100,12 +101,22 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value);
 BOOL ShowWindow(HWND hwnd, int command);
 // The client area: (0, 0) to its size.
 BOOL GetClientRect(HWND hwnd, RECT* rect);
+// The tracking limits a window procedure gives for WM_GETMINMAXINFO (lParam points to
+// it); a window here has no frame, so they are client sizes.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
 // Moves a point from client to screen coordinates.
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 // Places the window.  A window here has no frame of its own: (x, y) is where its client
-// area goes on the desktop and width x height its client size.  The screen window's
-// placement reaches the SDL window through the presenter (not in full screen); other
-// windows stay where they are.  FALSE for a bad window.
+// area goes on the desktop and width x height its client size (kept within the tracking
+// limits of WM_GETMINMAXINFO when called on the window's own thread; a size of 0 keeps
+// the size).  The screen window's placement reaches the SDL window through the presenter
+// (not in full screen); other windows stay where they are.  FALSE for a bad window.
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 
 // The client area a maximised window has on the desktop (SM_CXFULLSCREEN,
@@ -126,6 +137,11 @@ namespace plat {
 // now and whenever it changes.
 void SetScreenWindow(HWND hwnd);
 HWND ScreenWindow();
+// What the user or the window manager did to the screen window, as the screen pump
+// (platform/win/screen_pump.h) sees it: its new client size (kept within the tracking
+// limits, as MoveWindow), and its show state (WS_VISIBLE, WS_MINIMIZE, WS_MAXIMIZE).
+void NoteClientSize(HWND hwnd, int width, int height);
+void NoteShowState(HWND hwnd, LONG showBits);
 // The refresh rates the emulated display offers (empty: the default, 60 Hz only).
 void SetDisplayRefreshRates(std::vector<int> hz);
 

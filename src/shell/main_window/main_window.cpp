@@ -185,6 +185,13 @@ LRESULT cMainWindow::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_CLOSE:
       return Close(*this, hWnd);
+    case WM_GETMINMAXINFO:
+      // DirectDraw draws 640 x 480 dots into the client area: even maximised, the window
+      // keeps at most that.  Direct3D scales to whatever size the window has.
+      if (g_bUseD3D || !lParam) return DefWindowProc(hWnd, message, wParam, lParam);
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{kMinClientW, kMinClientH};
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = POINT{kMaxDirectDrawW, kMaxDirectDrawH};
+      return 0;
     case WM_ACTIVATEAPP:
       if (!g_bActive && wParam && g_bUseD3D && !g_bWindowed) SendMessage(g_hMainWnd.load(), WM_REQUEST_RESTORE, 0, 0);
       g_bActive = wParam ? 1 : 0;

@@ -32,6 +32,11 @@ struct cMainWindowDialogs {
 };
 void SetMainWindowDialogs(const cMainWindowDialogs& dialogs);
 
+// The main window's client size: at least 100 x 100 dots; with DirectDraw at most
+// 640 x 480 (WM_GETMINMAXINFO), with Direct3D as large as the desktop.
+constexpr int kMinClientW = 100, kMinClientH = 100;
+constexpr int kMaxDirectDrawW = 640, kMaxDirectDrawH = 480;
+
 class cMainWindow {
  public:
   LRESULT WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

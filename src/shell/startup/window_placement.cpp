@@ -6,21 +6,19 @@
 #include "shell/main_window/main_window.h"
 #include "shell/records/window_data.h"
 
-namespace {
-
-// The main window's client size limits.
-constexpr int kMinClientW = 100, kMinClientH = 100, kMaxClientW = 640, kMaxClientH = 480;
-
-}  // namespace
-
 int RestoreWindowPlacement(HWND hWnd, int nWindowMode, int bUseD3D, int nShowCmd) {
   if (nWindowMode == 0) return nShowCmd;
-  if (!g_WindowData.Load("user_data\\Window.dat", GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)))
-    return nShowCmd;
+  const int desktopW = GetSystemMetrics(SM_CXFULLSCREEN), desktopH = GetSystemMetrics(SM_CYFULLSCREEN);
+  if (!g_WindowData.Load("user_data\\Window.dat", desktopW, desktopH)) return nShowCmd;
   if (bUseD3D && nWindowMode == 2) {
-    g_MainWindow.m_nClientW = std::clamp<int>(g_WindowData.m_nWidth, kMinClientW, kMaxClientW);
-    g_MainWindow.m_nClientH = std::clamp<int>(g_WindowData.m_nHeight, kMinClientH, kMaxClientH);
+    // The size the user gave the window, within the desktop.
+    g_MainWindow.m_nClientW = std::clamp<int>(g_WindowData.m_nWidth, kMinClientW, std::max(kMinClientW, desktopW));
+    g_MainWindow.m_nClientH = std::clamp<int>(g_WindowData.m_nHeight, kMinClientH, std::max(kMinClientH, desktopH));
   }
-  MoveWindow(hWnd, g_WindowData.m_nX, g_WindowData.m_nY, g_MainWindow.m_nClientW, g_MainWindow.m_nClientH, TRUE);
+  // The whole client area on the desktop at the size it gets.
+  const int w = g_MainWindow.m_nClientW, h = g_MainWindow.m_nClientH;
+  const int x = std::clamp(g_WindowData.m_nX, 0, std::max(0, desktopW - w));
+  const int y = std::clamp(g_WindowData.m_nY, 0, std::max(0, desktopH - h));
+  MoveWindow(hWnd, x, y, w, h, TRUE);
   return g_WindowData.m_bMaximized ? SW_SHOWMAXIMIZED : nShowCmd;
 }

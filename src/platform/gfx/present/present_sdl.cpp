@@ -101,12 +101,17 @@ class SdlPresenter : public Presenter {
         SDL_HideWindow(m_window);
       } else {
         if (!m_look.visible) SDL_ShowWindow(m_window);
-        if (look.minimized)
-          SDL_MinimizeWindow(m_window);
-        else if (look.maximized)
-          SDL_MaximizeWindow(m_window);
-        else if (m_look.minimized || m_look.maximized)
+        // Against the window's real state: a state the window manager gave the window
+        // comes back here as the window's look and is not asked for again.
+        const Uint32 flags = SDL_GetWindowFlags(m_window);
+        const bool minimized = flags & SDL_WINDOW_MINIMIZED, maximized = flags & SDL_WINDOW_MAXIMIZED;
+        if (look.minimized) {
+          if (!minimized) SDL_MinimizeWindow(m_window);
+        } else if (look.maximized) {
+          if (minimized || !maximized) SDL_MaximizeWindow(m_window);
+        } else if (minimized || maximized) {
           SDL_RestoreWindow(m_window);
+        }
       }
       m_look = look;
     }
