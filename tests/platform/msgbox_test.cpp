@@ -34,6 +34,34 @@ TEST(MessageBoxTest, EnvironmentAnswerOnlyWhenOffered) {
   plat::ForceHeadless(-1);
 }
 
+TEST(MessageBoxTest, ABoxNobodySeesAnswersItsDefaultButton) {
+  const struct {
+    UINT type;
+    int answer;
+  } cases[] = {
+      {MB_OK, IDOK},
+      {MB_OK | MB_DEFBUTTON2, IDOK},  // no second button: the first
+      {MB_OKCANCEL, IDOK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_YESNO, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+  };
+  plat::ForceHeadless(1);
+  for (const auto& c : cases) EXPECT_EQ(MessageBox(nullptr, "q", "c", c.type), c.answer) << std::hex << c.type;
+  // A scripted answer still decides.
+  setenv("PLAYER_MSGBOX_ANSWER", "yes", 1);
+  EXPECT_EQ(MessageBox(nullptr, "q", "c", MB_YESNO | MB_DEFBUTTON2), IDYES);
+  unsetenv("PLAYER_MSGBOX_ANSWER");
+  // With a display whose box cannot be shown, the same.
+  plat::ForceHeadless(0);
+  plat::SetMessageBoxShowerForTests([](const plat::MessageBoxRecord&) { return 0; });
+  EXPECT_EQ(MessageBox(nullptr, "q", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  plat::SetMessageBoxShowerForTests(nullptr);
+  plat::ForceHeadless(-1);
+  plat::TakeMessageBoxLog();
+}
+
 namespace {
 std::atomic<DWORD> g_shownOn{0};
 int RecordingShower(const plat::MessageBoxRecord& box) {

@@ -151,7 +151,7 @@ void WaitForStart(const std::string& game) {
   for (int i = 0; i < 2000 && LogLines(game).size() < 2; ++i) usleep(10000);
 }
 
-TEST(PlayerRun, ASecondInstanceAsksAndNoLeavesTheFirstYesEndsItInOrder) {
+TEST(PlayerRun, ASecondInstanceAsksAndNoOrNobodyLeavesTheFirstYesEndsItInOrder) {
   char tmpl[] = "/tmp/player-lockdir-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string lockDir = tmpl;
@@ -160,9 +160,16 @@ TEST(PlayerRun, ASecondInstanceAsksAndNoLeavesTheFirstYesEndsItInOrder) {
   WaitForStart(first.path());
   usleep(300000);
 
-  tool_test::Run run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_MSGBOX_ANSWER=no");
+  // Without a display and without a scripted answer nobody can be asked: the new start
+  // ends and the running player stays.
+  tool_test::Run run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_FRAMES=5");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Find(LogLines(second.path()), "Font10 : "), -1);  // it never started
+  EXPECT_TRUE(running.Running());
+
+  run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_MSGBOX_ANSWER=no");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Find(LogLines(second.path()), "Font10 : "), -1);
   EXPECT_TRUE(running.Running());
 
   run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_MSGBOX_ANSWER=yes PLAYER_FRAMES=5");

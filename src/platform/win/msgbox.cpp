@@ -24,14 +24,25 @@ std::atomic<MessageBoxShower> g_shower{nullptr};
 std::atomic<HWND> g_hostWindow{nullptr};
 constexpr UINT WM_SHOW_MESSAGE_BOX = WM_APP + 0x3F0;
 
-int FirstButton(UINT type) {
+// The buttons of a box type, in order.
+std::vector<int> Buttons(UINT type) {
   switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {IDOK, IDCANCEL};
     case MB_YESNO:
+      return {IDYES, IDNO};
     case MB_YESNOCANCEL:
-      return IDYES;
+      return {IDYES, IDNO, IDCANCEL};
     default:
-      return IDOK;
+      return {IDOK};
   }
+}
+
+// The default button (MB_DEFBUTTON1 to 3; the first when the box has no such button).
+int DefaultButton(UINT type) {
+  const std::vector<int> buttons = Buttons(type);
+  const size_t index = (type & MB_DEFMASK) >> 8;
+  return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
 bool Offers(UINT type, int answer) {
@@ -59,27 +70,17 @@ int EnvAnswer(UINT type) {
 }
 
 int ShowSdlBox(const MessageBoxRecord& box) {
+  // Return presses the default button; Escape the last one (no, cancel), or ok.
+  const std::vector<int> ids = Buttons(box.type);
+  const int byDefault = DefaultButton(box.type);
   std::vector<SDL_MessageBoxButtonData> buttons;
-  auto add = [&](int id, const char* label, Uint32 flags) {
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const int id = ids[i];
+    Uint32 flags = 0;
+    if (id == byDefault) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (i + 1 == ids.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    const char* label = id == IDOK ? "OK" : id == IDCANCEL ? "Cancel" : id == IDYES ? "Yes" : "No";
     buttons.push_back(SDL_MessageBoxButtonData{flags, id, label});
-  };
-  switch (box.type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      add(IDOK, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    case MB_YESNO:
-      add(IDYES, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(IDNO, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    case MB_YESNOCANCEL:
-      add(IDYES, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(IDNO, "No", 0);
-      add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    default:
-      add(IDOK, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
   }
   Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
   const UINT icon = box.type & MB_ICONMASK;
@@ -107,7 +108,7 @@ int Unshown(const MessageBoxRecord& box, const char* sjisText, const char* sjisC
   std::fprintf(stderr, "[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
   if (UnshownBoxSink sink = g_unshownSink) sink(sjisCaption, sjisText);
   const int env = EnvAnswer(box.type);
-  return env ? env : FirstButton(box.type);
+  return env ? env : DefaultButton(box.type);
 }
 
 int Show(const MessageBoxRecord& box) {
@@ -175,7 +176,7 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
     }
     int answer = script ? script(box) : 0;
     if (!answer) answer = EnvAnswer(type);
-    if (!answer) answer = FirstButton(type);
+    if (!answer) answer = DefaultButton(type);
     box.answer = answer;
     std::fprintf(stderr, "[message box] %s: %s -> %d\n", box.caption.c_str(), box.text.c_str(), answer);
   } else {

@@ -34,7 +34,7 @@ bool IsHeadless();
 
 // Answers of the headless box.  The script (when set) decides each answer; without one
 // the answer comes from PLAYER_MSGBOX_ANSWER (ok, cancel, yes or no, when the box
-// offers it), else it is the box's first button.
+// offers it), else it is the box's default button.
 using MessageBoxScript = std::function<int(const MessageBoxRecord& box)>;
 void SetMessageBoxScript(MessageBoxScript script);
 // Forces the headless box on or off (tests); -1 returns to detection.

@@ -50,7 +50,9 @@ bool SecureSingleInstance(cInstanceLock& lock) {
   const char* folder = StartupTestOptions().pLockDir;
   if (!lock.Open(kInstanceName, folder ? folder : "")) return true;  // no private folder: no lock
   if (lock.TryAcquire()) return true;
-  if (MessageBox(nullptr, kRestartQuestion, kRestartCaption, MB_YESNO) != IDYES) return false;
+  // "No" is the default: where nobody can be asked (no display, no scripted answer) the
+  // running player stays and this start ends.
+  if (MessageBox(nullptr, kRestartQuestion, kRestartCaption, MB_YESNO | MB_DEFBUTTON2) != IDYES) return false;
   if (!lock.EndHolder(500)) {
     MessageBox(nullptr, kRestartFailed, kRestartCaption, MB_OK);
     return false;
