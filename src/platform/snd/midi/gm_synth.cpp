@@ -130,6 +130,12 @@ Synth& TheSynth() {
   return s;
 }
 
+// FluidSynth's own gain (0.2) leaves a General MIDI song some 14 dB below the same song
+// as a full-scale recording (Ogg) and below the sound effects; at 1.0 the two play at
+// about one loudness, and a song of a few voices stays well short of full scale.  The
+// music volume option scales the result as it scales Ogg music.
+constexpr double kSynthGain = 1.0;
+
 bool IsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -159,6 +165,7 @@ void Synth::Load() {
     s = fl->new_fluid_settings();
     if (s) {
       fl->fluid_settings_setnum(s, "synth.sample-rate", mixRate);
+      fl->fluid_settings_setnum(s, "synth.gain", kSynthGain);
       fl->fluid_settings_setint(s, "synth.cpu-cores", 1);
       fs = fl->new_fluid_synth(s);
     }
