@@ -12,6 +12,8 @@
 
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
+#include "data/project/stage_data.h"
+#include "data/project/stage_load.h"
 #include "data/flow/flow.h"
 #include "foundation/globals.h"
 #include "tools/tool_run.h"
@@ -70,6 +72,44 @@ const DamagedFile kDamaged[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, RecdumpDamaged, testing::ValuesIn(kDamaged),
                          [](const testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
+
+// recdump takes a stage file's last word as the player does: tested from version 174,
+// read and ignored in 173, absent before.
+TEST(Recdump, StageTrailerIsTestedFromTheVersionThePlayerTestsItFrom) {
+  const struct {
+    int version;
+    uint32_t last;  // 0: no trailer written (version 172)
+    int status;
+  } cases[] = {
+      {172, 0, 0},       {173, kStageTrailer, 0}, {173, 1, 0},   {174, kStageTrailer, 0},
+      {174, 1, 1},       {kDataVersion, kStageTrailer, 0},       {kDataVersion, 0x12345678, 1},
+  };
+  SampleCopy dir;
+  const fs::path cwd = fs::current_path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.version << ", last word " << c.last);
+    const fs::path file = dir / "t.stgz_000";
+    fs::current_path(dir.path());
+    g_nDataVersion = c.version;
+    cStageData stage;
+    ASSERT_TRUE(stage.SaveFile("t.stgz_000"));
+    g_nDataVersion = kDataVersion;
+    fs::current_path(cwd);
+    std::string bytes = ReadAll(file);
+    ASSERT_GE(bytes.size(), 8u);
+    bytes.resize(bytes.size() - 4);
+    if (c.last) bytes.append(reinterpret_cast<const char*>(&c.last), 4);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    const tool_test::Run run = RunTool("recdump", {file.string()});
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_EQ(run.output.empty(), c.status != 0);
+    // The player's own test before it loads a stage file agrees.
+    fs::current_path(dir.path());
+    EXPECT_EQ(CheckStageTrailer("t.stgz_000"), c.status == 0 ? 1 : 0);
+    fs::current_path(cwd);
+  }
+}
 
 std::string BgmRows(const std::string& json) {
   const size_t at = json.find("\"m_BgmRows\":");

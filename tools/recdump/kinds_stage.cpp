@@ -1,7 +1,8 @@
 // "stage": a stage file, data\stgz\<name>.stgz_NNN.  It is read the way the player
 // reads it: into the play stage record, after the project's common palette when the
 // stage lies in a folder next to it (so that inherited groups resolve as in play).
-// A file of a version that ends with the trailer word must end with it.  --default
+// A file of a version whose trailer word the player tests (174 and later) must end with
+// it; a version-173 file carries one that the player reads and ignores.  --default
 // writes a new stage.
 //
 // "commonpalette": data\CommonPalette.cpltz.  --default writes what the palette's own
@@ -56,7 +57,7 @@ bool DumpStage(const char* path, cRecordDumper& out) {
   const bool read = RecdumpReadFile(path, [&](cDataFile* file) {
     const int version = g_nReadVersion;
     s.Load(file);
-    if (version < kStageTrailerVersion || file->Ended()) return;
+    if (version < kStageTrailerTestVersion || file->Ended()) return;
     uint32_t last = 0;
     FILE* f = file->Handle();
     trailerOk = std::fseek(f, -4, SEEK_END) == 0 && std::fread(&last, sizeof last, 1, f) == 1 && last == kStageTrailer;

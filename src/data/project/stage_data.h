@@ -28,8 +28,9 @@
 // The last word of a stage file.
 constexpr uint32_t kStageTrailer = 123456789;
 // Files from this version end with the trailer; from the next one it is tested before
-// the file is loaded.
+// the file is loaded (a version-173 file with another last word loads).
 constexpr int kStageTrailerVersion = 173;
+constexpr int kStageTrailerTestVersion = 174;
 
 // eScrollMode (fields m_nScrollModeX, m_nScrollModeY).
 enum eScrollMode : int {

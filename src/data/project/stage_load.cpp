@@ -15,9 +15,6 @@
 #include "platform/win/window.h"
 
 namespace {
-// Files from this version are tested for their trailer before they are loaded.
-constexpr int kTrailerTestVersion = 174;
-
 // Set while the loader thread may still touch g_PlayStage; cleared by the loader as
 // its very last step.  The caller never reads or restores the record before it is
 // clear, whatever became of the thread's handle.
@@ -31,7 +28,7 @@ void WaitForLoader() {
 int CheckStageTrailer(const char* path) {
   cDataFile* file = OpenDataRead(path);
   if (!file) return 1;
-  if (g_nReadVersion < kTrailerTestVersion) {
+  if (g_nReadVersion < kStageTrailerTestVersion) {
     CloseData(file);
     return 1;
   }
