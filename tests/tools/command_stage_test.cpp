@@ -15,6 +15,7 @@
 #include "data/project/stage_data.h"
 #include "data/records/game_refs.h"
 #include "data/tables/cmd_kinds.h"
+#include "flow/dispatch/cmd_params.h"
 #include "foundation/globals.h"
 #include "support/test_support.h"
 #include "tools/tool_run.h"
@@ -77,6 +78,38 @@ TEST(CommandStage, TheSampleUsesEveryFlowCommandKind) {
   for (int k = CMD_WAIT; k < CMD_KIND_COUNT; ++k)
     if (!used.count(k)) missing += " " + std::to_string(k);
   EXPECT_EQ(missing, "") << "command kinds no flow of the sample uses";
+}
+
+// Every arrangement of the command stage changes a parameter that has an accessor, on
+// the command that follows it: the sample shows an arrangement taking effect.
+TEST(CommandStage, ItsArrangementsChangeTheCommandThatFollows) {
+  const fs::path old = fs::current_path();
+  fs::current_path(tool_test::PristineSample());
+  g_nDataVersion = kDataVersion;
+  SetFlowRefs(&g_GameRefs);
+  cStageData stage;
+  ASSERT_TRUE(stage.LoadFile("data\\stgz\\c04-1.stgz_000"));
+  fs::current_path(old);
+  BuildCmdParamTable();
+  int arrangements = 0;
+  for (const cCharaData& c : stage.m_Charas) {
+    for (const cFlow& f : c.m_Flows) {
+      for (size_t i = 0; i < f.m_Cmds.size(); ++i) {
+        const cFlowCmd& a = f.m_Cmds.At(i);
+        if (a.FlowKind() != CMD_ARRANGE) continue;
+        ++arrangements;
+        const int target = a.m_Params.At(0);
+        ASSERT_TRUE(target >= 0 && target < kCmdParamKinds);
+        EXPECT_NE(CmdParamSetTable[target], nullptr) << "kind " << target << " has no accessor";
+        EXPECT_LT(a.m_Params.At(1), static_cast<int>(CmdParamTable.At(target).size()));
+        size_t next = i + 1;
+        while (next < f.m_Cmds.size() && f.m_Cmds.At(next).FlowKind() == CMD_ARRANGE) ++next;
+        ASSERT_LT(next, f.m_Cmds.size());
+        EXPECT_EQ(f.m_Cmds.At(next).FlowKind(), target) << "the arrangement would be discarded";
+      }
+    }
+  }
+  EXPECT_GE(arrangements, 1);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -223,6 +223,8 @@ bool SaveWorldMap() {
   map.Cell(10, 8) = kSea;
   map.m_nStartX = 3;
   map.m_nStartY = 7;
+  // Beyond the map's edges the view shows the sea chip's water (pictures.cpp).
+  map.m_nBackColor = kSkyRamp + 2;
 
   // Three events along the path; each opens once the stage before it is cleared.
   struct Spot {

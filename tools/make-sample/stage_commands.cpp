@@ -6,7 +6,8 @@
 //     game until it has run, waits, turns, swings a sword, summons a coin, a stone and
 //     a beetle, hops up by a warp, changes its look, gives the hero a coin's worth,
 //     adds to the score, evaluates a statement whose value an arrangement adds to the
-//     next wait, and clears away its summoned beetle.
+//     strength of a blue tint written with strength 0 (so the tint shows only through
+//     the arrangement), and clears away its summoned beetle.
 //   - A bee flies three circles, follows the hero, rushes at it, keeps clear of the
 //     screen's edges and stands still, over and over.
 //
@@ -112,7 +113,7 @@ cSafeVector<cFlow> HostFlows(const cCommonPalette& p) {
   warp.m_pMove->m_cDir = MOVEDIR_UP;
   warp.m_pMove->m_sDistance = 4;  // half blocks
   cFlowCmd code = Command(CMD_RUN_CODE);
-  code.m_strText = "S1 = S1 + 2";
+  code.m_strText = "S1 = S1 + 30";
   cSafeVector<cFlow> flows;
   flows.push_back(Flow({
       Command(CMD_WAIT, {}, 10),
@@ -138,7 +139,9 @@ cSafeVector<cFlow> HostFlows(const cCommonPalette& p) {
       Command(CMD_GET_ITEM, {0, coin}),
       score,
       code,
-      Command(CMD_ARRANGE, {CMD_GAME_WAIT, 0, CALC_ADD, 1, 1}),  // the next wait grows by stage variable 1
+      // Strength ("%", parameter 3) of the next tint += stage variable 1.
+      Command(CMD_ARRANGE, {CMD_SCREEN_COLOR, 3, CALC_ADD, 1, 1}),
+      Command(CMD_SCREEN_COLOR, {0, 80, 255, 0, 0, 5, 1, 2}),
       Command(CMD_GAME_WAIT, {1}),
       Command(CMD_CHANGE_BACKGROUND, {kHillsLayer, 2}),
       Command(CMD_VANISH, {2}),  // its summoned characters
