@@ -212,9 +212,12 @@ SIZE TrackedSize(HWND hwnd, int width, int height) {
   info.ptMinTrackSize = POINT{1, 1};
   info.ptMaxTrackSize = POINT{1 << 20, 1 << 20};
   if (proc && owner == GetCurrentThreadId()) proc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  const LONG w = std::clamp<LONG>(width, std::max<LONG>(1, info.ptMinTrackSize.x), std::max<LONG>(1, info.ptMaxTrackSize.x));
-  const LONG h = std::clamp<LONG>(height, std::max<LONG>(1, info.ptMinTrackSize.y), std::max<LONG>(1, info.ptMaxTrackSize.y));
-  return SIZE{w, h};
+  auto within = [](LONG v, LONG lo, LONG hi) {
+    lo = std::max<LONG>(1, lo);
+    return std::clamp<LONG>(v, lo, std::max(lo, hi));
+  };
+  return SIZE{within(width, info.ptMinTrackSize.x, info.ptMaxTrackSize.x),
+              within(height, info.ptMinTrackSize.y, info.ptMaxTrackSize.y)};
 }
 
 void StoreClientSize(HWND hwnd, SIZE size) {

@@ -1,6 +1,7 @@
 // The window placement kept in user_data\Window.dat put back at start-up: read only in
-// window mode, kept on the desktop, the client size (up to the desktop's) only with the sizing frame, and the
-// maximised state as the show command; what reaches the screen window's presenter.
+// window mode, kept on the desktop, the client size (up to the desktop's) only with the
+// sizing frame, and the maximised state as the show command; what reaches the screen
+// window's presenter.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,8 +32,10 @@ TEST(WindowPlacement, TheStoredPlacementIsKeptOnTheDesktopAndApplied) {
       {"window, DirectDraw: position only", 1, 0, {true, 300, 200, 320, 240, 0}, SW_SHOWNORMAL, true, 300, 200, 640, 480},
       {"off the left edge", 1, 1, {true, -50, 100, 640, 480, 0}, SW_SHOWNORMAL, true, 0, 100, 640, 480},
       {"sizing frame: the stored size", 2, 1, {true, 5000, 5000, 320, 240, 1}, SW_SHOWMAXIMIZED, true, 1600, 840, 320, 240},
-      {"sizing frame: larger than 640 x 480", 2, 1, {true, 900, 400, 1024, 768, 0}, SW_SHOWNORMAL, true, 896, 312, 1024, 768},
-      {"sizing frame: size within the desktop", 2, 1, {true, 10, 10, 4000, 20, 0}, SW_SHOWNORMAL, true, 0, 10, 1920, 100},
+      {"sizing frame: larger than 640 x 480", 2, 1, {true, 900, 400, 1024, 768, 0}, SW_SHOWNORMAL, true, 896, 312,
+       1024, 768},
+      {"sizing frame: size within the desktop", 2, 1, {true, 10, 10, 4000, 20, 0}, SW_SHOWNORMAL, true, 0, 10, 1920,
+       100},
       {"sizing frame without Direct3D", 2, 0, {true, 10, 10, 320, 240, 0}, SW_SHOWNORMAL, true, 10, 10, 640, 480},
       {"full screen: not read", 0, 1, {true, 10, 10, 320, 240, 1}, SW_SHOWNORMAL, false, 0, 0, 0, 0},
       {"no file", 1, 1, {false, 0, 0, 0, 0, 0}, SW_SHOWNORMAL, false, 0, 0, 0, 0},
