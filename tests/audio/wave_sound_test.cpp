@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "audio/sound_stub.h"
+#include "audio/sound_test_hooks.h"
 #include "audio/wave_sound.h"
 #include "foundation/log.h"
 #include "platform/snd/snd_support.h"
@@ -19,7 +19,7 @@ constexpr int kFrames = 1000;
 class WaveSoundTest : public testing::Test {
  protected:
   void SetUp() override {
-    sound_stub::Reset();
+    sound_test_hooks::Reset();
     std::filesystem::create_directory("wave");
     // Constant 16-bit mono at the mixer's rate: the mix shows its level and length.
     WriteFile("wave/a.wav", Wav16(static_cast<uint32_t>(MixerRate()), 1, std::vector<int16_t>(kFrames, 10000)));
@@ -27,7 +27,7 @@ class WaveSoundTest : public testing::Test {
     WriteFile("wave/empty.wav", Riff(Chunk("fmt ", FmtBody(1, 1, 22050, 16)) + Chunk("data", "")));
     ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
   }
-  void TearDown() override { sound_stub::Reset(); }
+  void TearDown() override { sound_test_hooks::Reset(); }
   // A table of sets from (file, count, volume) definitions.
   void Create(const std::vector<DSSOUNDDEF>& list, int master) {
     defs.assign(list.begin(), list.end());
@@ -52,7 +52,7 @@ TEST_F(WaveSoundTest, ASetOfThreeOverlapsAndTheFourthPlayRestartsTheFirst) {
   EXPECT_EQ(mix[0], 30000);
   EXPECT_EQ(mix[2 * (kFrames / 2 + 10)], 10000) << "buffers 1 and 2 have ended, buffer 0 plays on";
   EXPECT_EQ(Length(Pull(kFrames)), 0u);
-  EXPECT_EQ(sound_stub::TakeRecord(),
+  EXPECT_EQ(sound_test_hooks::TakeRecord(),
             (std::vector<std::string>{"play 0 buffer 0", "play 0 buffer 1", "play 0 buffer 2", "play 0 buffer 0"}));
 }
 
@@ -73,7 +73,7 @@ TEST_F(WaveSoundTest, TheOptionsVolumeStepReachesTheMix) {
     int expected;  // volume of every buffer
   } cases[] = {{10, 0, 0}, {10, -500, -500}, {4, -500, -800}, {1, 0, -3000}, {0, 0, -10000}};
   for (const auto& c : cases) {
-    sound_stub::Reset();
+    sound_test_hooks::Reset();
     ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
     Create({{"wave\\a.wav", 2, c.own}}, MasterVolume(c.option));
     DSSOUNDSET& set = g_SoundSets.At(0);
@@ -134,12 +134,12 @@ TEST_F(WaveSoundTest, TheCursorSoundPlaysOncePerAxisAsked) {
     int plays;
   } cases[] = {{1, 1, 1}, {2, 2, 0}, {4, 2, 1}, {8, 1, 0}, {1 | 8, 3, 2}, {16, 3, 0}, {2 | 4, 1, 1}};
   for (const auto& c : cases) {
-    sound_stub::TakeRecord();
+    sound_test_hooks::TakeRecord();
     DS_PlayCursorSound(c.input, c.mask, 0);
-    EXPECT_EQ(sound_stub::TakeRecord().size(), static_cast<size_t>(c.plays)) << c.input << " " << c.mask;
+    EXPECT_EQ(sound_test_hooks::TakeRecord().size(), static_cast<size_t>(c.plays)) << c.input << " " << c.mask;
   }
   DS_PlayCursorSound(1, 1, 5);  // no such set
-  EXPECT_TRUE(sound_stub::TakeRecord().empty());
+  EXPECT_TRUE(sound_test_hooks::TakeRecord().empty());
 }
 
 TEST_F(WaveSoundTest, ReleasingAndUnInitWhilePlayingIsSafe) {
@@ -157,8 +157,8 @@ TEST_F(WaveSoundTest, ReleasingAndUnInitWhilePlayingIsSafe) {
 }
 
 TEST_F(WaveSoundTest, WithoutADeviceEveryCallDoesNothing) {
-  sound_stub::Reset();
-  sound_stub::SetDeviceAvailable(false);
+  sound_test_hooks::Reset();
+  sound_test_hooks::SetDeviceAvailable(false);
   EXPECT_FALSE(DS_Init(nullptr, 22050, 8, 1));
   Create({{"wave\\a.wav", 2, 0}}, 0);
   ASSERT_EQ(g_SoundSets.size(), 1u);
@@ -171,5 +171,5 @@ TEST_F(WaveSoundTest, WithoutADeviceEveryCallDoesNothing) {
   EXPECT_TRUE(DS_LoadBuffer(buffer, "wave\\a.wav"));
   EXPECT_FALSE(buffer);
   EXPECT_EQ(Length(Pull(100)), 0u);
-  EXPECT_TRUE(sound_stub::TakeRecord().empty());
+  EXPECT_TRUE(sound_test_hooks::TakeRecord().empty());
 }

@@ -7,7 +7,7 @@
 #include "data/project/system_data.h"
 #include "flow/cmds/executors.h"
 #include "stage/chara/chara_base.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/object/motion.h"
 #include "stage/object/trunc.h"
 

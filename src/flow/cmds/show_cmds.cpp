@@ -14,7 +14,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/effect/effect.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/pause_wait.h"
 

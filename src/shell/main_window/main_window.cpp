@@ -1,7 +1,7 @@
 #include "shell/main_window/main_window.h"
 
 #include "audio/bgm/bgm.h"
-#include "audio/sound_stub.h"
+#include "audio/wave_sound.h"
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"

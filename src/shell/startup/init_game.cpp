@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/bgm/bgm.h"
-#include "audio/sound_stub.h"
+#include "audio/wave_sound.h"
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
 #include "data/project/default_data.h"

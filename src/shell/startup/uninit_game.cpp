@@ -1,5 +1,5 @@
 #include "audio/bgm/bgm.h"
-#include "audio/sound_stub.h"
+#include "audio/wave_sound.h"
 #include "draw/backend/init.h"
 #include "draw/font/fast_font.h"
 #include "draw/font/font.h"

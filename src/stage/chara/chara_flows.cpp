@@ -8,7 +8,7 @@
 #include "data/tables/cmd_kinds.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/chara_flows.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 
 namespace {
 constexpr int kItemLoopKind = 24;

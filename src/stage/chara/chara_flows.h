@@ -9,7 +9,7 @@ class cCharaBase;
 class cInput;
 
 // Unrolls the first loop command of the list; false when there is none.  The whole
-// list is unrolled by ExpandLoops (stage/hooks/later_parts.h).
+// list is unrolled by ExpandLoops (stage/object/object_calls.h).
 bool ExpandLoopCmd(cSafeVector<cFlowCmd>& cmds);
 
 // Movement preparation of a command's run state, by command kind (null: none).

@@ -6,7 +6,7 @@
 #include "data/project/stage_data.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/stage_lists.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/motion.h"

@@ -11,7 +11,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/grid/stage_grid.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
 

@@ -1,7 +1,7 @@
 #include "stage/collision/hit_kind.h"
 
 #include "data/records/block_data.h"
-#include "stage/hooks/block_conditions.h"
+#include "stage/activity/block_conditions.h"
 
 int8_t GetHitKind(cBlockData& block, int blockKind) {
   if (!block.m_Conds.empty() && !CheckBlockConditions(block)) return 0;

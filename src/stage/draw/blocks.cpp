@@ -7,7 +7,7 @@
 #include "stage/draw/draw_source.h"
 #include "stage/draw/layer_ops.h"
 #include "stage/grid/stage_grid.h"
-#include "stage/hooks/block_conditions.h"
+#include "stage/activity/block_conditions.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
 

@@ -4,7 +4,7 @@
 #include "shell/globals/bitmap_table.h"
 #include "stage/draw/draw_source.h"
 #include "stage/draw/layer_ops.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/item.h"
 

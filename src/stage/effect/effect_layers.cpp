@@ -6,7 +6,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/draw/layer_ops.h"
 #include "stage/effect/effect.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 
 int DrawEffect(cEffect& effect, int still) {

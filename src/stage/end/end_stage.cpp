@@ -12,7 +12,7 @@
 #include "stage/chara/hero.h"
 #include "stage/end/ranking_hooks.h"
 #include "stage/pause/wait_helpers.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/activity/give_item_hook.h"
 #include "stage/mode/mode_progress.h"
 #include "stage/mode/mode_stage.h"

@@ -10,7 +10,7 @@
 #include "stage/chara/stage_lists.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/grid/stage_grid.h"
-#include "stage/hooks/block_conditions.h"
+#include "stage/activity/block_conditions.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/spawn_helpers.h"
 #include "stage/object/trunc.h"

@@ -1,7 +1,7 @@
 #include "stage/object/item.h"
 
 #include "data/project/stage_data.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 
 namespace {

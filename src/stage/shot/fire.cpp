@@ -10,7 +10,7 @@
 #include "foundation/random.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/motion.h"
 #include "stage/object/trunc.h"

@@ -2,7 +2,7 @@
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
 #include "stage/chara/chara_base.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/shot/shot.h"
 

@@ -1,7 +1,7 @@
 // The stage-play mode's entries into the solid collision: the collision of a
 // sub-step, riding on a carrier, and the overlap test of blocked positions.
 #include "stage/chara/chara_base.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/solid/solid_charas.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "audio/bgm/bgm_probe.h"
-#include "audio/sound_stub.h"
+#include "audio/sound_test_hooks.h"
 #include "data/project/database.h"
 #include "data/project/system_data.h"
 #include "foundation/globals.h"
@@ -50,7 +50,7 @@ class MainWindowTest : public testing::Test {
   void SetUp() override {
     g_script = DialogScript{};
     SetMainWindowDialogs({FakeOpen, FakeName, FakeStart});
-    sound_stub::Reset();
+    sound_test_hooks::Reset();
     DS_Init(nullptr, 22050, 8, 1);
     g_SystemIni = SYSTEMINIDATA{};
   }

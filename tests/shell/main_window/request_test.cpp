@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/bgm/bgm_probe.h"
-#include "audio/sound_stub.h"
+#include "audio/sound_test_hooks.h"
 #include "data/project/database.h"
 #include "data/project/system_data.h"
 #include "foundation/globals.h"
@@ -34,7 +34,7 @@ class SoundRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(1, OpenLog("Report_Game.txt"));
-    sound_stub::Reset();
+    sound_test_hooks::Reset();
     ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
     std::filesystem::create_directory("wave");
     cSafeVector<DSSOUNDDEF> defs(20);
@@ -58,7 +58,7 @@ class SoundRequestTest : public ::testing::Test {
   void TearDown() override {
     if (IsWindow(g_hWndMain)) DestroyWindow(g_hWndMain);
     g_hWndMain = m_old;
-    sound_stub::Reset();
+    sound_test_hooks::Reset();
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
@@ -75,7 +75,7 @@ TEST_F(SoundRequestTest, UserSoundsPlayTheirRowSixteenEntriesOn) {
   RequestUserSound(3);  // the next buffer of the set
   RequestUserSound(3);  // back to the first
   RequestSound(16);
-  EXPECT_EQ(sound_stub::TakeRecord(), (Lines{"play 19 buffer 0", "play 19 buffer 1", "play 19 buffer 0",
+  EXPECT_EQ(sound_test_hooks::TakeRecord(), (Lines{"play 19 buffer 0", "play 19 buffer 1", "play 19 buffer 0",
                                              "play 16 buffer 0"}));
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(g_SoundSets.At(19).strName, "wave\\s19.wav");
@@ -84,7 +84,7 @@ TEST_F(SoundRequestTest, UserSoundsPlayTheirRowSixteenEntriesOn) {
 
 TEST_F(SoundRequestTest, ABadSoundIndexIsReportedAndEntryZeroPlays) {
   EXPECT_EQ(RequestSound(40), 0);
-  EXPECT_EQ(sound_stub::TakeRecord(), (Lines{"play 0 buffer 0"}));
+  EXPECT_EQ(sound_test_hooks::TakeRecord(), (Lines{"play 0 buffer 0"}));
   std::string expected;
   FormatString(expected, "err V[40] ( 20 , %d )\r\n", static_cast<int>(sizeof(DSSOUNDSET)));
   EXPECT_EQ(Log(), expected);
@@ -128,15 +128,15 @@ TEST_F(SoundRequestTest, MusicRequestsSetTheStageSlotThenPlayOrStop) {
 TEST_F(SoundRequestTest, WithoutASoundDeviceTheGameRunsSilently) {
   // Whatever an earlier test left of the music manager: here it was never started.
   g_Bgm.Release();
-  sound_stub::Reset();
-  sound_stub::SetDeviceAvailable(false);
+  sound_test_hooks::Reset();
+  sound_test_hooks::SetDeviceAvailable(false);
   EXPECT_FALSE(DS_Init(nullptr, 22050, 8, 1));
   cSafeVector<DSSOUNDDEF> defs(20);
   EXPECT_EQ(DS_CreateSoundSets(g_SoundSets, defs, 0), 1);
   RequestUserSound(3);
   RequestSound(0);
   RequestBgm(1, 1);
-  EXPECT_TRUE(sound_stub::TakeRecord().empty());
+  EXPECT_TRUE(sound_test_hooks::TakeRecord().empty());
   EXPECT_EQ(Log(), "") << "the failure is a trace line";
 }
 
@@ -189,7 +189,7 @@ TEST_F(SoundRequestTest, CloseStopsTheGameThreadAndEndsTheMessageLoop) {
   EXPECT_EQ(last.message, WM_QUIT);
   EXPECT_EQ(thGame.m_hThread, nullptr);
   EXPECT_EQ(g_hWndMain, nullptr);
-  const Lines record = sound_stub::TakeRecord();
+  const Lines record = sound_test_hooks::TakeRecord();
   ASSERT_GE(record.size(), 10u);
   EXPECT_EQ(record.front(), "play 17 buffer 0");
   EXPECT_FALSE(probe.MidiPlays()) << "the close stopped the music";
@@ -199,7 +199,7 @@ TEST_F(SoundRequestTest, CloseStopsTheGameThreadAndEndsTheMessageLoop) {
 TEST(MusicRequest, ASlotOutsideTheTablesDoesNothing) {
   testing_support::ScopedTempDir dir;
   ASSERT_EQ(1, OpenLog("Report_Game.txt"));
-  sound_stub::Reset();
+  sound_test_hooks::Reset();
   ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
   bgm_probe::Probe probe;
   // A negative value as a sender may pass it, and values past the stage slot.
@@ -209,8 +209,8 @@ TEST(MusicRequest, ASlotOutsideTheTablesDoesNothing) {
   EXPECT_EQ(g_Bgm.m_nCurrent, -1);
   for (int slot = 0; slot < kBgmSlots; ++slot) EXPECT_EQ(g_Bgm.m_SlotKinds.At(slot), cBgm::kEither) << slot;
   EXPECT_EQ(probe.midi[4], g_BgmMidiFiles[4]);
-  EXPECT_TRUE(sound_stub::TakeRecord().empty());
-  sound_stub::Reset();
+  EXPECT_TRUE(sound_test_hooks::TakeRecord().empty());
+  sound_test_hooks::Reset();
 }
 
 namespace {

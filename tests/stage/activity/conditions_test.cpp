@@ -3,7 +3,7 @@
 
 #include "data/flow/cond.h"
 #include "stage/activity/conditions.h"
-#include "stage/hooks/block_conditions.h"
+#include "stage/activity/block_conditions.h"
 #include "stage/stage_support.h"
 
 using stagetest::StageWorld;

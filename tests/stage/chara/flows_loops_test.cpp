@@ -3,7 +3,7 @@
 
 #include "stage/chara/chara_flows.h"
 #include "stage/chara/flows_support.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 
 namespace {
 // "L<count>,<length>" is a loop command, "I<count>,<length>" an item-list loop; any

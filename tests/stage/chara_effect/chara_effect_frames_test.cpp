@@ -12,7 +12,7 @@
 #include "stage/chara/draw/effect_renderers.h"
 #include "stage/chara_effect/effect_tables.h"
 #include "stage/chara_effect/fx_layer.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/stage_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "stage/chara_effect/effect_tables.h"
 #include "draw/surface/surface.h"
 #include "shell/game.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/chara/draw/effect_renderers.h"
 #include "stage/draw/draw_source.h"
 #include "stage/stage_support.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "stage/end/end_support.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 
 namespace endtest {
 namespace {

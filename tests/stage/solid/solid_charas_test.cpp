@@ -1,7 +1,7 @@
 // Solid characters: landing on, riding, being squeezed and crushed by block characters.
 #include <gtest/gtest.h>
 
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 #include "stage/solid/solid_charas.h"
 #include "stage/solid/solid_support.h"
 

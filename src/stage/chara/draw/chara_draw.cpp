@@ -10,7 +10,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/chara/draw/effect_renderers.h"
 #include "stage/chara/draw/work_surfaces.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 
 namespace {
 

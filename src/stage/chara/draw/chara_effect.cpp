@@ -4,7 +4,7 @@
 
 #include "data/project/database.h"
 #include "stage/chara/chara_base.h"
-#include "stage/hooks/later_parts.h"
+#include "stage/object/object_calls.h"
 
 void cCharaEffect::Assign(const cCharaEffectParam& set) {
   m_pRow = set.m_pRow;

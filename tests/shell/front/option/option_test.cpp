@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/bgm/bgm.h"
-#include "audio/sound_stub.h"
+#include "audio/sound_test_hooks.h"
 #include "audio/wave_sound.h"
 #include "data/save/option_data.h"
 #include "platform/snd/snd_support.h"
@@ -78,7 +78,7 @@ TEST_F(OptionTest, ValuesWrapAtTheirEndsAndRowsKeepTheirRolesByEntry) {
 }
 
 TEST_F(OptionTest, EveryBufferTakesTheVolumeAndCancelRestoresIt) {
-  sound_stub::Reset();
+  sound_test_hooks::Reset();
   snd_support::NoDevice noDevice;
   std::filesystem::create_directory("wave");
   snd_support::WriteFile("wave/a.wav", snd_support::Wav16(22050, 1, std::vector<int16_t>(100, 1000)));
@@ -108,7 +108,7 @@ TEST_F(OptionTest, EveryBufferTakesTheVolumeAndCancelRestoresIt) {
   EXPECT_EQ(mode.m_nSubState, 1);
   EXPECT_EQ(mode.m_nState, Mode::kMenu);
   EXPECT_EQ(TakeSounds(), (SoundList{1, 2}));
-  sound_stub::Reset();
+  sound_test_hooks::Reset();
 }
 
 TEST_F(OptionTest, LeavingSavesTheRecordWhichARestartReadsBack) {

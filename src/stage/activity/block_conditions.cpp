@@ -1,4 +1,4 @@
-#include "stage/hooks/block_conditions.h"
+#include "stage/activity/block_conditions.h"
 
 #include "data/records/block_data.h"
 #include "stage/activity/conditions.h"

@@ -10,11 +10,11 @@
 #include "foundation/safe_container.h"
 #include "platform/win/types.h"
 
-namespace sound_stub {
+namespace sound_test_hooks {
 // Lines such as "play 19 buffer 0", oldest first; the record is emptied.
 std::vector<std::string> TakeRecord();
 // Test hook: whether DS_Init finds a sound device (default: yes).
 void SetDeviceAvailable(bool available);
 // Closes the sound device, forgets the sets, and switches the record on.
 void Reset();
-}  // namespace sound_stub
+}  // namespace sound_test_hooks

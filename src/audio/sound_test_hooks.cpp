@@ -1,7 +1,7 @@
-#include "audio/sound_stub.h"
+#include "audio/sound_test_hooks.h"
 
 
-namespace sound_stub {
+namespace sound_test_hooks {
 std::vector<std::string> TakeRecord() { return sound_record::Take(); }
 
 void SetDeviceAvailable(bool available) { DS_SetDeviceAvailableForTests(available); }
@@ -13,4 +13,4 @@ void Reset() {
   sound_record::Take();
   sound_record::Enable(true);
 }
-}  // namespace sound_stub
+}  // namespace sound_test_hooks
