@@ -11,6 +11,11 @@
 namespace {
 
 constexpr DWORD kSpriteFlags = D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE;
+// Glyphs rendered into an atlas are written, not blended: the atlas keeps the font's
+// colour with the coverage as alpha, so a cell copied with blending shows as the glyph
+// drawn straight onto the destination would (blending into the transparent atlas would
+// square the alpha and darken the colour).
+constexpr DWORD kAtlasSpriteFlags = D3DXSPRITE_SORT_TEXTURE;
 
 bool IsFullWidthSpace(const char* p) {
   return static_cast<unsigned char>(p[0]) == 0x81 && static_cast<unsigned char>(p[1]) == 0x40;
@@ -71,7 +76,8 @@ void cFont::DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, 
   // Uncached glyphs are drawn through the sprite into the render target.
   auto begin = [&](DDSURFACEDATA* lpTarget) {
     if (cached) return;
-    if (DDBeginScene() && DDSetRenderTarget(lpTarget) && m_lpSprite) m_lpSprite->Begin(kSpriteFlags);
+    if (DDBeginScene() && DDSetRenderTarget(lpTarget) && m_lpSprite)
+      m_lpSprite->Begin(m_bAtlasPass ? kAtlasSpriteFlags : kSpriteFlags);
   };
   auto end = [&] {
     if (!cached && m_lpSprite) m_lpSprite->End();
@@ -144,7 +150,7 @@ void cFont::RenderNewGlyph(const FASTFONTCHAR& entry) {
   if (!HasGlyphs()) return;
   DDSURFACEDATA* atlas = &m_lpFastFont_FullAdd->m_SD;
   if (lpDTCon) {
-    if (DDBeginScene() && DDSetRenderTarget(atlas) && SUCCEEDED(m_lpSprite->Begin(kSpriteFlags))) {
+    if (DDBeginScene() && DDSetRenderTarget(atlas) && SUCCEEDED(m_lpSprite->Begin(kAtlasSpriteFlags))) {
       DrawLineD3D(entry.szChar, 2, entry.x, entry.y);
       m_lpSprite->End();
     }
