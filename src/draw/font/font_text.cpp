@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdarg>
 
 #include "draw/blit/batch.h"
@@ -60,11 +61,21 @@ int cFont::DrawFormat(DDSURFACEDATA* lpDst, int x, int y, const char* lpFormat, 
 
 void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols) {
   const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : MeasureOn(&m_WorkSD, lpText);
-  DDFillRectPal(&m_WorkSD, 0, 0, size.cx, size.cy, 0);
-  HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
-  DrawString(&m_WorkSD, dc, 0, 0, lpDst, x, y, lpText, bSymbols);
-  ReleaseTextDC(&m_WorkSD, dc);
-  DDBlt(lpDst, x, y, size.cx, size.cy, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+  // Only the part of the text's box that lies on the destination is composed, one work
+  // surface at a time, so a text larger than the work surface or partly off the
+  // destination keeps all of its visible part.
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + size.cx, lpDst->nWidth), bottom = std::min(y + size.cy, lpDst->nHeight);
+  const int workW = m_WorkSD.nWidth, workH = m_WorkSD.nHeight;
+  for (int ty = top; workW > 0 && workH > 0 && ty < bottom; ty += workH)
+    for (int tx = left; tx < right; tx += workW) {
+      const int w = std::min(workW, right - tx), h = std::min(workH, bottom - ty);
+      DDFillRectPal(&m_WorkSD, 0, 0, w, h, 0);
+      HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
+      DrawString(&m_WorkSD, dc, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
+      ReleaseTextDC(&m_WorkSD, dc);
+      DDBlt(lpDst, tx, ty, w, h, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+    }
   DrawSymbols(lpDst, x, y, lpText);
 }
 
