@@ -60,7 +60,9 @@ void NoteDrawOp(int op, int key = 0);
 void RedrawCellSheets();
 // Backgrounds: the shown layers of one pass (front 0 behind everything, 1 in front):
 // a fill layer in its colour, a picture layer as its picture (background slot of the
-// layer) repeated over the screen; the back pass first advances their scrolling.
+// layer) repeated over the screen.  Drawing does not advance the self-scrolling layers
+// (the stage drawing does, once a frame), so a pass drawn twice in a frame shows them
+// at the same place.
 void DrawBackLayers(const cModeStage& mode, int front);
 // Screen colour: the running colour change of the screen over everything (still: it
 // does not advance).

@@ -39,6 +39,7 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
     mirror.bLost = 0;
   }
   if (m_ScreenEffect.m_nIndex != 0) DDSetVirBackBuffer(1);
+  ScrollBackgrounds();
   DrawBackLayers(*this, 0);
   if (!playing && m_nState == STAGE_PAUSE && PauseHidesStage()) {
     DrawBackLayers(*this, 1);
