@@ -68,8 +68,9 @@ void DrawBackLayers(const cModeStage& mode, int front);
 // does not advance).
 void DrawScreenColor(cModeStage& mode, int still);
 // Flow pictures of one pass (front 0 behind the objects, 1 in front); a finished picture
-// is erased with its surface.
-void DrawPictures(cModeStage& mode, int front);
+// is erased with its surface.  still: the frame is drawn while a blocking command waits
+// (a timed picture counts down then only when it counts while waiting).
+void DrawPictures(cModeStage& mode, int front, int still);
 // Blocks: every visible cell's chip from the block-chip picture, the cells drawn
 // behind the objects (front 0) or in front of them (front 1).
 void DrawBlocks(const cModeStage& mode, int front);
