@@ -5,6 +5,7 @@
 // ranking kept for a stage.  Every run of the same input shows the same frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ TEST(WholeGame, PlaysEveryStageToTheEndingSavesAndContinuesTheSameOnEveryRun) {
   // The orderly close asked for by the title's last entry.
   const std::vector<std::string> log = LogLines(a.path());
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2].rfind("Font10 : ", 0), 0u) << log[log.size() - 2];
-  EXPECT_EQ(log.back().rfind("Font16 : ", 0), 0u) << log.back();
+  // The sample's Direct3D fonts are not cached, so the close writes no atlas counts; it
+  // saved the window placement (the sample plays in a window).
+  for (const std::string& line : log) EXPECT_NE(line.rfind("Font1", 0), 0u) << line;
+  EXPECT_TRUE(std::filesystem::exists(a / "user_data/Window.dat"));
   EXPECT_TRUE(NoLockHeld(a / "shots"));
 
   // The save of slot 1, made in the save menu after the meadow and again by the automatic

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ TEST(WholeGameXvfb, TheWholeRunInARealWindowEndsInOrderWithTheSameFrames) {
   EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
   const std::vector<std::string> log = LogLines(window.path());
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2].rfind("Font10 : ", 0), 0u) << log[log.size() - 2];
-  EXPECT_EQ(log.back().rfind("Font16 : ", 0), 0u) << log.back();
+  // The sample's Direct3D fonts are not cached, so the close writes no atlas counts; it
+  // saved the window placement (the sample plays in a window).
+  for (const std::string& line : log) EXPECT_NE(line.rfind("Font1", 0), 0u) << line;
+  EXPECT_TRUE(std::filesystem::exists(window / "user_data/Window.dat"));
   EXPECT_TRUE(NoLockHeld(window / "shots"));
 
   ASSERT_EQ(RunHeadless(headless.path(), play, headless / "shots").status, 0);

@@ -214,6 +214,41 @@ TEST_F(D3DXFont, TextIsBlendedIntoTheTargetInsideItsCellsAndLeavesTheStatesAlone
   font->Release();
 }
 
+TEST_F(D3DXFont, ASpriteWithoutBlendingWritesTheColourWithTheCoverageAsAlpha) {
+  Device d;
+  ID3DXFont* font = nullptr;
+  ID3DXSprite* sprite = nullptr;
+  const D3DXFONT_DESC desc = Desc(16);
+  ASSERT_EQ(D3DXCreateFontIndirect(d.dev, &desc, &font), D3D_OK);
+  ASSERT_EQ(D3DXCreateSprite(d.dev, &sprite), D3D_OK);
+  // A ground the written dots replace, with an alpha of its own.
+  IDirect3DSurface9* atlas = d.Level(d.Texture(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
+                                               [](int, int) { return 0x400000FFu; }));
+  ASSERT_EQ(d.dev->BeginScene(), D3D_OK);
+  ASSERT_EQ(d.dev->SetRenderTarget(0, atlas), D3D_OK);
+  ASSERT_EQ(sprite->Begin(D3DXSPRITE_SORT_TEXTURE), D3D_OK);
+  RECT at{10, 8, 0, 0};
+  EXPECT_EQ(font->DrawText(sprite, "AB", -1, &at, DT_NOCLIP, 0xFFFF0000), 16);
+  ASSERT_EQ(sprite->End(), D3D_OK);
+  ASSERT_EQ(d.dev->SetRenderTarget(0, d.back), D3D_OK);
+  ASSERT_EQ(d.dev->EndScene(), D3D_OK);
+  const PixelView v = plat::gfx::SurfacePixels(atlas);
+  int inked = 0, grey = 0;
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x) {
+      const uint32_t p = v.Get(x, y);
+      if (p == 0x400000FFu) continue;
+      ++inked;
+      EXPECT_EQ(p & 0x00FFFFFF, 0x00FF0000u) << "the colour itself";
+      EXPECT_GT(p >> 24, 0u);
+      grey += (p >> 24) < 255;
+    }
+  EXPECT_GT(inked, 20);
+  EXPECT_GT(grey, 0) << "edges keep their coverage";
+  sprite->Release();
+  font->Release();
+}
+
 TEST_F(D3DXFont, MeasuringClippingAndRefusals) {
   Device d;
   ID3DXFont* font = nullptr;

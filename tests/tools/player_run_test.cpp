@@ -46,6 +46,15 @@ tool_test::Run RunPlayer(const std::string& game, const std::string& env, const 
 
 using tool_test::LogLines;
 
+// The game's System.ini switched to DirectDraw, whose fonts are cached by default.
+void UseDirectDraw(const std::string& game) {
+  std::string ini = testing_support::ReadFileBytes(game + "/System.ini");
+  const size_t at = ini.find("Direct3D=1");
+  ASSERT_NE(at, std::string::npos);
+  ini.replace(at, 10, "Direct3D=0");
+  testing_support::WriteFileBytes(game + "/System.ini", ini);
+}
+
 // The index of the first line starting with prefix at or after from, or -1.
 int Find(const std::vector<std::string>& lines, const std::string& prefix, int from = 0) {
   for (int i = from; i < static_cast<int>(lines.size()); ++i)
@@ -61,11 +70,20 @@ TEST(PlayerRun, StartsPlaysAndShutsDownInOrderOnTheSample) {
   const std::vector<std::string> lines = LogLines(game.path());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "App : ver 771");
-  const int font10 = Find(lines, "Font10 : ");
-  EXPECT_GT(font10, 0);
-  EXPECT_EQ(Find(lines, "Font16 : ", font10), font10 + 1);
+  // The sample's Direct3D fonts are not cached: no atlas counts at the shut-down.
+  EXPECT_EQ(Find(lines, "Font10 : "), -1);
+  EXPECT_EQ(Find(lines, "Font16 : "), -1);
   for (const char* folder : {"user_data/story", "user_data/rplz", "data/stgz/old_ver", "bmp/hbt", "wave", "bgm"})
     EXPECT_TRUE(fs::is_directory(game / folder)) << folder;
+
+  // DirectDraw caches them: both counts, last in the log.
+  UseDirectDraw(game.path());
+  fs::remove(game / "Report_Game.txt");
+  EXPECT_EQ(RunPlayer(game.path(), "PLAYER_FRAMES=20").status, 0);
+  const std::vector<std::string> dd = LogLines(game.path());
+  ASSERT_GE(dd.size(), 2u);
+  EXPECT_EQ(dd[dd.size() - 2].rfind("Font10 : ", 0), 0u) << dd[dd.size() - 2];
+  EXPECT_EQ(dd.back().rfind("Font16 : ", 0), 0u) << dd.back();
 }
 
 TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndExitZero) {
@@ -156,6 +174,9 @@ TEST(PlayerRun, ASecondInstanceAsksAndNoOrNobodyLeavesTheFirstYesEndsItInOrder) 
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string lockDir = tmpl;
   SampleCopy first, second;
+  // DirectDraw, so that a player that started and ended in order leaves the font counts.
+  UseDirectDraw(first.path());
+  UseDirectDraw(second.path());
   BackgroundPlayer running(first.path(), lockDir);
   WaitForStart(first.path());
   usleep(300000);

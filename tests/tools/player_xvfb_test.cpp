@@ -68,7 +68,8 @@ TEST(PlayerXvfb, PlaysTheStageGivenOnTheCommandLineSteeredShotAndClose) {
   }
   const std::string log = testing_support::ReadFileBytes(game / "Report_Game.txt");
   EXPECT_EQ(log.find("の読み込みに失敗"), std::string::npos);
-  EXPECT_NE(log.find("Font16 : "), std::string::npos);
+  // Closed in order: the window placement was saved (the sample plays in a window).
+  EXPECT_TRUE(fs::exists(game / "user_data/Window.dat"));
 }
 
 }  // namespace

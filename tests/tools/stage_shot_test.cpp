@@ -38,6 +38,11 @@ void LoadReference(const std::string& game, Reference& r) {
   }));
 }
 
+// The rows of the status bar's texts and of the caption at the bottom of the screen:
+// text is rendered by each back end's own font (GDI without smoothing, the Direct3D
+// font with grey edges).
+bool InTextLine(int y) { return y < 20 || (y >= 456 && y < 472); }
+
 // Cells (stage blocks) next to a placed character or item may be covered by it.
 bool NearObject(const cStageData& s, int bx, int by) {
   auto near = [&](int x, int y) { return std::abs(x - bx) <= 1 && std::abs(y - by) <= 2; };
@@ -77,6 +82,7 @@ TEST(StageShot, BothBackEndsDrawTheBlocksFromTheStagesChips) {
       for (int x = 0; x < 32; ++x) {
         const uint32_t chip = ref.blocks.ReadArgb(cx + x, cy + y) | 0xFF000000u;
         if (chip == keyA) continue;  // transparent
+        if (InTextLine(b.m_wY * 32 + y)) continue;
         const size_t at = static_cast<size_t>(b.m_wY * 32 + y) * kW + b.m_wX * 32 + x;
         ASSERT_EQ(shots[0][at], chip) << "DirectDraw, block (" << b.m_wX << ", " << b.m_wY << ") dot " << x << ", " << y;
         ASSERT_EQ(shots[1][at], chip) << "Direct3D, block (" << b.m_wX << ", " << b.m_wY << ") dot " << x << ", " << y;
@@ -109,7 +115,7 @@ TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
   }
   std::remove(input.c_str());
   int differ = 0;
-  for (size_t i = 0; i < shots[0].size(); ++i) differ += shots[0][i] != shots[1][i];
+  for (size_t i = 0; i < shots[0].size(); ++i) differ += !InTextLine(static_cast<int>(i) / kW) && shots[0][i] != shots[1][i];
   EXPECT_EQ(differ, 0) << "dots that differ between the back ends";
 }
 

@@ -2,13 +2,16 @@
 // scripted input or a replay file, and prints one line per frame: the frame, a hash
 // of the simulation state and the random draws so far.
 //
-//   headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S]
+//   headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S] [--stage NAME]
 //                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 16|32]
 //
 // DIR is the game folder.  SCRIPT is an input script (platform/input/scripted.h); FILE
 // a replay file, played back as the replay mode plays it (the attempt restarts when
 // the log runs out).  Without either nothing is held.  N defaults to 60, or to the
-// replay's length.  S seeds the attempt (default 0; a replay brings its own).  --shot
+// replay's length.  S seeds the attempt (default 0; a replay brings its own).  NAME is
+// the stage file to play (a project path such as data\stgz\c03-1.stgz, the highest
+// numbered file of that name), as the player plays one named on its command line;
+// without it the first stage the world map leads to.  --shot
 // writes the screen of frame K as a PNG file; --record writes the recorded attempt as
 // a replay file; --digest ends with one hash over every frame.
 //
@@ -18,7 +21,9 @@
 // hash of the simulation state (input, mode state, hero, camera, characters, items,
 // random generator) and the hero's position and the camera for reading.  --d3d draws
 // with the Direct3D back end instead of DirectDraw; --bpp gives the desktop depth the
-// window draws at (32 unless told).
+// window draws at (32 unless told).  The project is loaded and the drawing layer, the
+// fonts and the run-time tables are made as the player's start-up makes them, with the
+// game folder's System.ini, so a frame shows what the player shows.
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +80,7 @@ struct Options {
   std::string dir;
   int frames = -1;
   std::string input, replay, record;  // absolute OS paths
+  std::string stage;                  // a project path
   uint32_t seed = 0;
   std::vector<Shot> shots;
   bool digest = false;
@@ -84,7 +90,7 @@ struct Options {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S]\n"
+               "usage: headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S] [--stage NAME]\n"
                "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 16|32]\n");
   return 2;
 }
@@ -120,6 +126,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.input = Absolute(argv[++i]);
     } else if (a == "--replay" && hasValue) {
       o.replay = Absolute(argv[++i]);
+    } else if (a == "--stage" && hasValue) {
+      o.stage = argv[++i];
     } else if (a == "--record" && hasValue) {
       o.record = Absolute(argv[++i]);
     } else if (a == "--shot" && hasValue) {
@@ -135,7 +143,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       return false;
     }
   }
-  return !o.dir.empty() && (o.input.empty() || o.replay.empty());
+  return !o.dir.empty() && (o.input.empty() || o.replay.empty()) && (o.stage.empty() || o.replay.empty());
 }
 
 void WriteShots(const Options& o, int frame, const std::vector<uint32_t>& screen, bool& ok) {
@@ -218,10 +226,10 @@ int main(int argc, char** argv) {
     g_Game.m_nGameKind = GAMEKIND_REPLAY;
     if (o.frames < 0) o.frames = static_cast<int>(std::min<int64_t>(g_Replay.FrameCount(), 100000000));
   } else {
-    if (!LoadLiveStage()) return 1;
+    if (!(o.stage.empty() ? LoadLiveStage() : LoadStageFile(o.stage))) return 1;
     if (o.frames < 0) o.frames = 60;
   }
-  if (!OpenDrawing(o.d3d, o.bpp)) return 1;
+  if (!OpenDrawing(o.d3d, o.bpp) || !OpenText(o.d3d)) return 1;
   // The scripted source answers every key and joystick question (in playback too, so
   // that a stray device of the machine cannot reach the run).
   plat::input::InstallScript(&script);
@@ -289,6 +297,6 @@ int main(int argc, char** argv) {
     if (!written) std::fprintf(stderr, "headless: cannot write %s\n", o.record.c_str());
   }
   g_Game.DeleteModes();
-  DDUnInit();
+  CloseDrawing();
   return ok && written ? 0 : 1;
 }

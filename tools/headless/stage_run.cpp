@@ -13,6 +13,9 @@
 #include "draw/backend/init.h"
 #include "flow/dispatch/cmd_params.h"
 #include "draw/palette/palette.h"
+#include "draw/font/font.h"
+#include "draw/surface/bitmaps.h"
+#include "draw/surface/create.h"
 #include "draw/surface/surface.h"
 #include "foundation/globals.h"
 #include "foundation/path.h"
@@ -20,6 +23,9 @@
 #include "platform/win/msgbox.h"
 #include "shell/game.h"
 #include "shell/globals/bitmap_table.h"
+#include "shell/globals/shell_globals.h"
+#include "shell/ini/system_ini.h"
+#include "shell/startup/project_setup.h"
 #include "stage/input/input.h"
 #include "stage/input/key_config.h"
 #include "stage/mode/mode_progress.h"
@@ -48,10 +54,15 @@ bool LoadProject() {
   BuildCmdParamTable();
   if (!g_Database.LoadAll()) return false;
   g_Database.ResetNoneEffects();
+  BuildRunTimeTables();
   if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
     std::fprintf(stderr, "headless: cannot read %s\n", PathTable[kPathSystem]);
     return false;
   }
+  // The settings of System.ini (the font caches, the stretch mode of effects), as the
+  // player reads them; its defaults when it cannot be read.
+  SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
+  if (!ReadSystemIni("System.ini", g_SystemIni, g_SystemData.m_IniKeys)) SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
   g_WorldMap.LoadFile(PathTable[kPathWorldMap]);
   g_CommonPalette.LoadFile(PathTable[kPathCommonPalette]);
   if (!ReadKeyConfig(PathTable[kPathKeyConfig], g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
@@ -87,12 +98,33 @@ bool OpenDrawing(bool d3d, int bpp) {
     return false;
   }
   if (d3d) SetSharedSlots();
-  if (!DDLoadPaletteFromFile(g_Palette, g_BmpDefs[0].szFile) || !DDSetTransmit(g_BmpDefs[0].szFile)) {
+  if (!DDLoadPaletteFromFile(g_Palette, g_BmpDefs[0].szFile)) {
     std::fprintf(stderr, "headless: cannot read the palette picture %s\n", g_BmpDefs[0].szFile);
     return false;
   }
   std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
+  // The transparent colour by the player's rule (the settings record's colour for
+  // full-colour projects).
+  if (!OpenPaletteAndTransmit(d3d ? 1 : 0)) {
+    std::fprintf(stderr, "headless: cannot set the transparent colour\n");
+    return false;
+  }
   return true;
+}
+
+bool OpenText(bool d3d) {
+  const int debugSlot[] = {1};
+  if (!DDLoadBitmaps(g_SurfaceTable, debugSlot, 1) || !OpenFonts(d3d ? 1 : 0)) {
+    std::fprintf(stderr, "headless: the fonts could not be made\n");
+    return false;
+  }
+  return true;
+}
+
+void CloseDrawing() {
+  for (cFont& font : g_Fonts) font.Release();
+  for (DDSURFACEDATA& sd : g_TextSurfaces) DDReleaseSurface(&sd);
+  DDUnInit();
 }
 
 cModeStage* EnterFreeStage(uint32_t seed) {

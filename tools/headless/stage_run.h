@@ -11,16 +11,23 @@ class cModeStage;
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
 
-// The project as start-up loads it: the database, the settings, the world map, the
-// common palette and the key configuration (the current folder is the game folder).
+// The project as start-up loads it: the database with the run-time tables built from
+// it, the settings, System.ini, the world map, the common palette and the key
+// configuration (the current folder is the game folder).
 bool LoadProject();
 // The first stage the world map leads to, else challenge stage 1.
 std::string ChooseStage();
 // Loads the stage file (a project path) into the play record and its pristine copy.
 bool LoadStageFile(const std::string& name);
 bool LoadLiveStage();
-// bpp is the desktop depth the window takes (16 or 32).
+// bpp is the desktop depth the window takes (16 or 32).  The palette and the
+// transparent colour are set as start-up sets them.
 bool OpenDrawing(bool d3d, int bpp = 32);
+// After OpenDrawing: the debug picture and the fonts with their digit strips, as
+// start-up makes them (cached as System.ini says for the back end).
+bool OpenText(bool d3d);
+// Releases the fonts and the digit strips, then closes the drawing layer.
+void CloseDrawing();
 // The stage-play mode entered as from the world map, for a stage file played as the
 // player plays one named on its command line; null when it cannot be made.
 cModeStage* EnterFreeStage(uint32_t seed);

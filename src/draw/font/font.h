@@ -115,6 +115,9 @@ class cFont {
   cFastFont* m_lpFastFont_FullAdd;
 
  private:
+  // Set while an atlas is rendered: glyphs are written into it rather than blended.
+  bool m_bAtlasPass = false;
+
   bool HasGlyphs() const;
   bool HasSymbols() const;
   void MakePlatformFont();

@@ -200,7 +200,9 @@ void cFont::RenderAtlas(cFastFont* lpAtlas, const char* lpText) {
   const int symbol = m_bSymbol, cache = m_nCacheMode;
   m_bSymbol = 0;
   m_nCacheMode = 0;
+  m_bAtlasPass = true;
   DrawText(&lpAtlas->m_SD, 0, 0, lpText, 0);
+  m_bAtlasPass = false;
   m_bSymbol = symbol;
   m_nCacheMode = cache;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdarg>
 
 #include "draw/blit/batch.h"
@@ -11,6 +12,11 @@
 namespace {
 
 constexpr DWORD kSpriteFlags = D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE;
+// Glyphs rendered into an atlas are written, not blended: the atlas keeps the font's
+// colour with the coverage as alpha, so a cell copied with blending shows as the glyph
+// drawn straight onto the destination would (blending into the transparent atlas would
+// square the alpha and darken the colour).
+constexpr DWORD kAtlasSpriteFlags = D3DXSPRITE_SORT_TEXTURE;
 
 bool IsFullWidthSpace(const char* p) {
   return static_cast<unsigned char>(p[0]) == 0x81 && static_cast<unsigned char>(p[1]) == 0x40;
@@ -55,11 +61,21 @@ int cFont::DrawFormat(DDSURFACEDATA* lpDst, int x, int y, const char* lpFormat, 
 
 void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols) {
   const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : MeasureOn(&m_WorkSD, lpText);
-  DDFillRectPal(&m_WorkSD, 0, 0, size.cx, size.cy, 0);
-  HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
-  DrawString(&m_WorkSD, dc, 0, 0, lpDst, x, y, lpText, bSymbols);
-  ReleaseTextDC(&m_WorkSD, dc);
-  DDBlt(lpDst, x, y, size.cx, size.cy, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+  // Only the part of the text's box that lies on the destination is composed, one work
+  // surface at a time, so a text larger than the work surface or partly off the
+  // destination keeps all of its visible part.
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + size.cx, lpDst->nWidth), bottom = std::min(y + size.cy, lpDst->nHeight);
+  const int workW = m_WorkSD.nWidth, workH = m_WorkSD.nHeight;
+  for (int ty = top; workW > 0 && workH > 0 && ty < bottom; ty += workH)
+    for (int tx = left; tx < right; tx += workW) {
+      const int w = std::min(workW, right - tx), h = std::min(workH, bottom - ty);
+      DDFillRectPal(&m_WorkSD, 0, 0, w, h, 0);
+      HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
+      DrawString(&m_WorkSD, dc, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
+      ReleaseTextDC(&m_WorkSD, dc);
+      DDBlt(lpDst, tx, ty, w, h, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+    }
   DrawSymbols(lpDst, x, y, lpText);
 }
 
@@ -71,7 +87,8 @@ void cFont::DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, 
   // Uncached glyphs are drawn through the sprite into the render target.
   auto begin = [&](DDSURFACEDATA* lpTarget) {
     if (cached) return;
-    if (DDBeginScene() && DDSetRenderTarget(lpTarget) && m_lpSprite) m_lpSprite->Begin(kSpriteFlags);
+    if (DDBeginScene() && DDSetRenderTarget(lpTarget) && m_lpSprite)
+      m_lpSprite->Begin(m_bAtlasPass ? kAtlasSpriteFlags : kSpriteFlags);
   };
   auto end = [&] {
     if (!cached && m_lpSprite) m_lpSprite->End();
@@ -144,7 +161,7 @@ void cFont::RenderNewGlyph(const FASTFONTCHAR& entry) {
   if (!HasGlyphs()) return;
   DDSURFACEDATA* atlas = &m_lpFastFont_FullAdd->m_SD;
   if (lpDTCon) {
-    if (DDBeginScene() && DDSetRenderTarget(atlas) && SUCCEEDED(m_lpSprite->Begin(kSpriteFlags))) {
+    if (DDBeginScene() && DDSetRenderTarget(atlas) && SUCCEEDED(m_lpSprite->Begin(kAtlasSpriteFlags))) {
       DrawLineD3D(entry.szChar, 2, entry.x, entry.y);
       m_lpSprite->End();
     }

@@ -48,6 +48,7 @@
 #include "shell/records/window_data.h"
 #include "shell/startup/draw_mode.h"
 #include "shell/startup/game_settings.h"
+#include "shell/startup/project_setup.h"
 #include "shell/startup/shell_state.h"
 #include "shell/startup/startup.h"
 #include "shell/startup/window_placement.h"
@@ -73,48 +74,6 @@ void BuildSoundTables(cSafeVector<DSSOUNDDEF>& defs) {
     defs[k].nCount = 1;
     defs[k].nVolume = 0;
   }
-}
-
-bool SetTransmit(const char* paletteFile) {
-  RGBTRIPLE trans{};
-  trans.rgbtRed = g_SystemData.m_cTransRed;
-  trans.rgbtGreen = g_SystemData.m_cTransGreen;
-  trans.rgbtBlue = g_SystemData.m_cTransBlue;
-  if (!g_SystemData.m_bFullColor) return DDSetTransmit(paletteFile);
-  if (g_nBpp == 16) {
-    if (!DDSetTransmit(paletteFile)) return false;
-    if (lpDTCon) lpDTCon->rgbTransmitBmp = trans;
-    if (lpDDCon) lpDDCon->rgbTransmitBmp = trans;
-    return true;
-  }
-  return DDSetTransmit(trans.rgbtRed, trans.rgbtGreen, trans.rgbtBlue);
-}
-
-bool OpenPaletteAndTransmit(int bUseD3D) {
-  const char* paletteFile = g_BmpDefs[0].szFile;
-  if (bUseD3D || g_lpDDPalette) {
-    if (!DDLoadPaletteFromFile(g_Palette, paletteFile)) {
-      WriteLogError("DDLoadPaletteFromFile失敗");
-      return false;
-    }
-    std::memcpy(g_PaletteCopy, g_Palette, sizeof(g_Palette));
-  }
-  if (!SetTransmit(paletteFile)) {
-    WriteLogError("DDSetTransmit失敗");
-    return false;
-  }
-  return true;
-}
-
-bool OpenFonts(int bUseD3D) {
-  for (FONTDATA& def : g_FontDefs) {
-    std::snprintf(def.szFace, sizeof(def.szFace), "%s", FontFaceName(g_SystemData.m_nFontFace));
-    if (def.nCacheMode == 2) def.nCacheMode = bUseD3D ? g_SystemIni.D3D_FontCache : g_SystemIni.DD_FontCache;
-  }
-  if (!DDCreateFonts(g_Fonts, g_FontDefs, 3)) return false;
-  g_Fonts[1].m_bSymbol = g_SystemData.m_nFont16Switch;
-  g_Fonts[1].m_bCenter = g_SystemData.m_nFont16Mode;
-  return DDCreateDigitSurfaces(g_TextSurfaces, g_TextSurfaceDefs, 3, g_Fonts, g_FontDefs) != 0;
 }
 
 // The stage file named at start: the highest numbered file of its name.
@@ -155,11 +114,7 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
     WriteLogError("データベースの読み込みに失敗…");
     return false;
   }
-  g_Database.FillEffectCopies();
-  BuildAnimeFrameTable(g_AnimeSteps);
-  BuildEffectFrameTable(g_EffectSteps);
-  BuildCharaEffectSlots(g_CharaEffectParam, g_CharaEffectParamRev);
-  BuildScrEffectSlots(g_ScrEffectParam, g_ScrEffectParamRev);
+  BuildRunTimeTables();
   // 6.
   if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
     WriteLogError("%s の読み込みに失敗…", PathTable[kPathSystem]);

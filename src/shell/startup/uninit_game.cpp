@@ -16,14 +16,12 @@
 #include "shell/startup/shell_state.h"
 #include "shell/startup/startup.h"
 
-namespace {
-int AddedChars(const cFont& font) { return font.m_lpFastFont_FullAdd ? font.m_lpFastFont_FullAdd->m_nCount : 0; }
-}  // namespace
-
 void UnInitGame() {
+  // The characters each cached font took into its two-byte atlas; an uncached font has
+  // no atlas and no line.
   if (g_bDDInitDone) {
-    WriteLog("Font10 : %d", AddedChars(g_Fonts[0]));
-    WriteLog("Font16 : %d", AddedChars(g_Fonts[1]));
+    if (const cFastFont* atlas = g_Fonts[0].m_lpFastFont_FullAdd) WriteLog("Font10 : %d", atlas->m_nCount);
+    if (const cFastFont* atlas = g_Fonts[1].m_lpFastFont_FullAdd) WriteLog("Font16 : %d", atlas->m_nCount);
   }
   DS_UnInit();
   g_Bgm.Release();

@@ -110,6 +110,5 @@ void cModeStage::DrawBackgrounds(DDSURFACEDATA* target, int pass) const {
 
 void DrawBackLayers(const cModeStage& mode, int front) {
   NoteDrawOp(front ? DRAWOP_FRONT_LAYERS : DRAWOP_BACK_LAYERS);
-  if (!front) mode.ScrollBackgrounds();
   mode.DrawBackgrounds(&BackBuffer, front ? 1 : 0);
 }

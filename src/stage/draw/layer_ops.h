@@ -60,14 +60,17 @@ void NoteDrawOp(int op, int key = 0);
 void RedrawCellSheets();
 // Backgrounds: the shown layers of one pass (front 0 behind everything, 1 in front):
 // a fill layer in its colour, a picture layer as its picture (background slot of the
-// layer) repeated over the screen; the back pass first advances their scrolling.
+// layer) repeated over the screen.  Drawing does not advance the self-scrolling layers
+// (the stage drawing does, once a frame), so a pass drawn twice in a frame shows them
+// at the same place.
 void DrawBackLayers(const cModeStage& mode, int front);
 // Screen colour: the running colour change of the screen over everything (still: it
 // does not advance).
 void DrawScreenColor(cModeStage& mode, int still);
 // Flow pictures of one pass (front 0 behind the objects, 1 in front); a finished picture
-// is erased with its surface.
-void DrawPictures(cModeStage& mode, int front);
+// is erased with its surface.  still: the frame is drawn while a blocking command waits
+// (a timed picture counts down then only when it counts while waiting).
+void DrawPictures(cModeStage& mode, int front, int still);
 // Blocks: every visible cell's chip from the block-chip picture, the cells drawn
 // behind the objects (front 0) or in front of them (front 1).
 void DrawBlocks(const cModeStage& mode, int front);

@@ -14,24 +14,15 @@ int DrawEffect(cEffect& effect, int still) {
   return effect.Draw(&BackBuffer, still);
 }
 
-namespace {
-
-// The picture pass is not told whether the frame is still: a frame is drawn still in
-// every state but play, and in play while a blocking command waits (the pause wait
-// counts).
-int DrawnStill(const cModeStage& mode) { return mode.m_nState != STAGE_PLAY || mode.m_PauseWait.m_nCount > 0; }
-
-}  // namespace
-
 // Pictures and their surfaces are kept index for index: a finished picture takes its
 // surface and definition with it.
-void DrawPictures(cModeStage& mode, int front) {
+void DrawPictures(cModeStage& mode, int front, int still) {
   NoteDrawOp(front ? DRAWOP_FRONT_PICTURES : DRAWOP_BACK_PICTURES);
   auto sd = g_PictureSurfaces.begin();
   auto def = g_PictureBmpDefs.begin();
   for (auto it = mode.m_Pictures.begin(); it != mode.m_Pictures.end();) {
     const bool hasSurface = sd != g_PictureSurfaces.end();
-    if (it->m_nLayer != front || !it->Draw(&BackBuffer, hasSurface ? &*sd : nullptr, DrawnStill(mode))) {
+    if (it->m_nLayer != front || !it->Draw(&BackBuffer, hasSurface ? &*sd : nullptr, still)) {
       ++it;
       if (hasSurface) ++sd;
       if (def != g_PictureBmpDefs.end()) ++def;

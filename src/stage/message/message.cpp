@@ -51,7 +51,8 @@ double ScrollY() { return g_pModeStage ? g_pModeStage->m_ScrollY.m_dPos : 0; }
 SIZE GetMessageTextSize(const char* text) {
   cFont& font = MessageFont();
   SIZE size{0, 0};
-  if (font.IsCached()) {
+  // The font lays text out in its cells whenever it has them, cached or not.
+  if (font.m_nCellW != 0) {
     size = font.GetMultiLineExtent(text);
   } else {
     const HWND wnd = g_hWndMain.load();

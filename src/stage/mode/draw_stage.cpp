@@ -39,13 +39,14 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
     mirror.bLost = 0;
   }
   if (m_ScreenEffect.m_nIndex != 0) DDSetVirBackBuffer(1);
+  ScrollBackgrounds();
   DrawBackLayers(*this, 0);
   if (!playing && m_nState == STAGE_PAUSE && PauseHidesStage()) {
     DrawBackLayers(*this, 1);
     DrawScreenColor(*this, still);
     return;
   }
-  DrawPictures(*this, 0);
+  DrawPictures(*this, 0, still);
   DrawBlocks(*this, 0);
 
   const bool layered = g_PlayStage.m_bObjectLayers != 0;
@@ -81,7 +82,7 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
   DrawBackLayers(*this, 1);
   DrawCondAreas(*this);
   DrawFollowPicture(*this);
-  DrawPictures(*this, 1);
+  DrawPictures(*this, 1, still);
 
   DDBeginBatch(0);
   for (auto it = m_Effects.begin(); it != m_Effects.end();) it = DrawEffect(*it, still) ? m_Effects.erase(it) : std::next(it);

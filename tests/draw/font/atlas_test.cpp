@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <cstring>
 
 #include "draw/backend/init.h"
+#include "draw/blit/fill.h"
 #include "draw/blit/scene.h"
 #include "draw/font/font.h"
 #include "draw/font/font_restore.h"
@@ -124,6 +128,64 @@ TEST_P(FontAtlas, NewCharacterRegisteredOnce) {
   EXPECT_EQ(full.m_nCount, full.Capacity());
   EXPECT_FALSE(full.Find("字"));
   EXPECT_GT(InkIn(&BackBuffer, 100, 120, 16, 16, bg).count, 20);
+}
+
+// The ink of a region of the presented frame, each dot weighted by how far it lies
+// from the background towards the text colour (a dot of the text colour counts 1), and
+// the box of the dots at least half-way there.
+struct Weighted {
+  double ink = 0;
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+};
+
+Weighted WeightedInk(const std::vector<uint32_t>& f, int x, int y, int w, int h, uint32_t bg, uint32_t fg) {
+  auto channel = [](uint32_t p, int i) { return static_cast<int>((p >> (8 * i)) & 0xFF); };
+  double full = 0;
+  for (int i = 0; i < 3; ++i) full += std::abs(channel(fg, i) - channel(bg, i));
+  Weighted out;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) {
+      const uint32_t p = f[static_cast<size_t>(j) * 640 + i];
+      double d = 0;
+      for (int c = 0; c < 3; ++c) d += std::abs(channel(p, c) - channel(bg, c));
+      out.ink += d / full;
+      if (d * 2 < full) continue;
+      out.x0 = std::min(out.x0, i);
+      out.y0 = std::min(out.y0, j);
+      out.x1 = std::max(out.x1, i + 1);
+      out.y1 = std::max(out.y1, j + 1);
+    }
+  return out;
+}
+
+TEST_P(FontAtlas, CachedTextLooksAsUncached) {
+  // Atlas cells of the fixed set and the one-byte codes, characters registered while
+  // drawing, two lines.
+  const char* texts[] = {"Hello, World", "ｱｲｳｴｵｶﾞ", "あいうえおアイウ", "城門の鍵", "AB\nかな"};
+  cFont* uncached = Make(Def16(0));
+  cFont* cached = Make(Def16(1));
+  ASSERT_TRUE(cached->IsCached());
+  DDFillRectPal(&BackBuffer, 0, 0, 1, 1, 241);
+  const uint32_t fg = At(Frame(), 0, 0);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    Weighted ink[2];
+    for (int cache : {0, 1}) {
+      ClearBack();
+      (cache ? cached : uncached)->DrawText(&BackBuffer, 100, 100, text);
+      const std::vector<uint32_t> f = Frame();
+      ink[cache] = WeightedInk(f, 80, 80, 240, 80, At(f, 639, 479), fg);
+    }
+    ASSERT_GT(ink[0].ink, 20);
+    // A 16-bit Direct3D atlas has one alpha bit: it keeps the dots of half coverage or
+    // more, whole, and drops the others, which evens out over a glyph.
+    const double share = GetParam().bUseD3D && GetParam().nBpp == 16 ? 0.1 : 0.04;
+    EXPECT_NEAR(ink[1].ink, ink[0].ink, ink[0].ink * share);
+    EXPECT_EQ(ink[1].x0, ink[0].x0);
+    EXPECT_EQ(ink[1].y0, ink[0].y0);
+    EXPECT_EQ(ink[1].x1, ink[0].x1);
+    EXPECT_EQ(ink[1].y1, ink[0].y1);
+  }
 }
 
 TEST_P(FontAtlas, NewGlyphAtEightBitsInTheFontsOwnEntry) {

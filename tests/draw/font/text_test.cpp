@@ -2,8 +2,10 @@
 // the centring coordinate, digit strips, proportional fonts and bounded formatting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include "draw/blit/fill.h"
 #include "draw/font/font.h"
@@ -201,6 +203,49 @@ TEST_P(FontText, ProportionalFont) {
   EXPECT_EQ(PixelAt(&BackBuffer, right, 200), frame);
   EXPECT_GE(right - 100, width + 4);
   EXPECT_LE(right - 100, width + 8);
+}
+
+TEST_P(FontText, TextPartlyOffTheScreenIsTheSameTextShifted) {
+  // A line 1008 dots wide and a text 50 lines tall: drawn at two positions, the part of
+  // the text both show is the same on the screen.
+  std::string wide, tall;
+  for (int k = 0; k < 9; ++k) wide += "ABCあい漢字";
+  for (int k = 0; k < 50; ++k) tall += k % 2 ? "Wかな字\n" : "gキ漢Q\n";
+  const struct {
+    const std::string* text;
+    int x, y, dx, dy;  // the second position is (x + dx, y + dy)
+  } cases[] = {{&wide, -100, 50, -200, 0}, {&tall, 100, -200, 0, -200}, {&wide, 300, 100, -400, 0}};
+  for (int cache : {0, 1}) {
+    cFont* f = Make(Def16(cache));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "cache " << cache << " at " << c.x << ", " << c.y);
+      ClearBack();
+      f->DrawText(&BackBuffer, c.x, c.y, c.text->c_str());
+      const std::vector<uint32_t> a = Frame();
+      ClearBack();
+      f->DrawText(&BackBuffer, c.x + c.dx, c.y + c.dy, c.text->c_str());
+      const std::vector<uint32_t> b = Frame();
+      int same = 0, differ = 0, inked = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const int bx = x + c.dx, by = y + c.dy;
+          if (bx < 0 || by < 0 || bx >= 640 || by >= 480) continue;
+          (At(a, x, y) == At(b, bx, by) ? same : differ) += 1;
+          inked += At(a, x, y) != At(a, 639, 479);
+        }
+      EXPECT_EQ(differ, 0) << same;
+      EXPECT_GT(inked, 300);
+      // The first drawing reaches the screen's right or bottom edge.
+      const int lastInk = [&] {
+        int last = 0;
+        for (int y = 0; y < 480; ++y)
+          for (int x = 0; x < 640; ++x)
+            if (At(a, x, y) != At(a, 639, 479)) last = std::max(last, c.dy ? y : x);
+        return last;
+      }();
+      EXPECT_GT(lastInk, c.dy ? 470 : 630);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FontText, ::testing::ValuesIn(AllConfigs()), ConfigName);

@@ -5,6 +5,7 @@
 
 #include "data/project/stage_data.h"
 #include "shell/globals/bitmap_table.h"
+#include "stage/chara_effect/effect_tables.h"
 #include "stage/draw/draw_stage_support.h"
 #include "stage/draw/layer_ops.h"
 
@@ -119,15 +120,25 @@ TEST_F(BackgroundTest, LayersPastTheEighthAreKeptButNotDrawn) {
   EXPECT_EQ(Screen(10, 10), 16u);
 }
 
-TEST_F(BackgroundTest, TheBackPassAdvancesTheLayersOncePerFrame) {
+TEST_F(BackgroundTest, SelfScrollingLayersMoveOneDotADrawnFrameAlsoWhileABlinkHidesTheStage) {
+  // A blink drawing the layers again over the hidden stage for its first 11 frames.
+  effecttest::EffectTables tables({}, {{kScrEffectBlink, {100, 10}}});
   Layer(0).m_bAutoX = 1;
   Layer(0).m_dFactorX = 1;
+  Mode().m_ScreenEffect.Start(1, 0, 0);
+  for (int frame = 1; frame <= 30; ++frame) {
+    const bool hidden = Mode().m_ScreenEffect.m_nB == 0;
+    Mode().DrawStage(1, 0, 1, 0);
+    EXPECT_DOUBLE_EQ(Layer(0).m_dPosX, 64 - frame) << frame << (hidden ? " hidden" : " shown");
+  }
+  EXPECT_NE(Mode().m_ScreenEffect.m_nIndex, 0);
+  // The passes alone draw the layers where they are.
   std::vector<DRAWNOTE> notes;
   SetDrawRecorder(&notes);
   DrawBackLayers(Mode(), 0);
   DrawBackLayers(Mode(), 1);
   SetDrawRecorder(nullptr);
-  EXPECT_DOUBLE_EQ(Layer(0).m_dPosX, 63);
+  EXPECT_DOUBLE_EQ(Layer(0).m_dPosX, 34);
   EXPECT_EQ(notes.size(), 2u);
 }
 

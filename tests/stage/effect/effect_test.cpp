@@ -138,8 +138,8 @@ TEST_F(PictureTest, AScreenFixedPictureStaysWhileTheStageScrolls) {
   Add(8, 8, 1, 0, 0);
   m_world->m_mode.m_ScrollX.m_dPos = 330.7;
   DDFillRectPal(&BackBuffer, 0, 0, 640, 480, 9);
-  DrawPictures(m_world->m_mode, 1);
-  DrawPictures(m_world->m_mode, 0);
+  DrawPictures(m_world->m_mode, 1, 0);
+  DrawPictures(m_world->m_mode, 0, 0);
   EXPECT_EQ(Screen(80, 80), 7u) << "at its first screen place";
   EXPECT_EQ(Screen(70, 80), 8u) << "400 - 330";
   EXPECT_EQ(Screen(69, 80), 9u);
@@ -149,7 +149,7 @@ TEST_F(PictureTest, FinishedPicturesLeaveWithTheirSurfaces) {
   Add(8, 7, 1, 0, 0);
   Add(16, 7, 2, 0, 0);
   Add(24, 7, 1, 0, 0);
-  DrawPictures(m_world->m_mode, 0);
+  DrawPictures(m_world->m_mode, 0, 0);
   ASSERT_EQ(m_world->m_mode.m_Pictures.size(), 2u);
   ASSERT_EQ(g_PictureSurfaces.size(), 2u);
   EXPECT_EQ(g_PictureBmpDefs.size(), 2u);

@@ -92,7 +92,7 @@ TEST_F(PictureCmdTest, APictureIsLoadedPlacedAndDrawn) {
   EXPECT_EQ(g_PictureBmpDefs.back().bColorKey, 1);
   EXPECT_STREQ(g_PictureBmpDefs.back().szFile, "b.bmp");
   DDFillRectPal(&BackBuffer, 0, 0, 640, 480, 9);
-  DrawPictures(m_world->m_mode, 0);
+  DrawPictures(m_world->m_mode, 0, 0);
   EXPECT_EQ(Screen(10, 20), 5u);
   EXPECT_EQ(Screen(12, 20), 6u) << "a new picture is drawn over the older one";
   EXPECT_EQ(Screen(12, 24), 5u) << "the half-size picture is 4 dots high";

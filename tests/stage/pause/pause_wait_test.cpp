@@ -89,6 +89,23 @@ TEST_F(EndTest, TheLoopDrawsTheStillStageForEachFrameOfTheWait) {
   }
 }
 
+TEST_F(EndTest, ATimedPictureCountsDownInAGameWaitOnlyWhenItCountsWhileWaiting) {
+  // Two timed pictures of 100 frames, the first standing still in waits, and a wait
+  // started in play.
+  Mode().m_nState = STAGE_PLAY;
+  for (int countWhileWaiting : {0, 1}) {
+    Mode().m_Pictures.emplace_back();
+    Mode().m_Pictures.back().Set(1, 0, 0, 8, 8, 1, 0, 100, 2, 100, countWhileWaiting, 0, 0);
+  }
+  Mode().m_PauseWait.Set(PAUSEWAIT_GAME, 0, 54, 0);
+  EXPECT_EQ(WaitInPauseLoop(Mode(), true), 1);
+  ASSERT_EQ(DrawnFrames(), 54);
+  ASSERT_EQ(Mode().m_Pictures.size(), 2u);
+  EXPECT_EQ(Mode().m_Pictures.front().m_nCountdown, 100) << "kept its frames";
+  EXPECT_EQ(Mode().m_Pictures.back().m_nCountdown, 100 - 54);
+  Mode().m_Pictures.clear();
+}
+
 TEST_F(EndTest, ALoopStartedWhileClosingEndsAtOnce) {
   Mode().m_bQuit = 1;
   Mode().m_PauseWait.Set(PAUSEWAIT_GAME, 0, 1000000, 0);

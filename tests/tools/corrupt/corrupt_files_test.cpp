@@ -53,16 +53,18 @@ const Damage kGarbage{"garbage", [](const std::string& p) {
 struct Outcome {
   tool_test::Run run;
   std::vector<std::string> boxes;  // the texts of the message boxes asked, in order (UTF-8)
-  bool started = false;            // start-up went through to the fonts
+  bool started = false;            // start-up went through and frames were played
 };
 
 Outcome RunPlayer(const SampleCopy& game, const std::string& args) {
   fs::create_directories(game / ".lock");
+  fs::create_directories(game / ".shots");
   fs::permissions(game / ".lock", fs::perms::owner_all, fs::perm_options::replace);
   Outcome out;
   out.run = tool_test::RunCommand("cd '" + game.path() + "' && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
                                   "SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR='" + (game / ".lock") +
-                                  "' PLAYER_FRAMES=5 timeout -s KILL 60 '" + tool_test::ToolPath("player") + "' " +
+                                  "' PLAYER_SHOT_DIR='" + (game / ".shots") + "' PLAYER_DIGEST=1" +
+                                  " PLAYER_FRAMES=5 timeout -s KILL 60 '" + tool_test::ToolPath("player") + "' " +
                                   args + " 2>&1 >/dev/null");
   const std::string prefix = "[message box] ";
   for (size_t at = out.run.output.find(prefix); at != std::string::npos; at = out.run.output.find(prefix, at + 1)) {
@@ -70,7 +72,7 @@ Outcome RunPlayer(const SampleCopy& game, const std::string& args) {
     const size_t end = out.run.output.find(" -> ", start);
     out.boxes.push_back(out.run.output.substr(start, end - start));
   }
-  out.started = testing_support::ReadFileBytes(game / "Report_Game.txt").find("Font16 : ") != std::string::npos;
+  out.started = testing_support::ReadFileBytes(game / ".shots/digest.txt").find("frame 0 ") != std::string::npos;
   return out;
 }
 

@@ -35,6 +35,7 @@ class Sprite final : public ID3DXSprite {
     DrawTarget target;
     if (!CurrentDrawTarget(m_device, &target)) return D3DERR_INVALIDCALL;  // outside a scene
     m_begun = true;
+    m_blend = (flags & D3DXSPRITE_ALPHABLEND) != 0;
     return D3D_OK;
   }
   HRESULT End() override {
@@ -48,12 +49,14 @@ class Sprite final : public ID3DXSprite {
   }
   HRESULT OnResetDevice() override { return D3D_OK; }
   bool begun() const { return m_begun; }
+  bool blends() const { return m_blend; }
 
  private:
   ~Sprite() override = default;
   IDirect3DDevice9* m_device;
   std::atomic<ULONG> m_refs{1};
   bool m_begun = false;
+  bool m_blend = true;
 };
 
 class Font final : public ID3DXFont {
@@ -136,6 +139,9 @@ INT Font::DrawTextA(ID3DXSprite* sprite, const char* text, INT count, RECT* rect
   }
   const PixelView& view = target.view;
   const uint32_t rgb = color & 0x00FFFFFF, alpha = color >> 24;
+  // A sprite begun without alpha blending writes the glyphs' texels as they are: the
+  // colour with the coverage as its alpha.
+  const bool write = sprite && !static_cast<Sprite*>(sprite)->blends();
   // 32-bit targets blend in place (the same rule, without the format conversions).
   const bool wide = view.format == PixelFormat::A8R8G8B8 || view.format == PixelFormat::X8R8G8B8;
   const uint32_t opaque = view.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
@@ -144,6 +150,10 @@ INT Font::DrawTextA(ID3DXSprite* sprite, const char* text, INT count, RECT* rect
                    [&](int x, int y, uint8_t coverage) {
                      if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
                      const uint32_t a = (coverage * alpha + 127) / 255;
+                     if (write) {
+                       view.Set(x, y, FromArgb(view.format, (a << 24) | rgb) & ~opaque);
+                       return;
+                     }
                      if (wide) {
                        uint8_t* p = view.Row(y) + 4 * x;
                        uint32_t dst;

@@ -24,7 +24,9 @@
 //   left corner of its first cell at (rect.left, rect.top), each line feed starting a line
 //   one cell lower; the glyphs' grey coverage times the colour's alpha is blended into the
 //   device's current render target with the SRCALPHA / INVSRCALPHA rule of the rasteriser
-//   (an A8R8G8B8 target blends its alpha too), within the viewport.  It changes no device
+//   (an A8R8G8B8 target blends its alpha too), within the viewport; with a sprite begun
+//   without D3DXSPRITE_ALPHABLEND the inked dots are written as they are (the colour, the
+//   coverage times its alpha as alpha) instead of blended.  It changes no device
 //   state.  DT_CALCRECT only measures: rect.right = left + the widest line, rect.bottom =
 //   top + lines x cell height.  The result is the text's height, 0 when nothing can be
 //   drawn: outside a scene, or with a sprite that is not begun.  Other format bits are

@@ -1,0 +1,91 @@
+// The headless runner and the real player on the sample's castle stage, named on the
+// command line: with the sample's System.ini (Direct3D, fonts not cached) and with
+// DirectDraw (fonts cached), a frame of the stage's first message is the same picture
+// from both, and the message window shows the whole text.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bmp.h"
+#include "support/test_support.h"
+#include "tools/shot_files.h"
+#include "tools/tool_run.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+constexpr int kFrame = 100;  // the stage banner has gone, the message (3 s) shows
+const char kStage[] = "data\\stgz\\c03-1.stgz";
+
+std::vector<uint32_t> PlayerFrame(const tool_test::SampleCopy& game) {
+  const std::string shots = game / "shots";
+  const tool_test::Run run = tool_test::RunCommand(
+      "mkdir -p " + tool_test::Quote(shots) + " && cd " + tool_test::Quote(game.path()) +
+      " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR=" +
+      tool_test::Quote(shots) + " PLAYER_SEED=0 PLAYER_UNPACED=1 PLAYER_FRAMES=" + std::to_string(kFrame + 1) +
+      " PLAYER_SHOT_DIR=" + tool_test::Quote(shots) + " PLAYER_SHOT_FRAME=" + std::to_string(kFrame) +
+      " timeout -s KILL 60 " + tool_test::Quote(tool_test::ToolPath("player")) + " " + tool_test::Quote(kStage) +
+      " >/dev/null 2>&1; echo status=$?");
+  EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+  plat::gfx::DibImage shot;
+  bool loaded = false;
+  EXPECT_TRUE(tool_test::InGameFolder(
+      game.path(), [&] { loaded = plat::gfx::LoadBmpFile("shots\\shot_" + std::to_string(kFrame) + ".bmp", shot); }));
+  std::vector<uint32_t> frame;
+  if (!loaded || shot.width != kW || shot.height != kH) return frame;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) frame.push_back(shot.ReadArgb(x, y) | 0xFF000000u);
+  return frame;
+}
+
+std::vector<uint32_t> HeadlessFrame(const tool_test::SampleCopy& game, bool d3d) {
+  const std::string png = game / "headless.png";
+  const tool_test::Run run =
+      d3d ? tool_test::RunTool("headless", {game.path(), "--stage", kStage, "--d3d", "--frames",
+                                            std::to_string(kFrame + 1), "--shot", std::to_string(kFrame) + ":" + png})
+          : tool_test::RunTool("headless", {game.path(), "--stage", kStage, "--frames", std::to_string(kFrame + 1),
+                                            "--shot", std::to_string(kFrame) + ":" + png});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  return tool_test::ReadShot(png);
+}
+
+TEST(HeadlessPlayerFrame, TheCastlesFirstMessageIsTheSameFrameAndWhole) {
+  for (bool d3d : {true, false}) {
+    SCOPED_TRACE(d3d ? "Direct3D, the sample's System.ini" : "DirectDraw");
+    tool_test::SampleCopy game;
+    if (!d3d) {
+      std::string ini = testing_support::ReadFileBytes(game / "System.ini");
+      const size_t at = ini.find("Direct3D=1");
+      ASSERT_NE(at, std::string::npos);
+      ini.replace(at, 10, "Direct3D=0");
+      testing_support::WriteFileBytes(game / "System.ini", ini);
+    }
+    const std::vector<uint32_t> player = PlayerFrame(game);
+    const std::vector<uint32_t> headless = HeadlessFrame(game, d3d);
+    ASSERT_EQ(player.size(), static_cast<size_t>(kW) * kH);
+    ASSERT_EQ(headless.size(), player.size());
+    int differ = 0;
+    for (size_t i = 0; i < player.size(); ++i) differ += player[i] != headless[i];
+    EXPECT_EQ(differ, 0) << "dots that differ";
+
+    // "ボスのお城にやってきた。": a window of 12 cells + 2 dots at the screen's centre, the
+    // text 1 dot in; every cell holds light dots of the text, none lie right of the window.
+    auto light = [&](int x0, int y0, int w, int h) {
+      int n = 0;
+      for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+          const uint32_t p = headless[static_cast<size_t>(y) * kW + x];
+          n += ((p >> 16) & 255) > 160 && ((p >> 8) & 255) > 160 && (p & 255) > 160;
+        }
+      return n;
+    };
+    const int left = 320 - (16 * 12 + 2) / 2 + 1, top = 240 - 18 / 2 + 1;
+    for (int k = 0; k < 12; ++k) EXPECT_GT(light(left + 16 * k, top, 16, 16), 3) << "cell " << k;
+    EXPECT_EQ(light(left + 16 * 12 + 1, top, 24, 16), 0);
+  }
+}
+
+}  // namespace
