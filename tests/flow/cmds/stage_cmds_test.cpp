@@ -109,7 +109,8 @@ TEST(StageClearCmd, NextStageChoices) {
   StageWorld w;
   ProgressGuard guard;
   PlainChara c;
-  g_Progress.m_nStageNo = 4;
+  g_Progress.m_nSubStage = 4;
+  g_Progress.m_nStageNo = 7;  // the world-map switch or challenge index has no part in it
   const struct {
     int next, number;
     const char* text;
