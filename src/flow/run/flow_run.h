@@ -79,9 +79,10 @@ struct ANIMESCHEDULE {
 
 class cFlowRun {
  public:
-  // Starts the flow from its first command; a flow of trigger "ステージ開始前" runs to
-  // its end at once.
-  void Start();
+  // Starts the flow of owner (the character whose flows these are, which need not be
+  // the acting one) from its first command; a flow of trigger "ステージ開始前" runs to
+  // its end at once, acting on owner.
+  void Start(cCharaBase* owner);
   void Stop(cCharaBase* character);
   // One sub-step; 1 when the flow has finished.
   int Step();
