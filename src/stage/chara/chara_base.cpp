@@ -21,7 +21,10 @@ cCharaBase::cCharaBase() {
 cCharaBase::~cCharaBase() = default;
 
 void cCharaBase::CopyChara(const cCharaBase& other) {
-  if (this != &other) *this = other;
+  if (this == &other) return;
+  *this = other;
+  // The copied run states still point into the other's flows.
+  BindRunStates();
 }
 
 void cCharaBase::InitState(const cCharaData* data, double homeX, double homeY, int16_t clone) {

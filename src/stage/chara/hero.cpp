@@ -15,7 +15,10 @@
 cHero::cHero() = default;
 cHero::~cHero() = default;
 
-cHero::cHero(const cHero& other) : cCharaBase(other) { CopyHeroMembers(other); }
+cHero::cHero(const cHero& other) : cCharaBase(other) {
+  BindRunStates();
+  CopyHeroMembers(other);
+}
 
 cHero& cHero::operator=(const cHero& other) {
   if (this != &other) {
