@@ -27,6 +27,24 @@ TEST(CharaBase, InitStateTakesTheDefinition) {
   EXPECT_EQ(c.m_Anime.m_Seqs.size(), g_Database.m_AnimeSet.At(0).m_Anime.size());
 }
 
+// A character set up again leaves its old character effect and animation overlays
+// behind when its definition names no effect.
+TEST(CharaBase, InitStateEndsTheOldEffectAndOverlays) {
+  StageWorld w;
+  PlainChara c;
+  c.m_Effect.m_nIndex = 3;
+  c.m_Effect.m_nCounter = 7;
+  c.m_Effect.m_dValue = 2.5;
+  c.m_Overlays.emplace_back();
+  cCharaData data = c.m_Data;
+  data.m_sStartEffect = 0;
+  c.InitState(&data, 0, 0, 0);
+  EXPECT_EQ(c.m_Effect.m_nIndex, 0);
+  EXPECT_EQ(c.m_Effect.m_nCounter, 0);
+  EXPECT_EQ(c.m_Effect.m_dValue, 0);
+  EXPECT_TRUE(c.m_Overlays.empty());
+}
+
 TEST(CharaBase, AddHitPoints) {
   StageWorld w;
   const struct {
