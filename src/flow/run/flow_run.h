@@ -14,10 +14,10 @@ class cFlow;
 class cFlowCmd;
 class cKeyCond;
 
-// One entry of an executor's work list.
+// One entry of an executor's work list: a remembered point in stage dots.
 struct CMDWORK {
-  int nValue = 0;
-  double dValue = 0;
+  double dX = 0;
+  double dY = 0;
 };
 
 class cCmdRun {
