@@ -34,7 +34,7 @@ void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor) {
     case FLOWOP_RESTART:
       r.Stop(&c);
       c.RemoveFlowAnimes(r.m_nSerial);
-      r.Start();
+      r.Start(&c);
       r.m_bAbort = 1;
       break;
     case FLOWOP_STOP:

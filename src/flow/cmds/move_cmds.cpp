@@ -30,7 +30,7 @@ bool TakeFirstStep(cCmdRun& run) {
 }
 
 // The queue of remembered points of a homing movement.
-void QueuePoint(cCmdRun& run, double x, double y) { run.m_Work.push_back(CMDWORK{TruncToInt(y), x}); }
+void QueuePoint(cCmdRun& run, double x, double y) { run.m_Work.push_back(CMDWORK{x, y}); }
 }  // namespace
 
 void ClearRunVelocity(cCmdRun& run, int axis) {
@@ -174,7 +174,7 @@ int CmdHomingMove(cCharaBase& c, cCmdRun& run) {
     } else if (count % delay == 0) {
       if (!run.m_Work.empty()) {
         const CMDWORK oldest = run.m_Work.front();
-        c.MoveTowardByAxes(run, *rec, t, oldest.dValue, oldest.nValue);
+        c.MoveTowardByAxes(run, *rec, t, oldest.dX, oldest.dY);
       }
       t->GetMoveTarget(x, y, run);
       QueuePoint(run, x, y);
@@ -191,7 +191,7 @@ int CmdHomingMove(cCharaBase& c, cCmdRun& run) {
       c.MoveTowardX(run, t, x, c.m_bScrollSync, rec->m_cStopAtTarget);
       QueuePoint(run, x, 0);
     } else if (count % delay == 0) {
-      if (!run.m_Work.empty()) c.MoveTowardX(run, t, run.m_Work.front().dValue, c.m_bScrollSync, rec->m_cStopAtTarget);
+      if (!run.m_Work.empty()) c.MoveTowardX(run, t, run.m_Work.front().dX, c.m_bScrollSync, rec->m_cStopAtTarget);
       QueuePoint(run, x, 0);
       if (run.m_Work.size() > 1) run.m_Work.pop_front();
     }

@@ -33,17 +33,17 @@ int CmdStageClear(cCharaBase&, cFlowCmd& cmd) {
   if (!g_pModeStage) return 1;
   cProgressData& pr = g_Progress;
   switch (ParamAt(cmd, 0)) {
-    case NEXT_FOLLOWING: SetNext(pr.m_nStageNo + 1, ""); break;
+    case NEXT_FOLLOWING: SetNext(pr.m_nSubStage + 1, ""); break;
     case NEXT_BY_NUMBER: SetNext(ParamAt(cmd, 1), ""); break;
     case NEXT_BY_PATH:
       if (!cmd.m_strText.empty()) {
         // The command keeps the "name." form, so running it again gives the same name.
         RemoveExtStr(cmd.m_strText);
         cmd.m_strText += ".";
-        SetNext(pr.m_nStageNo, cmd.m_strText);
+        SetNext(pr.m_nSubStage, cmd.m_strText);
       } else {
         ErrorBoxF("ステージファイル %s が不正です。\nステージファイルとして認識できません。", "");
-        SetNext(pr.m_nStageNo, "");
+        SetNext(pr.m_nSubStage, "");
       }
       break;
     case NEXT_WORLD_CLEAR: SetNext(0, ""); break;

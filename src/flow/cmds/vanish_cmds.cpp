@@ -58,6 +58,7 @@ int CmdGetItem(cCharaBase&, cFlowCmd& cmd) {
   if (!g_pModeStage || !hero) return 0;
   cSafeVector<cItemData>& palette = ParamAt(cmd, 0) == 0 ? g_CommonPalette.m_Items : g_PlayStage.m_ItemPalette;
   cItemData& item = palette.At(ParamAt(cmd, 1));
-  g_pModeStage->m_nEndRequest = hero->RunItemCmds(item.m_Cmds);
+  // A list that does nothing keeps an end asked for earlier in the step (a boss's clear).
+  if (const int result = hero->RunItemCmds(item.m_Cmds)) g_pModeStage->m_nEndRequest = result;
   return 0;
 }

@@ -102,23 +102,25 @@ void CalcMoveRate(cCmdRun& run, const cFlowCmd& cmd, int16_t clone) {
   }
 }
 
-void cFlowRun::Start() {
+void cFlowRun::Start(cCharaBase* owner) {
   m_bRunning = 1;
   m_nIndex = 0;
   m_nSteps = 0;
   m_bMsgContinue = 0;
   for (cCmdRun& c : m_Cmds) c.m_bDone = 0;
   m_bStarted = 1;
-  cCharaBase* chara = g_pModeStage ? g_pModeStage->m_pCurChara : nullptr;
   if (!m_pFlow) return;
-  if (m_pFlow->m_cTrigger == TRIGGER_ALWAYS && m_pFlow->m_cId != 0 && chara) {
-    chara->m_IdRunning.At(m_pFlow->m_cId) = 1;
-    chara->m_IdStarted.At(m_pFlow->m_cId) = 1;
+  if (m_pFlow->m_cTrigger == TRIGGER_ALWAYS && m_pFlow->m_cId != 0 && owner) {
+    owner->m_IdRunning.At(m_pFlow->m_cId) = 1;
+    owner->m_IdStarted.At(m_pFlow->m_cId) = 1;
   }
   if (m_Cmds.empty() || m_pFlow->m_cTrigger != TRIGGER_BEFORE_STAGE || !g_pModeStage) return;
   // Before the stage starts the flow runs to its end at once: only its no-wait commands
-  // of the flow-operation kind and above, one step each.
-  g_pModeStage->m_pCurFlowRun = this;
+  // of the flow-operation kind and above, one step each, on the owner.
+  cModeStage& mode = *g_pModeStage;
+  cCharaBase* const actor = mode.m_pCurChara;
+  mode.m_pCurChara = owner;
+  mode.m_pCurFlowRun = this;
   m_bAbort = 0;
   for (int p = 0; p < static_cast<int>(m_Cmds.size()); ++p) {
     m_nIndex = p;
@@ -129,7 +131,8 @@ void cFlowRun::Start() {
     if (m_bAbort) break;
     c.m_bDone = 1;
   }
-  Stop(g_pModeStage->m_pCurChara);
+  Stop(owner);
+  mode.m_pCurChara = actor;
 }
 
 void cFlowRun::Stop(cCharaBase* character) {

@@ -14,10 +14,10 @@ class cFlow;
 class cFlowCmd;
 class cKeyCond;
 
-// One entry of an executor's work list.
+// One entry of an executor's work list: a remembered point in stage dots.
 struct CMDWORK {
-  int nValue = 0;
-  double dValue = 0;
+  double dX = 0;
+  double dY = 0;
 };
 
 class cCmdRun {
@@ -79,9 +79,10 @@ struct ANIMESCHEDULE {
 
 class cFlowRun {
  public:
-  // Starts the flow from its first command; a flow of trigger "ステージ開始前" runs to
-  // its end at once.
-  void Start();
+  // Starts the flow of owner (the character whose flows these are, which need not be
+  // the acting one) from its first command; a flow of trigger "ステージ開始前" runs to
+  // its end at once, acting on owner.
+  void Start(cCharaBase* owner);
   void Stop(cCharaBase* character);
   // One sub-step; 1 when the flow has finished.
   int Step();

@@ -9,6 +9,9 @@ class cChara : public cCharaBase {
  public:
   cChara();
   ~cChara() override;
+  // Characters live where they were made; nothing copies them.
+  cChara(const cChara&) = delete;
+  cChara& operator=(const cChara&) = delete;
 
   // A giant scale of 0 in data becomes 1 (in data itself).  The caller places the
   // character and links its parent.

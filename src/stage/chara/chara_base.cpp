@@ -21,7 +21,10 @@ cCharaBase::cCharaBase() {
 cCharaBase::~cCharaBase() = default;
 
 void cCharaBase::CopyChara(const cCharaBase& other) {
-  if (this != &other) *this = other;
+  if (this == &other) return;
+  *this = other;
+  // The copied run states still point into the other's flows.
+  BindRunStates();
 }
 
 void cCharaBase::InitState(const cCharaData* data, double homeX, double homeY, int16_t clone) {
@@ -69,11 +72,13 @@ void cCharaBase::InitState(const cCharaData* data, double homeX, double homeY, i
   m_bScrollSync = m_Data.m_cScrollSync;
   m_nSightPx = m_Data.m_cSight * 16;
   m_dDecel = StopToDecel(m_Data.m_sStop);
+  m_Effect = cCharaEffect();
   if (m_Data.m_sStartEffect != 0)
     StartCharaEffect(*this, m_Data.m_sStartEffect, m_Data.m_cStartEffectMode, m_Data.m_cStartEffectRepeat);
   m_nNoDamage = 0;
   m_Immune.clear();
   SetAnimeSet(m_Data.m_sAnimeSet, true);
+  m_Overlays.clear();
   m_bCreditParent = 0;
   m_nParentGroup = 0;
 }

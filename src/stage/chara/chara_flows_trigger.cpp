@@ -62,7 +62,7 @@ void cCharaBase::StartFlowsByTrigger(int8_t trigger, cCharaBase* other, int8_t g
     }
     const int player = m_nObjKind == 0 ? m_nPlayer : 0;
     run.m_nStartDir = FirstActiveSlot(g_Inputs.At(player));
-    run.Start();
+    run.Start(this);
   }
   g_pModeStage->m_pCurChara = nullptr;
   g_pModeStage->m_pCurFlowRun = nullptr;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "data/project/stage_data.h"
+#include "flow/items/item_cmds.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/object/object_calls.h"
@@ -14,7 +15,10 @@
 cHero::cHero() = default;
 cHero::~cHero() = default;
 
-cHero::cHero(const cHero& other) : cCharaBase(other) { CopyHeroMembers(other); }
+cHero::cHero(const cHero& other) : cCharaBase(other) {
+  BindRunStates();
+  CopyHeroMembers(other);
+}
 
 cHero& cHero::operator=(const cHero& other) {
   if (this != &other) {
@@ -217,15 +221,9 @@ int cHero::Update(int bDying) {
   charapass::BeginPass(*this, true);
   const bool bEnded = charapass::StepFlows(*this, bDying, false);
   charapass::ClearScene();
+  RunPendingFlowChanges();
   if (bEnded) return 1;
 
-  if (!m_PendingCmds.empty()) {
-    // With no acting character the flow changes take effect now.
-    cSafeVector<cFlowCmd> cmds(std::make_move_iterator(m_PendingCmds.begin()),
-                               std::make_move_iterator(m_PendingCmds.end()));
-    m_PendingCmds.clear();
-    RunItemCmds(cmds);
-  }
   charapass::CleanUpFlows(*this);
   ++m_nHeroSteps;
   charapass::DefaultAnime(*this);
@@ -235,6 +233,16 @@ int cHero::Update(int bDying) {
     m_bCeilingHit = 0;
   }
   return m_nHP <= 0 ? 1 : 0;
+}
+
+void cHero::RunPendingFlowChanges() {
+  if (m_PendingCmds.empty()) return;
+  // Taken out first: a change may queue nothing further, but the list must not grow
+  // while it is walked.
+  std::vector<cFlowCmd> cmds(std::make_move_iterator(m_PendingCmds.begin()),
+                             std::make_move_iterator(m_PendingCmds.end()));
+  m_PendingCmds.clear();
+  for (cFlowCmd& cmd : cmds) CmdFlowChange(*this, cmd, 1);
 }
 
 bool cHero::NotInContactList(int key) const {

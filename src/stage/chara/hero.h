@@ -47,6 +47,9 @@ class cHero : public cCharaBase {
   // steps.  Jump reads them from the input and calls this.
   void JumpWithKey(cCmdRun& run, bool bHeld, bool bKeySteps);
   bool NotInContactList(int key) const;
+  // The "フローの変更" commands queued while the hero acted, each now allowed to act;
+  // the queue is emptied.  Runs after every flow pass, also one that ended early.
+  void RunPendingFlowChanges();
   void RemoveContact(int key);
   void KeepPrevBlock();
   void KeepPrevFacing();

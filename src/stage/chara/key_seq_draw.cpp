@@ -2,6 +2,7 @@
 #include "data/flow/cond.h"
 #include "data/flow/flow.h"
 #include "data/project/system_data.h"
+#include "draw/blit/blit.h"
 #include "draw/blit/fill.h"
 #include "foundation/globals.h"
 #include "stage/chara/chara_base.h"
@@ -12,6 +13,10 @@ namespace {
 
 constexpr int kAreaColourBase = 208;
 constexpr int kScreenW = 640, kScreenH = 480;
+// Circles of this radius or more are drawn through the scratch surface on DirectDraw.
+constexpr int kBigCircle = 65;
+constexpr int kScratchRadius = 64;
+constexpr int kScratchSize = 2 * kScratchRadius + 1;
 
 // 8-bit screen with a palette project: the colours stand still.
 bool PaletteScreen() { return g_nBpp == 8 && g_SystemData.m_bFullColor == 0; }
@@ -54,7 +59,16 @@ void cCharaBase::DrawCondArea(DDSURFACEDATA* target, const cCond& cond, int step
   if (cond.m_cShape == CONDAREA_CIRCLE) {
     const int cx = (m_rcScreen[0] + m_rcScreen[2]) / 2;
     const int cy = (m_rcScreen[1] + m_rcScreen[3]) / 2;
-    DDCircle(target, cx, cy, CondDistance(cond), colour);
+    const int d = CondDistance(cond);
+    DDSURFACEDATA* scratch = g_pModeStage ? g_pModeStage->m_pScratch : nullptr;
+    if (d >= kBigCircle && !lpDTCon && scratch) {
+      // DirectDraw: a big circle is a small one stretched over it.
+      DDFillRectPal(scratch, 0, 0, kScratchSize, kScratchSize, 0);
+      DDCircle(scratch, kScratchRadius, kScratchRadius, kScratchRadius, colour);
+      DDStretchBlt(target, cx - d, cy - d, 2 * d, 2 * d, scratch, 0, 0, kScratchSize, kScratchSize, DDBLT_TRANSPARENT);
+      return;
+    }
+    DDCircle(target, cx, cy, d, colour);
     return;
   }
   int lo = 0, hi = 0;

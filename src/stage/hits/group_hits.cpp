@@ -102,6 +102,7 @@ int cModeStage::HitShotsOnCharas() {
             if (cItemData* data = FindItemData(def.m_cItemPalette, def.m_sItemNo)) {
               cItem item;
               item.Setup(0, *data, 0);
+              item.m_bActive = 1;
               if (const int r = GiveItem(item, *g_Heroes[0])) return r;
             }
           }

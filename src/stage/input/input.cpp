@@ -83,6 +83,12 @@ void cInput::TrimEdgeLists() {
   }
 }
 
+void cInput::ClearEdgeLists() {
+  for (auto* rows : {&m_DirEdges, &m_BtnEdges}) {
+    for (cEdgeRow& row : *rows) row.assign(kEdgeRowLength, INPUTEDGE{});
+  }
+}
+
 void cInput::AddEdge(cEdgeRow& row, uint16_t word, uint16_t test, bool bitTest) {
   const int32_t s = bitTest ? ((word & test) != 0) : (word == test);
   if (row.empty()) row.resize(kEdgeRowLength);

@@ -68,6 +68,9 @@ class cInput {
   // one more frame of one row with a key test (bit test: any bit of test in word;
   // otherwise word equal to test).
   void TrimEdgeLists();
+  // Every row back to 32 pairs {0, 0}, as a new input object has them: an attempt
+  // starts with no key history, so that it plays the same from its replay.
+  void ClearEdgeLists();
   void UpdateEdgeLists();
   static void AddEdge(cEdgeRow& row, uint16_t word, uint16_t test, bool bitTest);
 

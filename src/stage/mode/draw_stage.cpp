@@ -58,8 +58,8 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
     DDBeginBatch(1);
     DDBatchTexture(&g_SurfaceTable[kMarkSlot]);
     for (cItem& item : g_Items) {
-      if (InLayer(item.m_ItemData.m_cZ, layered, layer) && !item.m_bCarried && item.IsOnScreen())
-        DrawItemFigure(item, still);
+      if (!InLayer(item.m_ItemData.m_cZ, layered, layer) || !item.m_bActive || item.m_bCarried) continue;
+      if (item.IsOnScreen()) DrawItemFigure(item, still);
     }
     DDEndBatch();
 
@@ -140,6 +140,8 @@ int cModeStage::DrawChara(cCharaBase& chara, int still) {
   }
   cChara* other = dynamic_cast<cChara*>(&chara);
   const bool acting = other && other->m_bActNow;
+  // A character whose appearance conditions fail is not on the stage.
+  if (!chara.m_bActive) return 0;
   if (!chara.IsOnScreen()) {
     if (acting) StepCharaHidden(chara);
     return 0;

@@ -197,7 +197,7 @@ void cModeStage::ResetAttempt() {
     ClearReplayLog(g_Replay);
     ClearReplayLog(g_PrevReplay);
   }
-  if (g_bFreeStageStart) p.m_nStageNo = 1;
+  if (g_bFreeStageStart) p.m_nSubStage = 1;
   if (g_Game.m_bRanking) LoadRankingFile();
 }
 

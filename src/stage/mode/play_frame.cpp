@@ -415,6 +415,9 @@ void cModeStage::Play() {
   hero->ResetTriggerMarks();
   for (cCharaBase* c : g_Charas)
     if (!c->m_bRemoved) c->ResetTriggerMarks();
+  // A screen hold lasts the frame it was set in.
+  hero->m_bHoldScreenX = hero->m_bHoldScreenY = 0;
+  for (cCharaBase* c : g_Charas) c->m_bHoldScreenX = c->m_bHoldScreenY = 0;
 
   cSubStep step(*this, *hero);
   eSubResult result = SUB_GO_ON;

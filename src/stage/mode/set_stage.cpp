@@ -230,9 +230,11 @@ void cModeStage::SetStage(int restore, int newAttempt) {
   if (playback || (g_bFromEditTool && g_bFreeStageStart)) g_Progress.ClearCounters();
   g_Progress.SnapshotStageStart();
 
+  // The key histories of the previous attempt are not part of this one: a replay holds
+  // only the input from the attempt's start.
   for (cInput& input : g_Inputs) {
     input.ClearHistory();
-    input.TrimEdgeLists();
+    input.ClearEdgeLists();
   }
   SkipCount(0, 0);
   for (cBackData& layer : stage.m_BackLayers) layer.m_dPosX = layer.m_dPosY = 0;

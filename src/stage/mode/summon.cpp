@@ -36,12 +36,12 @@ void PlacePictureAt(cStageObj& obj, double x, double y) {
   obj.m_dBottom = obj.m_dY + obj.m_nHeight - 1;
 }
 
-// Whether the new block of cell is solid for obj and overlaps its box.  A killing
-// block stops computer-operated objects only.
+// Whether the new block of cell takes part in obj's collisions (any hit kind for its
+// block kind) and overlaps its box.  A killing block counts for every object: it stops
+// a computer-operated one and kills a player-operated one, so a command that refuses
+// on the hero must refuse it too.
 bool BlockCovers(cBlockData& cell, cCharaBase& obj, const cDRect& box) {
-  const int kind = GetHitKind(cell, obj.m_nBlockKind);
-  const bool solid = kind == BLOCKHIT_SOLID || (kind == BLOCKHIT_DEADLY && obj.m_nObjKind == OBJKIND_COMPUTER);
-  if (!solid) return false;
+  if (GetHitKind(cell, obj.m_nBlockKind) == 0) return false;
   return box.IsOverlap(cDRect(obj.m_dX, obj.m_dY, obj.m_dRight, obj.m_dBottom));
 }
 }  // namespace

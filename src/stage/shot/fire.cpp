@@ -295,13 +295,13 @@ void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, cEdShot&
   FORMATION f{&shots, owner, run, def, p, kShotCmdKind};
   p.nW = p.nH = def.m_cScale * 16;
   p.nDir = ResolveShotDir(owner, def.m_cDir);
-  if (owner.m_nObjKind == 1) {
-    owner.UpdateScreenRect();
-    cCharaBase* aim = owner.m_Targets.At(def.m_cAimTarget);
-    cCharaBase* target = owner.m_Targets.At(def.m_cSecondTarget);
-    if (aim && aim->m_nObjKind == 1) aim->UpdateScreenRect();
-    if (target && target != aim && target->m_nObjKind == 1) target->UpdateScreenRect();
-  }
+  // Aimed shots measure between screen rectangles: fresh ones for the owner and for the
+  // targets of either kind of owner.
+  if (owner.m_nObjKind == 1) owner.UpdateScreenRect();
+  cCharaBase* aim = owner.m_Targets.At(def.m_cAimTarget);
+  cCharaBase* target = owner.m_Targets.At(def.m_cSecondTarget);
+  if (aim && aim->m_nObjKind == 1) aim->UpdateScreenRect();
+  if (target && target != aim && target->m_nObjKind == 1) target->UpdateScreenRect();
   p.dSpeed = def.m_sSpeed * 0.1;
   const double speedStep = def.m_sSpeedClone * 0.1;
   const bool mirror = def.m_cMirrorAngle && owner.m_nDir == 1;

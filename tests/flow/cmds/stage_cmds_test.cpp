@@ -33,7 +33,7 @@ void GiveFlows(PlainChara& c, std::initializer_list<int> groups) {
     c.m_Data.m_Flows.back().m_cGroup = static_cast<uint8_t>(g);
   }
   c.SetupFlows(c.m_Data.m_Flows, false, 0);
-  for (cFlowRun& r : c.m_FlowRuns) r.Start();
+  for (cFlowRun& r : c.m_FlowRuns) r.Start(&c);
 }
 
 int RunFlowOp(PlainChara& c, cFlowRun* current, std::initializer_list<std::pair<int, int>> params) {
@@ -90,6 +90,41 @@ TEST(FlowOpCmd, ScopesAndOperations) {
   c.m_Targets.At(0) = nullptr;
 }
 
+// Restarting a flow of a target marks the target, whose flow it is: its one-flow-per-ID
+// guard holds, and the acting character's own flows of that ID may still start.  A
+// flow that runs before the stage starts acts on its owner too.
+cCharaBase* g_pRanOn = nullptr;
+int RecordActor(cCharaBase& chara, cCmdRun&) {
+  g_pRanOn = &chara;
+  return 0;
+}
+
+TEST(FlowOpCmd, RestartingAnotherCharactersFlowMarksItsOwner) {
+  StageWorld w;
+  PlainChara actor, target;
+  GiveFlows(actor, {0});
+  target.m_Data.m_Flows.clear();
+  target.m_Data.m_Flows.push_back(MakeFlow({{"a", 5}}, TRIGGER_ALWAYS, 3));
+  target.m_Data.m_Flows.back().m_cGroup = 2;
+  target.m_Data.m_Flows.push_back(MakeFlow({{"b", 1, 1, CMD_WARP}}, TRIGGER_BEFORE_STAGE, 0));
+  target.m_Data.m_Flows.back().m_cGroup = 2;
+  target.SetupFlows(target.m_Data.m_Flows, false, 0);
+  actor.m_Targets.At(0) = &target;
+  w.m_mode.m_pCurChara = &actor;
+  const CmdExecFunc old = SetCmdExecOverride(&RecordActor);
+  RunFlowOp(actor, &actor.m_FlowRuns[0], {{0, 0}, {1, 2}, {2, 2}, {3, 1}});  // restart group B of target 1
+  SetCmdExecOverride(old);
+  EXPECT_EQ(target.m_FlowRuns[0].m_bRunning, 1);
+  EXPECT_EQ(target.m_IdRunning.At(3), 1);
+  EXPECT_EQ(target.m_IdStarted.At(3), 1);
+  EXPECT_EQ(actor.m_IdRunning.At(3), 0);
+  EXPECT_EQ(actor.m_IdStarted.At(3), 0);
+  EXPECT_EQ(g_pRanOn, &target) << "the before-start flow ran on its owner";
+  EXPECT_EQ(target.m_FlowRuns[1].m_bRunning, 0) << "and ended at once";
+  EXPECT_EQ(w.m_mode.m_pCurChara, &actor);
+  actor.m_Targets.At(0) = nullptr;
+}
+
 TEST(FlowOpCmd, ConditionListThatFailsDoesNothing) {
   StageWorld w;
   PlainChara c;
@@ -109,7 +144,8 @@ TEST(StageClearCmd, NextStageChoices) {
   StageWorld w;
   ProgressGuard guard;
   PlainChara c;
-  g_Progress.m_nStageNo = 4;
+  g_Progress.m_nSubStage = 4;
+  g_Progress.m_nStageNo = 7;  // the world-map switch or challenge index has no part in it
   const struct {
     int next, number;
     const char* text;

@@ -150,18 +150,23 @@ TEST(TargetCmds, VanishChildrenStopsPastTheDepthLimit) {
   EXPECT_EQ(chain[1002].m_bVanished, 0);
 }
 
-TEST(TargetCmds, GetItemReplacesTheEndRequest) {
+// The item's result replaces the end request unless it is 0: an item that does nothing
+// keeps a clear or a death asked for earlier in the step.
+TEST(TargetCmds, GetItemStoresAnEndItAsksFor) {
   flowtest::HeroStage stage;
   cSafeVector<cItemData> saved = g_CommonPalette.m_Items;
   g_CommonPalette.m_Items.assign(2, cItemData());
   g_CommonPalette.m_Items[1].m_Cmds.push_back(flowtest::ItemCmd(2));  // "ステージクリア"
-  cFlowCmd clear = Cmd(25, {{0, 0}, {1, 1}});
-  cFlowCmd nothing = Cmd(25, {{0, 0}, {1, 0}});
-  CmdGetItem(stage.m_hero, clear);
-  EXPECT_EQ(stage.m_mode.m_nEndRequest, 1);
-  stage.m_mode.m_nEndRequest = 2;
-  CmdGetItem(stage.m_hero, nothing);
-  EXPECT_EQ(stage.m_mode.m_nEndRequest, 0);
+  for (int pending : {0, 1, 2}) {
+    for (int result : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "pending " << pending << ", item result " << result);
+      stage.m_hero.m_nHP = result == 2 ? 0 : 10;  // a hero without hit points ends the list with 2
+      stage.m_mode.m_nEndRequest = pending;
+      cFlowCmd get = Cmd(25, {{0, 0}, {1, result == 1 ? 1 : 0}});
+      CmdGetItem(stage.m_hero, get);
+      EXPECT_EQ(stage.m_mode.m_nEndRequest, result != 0 ? result : pending);
+    }
+  }
   g_CommonPalette.m_Items = saved;
 }
 

@@ -59,7 +59,7 @@ TEST(FlowRun, StepCountAndCountdowns) {
   FlowFixture f;
   cFlowRun& run = f.Build({{"A", 3}, {"B", 2}});
   g_pModeStage->m_pCurChara = &f.chara;
-  run.Start();
+  run.Start(&f.chara);
   EXPECT_EQ(run.Step(), 0);
   EXPECT_EQ(run.Step(), 0);
   EXPECT_EQ(run.m_nSteps, 2);
@@ -93,7 +93,7 @@ TEST(FlowRun, AbortEndsThePassAtOnce) {
     cFlowRun& run = f.Build(c.cmds);
     ExecRecorder::Log().clear();
     g_pModeStage->m_pCurChara = &f.chara;
-    run.Start();
+    run.Start(&f.chara);
     EXPECT_EQ(run.Step(), 0);
     EXPECT_EQ(ExecRecorder::Log(), c.expected);
     EXPECT_EQ(run.m_nSteps, c.steps);
@@ -149,7 +149,7 @@ TEST(FlowRun, MessageContinuesIntoTheNextCommand) {
     cFlowRun& run = f.Build(c.cmds);
     if (c.closeParam >= 0) run.m_Cmds[0].m_pCmd->m_Params.At(c.closeParam) = 1;
     g_pModeStage->m_pCurChara = &f.chara;
-    run.Start();
+    run.Start(&f.chara);
     run.Step();
     EXPECT_EQ(run.m_bMsgContinue, c.after1) << c.closeParam;
     run.Step();
@@ -162,7 +162,7 @@ TEST(FlowRun, ArrangementsReachOnlyTheNextStartingCommand) {
   cFlowRun& run = f.Build({{"R", 2, 0, CMD_ARRANGE}, {"B", 1}});
   run.m_Arranges.push_back({1, 2, 3, 4, 5});
   g_pModeStage->m_pCurChara = &f.chara;
-  run.Start();
+  run.Start(&f.chara);
   // The arrangement command's own start keeps the queue; the next command's start
   // empties it, whatever its kind.
   run.Step();
@@ -183,7 +183,7 @@ TEST(FlowRun, StopAndTerminate) {
   EXPECT_EQ(run.m_Arranges.size(), 1u);
 
   g_pModeStage->m_pCurChara = &f.chara;
-  run.Start();
+  run.Start(&f.chara);
   EXPECT_EQ(f.chara.m_IdRunning.At(3), 1);
   EXPECT_EQ(f.chara.m_IdStarted.At(3), 1);
   EXPECT_EQ(run.m_bStarted, 1);
@@ -196,7 +196,7 @@ TEST(FlowRun, StopAndTerminate) {
   EXPECT_EQ(f.chara.m_bAnyIdEnded, 1);
 
   f.chara.m_IdEnded.At(3) = 0;
-  run.Start();
+  run.Start(&f.chara);
   run.Step();
   run.Terminate(&f.chara);
   EXPECT_EQ(run.m_bTerminated, 1);
@@ -215,7 +215,7 @@ TEST(FlowRun, BeforeTheStageRunsItsNoWaitCommandsAtOnce) {
                           TRIGGER_BEFORE_STAGE);
   ExecRecorder::Log().clear();
   g_pModeStage->m_pCurChara = &f.chara;
-  run.Start();
+  run.Start(&f.chara);
   EXPECT_EQ(ExecRecorder::Log(), "ms");
   EXPECT_EQ(run.m_bRunning, 0);
   EXPECT_EQ(run.m_Cmds[2].m_bDone, 1);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "data/flow/flow.h"
+#include "stage/chara/hero.h"
 #include "stage/stage_support.h"
 
 using stagetest::CharaSpec;
@@ -23,6 +25,24 @@ TEST(CharaBase, InitStateTakesTheDefinition) {
   EXPECT_EQ(c.m_Vars.size(), 9u);
   EXPECT_EQ(c.m_IdRunning.size(), 27u);
   EXPECT_EQ(c.m_Anime.m_Seqs.size(), g_Database.m_AnimeSet.At(0).m_Anime.size());
+}
+
+// A character set up again leaves its old character effect and animation overlays
+// behind when its definition names no effect.
+TEST(CharaBase, InitStateEndsTheOldEffectAndOverlays) {
+  StageWorld w;
+  PlainChara c;
+  c.m_Effect.m_nIndex = 3;
+  c.m_Effect.m_nCounter = 7;
+  c.m_Effect.m_dValue = 2.5;
+  c.m_Overlays.emplace_back();
+  cCharaData data = c.m_Data;
+  data.m_sStartEffect = 0;
+  c.InitState(&data, 0, 0, 0);
+  EXPECT_EQ(c.m_Effect.m_nIndex, 0);
+  EXPECT_EQ(c.m_Effect.m_nCounter, 0);
+  EXPECT_EQ(c.m_Effect.m_dValue, 0);
+  EXPECT_TRUE(c.m_Overlays.empty());
 }
 
 TEST(CharaBase, AddHitPoints) {
@@ -162,4 +182,38 @@ TEST(CharaBase, DeathLetsGoOfEveryReference) {
   child.reset();
   // Nothing points at the freed character: the watcher can die without touching it.
   EXPECT_EQ(watcher.Die(), 0);
+}
+
+// A copy of a character runs its own flows: the run states of the copy point into the
+// copy's flows, not into those of the character it was copied from.
+TEST(CharaBase, CopiesRunTheirOwnFlows) {
+  StageWorld w;
+  cHero hero;
+  hero.m_Data.m_Flows.clear();
+  for (int i = 0; i < 2; ++i) {
+    cFlow f;
+    f.m_Cmds.push_back(cFlowCmd());
+    f.m_KeyConds.push_back(cKeyCond());
+    hero.m_Data.m_Flows.push_back(f);
+  }
+  hero.SetupFlows(hero.m_Data.m_Flows, false, 0);
+  ASSERT_EQ(hero.m_FlowRuns.size(), 2u);
+  auto boundTo = [](const cCharaBase& c) {
+    for (size_t i = 0; i < c.m_FlowRuns.size(); ++i) {
+      const cFlowRun& r = c.m_FlowRuns[i];
+      const cFlow& f = c.m_Data.m_Flows[i];
+      if (r.m_pFlow != &f || r.m_Cmds.at(0).m_pCmd != &f.m_Cmds[0] || r.m_KeySteps.at(0) != &f.m_KeyConds[0])
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(boundTo(hero));
+  cHero constructed(hero);
+  EXPECT_TRUE(boundTo(constructed)) << "copy construction";
+  cHero assigned;
+  assigned = hero;
+  EXPECT_TRUE(boundTo(assigned)) << "assignment";
+  cHero base;
+  base.CopyChara(hero);
+  EXPECT_TRUE(boundTo(base)) << "CopyChara";
 }

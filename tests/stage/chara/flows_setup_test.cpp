@@ -196,7 +196,7 @@ TEST(FlowSetup, InsertRemoveAndBind) {
   // Removing a running flow of an ID stops it first.
   ch.m_Data.m_Flows[1].m_cId = 4;
   g_pModeStage->m_pCurChara = &ch;
-  ch.m_FlowRuns[1].Start();
+  ch.m_FlowRuns[1].Start(&ch);
   ch.RemoveFlow(1);
   EXPECT_EQ(ch.m_IdEnded.At(4), 1);
   ASSERT_EQ(ch.m_FlowRuns.size(), 4u);

@@ -75,7 +75,7 @@ inline std::string RunFlow(cCharaBase& chara, cFlowRun& run, int maxSteps = 50, 
   std::string& log = ExecRecorder::Log();
   log.clear();
   g_pModeStage->m_pCurChara = &chara;
-  run.Start();
+  run.Start(&chara);
   int n = 0;
   while (n < maxSteps) {
     ++n;

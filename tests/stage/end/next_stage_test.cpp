@@ -3,7 +3,9 @@
 #include "data/project/world_map.h"
 #include "foundation/log.h"
 #include "platform/fs/path.h"
+#include "flow/cmds/record_cmds.h"
 #include "stage/end/end_support.h"
+#include "stage/stage_support.h"
 #include "stage/replay/replay.h"
 #include "support/test_support.h"
 
@@ -71,6 +73,43 @@ TEST_F(NextStageTest, AChainLoadsTheNextSubStageForEveryPlayedType) {
     EXPECT_EQ(g_StageSettings.m_nWidth, 23) << "the pristine copy of the next set-up";
     EXPECT_EQ(g_Progress.m_nSubStage, 2);
     EXPECT_TRUE(g_Replay.m_DirValues.empty());
+  }
+}
+
+// "Next stage" clears chain stage 1 into 2 and 3 of the same base name, whatever the
+// world-map point or challenge stage the play came from; the clear of the last one
+// goes back to where that kind of game goes.
+TEST_F(NextStageTest, AChainOfThreeSubStagesForEveryKindOfGame) {
+  SaveStage(30, "data\\stgz\\w-3.stgz_000");
+  struct Case {
+    int type;
+    int endMode;
+  } const cases[] = {{GAMETYPE_NEW_STORY, GAMEMODE_WORLDMAP},
+                     {GAMETYPE_CHALLENGE, GAMEMODE_STAGESELECT},
+                     {GAMETYPE_FREE_STAGE, GAMEMODE_TITLE}};
+  stagetest::PlainChara boss;
+  cFlowCmd clear;
+  clear.m_cKind = 17;  // "ステージクリア": "次のステージへ"
+  clear.m_Params.assign(9, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    g_Game.m_nGameType = c.type;
+    g_bFreeStageStart = 0;
+    cProgressData& p = g_Progress;
+    p.m_nStageNo = 5;  // the world-map switch or the challenge stage
+    p.m_nSubStage = 1;
+    p.m_ChallengeRecords.assign(6, cIntPair());
+    for (const int width : {23, 30}) {
+      ASSERT_EQ(CmdStageClear(boss, clear), 1);
+      ASSERT_EQ(Mode().NextStage(), GAMEMODE_STAGE);
+      EXPECT_EQ(g_PlayStage.m_nWidth, width);
+      EXPECT_EQ(p.m_nSubStage, width == 23 ? 2 : 3);
+    }
+    ASSERT_EQ(CmdStageClear(boss, clear), 1);
+    EXPECT_EQ(Mode().m_nNextSubStage, 4);
+    EXPECT_EQ(Mode().NextStage(), c.endMode) << "no fourth stage";
+    EXPECT_EQ(p.m_nSubStage, 3);
+    EXPECT_EQ(p.m_nStageNo, 5);
   }
 }
 

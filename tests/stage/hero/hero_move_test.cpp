@@ -131,6 +131,41 @@ TEST(HeroUpdate, ResetsTheSubStepStateAndReportsTheHitPoints) {
   EXPECT_EQ(hero.Update(0), 1);
 }
 
+// The flow changes queued while the hero acted are carried out after its pass as flow
+// changes alone: the item lists' message chain and the hero's arrangement queue stay.
+// A pass that ends early (the hit points ran out) carries them out all the same.
+TEST(HeroUpdate, QueuedFlowChangesRunAfterEveryPass) {
+  for (int early : {0, 1}) {
+    SCOPED_TRACE(early ? "the pass ended early" : "a full pass");
+    StageWorld w(Wide());
+    herotest::WholeCellSizes();
+    cHero hero;
+    herotest::SetUpHero(hero, Dot(30), Dot(20));
+    hero.m_nHP = 1;
+    if (early) {
+      cFlowRun& dying = hero.m_FlowRuns.emplace_back();
+      dying.m_Cmds.resize(1);
+      dying.m_Cmds[0].m_nUseTime = 5;
+      dying.m_bRunning = 1;
+      hero.m_nHP = 0;
+    }
+    const size_t flows = hero.m_Data.m_Flows.size();
+    cFlowCmd add;
+    add.m_cGroup = CMDGROUP_ITEM;
+    add.m_cKind = 1;  // "フローの変更": "追加"
+    add.m_Params = {0, 0};
+    add.m_Flows.push_back(cFlow());
+    hero.m_PendingCmds.push_back(add);
+    hero.m_Arranges.push_back({20, 0, 1, 2, 1});
+    w.m_mode.m_bMessageChain = 1;
+    EXPECT_EQ(hero.Update(0), early);
+    EXPECT_TRUE(hero.m_PendingCmds.empty());
+    EXPECT_EQ(hero.m_Data.m_Flows.size(), flows + 1) << "the flow was added";
+    EXPECT_EQ(hero.m_Arranges.size(), 1u);
+    EXPECT_EQ(w.m_mode.m_bMessageChain, 1);
+  }
+}
+
 TEST(HeroUpdate, SpeedsFromTheScrollAxes) {
   // Old data: a flying hero moves with both axes, a ground hero stops across; new
   // data: only with scroll sync, and across only.

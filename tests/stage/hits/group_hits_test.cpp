@@ -1,6 +1,8 @@
 // Group hits on a small stage built in code: shots against characters, characters
 // against characters, shots against shots, and the hit-point check.
 #include "../shot/shot_support.h"
+#include "data/project/common_palette.h"
+#include "stage/chara/hero.h"
 
 namespace shottest {
 namespace {
@@ -166,6 +168,42 @@ TEST_F(HitTest, ShotClashes) {
     EXPECT_EQ(m().m_ShotGroups.At(1).size(), c.sLeft ? 1u : 0u);
     EXPECT_EQ(m().m_Shots.size(), static_cast<size_t>(c.pLeft + c.sLeft));
   }
+}
+
+// A shot that hands out an item gives it to the hero at each hit; an item that clears
+// the stage ends the pass at once with its result.
+TEST_F(HitTest, AShotsItemIsGivenToTheHero) {
+  cSafeVector<cItemData> saved = g_CommonPalette.m_Items;
+  g_CommonPalette.m_Items.assign(2, cItemData());
+  for (cItemData& d : g_CommonPalette.m_Items) d.m_sPicture = 1;  // without a picture nothing is given
+  cFlowCmd clear;
+  clear.m_cKind = 2;  // "ステージクリア"
+  g_CommonPalette.m_Items[1].m_Cmds.assign(1, clear);
+  cCharaData data;
+  data.Register(kDataVersion);
+  data.SetDefault();
+  cHero hero;
+  hero.InitState(&data, 0, 0, 0);
+  g_Heroes.push_back(&hero);
+  struct Case {
+    int item, result;
+    size_t shotsLeft;
+  } const cases[] = {{0, 0, 0}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    m().m_Shots.clear();
+    m().m_ShotGroups.assign(8, {});
+    PlainChara* victim = Victim(1, 400, 100);
+    cShot& s = Shot(0, 408, 1);
+    s.m_Def.m_cItemPalette = PALETTE_COMMON;
+    s.m_Def.m_sItemNo = static_cast<int16_t>(c.item);
+    EXPECT_EQ(m().HitGroups(), c.result);
+    EXPECT_EQ(victim->m_nHP, 99);
+    EXPECT_EQ(m().m_Shots.size(), c.shotsLeft) << "the clear leaves before the spent shot is taken out";
+    m().m_CharaGroups.At(1).clear();
+  }
+  g_Heroes.clear();
+  g_CommonPalette.m_Items = saved;
 }
 
 TEST_F(HitTest, PendingShotsGoInTheNextPass) {

@@ -39,6 +39,22 @@ TEST_F(ModeTest, ObjectsAreDrawnByLayerOrInOnePass) {
   }
 }
 
+// Characters and items whose appearance conditions fail are not on the stage: they
+// are neither drawn nor animated, even in view.
+TEST_F(ModeTest, InactiveObjectsAreNotDrawn) {
+  AddHero(1, 0);
+  AddItem(20, 0);
+  AddItem(21, 0).m_bActive = 0;
+  AddChara(30, 0);
+  cChara& hidden = AddChara(31, 0);
+  hidden.m_bActive = 0;
+  hidden.m_bActNow = 1;
+  Mode().DrawStage(1, 0, 1, 1);
+  EXPECT_EQ(Keys(DRAWOP_ITEM), std::vector<int>{20});
+  EXPECT_EQ(Keys(DRAWOP_CHARA), std::vector<int>{30});
+  EXPECT_TRUE(Keys(DRAWOP_CHARA_HIDDEN).empty());
+}
+
 TEST_F(ModeTest, LayersOfTheStagePictureInOrder) {
   AddHero(1, 0);
   Mode().DrawStage(1, 0, 1, 1);

@@ -74,6 +74,7 @@ TEST_F(ModeTest, ResetAttemptClearsAPlayThrough) {
     p.m_nStageScore = p.m_nGameScore = p.m_nTotalTime = p.m_nTotalClearTime = p.m_nTotalHP = p.m_nTotalSP = 7;
     p.m_bStartPos = 1;
     p.m_nStageNo = 4;
+    p.m_nSubStage = 3;
     p.m_bSuffix = 1;
     p.m_nSuffixA = 12;
     p.m_nSuffixB = 34;
@@ -92,7 +93,8 @@ TEST_F(ModeTest, ResetAttemptClearsAPlayThrough) {
     for (int v : {p.m_nStageScore, p.m_nGameScore, p.m_nTotalTime, p.m_nTotalClearTime, p.m_nTotalHP, p.m_nTotalSP,
                   p.m_bStartPos})
       EXPECT_EQ(v, 0);
-    EXPECT_EQ(p.m_nStageNo, 1);
+    EXPECT_EQ(p.m_nSubStage, 1) << "the stage number starts the chain again";
+    EXPECT_EQ(p.m_nStageNo, 4) << "the stage index is left alone";
     EXPECT_EQ(p.m_Variables.At(12), playback ? 0 : 34);
     EXPECT_EQ(g_Replay.m_DirValues.empty(), !playback);
     EXPECT_EQ(g_PrevReplay.m_BtnRuns.empty(), !playback);

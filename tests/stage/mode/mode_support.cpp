@@ -131,6 +131,7 @@ cChara& ModeTest::AddChara(int key, int z) {
   chara->m_nKey = key;
   chara->m_nObjKind = 1;
   chara->m_Data.m_cZ = static_cast<uint8_t>(z);
+  chara->m_bActive = 1;
   PlaceOnScreen(*chara);
   cChara& ref = *chara;
   g_Charas.push_back(chara.release());  // the character list owns it
@@ -142,6 +143,7 @@ cItem& ModeTest::AddItem(int key, int z) {
   cItem& item = g_Items.back();
   item.m_nKey = key;
   item.m_ItemData.m_cZ = static_cast<uint8_t>(z);
+  item.m_bActive = 1;
   PlaceOnScreen(item);
   return item;
 }

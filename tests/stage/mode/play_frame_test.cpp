@@ -246,6 +246,30 @@ TEST(PlayFrame, OutOfAreaRemovalRunsInTheFirstSubStepOnly) {
   }
 }
 
+// The screen hold of a warp lasts the frame it was set in: the next frame clears it
+// for the hero and every character, before their flows run.
+TEST(PlayFrame, EachFrameClearsTheScreenHolds) {
+  PlayWorld world(Spec(11));
+  cModeStage& m = world.m_mode;
+  m.SetStage(0, 1);
+  m.m_nState = STAGE_PLAY;
+  auto* chara = new cChara;
+  chara->m_bRemoved = 1;  // dying characters too
+  chara->m_nLife = INT_MAX;
+  g_Charas.push_back(chara);
+  cHero* hero = FirstHero();
+  ASSERT_NE(hero, nullptr);
+  for (cCharaBase* c : {static_cast<cCharaBase*>(hero), static_cast<cCharaBase*>(chara)}) {
+    c->m_bHoldScreenX = c->m_bHoldScreenY = 1;
+    c->m_nHoldScreenX = c->m_nHoldScreenY = 5;
+  }
+  m.Play();
+  for (cCharaBase* c : {static_cast<cCharaBase*>(hero), static_cast<cCharaBase*>(chara)}) {
+    EXPECT_EQ(c->m_bHoldScreenX, 0);
+    EXPECT_EQ(c->m_bHoldScreenY, 0);
+  }
+}
+
 TEST(PlayFrame, QuitFlagOnlyAsksToCloseAgain) {
   PlayWorld world(Spec(11));
   cModeStage& m = world.m_mode;

@@ -70,6 +70,9 @@ class PlayWorld : public stagetest::StageWorld {
   }
   ~PlayWorld() {
     DestroyObjects();
+    // The placements (and the flows a test gave them) do not reach the next test.
+    g_PlayStage.m_Charas.clear();
+    g_PlayStage.m_Items.clear();
     if (IsWindow(g_hWndMain)) DestroyWindow(g_hWndMain);
     g_hWndMain = m_oldWindow;
     SetGameType(m_oldType);

@@ -203,3 +203,34 @@ TEST(SetStage, PlacedCharactersJoinTheirGroupAndLeaveIt) {
   EXPECT_TRUE(g_Charas.empty());
   EXPECT_EQ(std::count(group.begin(), group.end(), c), 0);
 }
+
+// A new attempt starts with no key history: with button 1 held across the restart,
+// the rows that key sequences read look as if the button had just been pressed, as
+// they do when the attempt is played back from its replay.
+TEST(SetStage, AnAttemptStartsWithoutTheKeyHistoryOfTheLastOne) {
+  PlayWorld world(Wide());
+  cModeStage& m = world.m_mode;
+  m.SetStage(0, 1);
+  m.m_nState = STAGE_PLAY;
+  cInput& input = g_Inputs.At(0);
+  for (int frame = 0; frame < 10; ++frame) {
+    input.m_wButtons = 1;
+    m.Play();
+  }
+  ASSERT_EQ(input.m_BtnEdges.At(1).At(0).nFrames, 10);
+  m.SetStage(0, 0);
+  ASSERT_FALSE(m.IsFailed());
+  m.m_nState = STAGE_PLAY;
+  input.m_wButtons = 1;
+  m.Play();
+  cInput fresh;
+  fresh.m_wButtons = 1;
+  fresh.UpdateEdgeLists();
+  for (int r = 0; r < kBtnEdgeRows; ++r) {
+    for (int i = 0; i < 32; ++i) {
+      EXPECT_EQ(input.m_BtnEdges.At(r).At(i).nState, fresh.m_BtnEdges.At(r).At(i).nState) << r << " " << i;
+      EXPECT_EQ(input.m_BtnEdges.At(r).At(i).nFrames, fresh.m_BtnEdges.At(r).At(i).nFrames) << r << " " << i;
+    }
+  }
+  for (int r = 0; r < kDirEdgeRows; ++r) EXPECT_EQ(input.m_DirEdges.At(r).At(1).nFrames, 0) << r;
+}

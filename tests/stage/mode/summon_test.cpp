@@ -135,7 +135,9 @@ TEST_F(SummonTest, SummonedCharacterInABlockIsRemovedAtOnce) {
   EXPECT_EQ(std::count(group.begin(), group.end(), kept), 1);
 }
 
-TEST_F(SummonTest, KillingBlockFlagsOnlyComputerOperatedObjects) {
+// A killing block counts as covering the hero as well as a character: both are
+// flagged, and a command that refuses on the hero does not put it over the hero.
+TEST_F(SummonTest, KillingBlockCoversTheHeroAndCharacters) {
   auto* chara = new cChara;
   chara->m_bActive = 1;
   chara->m_nObjKind = OBJKIND_COMPUTER;
@@ -148,7 +150,7 @@ TEST_F(SummonTest, KillingBlockFlagsOnlyComputerOperatedObjects) {
   struct Case {
     int hit;
     int heroWait, charaWait;
-  } cases[] = {{BLOCKHIT_SOLID, 2, 2}, {BLOCKHIT_DEADLY, 0, 2}, {BLOCKHIT_NONE, 0, 0}};
+  } cases[] = {{BLOCKHIT_SOLID, 2, 2}, {BLOCKHIT_DEADLY, 2, 2}, {BLOCKHIT_NONE, 0, 0}};
   for (const Case& c : cases) {
     cBlockData block = SolidBlock();
     block.m_cHit = static_cast<uint8_t>(c.hit);
@@ -159,7 +161,15 @@ TEST_F(SummonTest, KillingBlockFlagsOnlyComputerOperatedObjects) {
     EXPECT_EQ(FirstHero()->m_nMoveTypeWait, c.heroWait) << c.hit;
     EXPECT_EQ(chara->m_nMoveTypeWait, c.charaWait) << c.hit;
   }
-  // Refusing on characters puts the old cell back.
+  // Refusing on the hero keeps a killing block off it; refusing on characters puts the
+  // old cell back.
+  cBlockData killer = SolidBlock();
+  killer.m_cHit = BLOCKHIT_DEADLY;
+  m_params.m_cRefuseOnHero = 1;
+  Cell(20, 20) = cBlockData();
+  M().SummonBlock(20 * 32, 20 * 32, 0, m_params, killer);
+  EXPECT_EQ(Cell(20, 20).m_sChip, 0);
+  m_params.m_cRefuseOnHero = 0;
   m_params.m_cRefuseOnChara = 1;
   Cell(20, 20) = cBlockData();
   cBlockData block = SolidBlock();

@@ -57,6 +57,25 @@ TEST_F(FireTest, MirroredAngleOfARightFacingOwner) {
   EXPECT_LT(s.m_dAddY, 0);
 }
 
+// A shot aimed by the hero uses where its target is now, not where its screen
+// rectangle was last refreshed.
+TEST_F(FireTest, AHerosAimedShotAimsAtWhereTheTargetIsNow) {
+  owner->m_nObjKind = OBJKIND_PLAYER;
+  PlainChara* target = Chara(1, 300, 200);  // to the right, level with the owner
+  target->m_nObjKind = OBJKIND_COMPUTER;
+  owner->m_Targets.At(0) = target;
+  target->m_dY -= 100;  // moved up since its rectangle was refreshed
+  target->m_dBottom -= 100;
+  cEdShot def = Def();
+  def.m_cAim = 1;
+  def.m_cAimTarget = 0;
+  cShot& s = Fire(def);
+  EXPECT_EQ(target->m_rcScreen[1], 100);
+  EXPECT_LT(s.m_dAddY, 0) << "up toward the target";
+  EXPECT_GT(s.m_dAddX, 0);
+  owner->m_Targets.At(0) = nullptr;
+}
+
 TEST_F(FireTest, SpreadDrawsClonesPlusTwoNumbers) {
   struct Case {
     int spread, clones, count;
