@@ -51,12 +51,18 @@ TEST_P(Pixels, TransparentColourPerDepth) {
     } else {
       EXPECT_EQ(g_dwColorKey, 0xFC1Fu);
       EXPECT_EQ(lpDTCon->wTransmit_16, 0xFC1Fu);
-      EXPECT_EQ(lpDTCon->rgbTransmitBmp.rgbtRed, 255);
-      EXPECT_EQ(lpDTCon->rgbTransmitBmp.rgbtGreen, 0);
     }
   } else {
     const uint32_t key[] = {0, 0, 0xF81F, 0, 0x00FF00FF};
     EXPECT_EQ(g_dwColorKey, key[c.nBpp / 8]);
+  }
+  // True-colour pictures at 16 bits are keyed by the palette picture's colour 0 on both
+  // back ends.
+  if (c.nBpp == 16) {
+    const RGBTRIPLE bmpKey = lpDTCon ? lpDTCon->rgbTransmitBmp : lpDDCon->rgbTransmitBmp;
+    EXPECT_EQ(bmpKey.rgbtRed, 255);
+    EXPECT_EQ(bmpKey.rgbtGreen, 0);
+    EXPECT_EQ(bmpKey.rgbtBlue, 255);
   }
   EXPECT_EQ(PalNumToRGB(256), 0u);
 }
