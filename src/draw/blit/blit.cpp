@@ -161,6 +161,9 @@ namespace {
 
 int QuadBlt(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, int sw, int sh,
             int nFlags) {
+  // A record whose picture is gone (a reload that failed) has no texture to sample: it
+  // draws nothing, as a DirectDraw record without its surface does.
+  if (!lpSrc->lpDT->lpTexture) return 0;
   if (!DDClipBlt(lpDst, &x, &y, &w, &h, lpSrc, &sx, &sy, &sw, &sh)) return 0;
   const DDBATCHREC rec{0, lpDst, lpSrc, x, y, w, h, sx, sy, sw, sh, nFlags,
                        lpDTCon->dwDrawColor, lpDTCon->dwColorOp, lpDTCon->dwAlphaOp};

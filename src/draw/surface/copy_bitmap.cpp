@@ -207,7 +207,13 @@ bool DDReloadBitmap(DDSURFACEDATA* lpSD, int nBpp) {
   if (!lpSD || !lpSD->lpDDPart) return false;
   char file[260];
   std::memcpy(file, lpSD->szFile, sizeof(file));
-  return CopyBitmap(lpSD, file, nBpp, lpSD->lpDDPart->lpIndexMap != nullptr, lpSD->nMirrorW, lpSD->nMirrorH);
+  if (CopyBitmap(lpSD, file, nBpp, lpSD->lpDDPart->lpIndexMap != nullptr, lpSD->nMirrorW, lpSD->nMirrorH))
+    return true;
+  // The picture cannot be read again: the record keeps no surface, so that it draws
+  // nothing (a restored surface holds only zeros), as on Direct3D.
+  if (lpSD->lpDDPart->lpDDS) lpSD->lpDDPart->lpDDS->Release();
+  lpSD->lpDDPart->lpDDS = nullptr;
+  return false;
 }
 
 bool CreateMirror(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc, int nMirrorW, int nMirrorH) {
