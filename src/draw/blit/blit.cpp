@@ -262,6 +262,9 @@ int DDStretchBlt(DDSURFACEDATA* lpDst, int x, int y, int nWidth, int nHeight, DD
     if (!lpDst->lpDT || !lpSrc->lpDT) return 0;
     if (lpDst->lpDT->bRenderTarget && lpSrc->lpDT->nMemType != DTMEMORYTYPE_SYSTEM)
       return QuadBlt(lpDst, x, y, nWidth, nHeight, lpSrc, sx, sy, sw, sh, nFlags);
+    // The same clipping as every other blit, so that a source rectangle reaching past
+    // the picture's left or top edge does not move the picture.
+    if (!DDClipBlt(lpDst, &x, &y, &nWidth, &nHeight, lpSrc, &sx, &sy, &sw, &sh)) return 0;
     return PixelBlt(lpDst, x, y, nWidth, nHeight, lpSrc, sx, sy, sw, sh, nFlags);
   }
   if (!lpDst->lpDDPart || !lpSrc->lpDDPart || !lpDst->lpDDPart->lpDDS || !lpSrc->lpDDPart->lpDDS) return 0;
