@@ -1,6 +1,7 @@
 // Pictures of every stored depth on every configuration: 1, 4, 8 and 32 bits per dot,
-// loaded with and without a colour key, each holding black, the transparent colour and a
-// plain colour, drawn transparently over a background.  What shows is what Direct3D at
+// loaded with and without a colour key into video and system memory, each holding black,
+// the transparent colour, a plain colour or a colour close to the transparent one, drawn
+// transparently over a background.  What shows is what Direct3D at
 // 32 bits shows: the transparent colour is skipped only in keyed pictures, black and the
 // plain colour always show.
 #include <gtest/gtest.h>
@@ -94,6 +95,7 @@ constexpr int kW = 13, kH = 5;  // odd width: padded rows
 struct Picture {
   int bits;
   int keyed;
+  int systemMemory;
   Rgb colour;  // the tested colour, at even columns
   std::string file;
 };
@@ -133,11 +135,12 @@ class PictureDepths : public DrawTest {
           Bmp(8, 16, 24, pal, [](int x, int y) { return y < 8 ? 0u : static_cast<uint32_t>(16 * (y - 8) + x); }));
     for (int bits : {1, 4, 8, 32})
       for (int keyed : {1, 0})
-        for (Rgb colour : {kBlack, kKey, kPlain, kNearKey}) {
-          Picture p{bits, keyed, colour, "bmp\\p" + std::to_string(m_pictures.size()) + ".bmp"};
-          Write(p.file, PictureBytes(p));
-          m_pictures.push_back(p);
-        }
+        for (int systemMemory : {0, 1})
+          for (Rgb colour : {kBlack, kKey, kPlain, kNearKey}) {
+            Picture p{bits, keyed, systemMemory, colour, "bmp\\p" + std::to_string(m_pictures.size()) + ".bmp"};
+            Write(p.file, PictureBytes(p));
+            m_pictures.push_back(p);
+          }
   }
   // Equal within the rounding of a 16-bit path (the own conversion of true-colour pictures
   // scales where GDI truncates); every colour of the test lies far from the others.
@@ -151,7 +154,8 @@ class PictureDepths : public DrawTest {
 
 TEST_P(PictureDepths, ShowWhatDirect3DAt32BitsShows) {
   std::vector<DDBMPDEF> defs = {Def("bmp\\plt\\Palette.bmp", 0, 1)};
-  for (const Picture& p : m_pictures) defs.push_back(Def(p.file.c_str(), p.keyed));
+  for (const Picture& p : m_pictures)
+    defs.push_back(Def(p.file.c_str(), p.keyed, p.systemMemory, p.systemMemory ? DTMEMORYTYPE_SYSTEM : 0));
   Open(defs);
   std::vector<int> load;
   for (size_t k = 0; k < m_pictures.size(); ++k) load.push_back(static_cast<int>(k) + 1);
@@ -174,9 +178,10 @@ TEST_P(PictureDepths, ShowWhatDirect3DAt32BitsShows) {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
         if (!Near(At(f, x0 + x, y0 + y), x % 2 == 0 ? tested : other)) ++wrong;
-    EXPECT_EQ(wrong, 0) << p.bits << " bits, " << (p.keyed ? "keyed" : "unkeyed") << ", colour " << std::hex
-                        << p.colour.Argb() << ": shows " << At(f, x0, y0) << " / " << At(f, x0 + 1, y0) << ", expected "
-                        << tested << " / " << other;
+    EXPECT_EQ(wrong, 0) << p.bits << " bits, " << (p.keyed ? "keyed" : "unkeyed")
+                        << (p.systemMemory ? ", system memory" : "") << ", colour " << std::hex << p.colour.Argb()
+                        << ": shows " << At(f, x0, y0) << " / " << At(f, x0 + 1, y0) << ", expected " << tested << " / "
+                        << other;
   }
 }
 
