@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "draw/blit/blit.h"
+#include "draw/blit/fill.h"
 #include "draw/surface/lock.h"
 #include "draw/palette/palette.h"
 #include "draw/blit/scene.h"
@@ -138,10 +139,10 @@ void Copy16(cSurfaceLock& lock, const DDSURFACEDESC2& desc, const BITMAP& bm, co
   }
 }
 
-// GDI copy, cell by cell when cells are mirrored.
-void CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int mh) {
+// GDI copy, cell by cell when cells are mirrored; false when the surface gives no DC.
+bool CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int mh) {
   HDC dc = nullptr;
-  if (FAILED(lpSD->lpDDPart->lpDDS->GetDC(&dc))) return;
+  if (FAILED(lpSD->lpDDPart->lpDDS->GetDC(&dc))) return false;
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, bmp);
   const int w = bm.bmWidth, h = bm.bmHeight;
@@ -159,6 +160,7 @@ void CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int
   SelectObject(mem, old);
   DeleteDC(mem);
   lpSD->lpDDPart->lpDDS->ReleaseDC(dc);
+  return true;
 }
 
 }  // namespace
@@ -170,9 +172,16 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
   if (!bmp) return false;
   BITMAP bm{};
   GetObject(bmp, sizeof(bm), &bm);
+  // Dots the copy does not reach (a remainder narrower than a cell, a picture of another
+  // size) hold colour 0, as a new surface does; a copy that cannot reach the surface at
+  // all leaves it in colour 0 too.
+  const bool whole = lpSD->nWidth == bm.bmWidth && lpSD->nHeight == bm.bmHeight &&
+                     (!nMirrorW || bm.bmWidth % nMirrorW == 0) && (!nMirrorH || bm.bmHeight % nMirrorH == 0);
+  if (!whole) DDClearNewSurfaceDD(lpSD);
+  bool copied = false;
   const bool nearest = nBpp == 8 && bm.bmBitsPixel != 8 && bm.bmBitsPixel != 16;
   if (nBpp == 8 && bm.bmBitsPixel == 16) {
-    CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);  // GDI maps the 5-5-5 / 5-6-5 dots
+    copied = CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);  // GDI maps the 5-5-5 / 5-6-5 dots
   } else if (nBpp == 8 || (nBpp == 16 && (bm.bmBitsPixel == 24 || bm.bmBitsPixel == 32))) {
     DDSURFACEDESC2 desc{};
     void* bits = nullptr;
@@ -185,10 +194,12 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
       else if (nBpp == 8) CopyIndexed(view, desc, bm, lpFile, nMirrorW, nMirrorH);
       else Copy16(view, desc, bm, lpFile, nMirrorW, nMirrorH);
       lpSD->lpDDPart->lpDDS->Unlock(nullptr);
+      copied = true;
     }
   } else {
-    CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);
+    copied = CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);
   }
+  if (!copied && whole) DDClearNewSurfaceDD(lpSD);
   DeleteObject(bmp);
   lpSD->nWidth = bm.bmWidth;
   lpSD->nHeight = bm.bmHeight;
