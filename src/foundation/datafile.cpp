@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/globals.h"
+#include "foundation/log.h"
 #include "platform/fs/path.h"
 #include "platform/fs/replace.h"
 
@@ -95,7 +96,10 @@ bool cDataFile::Flush() {
 cDataFile* OpenDataRead(const char* path) {
   const char* name = (path && *path) ? path : "err";
   FILE* f = plat::fs::OpenFile(name, "rb");
-  if (!f) return nullptr;
+  if (!f) {
+    if (plat::fs::IsSpecialFile(name)) WriteLog("%s は通常のファイルではないため読み込みません", name);
+    return nullptr;
+  }
   cDataFile* file = new cDataFile(f, false);
   uint32_t version = 0;
   if (!file->ReadU32(version)) {

@@ -99,7 +99,8 @@ void cProjectCheck::CheckRequiredFiles() {
   }
   std::string ini;
   if (!ReadWhole("System.ini", ini)) {
-    Problem("System.ini", "is missing (the player would show an error box and ask how to draw)");
+    Problem("System.ini", std::string(plat::fs::IsSpecialFile("System.ini") ? "is not a regular file" : "is missing") +
+                              " (the player would show an error box and ask how to draw)");
   } else if (!IniReadsToEnd(ini)) {
     Problem("System.ini", "does not end with a line \"Exit\" ended by a line feed");
   }

@@ -317,7 +317,7 @@ long FileSize(FILE* f) {
 bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error) {
   out = DibImage{};
   FILE* f = plat::fs::OpenFile(projectPath, "rb");
-  if (!f) return Fail(error, "cannot open the file");
+  if (!f) return Fail(error, plat::fs::IsSpecialFile(projectPath) ? "not a regular file" : "cannot open the file");
   // The whole file in one read where its size is known; whatever follows (a file that
   // grew meanwhile) in pieces.
   constexpr size_t kMaxFile = kMaxBytes + (size_t{1} << 20);
