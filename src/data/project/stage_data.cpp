@@ -22,18 +22,36 @@ constexpr int kScreenCellsX = 20;
 constexpr int kScreenCellsY = 15;
 constexpr int kGridMargin = 10;
 
+// The fewest bytes a whole placed object takes in a file: the ignored word, the field
+// and string counts, the position (two u16), then the counts of its lists (inherit
+// flags and conditions; a character adds its carried item and flows, an item its
+// commands).
+template <class T>
+constexpr uint64_t kPlacementBytes = 0;
+template <>
+constexpr uint64_t kPlacementBytes<cBlockData> = 4 + 8 + 4 + 8;
+template <>
+constexpr uint64_t kPlacementBytes<cCharaData> = 4 + 8 + 4 + 4 + 12;
+template <>
+constexpr uint64_t kPlacementBytes<cItemData> = 4 + 8 + 4 + 12;
+
 // A placement list: u32 n, then per element an i32 (ignored) and a body.  A count the
-// rest of the file cannot hold ends the reading and leaves the list as it was.
+// rest of the file cannot hold ends the reading and leaves the list as it was.  The
+// list's memory follows the file: each element claims the bytes of a whole placement,
+// and keeps only its members once read.
 template <class T>
 void LoadPlacements(cDataFile* file, cSafeVector<T>& list) {
-  cListReader in(file, 12);
+  static_assert(kPlacementBytes<T> > 0);
+  cListReader in(file, kPlacementBytes<T>);
   if (!in.Ok()) return;
   list.clear();
+  list.reserve(in.Count());
   while (in.Next()) {
     uint32_t ignored = 0;
     file->ReadU32(ignored);
     list.emplace_back();
     list.back().Load(file);
+    list.back().ReleaseRegistration();
   }
 }
 
