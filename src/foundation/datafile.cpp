@@ -1,5 +1,6 @@
 #include "foundation/datafile.h"
 
+#include <cerrno>
 #include <string>
 
 #include "foundation/globals.h"
@@ -139,6 +140,7 @@ cDataFile* BeginDataReplacing(const char* path) {
   // A name left behind (a file or a planted link) is removed, never written through;
   // "x" creates the file exclusively, so a link made in between fails the open.
   plat::fs::RemoveFile(temp);
+  errno = 0;
   FILE* f = plat::fs::OpenFile(temp, "wbx");
   if (!f) return nullptr;
   cDataFile* file = new cDataFile(f, true);
@@ -154,7 +156,10 @@ int EndDataReplacing(cDataFile* file, const char* path) {
   ok = ok && plat::fs::FileSize(temp) == static_cast<long long>(written);
   ok = ok && plat::fs::ReplaceFile(temp, path);
   if (!ok) {
+    // The caller may tell the user why: the cause outlives the clean-up.
+    const int cause = errno ? errno : EIO;
     plat::fs::RemoveFile(temp);
+    errno = cause;
     return 0;
   }
   return 1;
