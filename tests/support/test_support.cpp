@@ -1,6 +1,9 @@
 #include "support/test_support.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +70,23 @@ std::string Hex(const std::string& bytes) {
     out += buf;
   }
   return out;
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {
+  m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lim{};
+  getrlimit(RLIMIT_FSIZE, &lim);
+  m_nOldLimit = lim.rlim_cur;
+  lim.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  rlimit lim{};
+  getrlimit(RLIMIT_FSIZE, &lim);
+  lim.rlim_cur = m_nOldLimit;
+  setrlimit(RLIMIT_FSIZE, &lim);
+  std::signal(SIGXFSZ, m_OldHandler);
 }
 
 }  // namespace testing_support

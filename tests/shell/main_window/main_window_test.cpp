@@ -1,9 +1,7 @@
 // The main window's requests: the done and ok flags of the file requests and the name
 // dialog, Escape and activation, the music slots, and the close path.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -108,26 +106,6 @@ TEST_F(MainWindowTest, ACancelledReplayLoadIsNoFailureAndAnUnreadableOneCloses) 
   EXPECT_EQ(window.CountCloses(), 1);
 }
 
-// Lets no file grow past a few bytes while it lives, as a full disk would.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_Old);
-    rlimit lim = m_Old;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_Old);
-    std::signal(SIGXFSZ, m_OldHandler);
-  }
-
- private:
-  rlimit m_Old{};
-  void (*m_OldHandler)(int);
-};
-
 bool SaveAsGood(std::string& path, const REPLAYSAVEDIALOG&) {
   path = "user_data\\rplz\\good.rplz_771";
   return true;
@@ -147,7 +125,7 @@ TEST_F(MainWindowTest, AReplaySaveOnAFullDiskKeepsTheOldFileSaysWhyAndPlayGoesOn
   ASSERT_GT(good.size(), 256u);
   g_Replay.m_nSeed = 8;
   {
-    ScopedFileSizeLimit full(256);
+    testing_support::ScopedFileSizeLimit full(256);
     g_bRequestDone = 0;
     g_bRequestOk = -1;
     Send(WM_REQUEST_REPLAY_SAVE, 0);
