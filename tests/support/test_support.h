@@ -53,4 +53,8 @@ class ScopedFileSizeLimit {
   void (*m_OldHandler)(int) = nullptr;
 };
 
+// An RLE8 BMP file declaring w x h dots whose data is one end-of-bitmap mark (a few
+// bytes that claim any size).
+std::string RleBombBmp(int w, int h);
+
 }  // namespace testing_support

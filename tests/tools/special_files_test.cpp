@@ -98,30 +98,6 @@ double Seconds() {
 
 std::string LogText() { return ReadFileBytes("Report_Game.txt"); }
 
-// An RLE8 picture of w x h dots whose data is one end-of-bitmap mark.
-std::string RleBomb(int w, int h) {
-  std::string s = "BM";
-  auto u32 = [&s](uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&s](uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
-  u32(14 + 40 + 1024 + 2);
-  u32(0);
-  u32(14 + 40 + 1024);
-  u32(40);
-  u32(static_cast<uint32_t>(w));
-  u32(static_cast<uint32_t>(h));
-  u16(1);
-  u16(8);
-  u32(1);  // RLE8
-  u32(2);
-  u32(2835);
-  u32(2835);
-  u32(256);
-  u32(0);
-  s.append(1024, '\0');
-  s += std::string("\0\1", 2);
-  return s;
-}
-
 // A stage file of the current version with count placed characters, each as small as a
 // whole placed character can be; with a count larger than the characters written.
 std::string StageWithCharas(uint32_t count, uint32_t written) {
@@ -321,8 +297,8 @@ TEST(SpecialFiles, EveryReaderRefusesOrBoundsAtOnceAndNothingOutsideChanges) {
       {"RLE8 picture declaring 16384 x 16384",
        [] {
          fs::create_directories("bmp");
-         WriteFileBytes("bmp/bomb.bmp", RleBomb(16384, 16384));
-         WriteFileBytes("bmp/wide.bmp", RleBomb(16385, 1));
+         WriteFileBytes("bmp/bomb.bmp", testing_support::RleBombBmp(16384, 16384));
+         WriteFileBytes("bmp/wide.bmp", testing_support::RleBombBmp(16385, 1));
        },
        [] {
          for (const char* name : {"bmp\\bomb.bmp", "bmp\\wide.bmp"}) {
@@ -332,7 +308,7 @@ TEST(SpecialFiles, EveryReaderRefusesOrBoundsAtOnceAndNothingOutsideChanges) {
            EXPECT_EQ(why, "picture too large") << name;
          }
          // The largest a texture holds still loads.
-         WriteFileBytes("bmp/top.bmp", RleBomb(4096, 4096));
+         WriteFileBytes("bmp/top.bmp", testing_support::RleBombBmp(4096, 4096));
          plat::gfx::DibImage dib;
          EXPECT_TRUE(plat::gfx::LoadBmpFile("bmp\\top.bmp", dib));
        },

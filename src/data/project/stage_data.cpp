@@ -65,6 +65,21 @@ void SavePlacements(cDataFile* file, cSafeVector<T>& list) {
 }
 }  // namespace
 
+int cStageData::FindBlockOutsideGrid() const {
+  const int w = m_nWidth, h = m_nHeight;
+  if (w < 1 || h < 1 || w > (1 << 20) || h > (1 << 20)) return -1;
+  // As stage play lays the grid out: rows of 2^shift cells, the index a 32-bit word.
+  unsigned shift = 0;
+  for (unsigned v = static_cast<unsigned>(w + 2 * kGridMargin - 1); v != 0; v >>= 1) ++shift;
+  const uint64_t cells = static_cast<uint64_t>(h + 2 * kGridMargin) << shift;
+  for (size_t i = 0; i < m_Blocks.size(); ++i) {
+    const cBlockData& b = m_Blocks[i];
+    const unsigned index = (static_cast<unsigned>(b.m_wY + kGridMargin) << shift) + static_cast<unsigned>(b.m_wX + kGridMargin);
+    if (static_cast<int>(index) < 0 || index >= cells) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // ---- cStageSwitch ----
 
 void cStageSwitch::RegisterFields(int v) {
