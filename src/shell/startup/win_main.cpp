@@ -144,6 +144,7 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
     UnInitGame();
     if (g_bFromEditTool) g_MainWindow.NotifyEditTool(0);
     CloseWindowSide(hWnd);
+    if (g_bStartCancelled) return 0;  // the user chose not to start
     return StartFailed("start-up failed; the reason is in Report_Game.txt");
   }
   const int code = MessageLoop(hWnd);
