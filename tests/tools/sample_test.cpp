@@ -161,6 +161,9 @@ const Damage kDamages[] = {
        testing_support::WriteFileBytes(c / "bmp/Title.bmp", testing_support::RleBombBmp(16384, 16384));
      },
      "bmp\\Title.bmp: is not a BMP picture the player can read (picture too large)"},
+    {"MidiAboveTheReadersBound",
+     [](const SampleCopy& c) { fs::resize_file(c / "bgm/Title.mid", (size_t{8} << 20) + 1); },
+     "bgm\\Title.mid: is larger than the 8 MB the player reads of a MIDI file (the title music"},
     {"IniWithoutExit",
      [](const SampleCopy& c) { std::ofstream(c / "System.ini", std::ios::trunc) << "Direct3D=1\nWindowMode=1\n"; },
      "System.ini: does not end with a line \"Exit\""},
