@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio/midi/midi.h"
+#include "data/project/common_palette.h"
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
 #include "data/save/progress_data.h"
@@ -139,6 +140,22 @@ std::string StageWithCharas(uint32_t count, uint32_t written) {
   return bytes;
 }
 
+// A common palette of count character definitions, each as small as a whole one can be.
+std::string PaletteWithCharas(uint32_t count) {
+  std::string bytes;
+  auto u32 = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  u32(771);
+  u32(0);  // no fields
+  u32(0);  // no strings
+  u32(0);  // blocks
+  u32(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    for (int k = 0; k < 7; ++k) u32(0);  // no fields, no strings, x y, item, three lists
+  }
+  u32(0);  // items
+  return bytes;
+}
+
 struct Case {
   const char* name;
   std::function<void()> plant;  // makes the hostile file in the game folder
@@ -155,6 +172,7 @@ TEST(SpecialFiles, EveryReaderRefusesOrBoundsAtOnceAndNothingOutsideChanges) {
   constexpr size_t kSmall = size_t{16} << 20;
   const std::string stageBytes = StageWithCharas(100000, 100000);
   const std::string inflatedStage = StageWithCharas(0xFFFFFFF0u, 4);
+  const std::string paletteBytes = PaletteWithCharas(100000);
   const Case cases[] = {
       {"FIFO System.dat", [] { Fifo("data/System.dat"); },
        [] {
@@ -325,6 +343,14 @@ TEST(SpecialFiles, EveryReaderRefusesOrBoundsAtOnceAndNothingOutsideChanges) {
        },
        // 3.2 MB of file: its memory is bounded by about eight times its bytes.
        stageBytes.size() * 10 + kSmall},
+      {"common palette of 100000 smallest characters",
+       [&paletteBytes] { WriteFileBytes("data/CommonPalette.cpltz", paletteBytes); },
+       [] {
+         cCommonPalette palette;
+         EXPECT_EQ(palette.LoadFile("data\\CommonPalette.cpltz"), 1);
+         EXPECT_EQ(palette.m_Charas.size(), 100000u);
+       },
+       paletteBytes.size() * 10 + kSmall},
       {"stage claiming 4294967280 placed characters",
        [&inflatedStage] {
          fs::create_directories("data/stgz");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/flow/flow_refs.h"
+#include "data/project/definition_list.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/record_dump.h"
@@ -22,27 +23,13 @@ constexpr int kScreenCellsX = 20;
 constexpr int kScreenCellsY = 15;
 constexpr int kGridMargin = 10;
 
-// The fewest bytes a whole placed object takes in a file: the ignored word, the field
-// and string counts, the position (two u16), then the counts of its lists (inherit
-// flags and conditions; a character adds its carried item and flows, an item its
-// commands).
-template <class T>
-constexpr uint64_t kPlacementBytes = 0;
-template <>
-constexpr uint64_t kPlacementBytes<cBlockData> = 4 + 8 + 4 + 8;
-template <>
-constexpr uint64_t kPlacementBytes<cCharaData> = 4 + 8 + 4 + 4 + 12;
-template <>
-constexpr uint64_t kPlacementBytes<cItemData> = 4 + 8 + 4 + 12;
-
 // A placement list: u32 n, then per element an i32 (ignored) and a body.  A count the
 // rest of the file cannot hold ends the reading and leaves the list as it was.  The
 // list's memory follows the file: each element claims the bytes of a whole placement,
 // and keeps only its members once read.
 template <class T>
 void LoadPlacements(cDataFile* file, cSafeVector<T>& list) {
-  static_assert(kPlacementBytes<T> > 0);
-  cListReader in(file, kPlacementBytes<T>);
+  cListReader in(file, 4 + kDefinitionBytes<T>);
   if (!in.Ok()) return;
   list.clear();
   list.reserve(in.Count());
@@ -358,9 +345,9 @@ void cStageData::Load(cDataFile* file) {
   // of a new stage, whatever stage the record held before.
   if (v < kAreaSidesVersion) SetDefaultAreas();
   for (cStageSwitch& area : m_Areas) area.Load(file);
-  LoadRecordList(file, m_BlockPalette);
-  LoadRecordList(file, m_CharaPalette);
-  LoadRecordList(file, m_ItemPalette);
+  LoadDefinitionList(file, m_BlockPalette);
+  LoadDefinitionList(file, m_CharaPalette);
+  LoadDefinitionList(file, m_ItemPalette);
   ResetEntryZero(m_BlockPalette);
   ResetEntryZero(m_CharaPalette);
   ResetEntryZero(m_ItemPalette);
