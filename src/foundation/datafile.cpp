@@ -1,8 +1,10 @@
 #include "foundation/datafile.h"
 
+#include <cerrno>
 #include <string>
 
 #include "foundation/globals.h"
+#include "foundation/log.h"
 #include "platform/fs/path.h"
 #include "platform/fs/replace.h"
 
@@ -95,7 +97,10 @@ bool cDataFile::Flush() {
 cDataFile* OpenDataRead(const char* path) {
   const char* name = (path && *path) ? path : "err";
   FILE* f = plat::fs::OpenFile(name, "rb");
-  if (!f) return nullptr;
+  if (!f) {
+    if (plat::fs::IsSpecialFile(name)) WriteLog("%s は通常のファイルではないため読み込みません", name);
+    return nullptr;
+  }
   cDataFile* file = new cDataFile(f, false);
   uint32_t version = 0;
   if (!file->ReadU32(version)) {
@@ -135,6 +140,7 @@ cDataFile* BeginDataReplacing(const char* path) {
   // A name left behind (a file or a planted link) is removed, never written through;
   // "x" creates the file exclusively, so a link made in between fails the open.
   plat::fs::RemoveFile(temp);
+  errno = 0;
   FILE* f = plat::fs::OpenFile(temp, "wbx");
   if (!f) return nullptr;
   cDataFile* file = new cDataFile(f, true);
@@ -150,7 +156,10 @@ int EndDataReplacing(cDataFile* file, const char* path) {
   ok = ok && plat::fs::FileSize(temp) == static_cast<long long>(written);
   ok = ok && plat::fs::ReplaceFile(temp, path);
   if (!ok) {
+    // The caller may tell the user why: the cause outlives the clean-up.
+    const int cause = errno ? errno : EIO;
     plat::fs::RemoveFile(temp);
+    errno = cause;
     return 0;
   }
   return 1;

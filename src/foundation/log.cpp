@@ -1,6 +1,11 @@
 #include "foundation/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -17,6 +22,7 @@ namespace {
 struct LogState {
   std::mutex mutex;  // serialises every write to the main and trace logs
   std::string logPath;
+  int logFd = -1;  // the main log, open from OpenLog to the end of the process
   int traceEnabled = 0;
   std::string tracePath;
   int traceCreated = 0;
@@ -43,53 +49,82 @@ std::string VFormat(const char* format, va_list args) {
   return out;
 }
 
-// Writes text and a line end as a text-mode stream would: every LF becomes CR LF.
-void WriteLine(FILE* f, const std::string& text) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      std::fwrite(text.data() + start, 1, i - start, f);
-      std::fwrite("\r\n", 1, 2, f);
-      start = i + 1;
-    }
+// Writes text and a line end as a text-mode stream would: every LF becomes CR LF.  One
+// write for the whole line.
+bool WriteLine(int fd, const std::string& text) {
+  std::string line;
+  line.reserve(text.size() + 2);
+  for (char c : text) {
+    if (c == '\n') line += '\r';
+    line += c;
   }
-  std::fwrite(text.data() + start, 1, text.size() - start, f);
-  std::fwrite("\r\n", 1, 2, f);
+  line += "\r\n";
+  const char* p = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
-// Opens an existing file for appending ("rt+" and a seek to the end); null when the
-// file is missing.
-FILE* OpenForAppend(const std::string& path) {
-  if (path.empty()) return nullptr;
-  FILE* f = plat::fs::OpenFile(path, "rb+");
-  if (f) std::fseek(f, 0, SEEK_END);
-  return f;
+// A log file is only ever a plain file of the game folder with no other name: a link,
+// a FIFO or device, or a file with a second (hard) link in its place is removed, never
+// written through, so writing the log changes nothing outside the folder.
+bool IsOwnPlainFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }
+
+// Opens a log file for appending; with create, empties it first or makes it.  -1 when
+// the name cannot be used.
+int OpenLogFile(const std::string& projectPath, bool create) {
+  if (projectPath.empty()) return -1;
+  const std::string os = plat::fs::ToOsPath(projectPath);
+  struct stat st;
+  if (create && lstat(os.c_str(), &st) == 0 && !IsOwnPlainFile(st)) {
+    if (S_ISDIR(st.st_mode) || unlink(os.c_str()) != 0) return -1;
+  }
+  // No link is followed, and nothing waits for a FIFO's reader.
+  int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  if (create) flags |= O_CREAT | O_TRUNC;
+  const int fd = open(os.c_str(), flags, 0644);
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !IsOwnPlainFile(st)) {
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, O_APPEND);
+  return fd;
+}
+
+// The main log's descriptor, or -1 when there is none or its file was deleted meanwhile
+// (nothing is written then); the caller holds L().mutex.
+int MainLogLocked() {
+  if (L().logFd < 0) return -1;
+  struct stat st;
+  if (fstat(L().logFd, &st) != 0 || st.st_nlink == 0) return -1;
+  return L().logFd;
 }
 
 // The trace writer; the caller holds L().mutex.
 int TraceLocked(const std::string& text) {
   if (!L().traceEnabled) return 0;
-  FILE* f = nullptr;
-  if (!L().traceCreated) {
-    f = plat::fs::OpenFile(L().tracePath, "wb");
-    if (f) L().traceCreated = 1;
-  } else {
-    f = OpenForAppend(L().tracePath);
-  }
-  if (!f) return 0;
-  WriteLine(f, text);
-  std::fclose(f);
+  const int fd = OpenLogFile(L().tracePath, !L().traceCreated);
+  if (fd < 0) return 0;
+  L().traceCreated = 1;
+  WriteLine(fd, text);
+  close(fd);
   return 1;
 }
 
 // Log line, then the same text to the trace log (WriteLogTrace and WriteLogError).
 int LogAndTrace(const std::string& text) {
   std::lock_guard<std::mutex> lock(L().mutex);
-  FILE* f = OpenForAppend(L().logPath);
-  if (!f) return 0;
-  WriteLine(f, text);
+  const int fd = MainLogLocked();
+  if (fd < 0) return 0;
+  WriteLine(fd, text);
   TraceLocked(text);
-  std::fclose(f);
   return 1;
 }
 
@@ -101,9 +136,10 @@ void LogUnshownBox(const char*, const char* text) { WriteLog("%s", text); }
 int OpenLog(const char* path) {
   std::lock_guard<std::mutex> lock(L().mutex);
   if (!path || !*path) return 0;
-  FILE* f = plat::fs::OpenFile(path, "wb");
-  if (!f) return 0;
-  std::fclose(f);
+  const int fd = OpenLogFile(path, true);
+  if (fd < 0) return 0;
+  if (L().logFd >= 0) close(L().logFd);
+  L().logFd = fd;
   L().logPath = path;
   plat::SetUnshownBoxSink(LogUnshownBox);
   return 1;
@@ -120,10 +156,9 @@ int WriteLog(const char* format, ...) {
   const std::string text = VFormat(format, args);
   va_end(args);
   std::lock_guard<std::mutex> lock(L().mutex);
-  FILE* f = OpenForAppend(L().logPath);
-  if (!f) return 0;
-  WriteLine(f, text);
-  std::fclose(f);
+  const int fd = MainLogLocked();
+  if (fd < 0) return 0;
+  WriteLine(fd, text);
   return 1;
 }
 

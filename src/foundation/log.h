@@ -1,7 +1,9 @@
 // The main log, the trace log, message boxes and the two string formatters.
 //
-// The main log ("Report_Game.txt") is opened, appended to and closed for every line,
-// so it is complete on disk after each call.  Lines are written as the program holds
+// The main log ("Report_Game.txt") is created by OpenLog and kept open on one
+// descriptor; every line is one unbuffered write, so the log is complete on disk after
+// each call.  The log is only ever a plain file of its own: a link (or a FIFO, device
+// or hard-linked file) in its place is replaced by a new file, never written through.  Lines are written as the program holds
 // them (code page 932) and every line feed becomes CR LF, as a text-mode file would
 // write it.  Writers on several threads are serialised.
 #pragma once

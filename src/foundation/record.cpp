@@ -22,6 +22,11 @@ void cDataRecord::Register(int version) {
   RegisterFields(version);
 }
 
+void cDataRecord::ReleaseRegistration() {
+  cSafeVector<DATAFIELD>().swap(m_Fields);
+  cSafeVector<DATASTRING>().swap(m_Strings);
+}
+
 void cDataRecord::DumpLists(cRecordDumper&) {}
 
 void cDataRecord::AddField(void* member, int count, int size, bool isUnsigned, const char* name) {

@@ -70,6 +70,9 @@ class cDataRecord {
   const cSafeVector<DATASTRING>& Strings() const { return m_Strings; }
   // Registers for a version (as every walking operation does first).
   void Register(int version);
+  // Frees the registration (the next walking operation makes it again).  Readers of
+  // long lists call it for each element, whose memory is then its members alone.
+  void ReleaseRegistration();
   // Hands the record's own lists and optional sub-records to a dumper (tools).
   virtual void DumpLists(cRecordDumper& dumper);
 

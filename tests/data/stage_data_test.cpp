@@ -200,8 +200,8 @@ TEST_F(StageData, PlacementsGrowOnlyByWhatTheFileHolds) {
   u32(0);  // the ignored word
   u32(0);  // no fields
   u32(1);  // one string
-  u32(claimed * 12);
-  bytes.append(claimed * 12 - 1, 'x');
+  u32(claimed * 24);
+  bytes.append(claimed * 24 - 1, 'x');
   bytes += '\0';
   WriteFileBytes("g.stgz_001", bytes);
   cStageData s;

@@ -13,6 +13,7 @@
 #include "foundation/thread.h"
 #include "platform/fs/path.h"
 #include "platform/win/clock.h"
+#include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/thread.h"
@@ -186,6 +187,40 @@ TEST_F(StageLoad, AStageWithoutAHeroIsRefused) {
     EXPECT_EQ(DumpOf(g_PlayStage), before);
     EXPECT_EQ(DumpOf(g_StageSettings), settings);
   }
+}
+
+// A placed block the play grid cannot hold (it would end set-up with a bad index) is
+// refused with a box naming the file; blocks that the grid holds, margins and row
+// padding included, load.
+TEST_F(StageLoad, APlacedBlockOutsideTheGridIsRefusedNamingTheFile) {
+  SaveStage(HeroStage(5), "stgz\\ok.stgz_000");
+  ASSERT_EQ(LoadStageFile("stgz\\ok.stgz", 1, &g_StageSettings), 1);
+  const std::string before = DumpOf(g_PlayStage);
+  // Width 5: rows of 32 cells (5 + 20 margin cells, to a power of two), 15 + 20 rows; a
+  // block past the end of its row lands in the next one, as stage play places it.
+  struct Case {
+    uint16_t x, y;
+    bool outside;
+  } cases[] = {{0, 0, false}, {22, 0, false}, {21, 24, false}, {22, 24, true}, {65309, 0, true}, {0, 25, true}, {0, 65535, true}};
+  for (const Case& c : cases) {
+    cStageData s = HeroStage(5);
+    s.m_nHeight = 15;
+    s.m_Blocks[0].m_wX = c.x;
+    s.m_Blocks[0].m_wY = c.y;
+    SaveStage(s, "stgz\\b.stgz_000");
+    EXPECT_EQ(LoadStageFile("stgz\\b.stgz", 1, &g_StageSettings), c.outside ? 0 : 1) << c.x << "," << c.y;
+    if (!c.outside) {
+      EXPECT_TRUE(BoxTexts().empty());
+      continue;
+    }
+    const std::string want = "ステージファイル stgz\\b.stgz_000 が破損しています！\n配置ブロック 0 の位置 (" +
+                             std::to_string(c.x) + ", " + std::to_string(c.y) + ") がステージの外です";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{plat::SjisToUtf8(want)});
+    EXPECT_EQ(mainWindow.CountCloses(), 1);
+  }
+  SaveStage(HeroStage(5), "stgz\\ok.stgz_000");
+  ASSERT_EQ(LoadStageFile("stgz\\ok.stgz", 1, &g_StageSettings), 1);
+  EXPECT_EQ(DumpOf(g_PlayStage), before);
 }
 
 // Outside tables whose first look-up from another thread than the test's waits until

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "foundation/log.h"
 #include "support/test_support.h"
 
 namespace {
@@ -51,8 +52,9 @@ TEST(KeyConfig, HostileFilesLoadBounded) {
     int32_t entries, joysticks;
     int32_t wantEntries, wantJoysticks;
   };
-  for (const Case& c : {Case{13, 13, 12, 13}, Case{1000, 1000, 12, 16}, Case{-1, -1, 0, 0},
-                        Case{INT32_MIN, INT32_MAX, 0, 16}}) {
+  // A negative entry count would read no button: it becomes the default 12.
+  for (const Case& c : {Case{13, 13, 12, 13}, Case{1000, 1000, 12, 16}, Case{-1, -1, 12, 0},
+                        Case{INT32_MIN, INT32_MAX, 12, 16}}) {
     KEYCONFIG file;
     DefaultKeyConfig(file);
     file.nAssignCount = c.entries;
@@ -74,5 +76,34 @@ TEST(KeyConfig, HostileFilesLoadBounded) {
   KEYCONFIG zero{};
   ASSERT_TRUE(ReadKeyConfig("KeyConfig.dat", zero));
   EXPECT_EQ(Bytes(zero), std::string(108, '\0'));
+}
+TEST(KeyConfig, ValuesOutsideTheKeyTableFallBackToTheDefaultsOfThoseKeys) {
+  ScopedTempDir dir;
+  ASSERT_EQ(OpenLog("Report_Game.txt"), 1);
+  KEYCONFIG defaults;
+  DefaultKeyConfig(defaults);
+  // A damaged file: every byte 0xFF.
+  WriteFileBytes("KeyConfig.dat", std::string(108, '\xFF'));
+  KEYCONFIG got{};
+  ASSERT_TRUE(ReadKeyConfig("KeyConfig.dat", got));
+  EXPECT_EQ(Bytes(got).substr(0, 100), Bytes(defaults).substr(0, 100));
+  EXPECT_NE(got.bUseAssign, 0);  // the assignments stay switched on, now with keys in them
+  EXPECT_EQ(testing_support::ReadFileBytes("Report_Game.txt"),
+            "KeyConfig.dat : キー設定の範囲外の値 13 個を既定値に戻しました\r\n");
+  // Entries that name a key are kept, one of each kind of fault is replaced.
+  KEYCONFIG mixed = defaults;
+  mixed.Assign[0] = {8, 0x41, 0};    // the keyboard's A: kept
+  mixed.Assign[1] = {3, 0x0004, 0};  // joystick 3, button 3: kept
+  mixed.Assign[4] = {8, 0, 0};       // no key code
+  mixed.Assign[5] = {8, 300, 0};     // past the virtual-key codes
+  mixed.Assign[6] = {-1, 0x10, 0};   // no such device
+  mixed.Assign[7] = {2, 0, 0};       // a joystick entry with nothing to test
+  mixed.bUseAssign = 1;
+  WriteFileBytes("KeyConfig.dat", Bytes(mixed));
+  ASSERT_TRUE(ReadKeyConfig("KeyConfig.dat", got));
+  EXPECT_EQ(got.Assign[0].wCode, 0x41);
+  EXPECT_EQ(got.Assign[1].nDevice, 3);
+  for (int i : {4, 5, 6, 7}) EXPECT_EQ(Bytes(got).substr(i * 8, 8), Bytes(defaults).substr(i * 8, 8)) << i;
+  OpenLog("Report_Game.txt");
 }
 }  // namespace

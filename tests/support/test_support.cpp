@@ -1,7 +1,11 @@
 #include "support/test_support.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +71,46 @@ std::string Hex(const std::string& bytes) {
     out += buf;
   }
   return out;
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {
+  m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lim{};
+  getrlimit(RLIMIT_FSIZE, &lim);
+  m_nOldLimit = lim.rlim_cur;
+  lim.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  rlimit lim{};
+  getrlimit(RLIMIT_FSIZE, &lim);
+  lim.rlim_cur = m_nOldLimit;
+  setrlimit(RLIMIT_FSIZE, &lim);
+  std::signal(SIGXFSZ, m_OldHandler);
+}
+
+std::string RleBombBmp(int w, int h) {
+  std::string s = "BM";
+  auto u32 = [&s](uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&s](uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
+  u32(14 + 40 + 1024 + 2);  // file size
+  u32(0);
+  u32(14 + 40 + 1024);  // pixels
+  u32(40);
+  u32(static_cast<uint32_t>(w));
+  u32(static_cast<uint32_t>(h));
+  u16(1);
+  u16(8);
+  u32(1);  // RLE8
+  u32(2);
+  u32(2835);
+  u32(2835);
+  u32(256);
+  u32(0);
+  s.append(1024, '\0');
+  s += std::string("\0\1", 2);  // end of bitmap
+  return s;
 }
 
 }  // namespace testing_support

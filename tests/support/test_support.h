@@ -39,4 +39,22 @@ void WriteFileBytes(const std::string& osPath, const std::string& bytes);
 // Hex dump "03 03 00 00 ..." of bytes.
 std::string Hex(const std::string& bytes);
 
+// Lets no file of the process grow past a few bytes while it lives, as a full disk
+// would (writes fail with EFBIG; the signal is ignored meanwhile).
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(unsigned long bytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  unsigned long m_nOldLimit = 0;
+  void (*m_OldHandler)(int) = nullptr;
+};
+
+// An RLE8 BMP file declaring w x h dots whose data is one end-of-bitmap mark (a few
+// bytes that claim any size).
+std::string RleBombBmp(int w, int h);
+
 }  // namespace testing_support

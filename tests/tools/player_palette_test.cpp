@@ -28,7 +28,7 @@ TEST(PlayerPalette, AnUnreadablePaletteEndsStartUpWithTheFailedStep) {
         "SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR=\"$PWD/.lock\" timeout -s KILL 60 '" + tool_test::ToolPath("player") +
         "' 2>/dev/null");
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);  // the player did not start
     const std::string log = testing_support::ReadFileBytes(game / "Report_Game.txt");
     EXPECT_NE(log.find(c.line), std::string::npos) << log;
   }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,17 +33,21 @@ std::string Quote(const std::string& s) {
 // Each run takes its instance lock in a private folder of its game copy (unless env
 // names one), so that players of tests running side by side never see each other.
 tool_test::Run RunPlayer(const std::string& game, const std::string& env, const std::string& args = "") {
+  // The folder of the run's own files (its lock and its stderr), made before any damage
+  // to the game folder, so that it stays writable.
+  const std::string dir = game + "/.lock";
+  std::filesystem::create_directories(dir);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   std::string lock;
-  if (env.find("PLAYER_LOCK_DIR=") == std::string::npos) {
-    const std::string dir = game + "/.lock";
-    std::filesystem::create_directories(dir);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    lock = "PLAYER_LOCK_DIR=" + Quote(dir) + " ";
-  }
+  if (env.find("PLAYER_LOCK_DIR=") == std::string::npos) lock = "PLAYER_LOCK_DIR=" + Quote(dir) + " ";
   return tool_test::RunCommand("cd " + Quote(game) + " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
                                "SDL_AUDIODRIVER=dummy " + lock + env + " timeout -s KILL 60 " +
-                               Quote(tool_test::ToolPath("player")) + " " + args + " 2>/dev/null");
+                               Quote(tool_test::ToolPath("player")) + " " + args + " 2>" +
+                               Quote(dir + "/stderr"));
 }
+
+// What the last run in game wrote to stderr.
+std::string Stderr(const std::string& game) { return testing_support::ReadFileBytes(game + "/.lock/stderr"); }
 
 using tool_test::LogLines;
 
@@ -86,7 +91,7 @@ TEST(PlayerRun, StartsPlaysAndShutsDownInOrderOnTheSample) {
   EXPECT_EQ(dd.back().rfind("Font16 : ", 0), 0u) << dd.back();
 }
 
-TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndExitZero) {
+TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndAFailingExit) {
   struct Case {
     const char* name;
     std::function<void(const SampleCopy&)> damage;
@@ -104,14 +109,28 @@ TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndExitZero) {
        "「data」フォルダの作成に失敗…"},
       {"bad palette", [](const SampleCopy& g) { testing_support::WriteFileBytes(g / "bmp/plt/Palette.bmp", "BM"); },
        nullptr},
+      // The log cannot be made (as in a read-only folder; the tests may run as root).
+      {"a folder in place of the log",
+       [](const SampleCopy& g) {
+         fs::remove(g / "Report_Game.txt");
+         fs::create_directories(g / "Report_Game.txt/x");
+       },
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SampleCopy game;
+    fs::create_directories(game / ".lock");
     c.damage(game);
     const tool_test::Run run = RunPlayer(game.path(), "");
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
+    // One line on stderr says that the player did not start (boxes nobody can see are
+    // also written there).
+    const std::string err = Stderr(game.path());
+    size_t starts = 0;
+    for (size_t at = err.find("player: "); at != std::string::npos; at = err.find("player: ", at + 1)) ++starts;
+    EXPECT_EQ(starts, 1u) << err;
     const std::vector<std::string> lines = LogLines(game.path());
     if (c.line) {
       EXPECT_GE(Find(lines, c.line), 0);
@@ -186,6 +205,14 @@ TEST(PlayerRun, ASecondInstanceAsksAndNoOrNobodyLeavesTheFirstYesEndsItInOrder) 
   tool_test::Run run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_FRAMES=5");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Find(LogLines(second.path()), "Font10 : "), -1);  // it never started
+  EXPECT_TRUE(running.Running());
+  // A second start in the running player's own folder leaves its log as it was.
+  const std::vector<std::string> before = LogLines(first.path());
+  run = RunPlayer(first.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_MSGBOX_ANSWER=no");
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> after = LogLines(first.path());
+  ASSERT_GE(after.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
   EXPECT_TRUE(running.Running());
 
   run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_MSGBOX_ANSWER=no");

@@ -13,6 +13,7 @@
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
 #include "data/project/world_map.h"
+#include "support/test_support.h"
 #include "foundation/globals.h"
 #include "platform/text/sjis.h"
 #include "tools/tool_run.h"
@@ -125,6 +126,44 @@ const Damage kDamages[] = {
     {"FileNameWithBackslash",
      [](const SampleCopy& c) { fs::copy_file(c / "bmp/Title.bmp", c / "bmp\\Word.bmp"); },
      "looks for bmp/Word.bmp, so it never finds this file"},
+    {"BlockOutsideTheStage",
+     [](const SampleCopy& c) {
+       InFolder(c.path(), [] {
+         g_CommonPalette.LoadFile("data\\CommonPalette.cpltz");
+         ASSERT_TRUE(g_PlayStage.LoadFile("data\\stgz\\c02-1.stgz_000"));
+         ASSERT_FALSE(g_PlayStage.m_Blocks.empty());
+         g_PlayStage.m_Blocks.At(0).m_wX = 65309;
+         ASSERT_TRUE(g_PlayStage.SaveFile("data\\stgz\\c02-1.stgz_000"));
+       });
+     },
+     // The box's line feed becomes a space in the problem line.
+     plat::SjisToUtf8("ステージファイル data\\stgz\\c02-1.stgz_000 が破損しています！ 配置ブロック 0 の位置 (65309, ")},
+    {"CellKindTen",
+     [](const SampleCopy& c) {
+       InFolder(c.path(), [] {
+         ASSERT_TRUE(g_WorldMap.LoadFile("data\\WorldMap.dat"));
+         g_WorldMap.Cell(3, 2) = 10;
+         ASSERT_TRUE(g_WorldMap.SaveFile("data\\WorldMap.dat"));
+       });
+     },
+     "data\\WorldMap.dat: 1 cells name a cell kind the map does not have"},
+    {"LinkClearFlagOutsideTheFlags",
+     [](const SampleCopy& c) {
+       InFolder(c.path(), [] {
+         ASSERT_TRUE(g_WorldMap.LoadFile("data\\WorldMap.dat"));
+         g_WorldMap.m_Events.At(1).m_Links.At(0).m_nClearFlag = 16777218;
+         ASSERT_TRUE(g_WorldMap.SaveFile("data\\WorldMap.dat"));
+       });
+     },
+     "names clear flag 16777218; there are 1000"},
+    {"RleBombPicture",
+     [](const SampleCopy& c) {
+       testing_support::WriteFileBytes(c / "bmp/Title.bmp", testing_support::RleBombBmp(16384, 16384));
+     },
+     "bmp\\Title.bmp: is not a BMP picture the player can read (picture too large)"},
+    {"MidiAboveTheReadersBound",
+     [](const SampleCopy& c) { fs::resize_file(c / "bgm/Title.mid", (size_t{8} << 20) + 1); },
+     "bgm\\Title.mid: is larger than the 8 MB the player reads of a MIDI file (the title music"},
     {"IniWithoutExit",
      [](const SampleCopy& c) { std::ofstream(c / "System.ini", std::ios::trunc) << "Direct3D=1\nWindowMode=1\n"; },
      "System.ini: does not end with a line \"Exit\""},

@@ -57,8 +57,12 @@ bool cProjectCheck::NeedFile(const std::string& path, const std::string& role) {
     return false;
   }
   if (plat::fs::IsRegularFile(path)) return true;
-  Problem(path, plat::fs::IsDirectory(path) ? "is a folder, not a file (" + role + ")"
-                                            : "is missing (named by " + role + ")");
+  if (plat::fs::IsDirectory(path))
+    Problem(path, "is a folder, not a file (" + role + ")");
+  else if (plat::fs::IsSpecialFile(path))
+    Problem(path, "is not a regular file (a FIFO, device or socket; the player does not read it; " + role + ")");
+  else
+    Problem(path, "is missing (named by " + role + ")");
   return false;
 }
 
@@ -127,7 +131,9 @@ bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record) {
   DiscardSideEffects();
   cDataFile* file = OpenDataRead(path.c_str());
   if (!file) {
-    Problem(path, plat::fs::IsRegularFile(path) ? "cannot be read (shorter than its version word)" : "is missing");
+    Problem(path, plat::fs::IsRegularFile(path)   ? "cannot be read (shorter than its version word)"
+                  : plat::fs::IsSpecialFile(path) ? "is not a regular file (the player does not read it)"
+                                                  : "is missing");
     return false;
   }
   const int version = g_nReadVersion;

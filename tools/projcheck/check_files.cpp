@@ -7,11 +7,13 @@
 #include <string>
 
 #include "check.h"
+#include "audio/midi/midi.h"
 #include "data/project/database.h"
 #include "data/project/project_paths.h"
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
 #include "platform/fs/path.h"
+#include "platform/fs/replace.h"
 #include "platform/gfx/bmp.h"
 
 namespace {
@@ -99,7 +101,8 @@ void cProjectCheck::CheckRequiredFiles() {
   }
   std::string ini;
   if (!ReadWhole("System.ini", ini)) {
-    Problem("System.ini", "is missing (the player would show an error box and ask how to draw)");
+    Problem("System.ini", std::string(plat::fs::IsSpecialFile("System.ini") ? "is not a regular file" : "is missing") +
+                              " (the player would show an error box and ask how to draw)");
   } else if (!IniReadsToEnd(ini)) {
     Problem("System.ini", "does not end with a line \"Exit\" ended by a line feed");
   }
@@ -198,6 +201,11 @@ void cProjectCheck::CheckMusic(const std::string& path, const std::string& role)
   // The MIDI player opens the name with the extension "mid" in small letters.
   const std::string file = midi ? path.substr(0, dot + 1) + "mid" : path;
   if (!NeedFile(file, role)) return;
+  if (midi && plat::fs::FileSize(file) > static_cast<long long>(cMidi::kMaxMidiFile)) {
+    Problem(file, "is larger than the " + std::to_string(cMidi::kMaxMidiFile >> 20) +
+                      " MB the player reads of a MIDI file (" + role + "; no music plays there)");
+    return;
+  }
   std::string s;
   ReadWhole(file, s);
   if (midi) {

@@ -8,6 +8,7 @@
 #include "data/project/project_paths.h"
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
+#include "data/save/progress_data.h"
 #include "foundation/datafile.h"
 #include "foundation/globals.h"
 #include "platform/fs/path.h"
@@ -132,4 +133,25 @@ void cProjectCheck::CheckWorldMap() {
   }
   if (badCells)
     Problem(path, std::to_string(badCells) + " cells name a cell kind the map does not have");
+  // The indices of the stage links, against the lists of a new progress record (the
+  // player ends with a bad index on the first it meets).
+  const cProgressData fresh;
+  auto outside = [](int64_t i, size_t n) { return i < 0 || static_cast<uint64_t>(i) >= n; };
+  for (const cWorldEvent& event : m.m_Events) {
+    for (size_t l = 0; l < event.m_Links.size(); ++l) {
+      const cWorldStageLink& link = event.m_Links[l];
+      const std::string where = "link " + std::to_string(l) + " of the event at (" + std::to_string(event.m_nX) + ", " +
+                                std::to_string(event.m_nY) + ")";
+      const size_t flags = fresh.m_MapSwitches.size(), vars = fresh.m_Variables.size();
+      if (outside(link.m_nClearFlag, flags))
+        Problem(path, where + " names clear flag " + std::to_string(link.m_nClearFlag) + "; there are " +
+                          std::to_string(flags));
+      if (link.m_nCondClearFlag > 0 && outside(link.m_nCondClearFlag, flags))
+        Problem(path, where + " is conditional on clear flag " + std::to_string(link.m_nCondClearFlag) +
+                          "; there are " + std::to_string(flags));
+      if (link.m_nCondVar != 0 && outside(link.m_nCondVar, vars))
+        Problem(path, where + " is conditional on variable " + std::to_string(link.m_nCondVar) + "; there are " +
+                          std::to_string(vars));
+    }
+  }
 }

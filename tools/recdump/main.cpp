@@ -34,8 +34,9 @@ const RecdumpKind* s_dumping = nullptr;  // the kind the file is read as
 bool RecdumpReadFile(const char* path, const std::function<void(cDataFile*)>& load) {
   cDataFile* file = OpenDataRead(path);
   if (!file) {
-    RecdumpProblem(path, plat::fs::IsRegularFile(path) ? "cannot be read (shorter than its version word)"
-                                                       : "cannot be opened");
+    RecdumpProblem(path, plat::fs::IsRegularFile(path)   ? "cannot be read (shorter than its version word)"
+                         : plat::fs::IsSpecialFile(path) ? "is not a regular file (not read)"
+                                                         : "cannot be opened");
     return false;
   }
   load(file);

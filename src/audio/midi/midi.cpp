@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/log.h"
-#include "platform/fs/path.h"
+#include "platform/snd/wave.h"
 
 namespace {
 constexpr const char* kNotSmf4 = "標準MIDIでない(4)";
@@ -55,16 +55,17 @@ int cMidi::WriteVarLen(uint8_t* out, uint32_t value) {
 void cMidi::Create(const char* path) {
   m_strName = path ? path : "";
   m_Image.clear();
-  FILE* f = plat::fs::OpenFile(m_strName, "rb");
-  if (!f) {
-    WriteLogTrace("Midi %s Create ファイルが開けません", m_strName.c_str());
+  // The file is read whole up to a bound: a tune is a few hundred kilobytes, and every
+  // byte of events takes some tens of bytes once converted.
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!plat::snd::ReadWholeFile(m_strName, kMaxMidiFile, bytes, why)) {
+    if (why == "cannot open the file")
+      WriteLogTrace("Midi %s Create ファイルが開けません", m_strName.c_str());
+    else
+      WriteLogTrace("Midi %s Create %s", m_strName.c_str(), why.c_str());
     return;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(f);
   Init(bytes.data(), bytes.size());
 }
 

@@ -17,6 +17,9 @@ int ReadVarLen(const uint8_t* bytes, size_t avail, uint32_t& value);
 
 class cMidi {
  public:
+  // Files larger than this are refused unread (their events would take some tens of
+  // times their size).
+  static constexpr size_t kMaxMidiFile = size_t{8} << 20;
   // Offset of the first event in the image.
   static constexpr size_t kImageStart = 22;
 

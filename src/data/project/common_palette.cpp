@@ -1,5 +1,7 @@
 #include "data/project/common_palette.h"
 
+#include "data/project/definition_list.h"
+
 #include "foundation/record_dump.h"
 
 cCommonPalette g_CommonPalette;
@@ -24,9 +26,9 @@ void cCommonPalette::Load(cDataFile* file) {
   cDataRecord::Load(file);
   // Each entry inherits while it is read, from entries read before it (an entry naming
   // a later one takes that entry's defaults).
-  LoadRecordList(file, m_Blocks);
-  LoadRecordList(file, m_Charas);
-  LoadRecordList(file, m_Items);
+  LoadDefinitionList(file, m_Blocks);
+  LoadDefinitionList(file, m_Charas);
+  LoadDefinitionList(file, m_Items);
   ResetEntryZero(m_Blocks);
   ResetEntryZero(m_Charas);
   ResetEntryZero(m_Items);

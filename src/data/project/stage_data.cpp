@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/flow/flow_refs.h"
+#include "data/project/definition_list.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/record_dump.h"
@@ -23,17 +24,21 @@ constexpr int kScreenCellsY = 15;
 constexpr int kGridMargin = 10;
 
 // A placement list: u32 n, then per element an i32 (ignored) and a body.  A count the
-// rest of the file cannot hold ends the reading and leaves the list as it was.
+// rest of the file cannot hold ends the reading and leaves the list as it was.  The
+// list's memory follows the file: each element claims the bytes of a whole placement,
+// and keeps only its members once read.
 template <class T>
 void LoadPlacements(cDataFile* file, cSafeVector<T>& list) {
-  cListReader in(file, 12);
+  cListReader in(file, 4 + kDefinitionBytes<T>);
   if (!in.Ok()) return;
   list.clear();
+  list.reserve(in.Count());
   while (in.Next()) {
     uint32_t ignored = 0;
     file->ReadU32(ignored);
     list.emplace_back();
     list.back().Load(file);
+    list.back().ReleaseRegistration();
   }
 }
 
@@ -46,6 +51,21 @@ void SavePlacements(cDataFile* file, cSafeVector<T>& list) {
   }
 }
 }  // namespace
+
+int cStageData::FindBlockOutsideGrid() const {
+  const int w = m_nWidth, h = m_nHeight;
+  if (w < 1 || h < 1 || w > (1 << 20) || h > (1 << 20)) return -1;
+  // As stage play lays the grid out: rows of 2^shift cells, the index a 32-bit word.
+  unsigned shift = 0;
+  for (unsigned v = static_cast<unsigned>(w + 2 * kGridMargin - 1); v != 0; v >>= 1) ++shift;
+  const uint64_t cells = static_cast<uint64_t>(h + 2 * kGridMargin) << shift;
+  for (size_t i = 0; i < m_Blocks.size(); ++i) {
+    const cBlockData& b = m_Blocks[i];
+    const unsigned index = (static_cast<unsigned>(b.m_wY + kGridMargin) << shift) + static_cast<unsigned>(b.m_wX + kGridMargin);
+    if (static_cast<int>(index) < 0 || index >= cells) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 // ---- cStageSwitch ----
 
@@ -325,9 +345,9 @@ void cStageData::Load(cDataFile* file) {
   // of a new stage, whatever stage the record held before.
   if (v < kAreaSidesVersion) SetDefaultAreas();
   for (cStageSwitch& area : m_Areas) area.Load(file);
-  LoadRecordList(file, m_BlockPalette);
-  LoadRecordList(file, m_CharaPalette);
-  LoadRecordList(file, m_ItemPalette);
+  LoadDefinitionList(file, m_BlockPalette);
+  LoadDefinitionList(file, m_CharaPalette);
+  LoadDefinitionList(file, m_ItemPalette);
   ResetEntryZero(m_BlockPalette);
   ResetEntryZero(m_CharaPalette);
   ResetEntryZero(m_ItemPalette);

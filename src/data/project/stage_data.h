@@ -153,6 +153,10 @@ class cStageData : public cDataRecord {
   // The first placed character with a picture other than 0 on the player side; -1.
   int FindHero() const;
   int HasHero() const { return FindHero() >= 0 ? 1 : 0; }
+  // The first placed block whose cell stage play's grid (the stage with its margins, a
+  // power-of-two row pitch) cannot hold, or -1.  A stage of a size set-up refuses by
+  // itself has none.
+  int FindBlockOutsideGrid() const;
   // Writes one stage body with the settings part (fields, name, ranking-genre
   // switches, activity areas, background layers, variable names) of settings and the
   // palette and placements of this record.

@@ -114,6 +114,18 @@ int LoadStageFile(const char* path, int resolve, cStageData* copy) {
     g_PlayStage = before;
     return 0;
   }
+  // A placed block outside the stage would end the program at set-up with a bad
+  // index alone: the user is told which file is damaged first.
+  if (const int outside = g_PlayStage.FindBlockOutsideGrid(); outside >= 0) {
+    const cBlockData& b = g_PlayStage.m_Blocks[static_cast<size_t>(outside)];
+    WriteLog("ステージファイル %s : 配置ブロック %d の位置 (%d, %d) がステージの外です", file.c_str(), outside, b.m_wX,
+             b.m_wY);
+    ErrorBoxF("ステージファイル %s が破損しています！\n配置ブロック %d の位置 (%d, %d) がステージの外です", file.c_str(),
+              outside, b.m_wX, b.m_wY);
+    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    g_PlayStage = before;
+    return 0;
+  }
   if (copy) {
     copy->CopySettings(g_PlayStage);
     copy->ClearDefinitions();

@@ -207,6 +207,38 @@ int cWorldMapData::SetSize(int width, int height) {
 
 int32_t& cWorldMapData::Cell(int x, int y) { return m_Cells.At(GridIndex(x, y, m_nPitchShift)); }
 
+std::string cWorldMapData::FindDamage(size_t clearFlags, size_t variables) const {
+  std::string out;
+  const int kinds = static_cast<int>(m_CellKinds.size());
+  for (int y = 0; y < m_nHeight; ++y) {
+    for (int x = 0; x < m_nWidth; ++x) {
+      const int index = GridIndex(x, y, m_nPitchShift);
+      if (index < 0 || static_cast<size_t>(index) >= m_Cells.size()) continue;  // a grid cut short: Cell reports it
+      const int32_t kind = m_Cells[static_cast<size_t>(index)];
+      if (kind < 0 || kind >= kinds) {
+        FormatString(out, "マス (%d, %d) の種類 %d がありません", x, y, kind);
+        return out;
+      }
+    }
+  }
+  auto outside = [](int64_t i, size_t n) { return i < 0 || static_cast<uint64_t>(i) >= n; };
+  for (size_t e = 0; e < m_Events.size(); ++e) {
+    const cWorldEvent& event = m_Events[e];
+    for (size_t l = 0; l < event.m_Links.size(); ++l) {
+      const cWorldStageLink& link = event.m_Links[l];
+      int64_t bad = -1;
+      if (outside(link.m_nClearFlag, clearFlags)) bad = link.m_nClearFlag;
+      else if (link.m_nCondClearFlag > 0 && outside(link.m_nCondClearFlag, clearFlags)) bad = link.m_nCondClearFlag;
+      else if (link.m_nCondVar != 0 && outside(link.m_nCondVar, variables)) bad = link.m_nCondVar;
+      else continue;
+      FormatString(out, "(%d, %d) のイベントのリンク %d の番号 %lld が範囲外です", event.m_nX, event.m_nY,
+                   static_cast<int>(l), static_cast<long long>(bad));
+      return out;
+    }
+  }
+  return out;
+}
+
 void cWorldMapData::Normalize() {
   if (m_nStartX >= m_nWidth) m_nStartX = m_nWidth - 1;
   if (m_nStartY >= m_nHeight) m_nStartY = m_nHeight - 1;

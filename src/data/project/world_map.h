@@ -103,6 +103,11 @@ class cWorldMapData : public cDataRecord {
   // The cell of column x and row y (stored pitch shift as read); a cell outside the
   // grid is reported as a bad index.
   int32_t& Cell(int x, int y);
+  // The first value that names something the map or the progress record does not
+  // have, described for the user (code page 932), or "" for none: a cell of the grid
+  // whose kind is not one of the cell kinds, or a stage link whose clear flag or
+  // condition names no clear flag (of clearFlags) or no variable (of variables).
+  std::string FindDamage(size_t clearFlags, size_t variables) const;
 
   int32_t m_nWidth = 20;
   int32_t m_nHeight = 15;

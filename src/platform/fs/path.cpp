@@ -1,10 +1,12 @@
 #include "platform/fs/path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/text/sjis.h"
@@ -252,9 +254,32 @@ std::vector<std::string> ListFolder(std::string_view projectPath) {
   return names;
 }
 
+bool IsSpecialFile(std::string_view projectPath) {
+  struct stat st;
+  return !projectPath.empty() && stat(ToOsPath(projectPath).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 FILE* OpenFile(std::string_view projectPath, const char* mode) {
-  if (projectPath.empty()) return nullptr;
-  return std::fopen(ToOsPath(projectPath).c_str(), mode);
+  if (projectPath.empty() || !mode) return nullptr;
+  const std::string os = ToOsPath(projectPath);
+  // Reading: only a regular file.  The file is opened without waiting (a FIFO would
+  // wait for a writer for ever) and looked at before anything is read from it.
+  if (mode[0] == 'r' && !std::strchr(mode, '+')) {
+    const int fd = open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      errno = EINVAL;
+      return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, mode);
+    if (!f) close(fd);
+    return f;
+  }
+  return std::fopen(os.c_str(), mode);
 }
 
 }  // namespace plat::fs

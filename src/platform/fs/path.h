@@ -45,6 +45,12 @@ std::vector<std::string> ListFolder(std::string_view projectPath);
 // single-byte ASCII letters (the bytes of double-byte characters compare exactly).
 bool EqualNoCase(std::string_view a, std::string_view b);
 
-// fopen over the boundary.  Modes are the C library's ("rb", "wb", "rb+", ...).
+// True when something that is not a regular file (a folder, a FIFO, a device, a socket,
+// or a link to one) has that name.
+bool IsSpecialFile(std::string_view projectPath);
+
+// fopen over the boundary.  Modes are the C library's ("rb", "wb", "rb+", ...).  A mode
+// that only reads opens regular files only: anything else (IsSpecialFile) gives null,
+// at once, without waiting for a FIFO's writer or reading a device.
 FILE* OpenFile(std::string_view projectPath, const char* mode);
 }  // namespace plat::fs

@@ -16,8 +16,11 @@ constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitfields = 3;
 constexpr uint32_t kBiAlphaBitfields = 6;
 
-// Pictures larger than this are refused rather than allocated.
-constexpr int kMaxSide = 32768;
+// Pictures larger than the drawing layer can use are refused before anything is
+// allocated for them: a side longer than a surface can be, or more dots than the
+// largest texture holds (a few bytes of RLE data can declare any size).
+constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxDots = int64_t{4096} * 4096;
 constexpr size_t kMaxBytes = size_t{256} << 20;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -186,7 +189,7 @@ bool ParseLayout(const uint8_t* data, size_t size, BmpLayout& out, std::string* 
   const bool topDown = height < 0;
   if (topDown) height = -height;
   if (width <= 0 || height <= 0) return Fail(error, "empty picture");
-  if (width > kMaxSide || height > kMaxSide) return Fail(error, "picture too large");
+  if (width > kMaxSide || height > kMaxSide || width * height > kMaxDots) return Fail(error, "picture too large");
 
   const bool rle = compression == kBiRle8 || compression == kBiRle4;
   if (compression == kBiRle8 && bpp != 8) return Fail(error, "RLE8 needs 8 bits");
@@ -317,7 +320,7 @@ long FileSize(FILE* f) {
 bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error) {
   out = DibImage{};
   FILE* f = plat::fs::OpenFile(projectPath, "rb");
-  if (!f) return Fail(error, "cannot open the file");
+  if (!f) return Fail(error, plat::fs::IsSpecialFile(projectPath) ? "not a regular file" : "cannot open the file");
   // The whole file in one read where its size is known; whatever follows (a file that
   // grew meanwhile) in pieces.
   constexpr size_t kMaxFile = kMaxBytes + (size_t{1} << 20);

@@ -92,7 +92,7 @@ bool ReadWholeFile(std::string_view projectPath, size_t limit, std::vector<uint8
   bytes.clear();
   FILE* file = plat::fs::OpenFile(projectPath, "rb");
   if (!file) {
-    why = "cannot open the file";
+    why = plat::fs::IsSpecialFile(projectPath) ? "not a regular file" : "cannot open the file";
     return false;
   }
   bool ok = std::fseek(file, 0, SEEK_END) == 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/log.h"
 #include "platform/fs/path.h"
 
 SYSTEMINIDATA g_SystemIni;
@@ -91,7 +92,10 @@ int ReadSystemIni(FILE* file, SYSTEMINIDATA& block, const cIniKeyTable& keys) {
 
 int ReadSystemIni(const char* path, SYSTEMINIDATA& block, const cIniKeyTable& keys) {
   FILE* file = plat::fs::OpenFile(path, "rb");
-  if (!file) return 0;
+  if (!file) {
+    if (plat::fs::IsSpecialFile(path ? path : "")) WriteLog("%s は通常のファイルではないため読み込みません", path);
+    return 0;
+  }
   const int result = ReadSystemIni(file, block, keys);
   std::fclose(file);
   return result;

@@ -1,5 +1,8 @@
 #include "shell/main_window/main_window.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "audio/bgm/bgm.h"
 #include "audio/wave_sound.h"
 #include "data/project/database.h"
@@ -88,7 +91,13 @@ LRESULT ServeReplaySave(WPARAM previous) {
   const bool ok = previous == 0
                       ? WriteReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_ReplayProgress)
                       : WriteReplayFile(g_PrevReplay, path.c_str(), g_PlayStage, g_StageSettings, g_PrevReplayProgress);
-  if (!ok) CloseLater();
+  if (!ok) {
+    // Nothing is lost but this save (a replay already at the name is kept): the user is
+    // told why, and play goes on.
+    const std::string why = std::strerror(errno);
+    WriteLog("%s の書き込みに失敗しました！ (%s)", path.c_str(), why.c_str());
+    ErrorBoxF("%s の書き込みに失敗！\n%s", path.c_str(), why.c_str());
+  }
   return FinishRequest(ok ? 1 : 0);
 }
 

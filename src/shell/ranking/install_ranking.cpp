@@ -1,6 +1,9 @@
 #include "shell/ranking/install_ranking.h"
 
+#include <string>
+
 #include "draw/surface/surface.h"
+#include "foundation/log.h"
 #include "shell/game.h"
 #include "shell/ranking/ranking.h"
 #include "stage/end/ranking_hooks.h"
@@ -13,11 +16,18 @@ void Load() {
   LoadRanking(g_RankingFile, g_Game.m_nGameKind, p.m_strStageKey, p.m_bSuffix, p.m_nSuffixA, p.m_nSuffixB);
 }
 
+// A ranking that cannot be written is reported as a story save is: a log line and an
+// error box naming the file (the old file stays as it was).
 int Save() {
   const cProgressData& p = g_Progress;
-  return SaveRanking(g_RankingFile, g_Game.m_nGameKind, p.m_strStageKey, p.m_bSuffix, p.m_nSuffixA, p.m_nSuffixB)
-             ? 1
-             : 0;
+  if (SaveRanking(g_RankingFile, g_Game.m_nGameKind, p.m_strStageKey, p.m_bSuffix, p.m_nSuffixA, p.m_nSuffixB))
+    return 1;
+  std::string path;
+  if (!MakeRankingPath(path, g_Game.m_nGameKind, p.m_strStageKey, p.m_bSuffix, p.m_nSuffixA, p.m_nSuffixB))
+    path = p.m_strStageKey;
+  WriteLog("%s の書き込みに失敗しました！", path.c_str());
+  ErrorBoxF("%s の書き込みに失敗！", path.c_str());
+  return 0;
 }
 
 int FindRank(int genre, int value) { return g_RankingFile.m_Tables.At(genre).FindRank(value); }

@@ -86,6 +86,12 @@ int DrawRanking(const cRankingTable& table, DDSURFACEDATA* dst, int x, int y, in
 // the row of every genre whose entry of newRanks (five ints, -1 none) is a place.
 // Returns the number of rows drawn (0: nothing shown).
 int DrawStatusWindow(DDSURFACEDATA* dst, int x, int y, const int* newRanks);
+// A ranking page's name column holds this many characters (one font cell each, from
+// the name's column to the value's).
+constexpr int kRankNameChars = 5;
+// The part of a name that fits its column: at most kRankNameChars characters (a
+// double-byte character counts once and is never split), and nothing from a line feed.
+std::string RankingNameInField(const std::string& name);
 // "mm:ss.hh" of a time in hundredths of a second (at least two digits each).
 void FormatTime(std::string& out, int hundredths);
 // value with at least minDigits digits: leading zeros, or blanks without zeroPad; "-"

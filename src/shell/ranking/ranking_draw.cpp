@@ -90,7 +90,8 @@ int DrawRanking(const cRankingTable& table, DDSURFACEDATA* dst, int x, int y, in
     font.DrawFormat(dst, x + 16, row, "%d", i + 1);
     {
       cPlainText plain;
-      font.DrawFormat(dst, x + 64, row, "%s", e.m_strName.c_str());
+      // A long name (from a damaged file) would run over the values.
+      font.DrawFormat(dst, x + 64, row, "%s", RankingNameInField(e.m_strName).c_str());
     }
     if (genre == kRankClearTime) {
       FormatTime(text, e.m_nValue);

@@ -3,6 +3,8 @@
 
 #include "shell/ranking/ranking.h"
 
+#include "foundation/text.h"
+
 int DigitCount(int value) {
   int digits = 1;
   for (int v = value / 10; v != 0 && digits < 10; v /= 10) ++digits;
@@ -46,4 +48,11 @@ void FormatTime(std::string& out, int hundredths) {
   std::string fraction;
   FormatNumber(fraction, hundredths % 100, 2, true, false);
   out = TimePart(seconds / 60) + ":" + TimePart(seconds % 60) + "." + fraction;
+}
+
+std::string RankingNameInField(const std::string& name) {
+  size_t end = 0;
+  for (int chars = 0; chars < kRankNameChars && end < name.size() && name[end] != '\n' && name[end] != '\0'; ++chars)
+    end += IsDBCSPair(name.c_str() + end) ? 2 : 1;
+  return name.substr(0, end);
 }

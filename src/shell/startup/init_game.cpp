@@ -129,7 +129,10 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
   // 8.
   if (g_SystemIni.Direct3D >= 2) {
     int mode = 1;
-    if (!ChooseBootDrawMode(&mode)) return false;
+    if (!ChooseBootDrawMode(&mode)) {
+      g_bStartCancelled = 1;
+      return false;
+    }
     g_SystemIni.Direct3D = mode == 1 ? 1 : 0;
   }
   // 9.

@@ -4,6 +4,7 @@
 
 std::atomic<int> g_bRunning{0};
 std::atomic<int> g_bActive{0};
+int g_bStartCancelled = 0;
 int g_bWindowed = 0;
 
 namespace {

@@ -1,6 +1,8 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <string>
 
 #include "foundation/globals.h"
@@ -60,6 +62,12 @@ bool SecureSingleInstance(cInstanceLock& lock) {
   return true;
 }
 
+// The player cannot start: one line on stderr, and the exit status that says so.
+int StartFailed(const char* why) {
+  std::fprintf(stderr, "player: %s\n", why);
+  return 1;
+}
+
 // SIGTERM and SIGINT close the player in order, as the window's close button does.
 void OnTerminate(int) { plat::PostCloseRequest(); }
 
@@ -92,9 +100,14 @@ int MessageLoop(HWND hWnd) {
 
 int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   SetTrace(0, kTraceFileName);
+  // The instance comes first: a second start must not empty the log of the player that
+  // runs in the same folder.
+  cInstanceLock lock;
+  if (!SecureSingleInstance(lock)) return 0;
+
   std::string logPath = kLogFileName;
   MakeFullPath(logPath);
-  if (!OpenLog(logPath.c_str())) return 0;
+  if (!OpenLog(logPath.c_str())) return StartFailed("cannot create the log Report_Game.txt in the game folder");
   WriteLog("App : ver %s", "771");
   // The machine report measures the processor clock for a second by the wall clock;
   // the sound font loads on its own thread meanwhile, so that neither the first music
@@ -103,13 +116,10 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   ReportSystem();
   g_bFromEditTool = nShowCmd == SW_SHOW;
 
-  cInstanceLock lock;
-  if (!SecureSingleInstance(lock)) return 0;
-
   HWND hWnd = CreateHubWindow(MainWndProc);
   if (!hWnd) {
     ErrorBox("ウインドウが生成出来ません！");
-    return 0;
+    return StartFailed("cannot create the window");
   }
   SetWindowLong(hWnd, GWL_STYLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
   SendMessage(hWnd, WM_CREATE, 0, 0);
@@ -136,7 +146,8 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
     UnInitGame();
     if (g_bFromEditTool) g_MainWindow.NotifyEditTool(0);
     CloseWindowSide(hWnd);
-    return 0;
+    if (g_bStartCancelled) return 0;  // the user chose not to start
+    return StartFailed("start-up failed; the reason is in Report_Game.txt");
   }
   const int code = MessageLoop(hWnd);
   if (!WaitForGivenUpThreads()) {

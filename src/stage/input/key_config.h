@@ -1,6 +1,7 @@
 // The key configuration: user_data\KeyConfig.dat byte for byte (108 bytes,
 // little-endian, no version).  The program only reads it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct KEYASSIGN {
@@ -32,9 +33,17 @@ constexpr uint16_t kJoyAxisUp = 1024;     // y <= 10000
 constexpr uint16_t kJoyAxisDown = 2048;   // y >= 55535
 
 // Reads the file into config: as many of the 108 bytes as the file holds (a shorter
-// file fills only its own length, the rest keeps what config held), then bounds the
-// two counts (BoundKeyConfig).  False when the file cannot be opened.
+// file fills only its own length, the rest keeps what config held), puts the defaults
+// in place of values outside the key table (RepairKeyConfig; the log says how many),
+// then bounds the two counts (BoundKeyConfig).  False when the file cannot be opened.
 bool ReadKeyConfig(const char* path, KEYCONFIG& config);
+// True when an entry names a key: the keyboard with a virtual-key code (1 to 254), or
+// a joystick 0 to 15 with a button mask or axis code.
+bool KeyAssignInTable(const KEYASSIGN& a);
+// Of the first `bytes` bytes of config: every entry outside the key table becomes the
+// default entry of its key, and a negative entry count the default count.  Returns how
+// many values were replaced.
+int RepairKeyConfig(KEYCONFIG& config, size_t bytes);
 // Every entry on the keyboard: the arrows, then Z X C V A S D F; 12 entries, 1
 // joystick, fixed keys.
 void DefaultKeyConfig(KEYCONFIG& config);

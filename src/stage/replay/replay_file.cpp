@@ -5,12 +5,13 @@
 
 bool WriteReplayFile(cReplay& log, const char* path, cStageData& playStage, const cStageData& pristineStage,
                      cProgressData& progress) {
-  cDataFile* file = OpenDataWrite(path);
-  if (!file) return false;
-  playStage.SaveInto(file, pristineStage);
-  log.Save(file);
-  progress.Save(file);
-  return CloseData(file);
+  // As the saves are written: a new file beside the old one, renamed over it once
+  // whole, so a failure (a full disk) keeps the replay that was there.
+  return SaveDataReplacing(path, [&](cDataFile* file) {
+           playStage.SaveInto(file, pristineStage);
+           log.Save(file);
+           progress.Save(file);
+         }) != 0;
 }
 
 bool ReadReplayFile(cReplay& log, const char* path, cStageData& playStage, cStageData& pristineStage,

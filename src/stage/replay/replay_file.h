@@ -17,7 +17,8 @@ constexpr const char* kReplayFolder = "user_data\\rplz\\";
 // Files of this version and older have no progress part.
 constexpr int kReplayNoProgressVersion = 172;
 
-// False when the file cannot be created or written.
+// Replaces the file at path as a whole (SaveDataReplacing): false, with the file that
+// was there kept and errno telling why, when the new file cannot be created or written.
 bool WriteReplayFile(cReplay& log, const char* path, cStageData& playStage, const cStageData& pristineStage,
                      cProgressData& progress);
 // Reads the stage into playStage, its settings part into pristineStage (whose palette

@@ -23,6 +23,10 @@
 #include "data/save/option_data.h"
 #include "shell/records/window_data.h"
 #include "shell/startup/shell_state.h"
+#include "platform/text/sjis.h"
+#include "platform/win/msgbox.h"
+#include "stage/replay/replay_file.h"
+#include "stage/replay/replay_name.h"
 #include "stage/replay/replay_request.h"
 #include "support/test_support.h"
 
@@ -100,6 +104,47 @@ TEST_F(MainWindowTest, ACancelledReplayLoadIsNoFailureAndAnUnreadableOneCloses) 
   EXPECT_EQ(g_bRequestDone, 1);
   EXPECT_EQ(g_bRequestOk, 0);
   EXPECT_EQ(window.CountCloses(), 1);
+}
+
+bool SaveAsGood(std::string& path, const REPLAYSAVEDIALOG&) {
+  path = "user_data\\rplz\\good.rplz_771";
+  return true;
+}
+
+TEST_F(MainWindowTest, AReplaySaveOnAFullDiskKeepsTheOldFileSaysWhyAndPlayGoesOn) {
+  testing_support::ScopedTempDir dir;
+  std::filesystem::create_directories("user_data/rplz");
+  SetReplayDialogHooks(SaveAsGood, nullptr);
+  plat::ForceHeadless(1);
+  plat::TakeMessageBoxLog();
+  g_Replay = cReplay();
+  g_Replay.m_nSeed = 7;
+  ASSERT_TRUE(WriteReplayFile(g_Replay, "user_data\\rplz\\good.rplz_771", g_PlayStage, g_StageSettings,
+                              g_ReplayProgress));
+  const std::string good = testing_support::ReadFileBytes("user_data/rplz/good.rplz_771");
+  ASSERT_GT(good.size(), 256u);
+  g_Replay.m_nSeed = 8;
+  {
+    testing_support::ScopedFileSizeLimit full(256);
+    g_bRequestDone = 0;
+    g_bRequestOk = -1;
+    Send(WM_REQUEST_REPLAY_SAVE, 0);
+  }
+  EXPECT_EQ(g_bRequestDone, 1);
+  EXPECT_EQ(g_bRequestOk, 0);
+  EXPECT_EQ(testing_support::ReadFileBytes("user_data/rplz/good.rplz_771"), good);
+  EXPECT_FALSE(std::filesystem::exists("user_data/rplz/good.rplz_771.tmp"));
+  const std::vector<plat::MessageBoxRecord> boxes = plat::TakeMessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, plat::SjisToUtf8("エラー"));
+  EXPECT_EQ(boxes[0].text, plat::SjisToUtf8("user_data\\rplz\\good.rplz_771 の書き込みに失敗！\nFile too large"));
+  EXPECT_EQ(window.CountCloses(), 0);  // play goes on
+  // With room again the same request saves.
+  g_bRequestDone = 0;
+  Send(WM_REQUEST_REPLAY_SAVE, 0);
+  EXPECT_EQ(g_bRequestOk, 1);
+  EXPECT_NE(testing_support::ReadFileBytes("user_data/rplz/good.rplz_771"), good);
+  SetReplayDialogHooks(nullptr, nullptr);
 }
 
 TEST_F(MainWindowTest, NameDialogRunsOnceAndSetsItsFlag) {

@@ -46,4 +46,19 @@ TEST(RankingFormat, FormatTime) {
   }
 }
 
+TEST(RankingFormat, ANameIsCutToItsColumn) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"abc", "abc"},
+      {"abcde", "abcde"},
+      {"abcdefghijklmnop", "abcde"},
+      {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9", "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8"},  // six double-byte
+      {"ab\x82\xa0" "cd\x82\xa2", "ab\x82\xa0" "cd"},
+      {"a\n" "bc", "a"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RankingNameInField(c.name), c.shown) << c.name;
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "data/project/project_paths.h"
 #include "platform/input/scripted.h"
+#include "platform/text/sjis.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/msgqueue.h"
 #include "shell/ranking/install_ranking.h"
 #include "shell/ranking/ranking.h"
 #include "stage/end/end_support.h"
@@ -78,6 +81,29 @@ TEST_F(RankingSavedTest, AClearedStageEntersItsResultsAndSavesThem) {
   EXPECT_EQ(values(kRankClearTime), (std::vector<int>{4500, 4600, 9000}));
   EXPECT_TRUE(values(kRankTimeLeft).empty());
   EXPECT_EQ(saved.m_Tables[kRankScore].m_Entries[0].m_strName, "abc");
+}
+
+TEST_F(RankingSavedTest, ARankingThatCannotBeWrittenIsReportedAndTheOldFileKept) {
+  Clear(300, 4600);
+  const std::string before = testing_support::ReadFileBytes("user_data/challenge/ch01.rkg");
+  ASSERT_FALSE(before.empty());
+  plat::ForceHeadless(1);
+  plat::TakeMessageBoxLog();
+  plat::TakePostedMessages(g_hWndMain);
+  {
+    testing_support::ScopedFileSizeLimit full(16);  // a full disk
+    Clear(500, 4500);
+  }
+  EXPECT_EQ(Mode().m_RankPositions, (std::vector<int>{0, -1, 0, -1, -1}));
+  EXPECT_EQ(testing_support::ReadFileBytes("user_data/challenge/ch01.rkg"), before);
+  const std::vector<plat::MessageBoxRecord> boxes = plat::TakeMessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, plat::SjisToUtf8("user_data\\challenge\\ch01.rkg の書き込みに失敗！"));
+  // The game goes on: nothing asks the program to close, and the next entry is saved.
+  for (const MSG& m : plat::TakePostedMessages(g_hWndMain)) EXPECT_NE(m.message, static_cast<UINT>(WM_CLOSE));
+  Clear(100, 9000);
+  EXPECT_NE(testing_support::ReadFileBytes("user_data/challenge/ch01.rkg"), before);
+  EXPECT_TRUE(plat::TakeMessageBoxLog().empty());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // question before a stage, and the fade-out.
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "audio/wave_sound.h"
+#include "data/project/project_paths.h"
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
 #include "draw/surface/surface.h"
@@ -59,6 +61,14 @@ cModeWorldMap::~cModeWorldMap() { ReleaseMenuBitmaps(kSlots, kSlotCount, true); 
 void cModeWorldMap::Run() { RunMenuMode(*this); }
 
 void cModeWorldMap::Enter() {
+  // A map value that names nothing would end the program with a bad index alone: the
+  // user is told which file is damaged, and the program ends in order.
+  const std::string damage = g_WorldMap.FindDamage(g_Progress.m_MapSwitches.size(), g_Progress.m_Variables.size());
+  if (!damage.empty()) {
+    WriteLog("%s : %s", PathTable[kPathWorldMap], damage.c_str());
+    ErrorBoxF("%s が破損しています！\n%s", PathTable[kPathWorldMap], damage.c_str());
+    PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+  }
   RequestMenuMusic(kMusicSlot);
   std::snprintf(g_BmpDefs[kBackSlot].szFile, sizeof(g_BmpDefs[kBackSlot].szFile), "%s",
                 g_WorldMap.m_strBackPicture.c_str());

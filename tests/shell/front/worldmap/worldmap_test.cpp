@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/text/sjis.h"
 #include "shell/front/worldmap/mode_worldmap.h"
 #include "shell/front/front_fixture.h"
 
@@ -141,6 +145,37 @@ TEST_F(WorldMap, CellIndexAndLinkConditions) {
   link.m_bStop = 1;
   EXPECT_EQ(cModeWorldMap::NeedsConfirm(&link), 1);
   EXPECT_EQ(cModeWorldMap::NeedsConfirm(nullptr), 0);
+}
+
+// Values that name nothing end the program in order, with a box naming the file first.
+TEST_F(WorldMap, ADamagedMapSaysWhichFileBeforeTheProgramEnds) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* detail;
+  } cases[] = {
+      {"cell kind 10", [] { g_WorldMap.Cell(3, 2) = 10; }, "マス (3, 2) の種類 10 がありません"},
+      {"link clear flag", [] { g_WorldMap.FindEvent(6, 9)->m_Links.At(0).m_nClearFlag = 16777218; },
+       "(6, 9) のイベントのリンク 0 の番号 16777218 が範囲外です"},
+      {"link condition variable", [] { g_WorldMap.FindEvent(4, 9)->m_Links.At(0).m_nCondVar = -3; },
+       "(4, 9) のイベントのリンク 0 の番号 -3 が範囲外です"},
+  };
+  EXPECT_EQ(g_WorldMap.FindDamage(g_Progress.m_MapSwitches.size(), g_Progress.m_Variables.size()), "");
+  const cWorldMapData sound = g_WorldMap;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_WorldMap = sound;
+    c.damage();
+    TakeCloses();
+    TakeBoxes();
+    Place(5, 5);
+    cModeWorldMap mode;
+    mode.Enter();
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], plat::SjisToUtf8(std::string("data\\WorldMap.dat が破損しています！\n") + c.detail));
+    EXPECT_GE(TakeCloses(), 1);
+  }
 }
 
 TEST_F(WorldMap, SteppingOntoAnOpenStageAsksAndRefusingStepsBack) {
