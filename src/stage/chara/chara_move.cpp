@@ -20,6 +20,9 @@ double Gravity() { return g_PlayStage.m_dGravityStep; }
 double StopToDecel(int16_t stop) { return stop * 0.01 / g_PlayStage.m_dSubStepsSq; }
 
 double cCharaBase::JumpSpeed(double h) const {
+  // Heights are signed bytes of the data: one below 0 (a value of 128 and more in a
+  // spring block or a command) jumps as 0, not into a square root of a negative.
+  if (h < 0) h = 0;
   const double g = Gravity();
   double v = (-g - std::sqrt(g * (g + 8 * h))) * 0.5;
   if (m_nObjKind == OBJKIND_PLAYER) v *= 0.99 - 0.025 * g_PlayStage.m_dGravity;

@@ -38,6 +38,7 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
     sheet.bLost = 0;
     mirror.bLost = 0;
   }
+  if (!m_nWaits) EraseShownDeaths();
   if (m_ScreenEffect.m_nIndex != 0) DDSetVirBackBuffer(1);
   DrawBackLayers(*this, 0);
   if (!playing && m_nState == STAGE_PAUSE && PauseHidesStage()) {
@@ -64,8 +65,14 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
 
     for (auto it = g_Charas.begin(); it != g_Charas.end();) {
       cCharaBase* chara = *it++;
-      if (!chara || !InLayer(chara->m_Data.m_cZ, layered, layer)) continue;
-      if (DrawChara(*chara, still)) RemoveChara(chara);
+      if (!chara || chara->m_bDeathShown || !InLayer(chara->m_Data.m_cZ, layered, layer)) continue;
+      if (!DrawChara(*chara, still)) continue;
+      // A wait may have stopped the game thread in a walk over the lists: it is erased
+      // when the game goes on.
+      if (m_nWaits)
+        chara->m_bDeathShown = 1;
+      else
+        RemoveChara(chara);
     }
 
     DDBeginBatch(0);

@@ -88,6 +88,8 @@ class cModeStage : public cMode {
   std::list<cCharaBase*>::iterator EraseChara(std::list<cCharaBase*>::iterator position);
   // Removes a character: references unlinked, out of its group list, destroyed.
   void RemoveChara(cCharaBase* chara);
+  // Erases the characters whose death display ended during a modal wait.
+  void EraseShownDeaths();
 
   // --- drawing (draw_stage.cpp) ---
   void DrawStage(int playing, int still, int countTime, int caption);
@@ -266,6 +268,10 @@ class cModeStage : public cMode {
   int m_bRankingEntered = 0;
   int m_nStatusMode = 0;
   int m_bGroupHitsStarted = 0;
+  // Modal waits running (the pause loop draws while the game thread waits inside a
+  // flow, perhaps in the middle of a walk over the lists): the drawing then only marks
+  // the characters it would erase (cCharaBase::m_bDeathShown).
+  int m_nWaits = 0;
   cSafeVector<cCmd> m_Cmds;  // the pause menu
   int m_bFailed = 0;
 

@@ -71,8 +71,11 @@ bool SettingKeepsReplays() { return g_SystemData.m_bReplaySave != 0; }
 bool SettingShowsCharaDeaths() { return g_SystemData.m_bKillRule != 0; }
 
 void BuildGroupHitSteps(cSafeVector<int>& steps, int subSteps, int hitsPerFrame) {
-  steps.assign(static_cast<size_t>(subSteps > 0 ? subSteps : 0), hitsPerFrame == 0 ? 1 : 0);
-  if (hitsPerFrame == 0 || subSteps <= 0) return;
+  // A count below 0 (damaged data) counts as 0, and one of N or more sets every entry
+  // as the spreading would: every sub-step tests.
+  const bool every = hitsPerFrame <= 0 || hitsPerFrame >= subSteps;
+  steps.assign(static_cast<size_t>(subSteps > 0 ? subSteps : 0), every ? 1 : 0);
+  if (every) return;
   const double step = static_cast<double>(subSteps) / hitsPerFrame;
   double t = 0;
   int settings = 0;

@@ -1,5 +1,6 @@
 // Characters and items made from their placements, and characters taken off the stage.
 #include <algorithm>
+#include <iterator>
 
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
@@ -77,4 +78,8 @@ std::list<cCharaBase*>::iterator cModeStage::EraseChara(std::list<cCharaBase*>::
 void cModeStage::RemoveChara(cCharaBase* chara) {
   auto it = std::find(g_Charas.begin(), g_Charas.end(), chara);
   if (it != g_Charas.end()) EraseChara(it);
+}
+
+void cModeStage::EraseShownDeaths() {
+  for (auto it = g_Charas.begin(); it != g_Charas.end();) it = (*it)->m_bDeathShown ? EraseChara(it) : std::next(it);
 }

@@ -132,6 +132,11 @@ unsigned PauseProc(void* arg) {
 }
 
 int WaitInPauseLoop(cModeStage& mode, bool postApp) {
+  struct Waiting {
+    int& count;
+    explicit Waiting(int& c) : count(c) { ++count; }
+    ~Waiting() { --count; }
+  } waiting(mode.m_nWaits);
   if (!thPause.Start(PauseProc, &mode)) return 0;
   const HANDLE h = thPause.m_hThread.load();
   if (postApp) {

@@ -89,6 +89,22 @@ TEST(Movement, JumpValues) {
   EXPECT_DOUBLE_EQ(StopToDecel(10), 10 * 0.01 / 16);
 }
 
+TEST(Movement, NegativeJumpHeightsJumpAsZero) {
+  // The height is a signed byte: 255 in a spring block or a command reads -1.
+  StageWorld w;
+  PlainChara computer;
+  PlainChara hero(CharaSpec{OBJKIND_PLAYER});
+  for (const PlainChara* ch : {&computer, &hero}) {
+    for (int h : {-1, -2, -128}) {
+      const double v = ch->JumpSpeedForHbl(static_cast<int8_t>(h));
+      EXPECT_TRUE(std::isfinite(v)) << h;
+      EXPECT_DOUBLE_EQ(v, ch->JumpSpeedForHbl(0)) << h;
+      EXPECT_EQ(ch->JumpFrames(static_cast<int8_t>(h)), 1) << h;
+    }
+    EXPECT_DOUBLE_EQ(ch->JumpSpeed(-0.5), ch->JumpSpeed(0));
+  }
+}
+
 TEST(Movement, OneJumpTracedByHand) {
   // N = 1, g = 1, v0 = -11.8247516529; gravity is added before the move, so after k
   // sub-steps y = 480 + k v0 + k (k + 1) / 2:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <SDL_scancode.h>
+#include <climits>
 
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,11 @@ TEST(PlayFrame, GroupHitStepsSpreadTheHitsOverTheSubSteps) {
       {1, 5, {1}},
       {10, 3, {1, 0, 0, 1, 0, 0, 1, 0, 0, 0}},
       {4, 3, {1, 1, 1, 0}},  // t = 0, 1.33, 2.67
+      // Counts no stage of the editing tool writes: below 0 as 0, far above N as N.
+      {3, -1, {1, 1, 1}},
+      {4, -128, {1, 1, 1, 1}},
+      {2, INT_MIN, {1, 1}},
+      {2, INT_MAX, {1, 1}},
   };
   for (const Case& c : cases) {
     cSafeVector<int> steps;
