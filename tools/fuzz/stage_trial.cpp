@@ -40,6 +40,8 @@ namespace fs = std::filesystem;
 constexpr const char* kTrialStage = "data\\stgz\\fuzz-1.stgz";
 constexpr const char* kTrialFile = "data/stgz/fuzz-1.stgz_000";
 constexpr const char* kMutateFile = "fuzz-mutate.stgz";
+// The fade-in and the stage and start banners take some 160 frames.
+constexpr int kMostBannerFrames = 200;
 
 std::string g_scratch;
 long long g_framesPlayed = 0;
@@ -174,6 +176,10 @@ std::string NonFinite(const cModeStage& m) {
 
 }  // namespace
 
+// Every finding of the undefined-behaviour checks ends the trial (the fuzz build lets
+// them go on otherwise).
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
 bool DecodeTrial(const uint8_t* data, size_t size, StageTrial& out) {
   if (size < 4) return false;
   out.seed = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
@@ -248,13 +254,21 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
   g_PlayStage = cStageData();
   if (!LoadStageFile(kTrialStage)) return "";
   plat::input::ScriptedInput script;
-  MakeInput(script, trial.seed, frames);
+  MakeInput(script, trial.seed, frames + kMostBannerFrames);
   plat::input::InstallScript(&script);
   g_watchedFrame.store(0);
   g_armed.store(true);
   std::string found;
   cModeStage* mode = EnterFreeStage(trial.seed);
-  for (int frame = 0; mode && script.Frame() < frames; ++frame, script.Advance()) {
+  // The frames are counted from the end of the set-up and the banners (at most
+  // kMostBannerFrames), which no key shortens.
+  int end = frames + kMostBannerFrames;
+  bool playing = false;
+  for (int frame = 0; mode && script.Frame() < end; ++frame, script.Advance()) {
+    if (!playing && mode->m_nState >= STAGE_PLAY) {
+      playing = true;
+      end = script.Frame() + frames;
+    }
     const uintmax_t logBefore = LogSize();
     const int first = script.Frame();
     g_watchedFrame.store(first);

@@ -1,5 +1,5 @@
 // One trial of the stage fuzzer: a stage file played with a random input for a number
-// of frames, through the headless runner's stage code (tools/headless/stage_run.h), on
+// of frames of play, through the headless runner's stage code (tools/headless/stage_run.h), on
 // a scratch copy of a game folder.  A trial fails on a crash or sanitizer finding (the
 // process ends), a frame that takes more than a second (the process ends with the
 // stack of the game thread), a position, speed or camera value that is not finite, or a
@@ -14,7 +14,8 @@
 #include <vector>
 
 constexpr size_t kLogBytesPerFrame = 4096;
-constexpr int kTrialFrames = 300;
+// Frames of play (after the banners) of a trial.
+constexpr int kTrialFrames = 240;
 
 struct StageTrial {
   uint32_t seed = 0;
