@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,10 +61,22 @@ void OnStuck(int) {
   std::abort();
 }
 
+// The processor time of the whole process (a waiting loop's frames run on the pause
+// thread), in seconds.
+double ProcessSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A frame takes too long when it has used more than a second of processor time, or
+// (stuck waiting) five seconds of real time: other work on a busy machine stretches the
+// real time of a frame, not its processor time.
 void Watch() {
   using clock = std::chrono::steady_clock;
   int frame = -1;
   clock::time_point since = clock::now();
+  double cpuSince = 0;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!g_armed.load()) {
@@ -74,8 +87,14 @@ void Watch() {
     if (now != frame) {
       frame = now;
       since = clock::now();
-    } else if (clock::now() - since > std::chrono::seconds(1)) {
-      std::fprintf(stderr, "stage fuzzer: frame %d took more than a second\n", now);
+      cpuSince = ProcessSeconds();
+      continue;
+    }
+    const double cpu = ProcessSeconds() - cpuSince;
+    const double wall = std::chrono::duration<double>(clock::now() - since).count();
+    if (cpu > 1.0 || wall > 5.0) {
+      std::fprintf(stderr, "stage fuzzer: frame %d took more than a second (%.2f s of processor time, %.2f s)\n", now,
+                   cpu, wall);
       pthread_kill(g_gameThread, SIGPROF);
       std::this_thread::sleep_for(std::chrono::seconds(10));
       std::abort();
