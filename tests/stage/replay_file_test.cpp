@@ -146,6 +146,25 @@ TEST_F(ReplayFileTest, UnequalValueAndRunListsAreRefused) {
   EXPECT_TRUE(live.log.m_DirValues.empty());
 }
 
+TEST_F(ReplayFileTest, ALogWithoutFramesIsRefused) {
+  // Playback would end at its first frame and restart the attempt for ever.
+  const struct {
+    const char* name;
+    bool clearDir, clearBtn;
+  } cases[] = {{"no frame at all", true, true}, {"no direction", true, false}, {"no button", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Records src = Source();
+    if (c.clearDir) src.log.m_DirValues.clear(), src.log.m_DirRuns.clear();
+    if (c.clearBtn) src.log.m_BtnValues.clear(), src.log.m_BtnRuns.clear();
+    Dump(src, "empty.rplz_771");
+    Records live = Source();
+    live.log.m_nSeed = 5;
+    EXPECT_FALSE(ReadReplayFile(live.log, "empty.rplz_771", live.play, live.pristine, live.progress));
+    EXPECT_EQ(live.log.m_nSeed, 5) << "the log stays as it was";
+  }
+}
+
 TEST_F(ReplayFileTest, FilesOfVersion172AndOlderHaveNoProgressPart) {
   // A file of version 172: its stage body has no trailer yet, and no progress follows
   // the log.  The writers of today are used and the trailer is cut out.

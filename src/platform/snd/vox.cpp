@@ -42,6 +42,7 @@ void cVox::Play() {
   m_Pcm.clear();
   m_nPos = 0;
   m_nLoopsLeft = m_nLoop;
+  m_nPassFrames = 0;
   m_bEnded = false;
   m_bPlaying = true;
 }
@@ -63,13 +64,19 @@ bool cVox::Fill(int64_t frames) {
     m_Pcm.resize(have + static_cast<size_t>(kDecodeFrames) * channels);
     const int got = m_Decoder.Read(m_Pcm.data() + have, kDecodeFrames);
     m_Pcm.resize(have + static_cast<size_t>(std::max(got, 0)) * channels);
-    if (got > 0) continue;
-    // The end of the file (or a damaged stream): go round again or end.
-    const bool again = got == 0 && (m_nLoop == kVoxLoopEndless || m_nLoopsLeft > 0) && m_Decoder.Rewind();
+    if (got > 0) {
+      m_nPassFrames += got;
+      continue;
+    }
+    // The end of the file (or a damaged stream): go round again or end.  A pass that
+    // gave no frame would give none again: the tune ends.
+    const bool again = got == 0 && m_nPassFrames > 0 && (m_nLoop == kVoxLoopEndless || m_nLoopsLeft > 0) &&
+                       m_Decoder.Rewind();
     if (!again) {
       m_bEnded = true;
       break;
     }
+    m_nPassFrames = 0;
     if (m_nLoop != kVoxLoopEndless) --m_nLoopsLeft;
   }
   return static_cast<int64_t>(m_Pcm.size()) / channels >= frames;

@@ -46,6 +46,7 @@ class cVox final : public cMixSource {
   bool m_bEnded = false;  // no more frames to decode
   int m_nLoop = 0;
   int m_nLoopsLeft = 0;
+  int64_t m_nPassFrames = 0;  // frames decoded since the last start or rewind
   std::vector<int16_t> m_Pcm;  // decoded frames not yet mixed (from m_nPos's frame)
   uint64_t m_nPos = 0;         // in frames of 1/2^32 from the first buffered frame
 };

@@ -1,11 +1,15 @@
 // Character flows: loop unrolling, the set-up of the run states, the animation
 // schedule of the commands, and flows added and removed while the stage runs.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "data/flow/flow.h"
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
 #include "data/tables/cmd_kinds.h"
+#include "foundation/log.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/chara_flows.h"
 #include "stage/hooks/later_parts.h"
@@ -67,25 +71,83 @@ void BuildAnimeSchedule(cFlowRun& run, int n) {
 }
 }  // namespace
 
+namespace {
+// The repeat count and the enclosed length of a loop command; the length is cut to the
+// `following` commands after it.  A loop with fewer than two parameters reads its
+// first one for both (checked access).
+struct LoopShape {
+  int repeat, enclosed;
+};
+LoopShape ShapeOf(cFlowCmd& loop, size_t following) {
+  LoopShape s{loop.m_Params.At(0), loop.m_Params.At(1)};
+  if (s.enclosed > 0 && static_cast<size_t>(s.enclosed) > following) s.enclosed = static_cast<int>(following);
+  return s;
+}
+
+// Whether the copies of a loop leave the list within kMaxFlowCmds; otherwise the
+// unrolling is refused as out of memory and the loop's commands stay once.
+bool CopiesFit(size_t size, const LoopShape& s) {
+  const uint64_t copies = static_cast<uint64_t>(s.repeat - 1) * static_cast<uint64_t>(s.enclosed);
+  if (size <= kMaxFlowCmds && copies <= kMaxFlowCmds - size) return true;
+  OutOfMemory();
+  return false;
+}
+}  // namespace
+
 bool ExpandLoopCmd(cSafeVector<cFlowCmd>& cmds) {
   const auto it = std::find_if(cmds.begin(), cmds.end(), IsLoopCmd);
   if (it == cmds.end()) return false;
-  const int j = static_cast<int>(it - cmds.begin());
-  const int len = static_cast<int>(cmds.size());
-  const int repeat = cmds[static_cast<size_t>(j)].m_Params.At(0);
-  int enclosed = cmds[static_cast<size_t>(j)].m_Params.At(1);
-  if (enclosed >= len - j) enclosed = len - j - 1;
-  if (enclosed > 0 && repeat > 1) {
-    const cSafeVector<cFlowCmd> body(cmds.begin() + j + 1, cmds.begin() + j + 1 + enclosed);
-    for (int k = 1; k < repeat; ++k) cmds.insert(cmds.begin() + j + 1, body.begin(), body.end());
+  const size_t j = static_cast<size_t>(it - cmds.begin());
+  const LoopShape s = ShapeOf(*it, cmds.size() - j - 1);
+  if (s.enclosed > 0 && s.repeat > 1 && CopiesFit(cmds.size() - 1, s)) {
+    // Built in one pass: the commands before the loop, its body repeat times, the rest.
+    const auto body = cmds.begin() + static_cast<std::ptrdiff_t>(j + 1);
+    const auto tail = body + s.enclosed;
+    cSafeVector<cFlowCmd> out;
+    out.reserve(cmds.size() - 1 + static_cast<size_t>(s.repeat - 1) * static_cast<size_t>(s.enclosed));
+    out.insert(out.end(), cmds.begin(), it);
+    for (int k = 0; k < s.repeat; ++k) out.insert(out.end(), body, tail);
+    out.insert(out.end(), tail, cmds.end());
+    cmds.swap(out);
+    return true;
   }
-  cmds.erase(cmds.begin() + j);
+  cmds.erase(it);
   return true;
 }
 
 void ExpandLoops(cSafeVector<cFlowCmd>& cmds) {
-  while (ExpandLoopCmd(cmds)) {
+  if (std::none_of(cmds.begin(), cmds.end(), IsLoopCmd)) return;
+  // The same as ExpandLoopCmd until no loop is left, in one pass: the commands before
+  // the first loop are final, so they go to out as they come; the commands still to
+  // look at wait in rest, last first, and a loop puts its body's copies on top of it.
+  // The work is linear in the commands made.
+  std::vector<cFlowCmd> rest(cmds.rbegin(), cmds.rend());
+  cSafeVector<cFlowCmd> out;
+  out.reserve(cmds.size());
+  bool refused = false;
+  while (!rest.empty()) {
+    if (!IsLoopCmd(rest.back())) {
+      out.push_back(rest.back());
+      rest.pop_back();
+      continue;
+    }
+    const LoopShape s = ShapeOf(rest.back(), rest.size() - 1);
+    rest.pop_back();
+    // After one refusal the other loops stay once too: one box, and the list stays small.
+    if (s.enclosed <= 0 || s.repeat <= 1 || refused) continue;
+    if (!CopiesFit(out.size() + rest.size(), s)) {
+      refused = true;
+      continue;
+    }
+    const size_t from = rest.size() - static_cast<size_t>(s.enclosed);
+    // Room for the copies first (they are taken from rest itself), growing by halves
+    // at least so that many small loops do not move rest every time.
+    const size_t need = rest.size() + static_cast<size_t>(s.repeat - 1) * static_cast<size_t>(s.enclosed);
+    if (need > rest.capacity()) rest.reserve(std::max(need, rest.capacity() + rest.capacity() / 2));
+    for (int k = 1; k < s.repeat; ++k)
+      for (size_t i = 0; i < static_cast<size_t>(s.enclosed); ++i) rest.push_back(rest[from + i]);
   }
+  cmds.swap(out);
 }
 
 int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {

@@ -1,6 +1,8 @@
 // The parts of the character flows that are not members of the character: loop
 // unrolling, the movement preparation of commands and the held direction of an input.
 #pragma once
+#include <cstddef>
+
 #include "data/flow/flow_cmd.h"
 #include "flow/run/flow_run.h"
 #include "foundation/safe_container.h"
@@ -9,8 +11,11 @@ class cCharaBase;
 class cInput;
 
 // Unrolls the first loop command of the list; false when there is none.  The whole
-// list is unrolled by ExpandLoops (stage/hooks/later_parts.h).
+// list is unrolled by ExpandLoops (stage/hooks/later_parts.h), with the same result.
 bool ExpandLoopCmd(cSafeVector<cFlowCmd>& cmds);
+// The most commands an unrolled list may hold: a loop whose copies would make more is
+// refused as out of memory (the box, and the program closes) and its commands stay once.
+constexpr size_t kMaxFlowCmds = size_t{1} << 20;
 
 // Movement preparation of a command's run state, by command kind (null: none).
 using MovePrepFunc = void (*)(cCmdRun& run, cCharaBase& chara);

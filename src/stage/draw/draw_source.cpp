@@ -1,7 +1,12 @@
 #include "stage/draw/draw_source.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
 #include "data/project/database.h"
 #include "draw/blit/blit.h"
+#include "foundation/log.h"
 #include "foundation/safe_container.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
@@ -66,13 +71,22 @@ void SetupChara(DRAWSOURCE& src, int use, int n, int pose, const cCharaBase* obj
 }
 
 // The special bitmaps of character bitmap row n: entries 4(n - 1) .. 4(n - 1) + 3.  A
-// row outside the list is reported as a bad index and gives no surface.
+// row outside the list gives no surface, so nothing is drawn for that frame; the bad
+// index is logged the first time it comes (a character asks for it in every frame)
+// and the game goes on.
 DDSURFACEDATA* Special(int index) {
-  if (index < 0 || index >= static_cast<int>(g_CharaSurfaces.size())) {
-    ReportBadIndex('V', index, static_cast<int>(g_CharaSurfaces.size()), static_cast<int>(sizeof(DDSURFACEDATA)));
-    return nullptr;
+  const int count = static_cast<int>(g_CharaSurfaces.size());
+  if (index >= 0 && index < count) return &g_CharaSurfaces[static_cast<size_t>(index)];
+  static std::mutex lock;
+  static std::set<int> logged;
+  std::lock_guard<std::mutex> hold(lock);
+  if (logged.insert(index).second) {
+    std::string msg;
+    FormatString(msg, "err V[%d] ( %d , %d )", index, count, static_cast<int>(sizeof(DDSURFACEDATA)));
+    Trace(msg.c_str());
+    WriteLog("%s", msg.c_str());
   }
-  return &g_CharaSurfaces[static_cast<size_t>(index)];
+  return nullptr;
 }
 
 bool SpecialRowOk(int n) { return n >= 1 && 4 * (n - 1) + 3 < static_cast<int>(g_CharaSurfaces.size()); }
@@ -97,7 +111,7 @@ void SetupSpecial(DRAWSOURCE& src, int use, int n, int pose, const cCharaBase* o
   const int v = use == 1 ? pose + extra : pose;
   const int base = 4 * (n - 1);
   if (!SpecialRowOk(n)) {
-    Special(n < 1 ? base : base + 3);  // reported; nothing is drawn
+    Special(n < 1 ? base : base + 3);  // logged once; nothing is drawn
     return;
   }
   if (use == 1) {
@@ -184,7 +198,7 @@ void DrawIcon(DDSURFACEDATA* target, int x, int y, int kind, int n, int pose) {
       break;
     case 4: {
       if (!SpecialRowOk(n)) {
-        Special(4 * n - 2);  // reported; nothing is drawn
+        Special(4 * n - 2);  // logged once; nothing is drawn
         return;
       }
       DRAWSOURCE src;

@@ -30,8 +30,10 @@ bool ReadReplayFile(cReplay& log, const char* path, cStageData& playStage, cStag
     readProgress = progress;
     readProgress.Load(file);
   }
+  // A log without a frame would end at once and restart the attempt for ever.
   const bool whole = !file->Ended() && read.m_DirValues.size() == read.m_DirRuns.size() &&
-                     read.m_BtnValues.size() == read.m_BtnRuns.size();
+                     read.m_BtnValues.size() == read.m_BtnRuns.size() && !read.m_DirValues.empty() &&
+                     !read.m_BtnValues.empty();
   CloseData(file);
   g_nReadVersion = version;
   if (!whole) {

@@ -102,6 +102,42 @@ TEST_F(VoxTest, ACutFileIsRefusedOrPlaysWhatIsThere) {
   EXPECT_LE(Length(mix), static_cast<size_t>(kToneFrames));
 }
 
+// The first pages of an Ogg file: its header packets without any audio.
+std::string HeaderPages(const std::string& ogg, int pages) {
+  size_t at = 0;
+  for (int p = 0; p < pages && at + 27 <= ogg.size(); ++p) {
+    const size_t segments = static_cast<uint8_t>(ogg[at + 26]);
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += static_cast<uint8_t>(ogg[at + 27 + i]);
+    at += 27 + segments + body;
+  }
+  return ogg.substr(0, at);
+}
+
+TEST_F(VoxTest, ALoopOfAFileWithoutFramesEndsTheTune) {
+  WriteFile("bgm/silent.ogg", Ogg(44100, 2, 0));
+  WriteFile("bgm/headers.ogg", HeaderPages(Ogg(44100, 2, kToneFrames), 2));
+  int opened = 0;
+  for (const char* file : {"bgm\\silent.ogg", "bgm\\headers.ogg"}) {
+    for (int loop : {plat::snd::kVoxLoopEndless, plat::snd::kVoxLoopEndless - 1}) {
+      SCOPED_TRACE(std::string(file) + " loop " + std::to_string(loop));
+      cVox vox;
+      std::string why;
+      if (!vox.Open(file, why)) continue;  // refused: nothing to play
+      ++opened;
+      vox.SetLoop(loop);
+      vox.Play();
+      // The mix ends the tune in its first pull instead of decoding it again for ever.
+      EXPECT_EQ(Length(Pull(1024)), 0u);
+      EXPECT_FALSE(vox.IsPlaying());
+      vox.Play();
+      vox.Stop();  // takes the mixer's lock at once
+      EXPECT_FALSE(vox.IsPlaying());
+    }
+  }
+  EXPECT_GE(opened, 2) << "the file without frames opens";
+}
+
 TEST_F(VoxTest, FreeingAndReopeningWhileTheMixRunsIsSafe) {
   std::atomic<bool> run{true};
   std::thread puller([&run] {

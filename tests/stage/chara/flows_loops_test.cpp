@@ -1,9 +1,14 @@
 // Loop commands of flows and item lists unrolled into the commands they enclose.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "platform/text/sjis.h"
+#include "platform/win/msgbox.h"
 #include "stage/chara/chara_flows.h"
 #include "stage/chara/flows_support.h"
 #include "stage/hooks/later_parts.h"
+#include "support/test_support.h"
 
 namespace {
 // "L<count>,<length>" is a loop command, "I<count>,<length>" an item-list loop; any
@@ -49,12 +54,69 @@ TEST(FlowLoops, Unrolled) {
       {{"L2,3", "A", "L2,1", "B", "C"}, "ABBABBC"},
       {{"L2,2", "L3,1", "A", "B"}, "AAAAAAB"},
       {{"I2,1", "A", "B"}, "AAB"},
+      // An inner loop whose length reaches past the copy of the outer one encloses what
+      // follows it in the list as unrolled so far.
+      {{"L2,2", "A", "L2,1", "B"}, "AAABB"},
+      {{"L3,2", "L2,1", "A", "B"}, "AAAAAAB"},
   };
   for (const auto& c : cases) {
     cSafeVector<cFlowCmd> cmds = Parse(c.tokens);
     ExpandLoops(cmds);
     EXPECT_EQ(Labels(cmds), c.expected) << c.tokens[0];
+    // The same as unrolling one loop at a time.
+    cSafeVector<cFlowCmd> stepwise = Parse(c.tokens);
+    while (ExpandLoopCmd(stepwise)) {
+    }
+    EXPECT_EQ(Labels(stepwise), c.expected) << c.tokens[0];
   }
+}
+
+class FlowLoopsBound : public testing::Test {
+ protected:
+  FlowLoopsBound() { plat::ForceHeadless(1); }
+  ~FlowLoopsBound() override {
+    plat::TakeMessageBoxLog();
+    plat::ForceHeadless(-1);
+  }
+  testing_support::RecordingMainWindow window;
+};
+
+TEST_F(FlowLoopsBound, ALongLoopUnrollsWhole) {
+  cSafeVector<cFlowCmd> cmds = Parse({"X", "L100000,2", "A", "B", "C"});
+  ExpandLoops(cmds);
+  ASSERT_EQ(cmds.size(), 200002u);
+  EXPECT_EQ(Labels(cmds).substr(0, 5), "XABAB");
+  EXPECT_EQ(Labels(cmds).substr(199997), "ABABC");
+  EXPECT_TRUE(plat::TakeMessageBoxLog().empty());
+  EXPECT_EQ(window.CountCloses(), 0);
+}
+
+TEST_F(FlowLoopsBound, ALoopPastTheBoundIsRefusedAsOutOfMemory) {
+  const struct {
+    std::vector<std::string> tokens;
+    const char* expected;
+  } cases[] = {
+      {{"L2147483647,1", "A", "B"}, "AB"},
+      {{"L1048576,2", "A", "B"}, "AB"},
+      // Each round copies the inner loop three times: it would never end.
+      {{"L2,2", "A", "L3,5", "B", "C", "D"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tokens[0] + " " + c.tokens[1]);
+    cSafeVector<cFlowCmd> cmds = Parse(c.tokens);
+    ExpandLoops(cmds);
+    if (c.expected) EXPECT_EQ(Labels(cmds), c.expected) << "its commands stay once";
+    EXPECT_LE(cmds.size(), kMaxFlowCmds);
+    EXPECT_EQ(Labels(cmds).find('?'), std::string::npos) << "no loop is left";
+    const auto boxes = plat::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u) << "one box";
+    EXPECT_EQ(plat::Utf8ToSjis(boxes[0].text), "メモリが不足しています！");
+    EXPECT_EQ(window.CountCloses(), 1);
+  }
+  cSafeVector<cFlowCmd> cmds = Parse({"L1048576,2", "A", "B"});
+  EXPECT_TRUE(ExpandLoopCmd(cmds));
+  EXPECT_EQ(Labels(cmds), "AB") << "one loop at a time is refused the same way";
+  EXPECT_EQ(plat::TakeMessageBoxLog().size(), 1u);
 }
 
 TEST(FlowLoops, OneLoopAtATime) {

@@ -6,6 +6,7 @@
 #include "data/project/database.h"
 #include "draw/blit/fill.h"
 #include "draw/surface/create.h"
+#include "foundation/log.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
@@ -78,17 +79,29 @@ TEST_F(DrawSourceTest, EachKindNamesItsSlotsAndCell) {
   }
 }
 
-TEST_F(DrawSourceTest, SpecialRowsOutsideTheListAreReportedAndDrawNothing) {
+TEST_F(DrawSourceTest, SpecialRowsOutsideTheListDrawNothingAndAreLoggedOnce) {
   testing_support::RecordingMainWindow window;
-  for (int n : {0, 3, -1}) {
-    DRAWSOURCE src;
-    SetupDrawSource(src, 1, 4, n, 0, &m_chara, 0);
-    EXPECT_EQ(src.pFirst, nullptr) << n;
-    EXPECT_EQ(src.pDraw, nullptr) << n;
-    EXPECT_EQ(window.CountCloses(), 1) << n;
+  ASSERT_EQ(OpenLog("Report_Game.txt"), 1);
+  // Rows 0, 3, -1 and 41 with the list of rows 1 and 2: entries -4, 11, -8 and 163.
+  for (int frame = 0; frame < 3; ++frame) {
+    for (int n : {0, 3, -1, 41}) {
+      DRAWSOURCE src;
+      SetupDrawSource(src, 1, 4, n, 0, &m_chara, 0);
+      EXPECT_EQ(src.pFirst, nullptr) << n;
+      EXPECT_EQ(src.pDraw, nullptr) << n;
+      SetupDrawSource(src, 0, 4, n, 0, nullptr, 0);
+      EXPECT_EQ(src.pDraw, nullptr) << n;
+    }
+    DrawIcon(&BackBuffer, 0, 0, 4, 0, 0);  // entry -2
   }
-  DrawIcon(&BackBuffer, 0, 0, 4, 0, 0);
-  EXPECT_EQ(window.CountCloses(), 1);
+  EXPECT_EQ(window.CountCloses(), 0) << "the game goes on";
+  const std::string log = testing_support::ReadFileBytes(m_dir->path() + "/Report_Game.txt");
+  for (const char* line : {"err V[-4] ( 8 , ", "err V[11] ( 8 , ", "err V[-8] ( 8 , ", "err V[163] ( 8 , ",
+                           "err V[-2] ( 8 , "}) {
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line << " is logged once";
+  }
 }
 
 TEST_F(DrawSourceTest, DirectDrawWithVideoStretchingDrawsFromTheFirstSet) {
