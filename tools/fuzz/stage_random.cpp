@@ -6,10 +6,11 @@
 //   stage_random GAME [--seconds N] [--seed S] [--last FILE]
 //   stage_random GAME --play FILE [--d3d]
 //
-// N defaults to 20; S (default: from the clock) is printed, so that a run can be
-// repeated.  Before each trial its input (a fuzz_stage input) is written to FILE
-// (default stage-random-last in the current folder), so that a trial that crashes can
-// be played again with --play (or given to fuzz_stage).  Ends with a line of figures:
+// N defaults to 20 (no trial starts that would likely end after it); S (default: from
+// the clock) is printed, so that a run can be repeated.  Before each trial its input (a
+// fuzz_stage input) is written to FILE (default stage-random-last in the current
+// folder), so that a trial that crashes can be played again with --play (or given to
+// fuzz_stage).  Ends with a line of figures:
 // trials, trials a second, frames, and 0 on success.
 #include <chrono>
 #include <cstdio>
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   long long trials = 0;
-  while (elapsed() < seconds) {
+  // A trial starts while it is likely to end within the time (the first always does).
+  while (trials == 0 || elapsed() + elapsed() / static_cast<double>(trials) <= seconds) {
     // The back ends take turns.
     const bool useD3D = trials % 2 == 1;
     if (!SwitchBackEnd(useD3D)) {

@@ -71,7 +71,15 @@ double ProcessSeconds() {
 
 // A frame takes too long when it has used more than a second of processor time, or
 // (stuck waiting) five seconds of real time: other work on a busy machine stretches the
-// real time of a frame, not its processor time.
+// real time of a frame, not its processor time.  The unoptimised build of the short pass
+// runs some four times slower (entering a stage, which loads its pictures, takes over a
+// second there): its limits are four times as long.
+#ifdef __OPTIMIZE__
+constexpr double kFrameSeconds = 1.0;
+#else
+constexpr double kFrameSeconds = 4.0;
+#endif
+
 void Watch() {
   using clock = std::chrono::steady_clock;
   int frame = -1;
@@ -92,7 +100,7 @@ void Watch() {
     }
     const double cpu = ProcessSeconds() - cpuSince;
     const double wall = std::chrono::duration<double>(clock::now() - since).count();
-    if (cpu > 1.0 || wall > 5.0) {
+    if (cpu > kFrameSeconds || wall > 5.0 * kFrameSeconds) {
       std::fprintf(stderr, "stage fuzzer: frame %d took more than a second (%.2f s of processor time, %.2f s)\n", now,
                    cpu, wall);
       pthread_kill(g_gameThread, SIGPROF);
