@@ -26,6 +26,7 @@
 #include "shell/ini/system_ini.h"
 #include "shell/main_window/main_window.h"
 #include "shell/records/boot_data.h"
+#include "stage/input/input.h"
 #include "stage/mode/mode_progress.h"
 #include "stage/replay/replay.h"
 #include "stage/replay/replay_file.h"
@@ -125,7 +126,9 @@ TEST(DialogXvfbInner, DialogsTakeSyntheticEvents) {
   };
   for (const auto& c : cases) {
     if (c.request == WM_REQUEST_REPLAY_LOAD && !fs::exists("user_data/rplz/good.rplz_771")) {
-      ASSERT_TRUE(WriteReplayFile(g_Replay, "user_data\\rplz\\good.rplz_771", g_PlayStage, g_StageSettings, g_Progress));
+      cReplay log;  // one quiet frame: a log without frames is refused
+      log.Append(cInput());
+      ASSERT_TRUE(WriteReplayFile(log, "user_data\\rplz\\good.rplz_771", g_PlayStage, g_StageSettings, g_Progress));
     }
     window.Take();
     plat::ui::SetDialogScripts({c.script});
