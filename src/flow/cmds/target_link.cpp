@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/safe_container.h"
 #include "stage/chara/chara_base.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/shot/shot.h"
@@ -13,6 +14,13 @@ constexpr int kVanishDepthLimit = 1000;
 
 void LinkTarget(cCharaBase& holder, int slot, cCharaBase* target, bool bSetWhenNone) {
   if (!target && !bSetWhenNone) return;
+  // A slot beyond the four (a damaged command or flow) is reported as every bad index
+  // is, and nothing is linked: the checked access would stand the first slot in for it,
+  // and its target would keep a back-link that names no slot and outlives the holder.
+  if (slot < 0 || slot >= static_cast<int>(holder.m_Targets.size())) {
+    ReportBadIndex('V', slot, static_cast<int>(holder.m_Targets.size()), static_cast<int>(sizeof(cCharaBase*)));
+    return;
+  }
   cCharaBase*& cur = holder.m_Targets.At(slot);
   const CHARALINK link{&holder, slot};
   auto same = [&](const CHARALINK& l) { return SameLink(l, link); };

@@ -19,7 +19,9 @@ HERORECT MakeRect(int type, int mode, int colour, int w, int h) {
   HERORECT r;
   r.nType = type;
   r.nMode = mode;
-  r.nColor = kBoxColourFirst + 4 * colour;
+  // A colour number beyond the eight (only a damaged stage holds one) wraps as 32-bit
+  // arithmetic does; the fill draws an entry past the palette as colour 0.
+  r.nColor = static_cast<int>(kBoxColourFirst + 4u * static_cast<uint32_t>(colour));
   r.nW = w;
   r.nH = h;
   return r;
@@ -52,7 +54,7 @@ void cHero::Draw(DDSURFACEDATA* target, int layer) {
       r.nX += box->nX;
       r.nY += box->nY;
     }
-    const DWORD colour = static_cast<DWORD>(r.nColor + (bCycle ? r.nTick >> 3 : 0));
+    const DWORD colour = static_cast<DWORD>(r.nColor) + static_cast<DWORD>(bCycle ? r.nTick >> 3 : 0);
     if (r.nMode == BOXSHOW_FILLED) {
       DDFillRectPal(target, r.nX, r.nY, r.nW, r.nH, colour);
     } else {

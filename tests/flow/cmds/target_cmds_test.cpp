@@ -50,6 +50,26 @@ TEST(TargetCmds, LinkTargetKeepsBackLinksInStep) {
   EXPECT_TRUE(b.m_BackLinks.empty());
 }
 
+// A slot outside the four links nothing (the bad index is reported): no back-link is left
+// that would outlive the holder.
+TEST(TargetCmds, LinkTargetToASlotBeyondTheFourLinksNothing) {
+  StageWorld w;
+  PlainChara target;
+  for (int slot : {4, 8, -1}) {
+    {
+      PlainChara holder;
+      LinkTarget(holder, slot, &target, true);
+      cFlowCmd cmd = Cmd(21, {{0, slot}, {1, 0}});
+      g_Heroes.assign(1, &target);
+      CmdSetTarget(holder, cmd);
+      for (cCharaBase* t : holder.m_Targets) EXPECT_EQ(t, nullptr) << slot;
+      holder.UnlinkRefs();
+    }
+    EXPECT_TRUE(target.m_BackLinks.empty()) << slot;
+  }
+  g_Heroes.clear();
+}
+
 TEST(TargetCmds, NearestOverAllGroupsWithNoCandidateByTheNoneRule) {
   StageWorld w;
   PlainChara actor, old;

@@ -181,6 +181,31 @@ TEST(HeroBoxes, ScreenRectTruncatesApartOnAnAutoScrollAxis) {
   }
 }
 
+// A damaged stage's colour numbers beyond the eight are drawn (as colour 0 past the
+// palette) without the arithmetic overflowing.
+TEST(HeroBoxes, ColourNumbersBeyondTheEightWrap) {
+  StageWorld w;
+  herotest::WholeCellSizes();
+  cStageData& s = g_PlayStage;
+  const cStageData saved = s;
+  s.m_nShowBlockBox = s.m_nShowCharaBox = s.m_nShowShotBox = s.m_nShowPickBox = BOXSHOW_FILLED;
+  s.m_nBlockBoxColor = 1073741824;
+  s.m_nCharaBoxColor = INT32_MAX;
+  s.m_nShotBoxColor = INT32_MIN;
+  s.m_nPickBoxColor = -1;
+  cHero hero;
+  herotest::SetUpHero(hero, Dot(2), Dot(2));
+  hero.UpdateScreenRect();
+  for (const HERORECT& r : hero.m_Rects) {
+    const int colour = r.nType == 0 ? s.m_nBlockBoxColor : r.nType == 1 ? s.m_nCharaBoxColor
+                       : r.nType == 3 ? s.m_nShotBoxColor : s.m_nPickBoxColor;
+    EXPECT_EQ(static_cast<uint32_t>(r.nColor), 208u + 4u * static_cast<uint32_t>(colour)) << r.nType;
+  }
+  DDSURFACEDATA target{};
+  for (int k = 0; k < 32; ++k) hero.Draw(&target, 0);
+  s = saved;
+}
+
 TEST(HeroBoxes, DrawPlacesTheShownRectanglesOnTheirBoxesAndCyclesTheTick) {
   StageWorld w;
   herotest::WholeCellSizes();
