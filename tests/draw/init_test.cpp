@@ -7,6 +7,7 @@
 
 #include "draw/backend/init.h"
 #include "draw/backend/report.h"
+#include "draw/blit/present_capture.h"
 #include "foundation/log.h"
 #include "platform/gfx/d3d/d3d9.h"
 #include "platform/gfx/diag.h"
@@ -194,6 +195,45 @@ TEST_F(InitTest, StartCodesWithoutText) {
   for (int code : {0, 8, 9, 13, -1}) EXPECT_TRUE(DDReportInitError(code)) << code;
   EXPECT_EQ(TraceLog(), "");
   EXPECT_FALSE(Init(0, 8, 2));
+}
+
+TEST_F(InitTest, WindowedDirectDrawShowsTheWholeBackBufferAtANonZeroWindowPosition) {
+  // The window's client area lies at (100, 50) of the screen before the start; no
+  // WM_MOVE follows, so the first present must already land on the client area.
+  HWND hwnd = CreateHubWindow(nullptr);
+  plat::SetScreenWindow(hwnd);
+  plat::gfx::NoteScreenClientOrigin(POINT{100, 50});
+  plat::gfx::SetDesktopDepth(32);
+  ASSERT_TRUE(DDInit(0, hwnd, 640, 480, 32, 1, 1, 1, 60, 1, m_table.data(), m_defs.data(), 71));
+  EXPECT_EQ(g_rcClient.left, 100);
+  EXPECT_EQ(g_rcClient.top, 50);
+  EXPECT_EQ(g_rcClient.right, 740);
+  EXPECT_EQ(g_rcClient.bottom, 530);
+  EXPECT_EQ(BackBuffer.nWidth, 640);
+  EXPECT_EQ(BackBuffer.nHeight, 480);
+
+  // A back buffer in which every dot differs from its neighbours.
+  auto dot = [](int x, int y) { return static_cast<uint32_t>((x * 7 + y * 1031) & 0xFFFFFF) | 0xFF000000u; };
+  IDirectDrawSurface7* back = BackBuffer.lpDDPart->lpDDS;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  ASSERT_EQ(back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  for (int y = 0; y < 480; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch);
+    for (int x = 0; x < 640; ++x) row[x] = dot(x, y);
+  }
+  back->Unlock(nullptr);
+
+  std::vector<uint32_t> frame;
+  ASSERT_EQ(DDCaptureFrame(frame), 1);
+  int wrong = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (frame[static_cast<size_t>(y) * 640 + x] != dot(x, y) && wrong++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(wrong, 0) << "first wrong dot at (" << firstX << ", " << firstY << ")";
+  ExpectCleanRelease();
+  plat::SetScreenWindow(nullptr);
+  DestroyWindow(hwnd);
 }
 
 }  // namespace

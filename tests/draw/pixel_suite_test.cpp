@@ -27,9 +27,10 @@ class Pixels : public DrawTest {
     DrawTest::SetUp();
     Write("bmp\\pic.bmp", Bmp8(64, 48, [](int x, int y) { return (x + y) % 5 == 0 ? 0 : 1 + (x * 3 + y) % 250; }));
     Write("bmp\\glyphs.bmp", Bmp8(128, 160, [](int x, int y) { return 1 + (x / 8 + (y / 16) * 16) % 250; }));
-    Open({Def("bmp\\plt\\Palette.bmp", 0, 1), Def("bmp\\pic.bmp", 1), Def("bmp\\glyphs.bmp", 1)});
-    const int load[] = {1, 2};
-    ASSERT_TRUE(DDLoadBitmaps(m_table.data(), load, 2));
+    Open({Def("bmp\\plt\\Palette.bmp", 0, 1), Def("bmp\\pic.bmp", 1), Def("bmp\\glyphs.bmp", 1),
+          Def("bmp\\pic.bmp", 1, 1, DTMEMORYTYPE_SYSTEM)});
+    const int load[] = {1, 2, 3};
+    ASSERT_TRUE(DDLoadBitmaps(m_table.data(), load, 3));
     DDFillPal(&BackBuffer, 3);
   }
   bool Near(uint32_t a, uint32_t b, int tol = 8) {
@@ -51,12 +52,18 @@ TEST_P(Pixels, TransparentColourPerDepth) {
     } else {
       EXPECT_EQ(g_dwColorKey, 0xFC1Fu);
       EXPECT_EQ(lpDTCon->wTransmit_16, 0xFC1Fu);
-      EXPECT_EQ(lpDTCon->rgbTransmitBmp.rgbtRed, 255);
-      EXPECT_EQ(lpDTCon->rgbTransmitBmp.rgbtGreen, 0);
     }
   } else {
     const uint32_t key[] = {0, 0, 0xF81F, 0, 0x00FF00FF};
     EXPECT_EQ(g_dwColorKey, key[c.nBpp / 8]);
+  }
+  // True-colour pictures at 16 bits are keyed by the palette picture's colour 0 on both
+  // back ends.
+  if (c.nBpp == 16) {
+    const RGBTRIPLE bmpKey = lpDTCon ? lpDTCon->rgbTransmitBmp : lpDDCon->rgbTransmitBmp;
+    EXPECT_EQ(bmpKey.rgbtRed, 255);
+    EXPECT_EQ(bmpKey.rgbtGreen, 0);
+    EXPECT_EQ(bmpKey.rgbtBlue, 255);
   }
   EXPECT_EQ(PalNumToRGB(256), 0u);
 }
@@ -104,6 +111,34 @@ TEST_P(Pixels, PlainTransparentAndClippedBlits) {
   EXPECT_EQ(At(f, 100, 100), Pal(3)) << "a transparent dot leaves the destination";
   EXPECT_EQ(At(f, 101, 100), Pal(index(1, 0)));
   EXPECT_EQ(At(f, 0, 0), Shown(GetParam(), kKeyArgb)) << "an opaque copy shows the transparent colour";
+}
+
+TEST_P(Pixels, APictureClippedAtItsOwnEdgesKeepsItsPlaceInEitherMemory) {
+  // A source rectangle that starts left of and above the picture loses those dots without
+  // moving the destination, in video and in system memory alike.
+  auto index = [](int x, int y) { return (x + y) % 5 == 0 ? 0 : 1 + (x * 3 + y) % 250; };
+  struct Case {
+    int slot;
+    int x0;
+  };
+  for (const Case k : {Case{1, 100}, Case{3, 300}}) {
+    DDBlt(&BackBuffer, k.x0, 100, 16, 16, &m_table[k.slot], -4, -3, DDBLT_OPAQUE);
+    DDStretchBlt(&BackBuffer, k.x0, 200, 32, 32, &m_table[k.slot], -4, 0, 16, 16, DDBLT_OPAQUE);
+  }
+  const auto f = Frame();
+  for (const Case k : {Case{1, 100}, Case{3, 300}}) {
+    // (Near: a system-memory copy into the 16-bit full-screen back buffer doubles green.)
+    SCOPED_TRACE(k.slot == 1 ? "video memory" : "system memory");
+    EXPECT_TRUE(Near(At(f, k.x0 + 1, 100), Pal(index(1, 0))));
+    EXPECT_TRUE(Near(At(f, k.x0 + 11, 112), Pal(index(11, 12))));
+    EXPECT_EQ(At(f, k.x0 + 12, 100), Pal(3)) << "12 columns are left";
+    EXPECT_EQ(At(f, k.x0 + 1, 113), Pal(3)) << "13 rows are left";
+    EXPECT_EQ(At(f, k.x0 - 1, 100), Pal(3));
+    // Stretched twice: 12 of the 16 columns, so 24 of the 32 destination columns.
+    EXPECT_TRUE(Near(At(f, k.x0 + 2, 200), Pal(index(1, 0))));
+    EXPECT_TRUE(Near(At(f, k.x0 + 23, 231), Pal(index(11, 15))));
+    EXPECT_EQ(At(f, k.x0 + 24, 200), Pal(3));
+  }
 }
 
 TEST_P(Pixels, StretchedAndMirroredBlits) {
@@ -194,7 +229,7 @@ TEST_P(Pixels, EmptySurfacesLocksAndPitch) {
   DDReleaseSurfaceVec(v);
   DDReleaseSurfaceVec(v);
   if (c.bUseD3D) {
-    EXPECT_EQ(g_SurfaceList.size(), 4u) << "VirBackBuffer, WorkSD and the two pictures stay";
+    EXPECT_EQ(g_SurfaceList.size(), 5u) << "VirBackBuffer, WorkSD and the three pictures stay";
   }
 }
 

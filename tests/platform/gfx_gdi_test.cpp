@@ -110,6 +110,31 @@ TEST(GfxGdi, MirroredStretchBltReversesEach32DotCellInPlace) {
   }
 }
 
+TEST(GfxGdi, EightBitCellsMirrorThroughTheirColourTableAtEveryDepth) {
+  // 64 x 32 dots over a table of 200 colours (indices past it read as black).
+  testing_support::ScopedTempDir dir;
+  std::vector<uint32_t> table;
+  for (int i = 0; i < 200; ++i) table.push_back(static_cast<uint32_t>(i * 0x010305));
+  auto index = [](int x, int y) { return static_cast<uint32_t>((x * 7 + y * 13) % 256); };
+  Picture pic("cells.bmp", MakeBmp(64, 32, 8, +[](int x, int y) { return static_cast<uint32_t>((x * 7 + y * 13) % 256); },
+                                   table));
+  ASSERT_TRUE(pic.bitmap);
+  for (const PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    PixelBuffer target(64, 32, format, 16);
+    HDC dc = plat::gfx::CreateViewDC(target.view(), nullptr);
+    ASSERT_TRUE(StretchBlt(dc, 31, 0, -32, 32, pic.dc, 0, 0, 32, 32, SRCCOPY));
+    ASSERT_TRUE(BitBlt(dc, 32, 0, 32, 32, pic.dc, 32, 0, SRCCOPY));
+    plat::gfx::DestroyViewDC(dc);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const uint32_t i = index(x < 32 ? 31 - x : x, y);
+        const uint32_t rgb = i < table.size() ? table[i] : 0;
+        ASSERT_EQ(target.view().Get(x, y), plat::gfx::FromArgb(format, rgb)) << x << "," << y;
+      }
+  }
+}
+
 TEST(GfxGdi, CopiesConvertColoursToTheTargetFormat) {
   testing_support::ScopedTempDir dir;
   // An 8-bit picture whose table holds two entries.

@@ -61,20 +61,25 @@ TEST(Viewer, ShowsTheBlockChipsOfAStage) {
   const plat::gfx::DibImage frame = Picture(shot), chips = Picture(copy / "bmp/Block.bmp"),
                             palette = Picture(copy / "bmp/plt/Palette.bmp");
   const uint32_t transparent = palette.ReadArgb(0, 0);
-  int checked = 0;
+  int checked = 0, keyed = 0;
   for (const cBlockData& b : g_PlayStage.m_Blocks) {
     if (b.m_sChip <= 0 || b.m_wX >= 20 || b.m_wY >= 15) continue;  // on the first screen
     const int sx = (b.m_sChip / 15) * 32, sy = (b.m_sChip % 15) * 32;
     for (int y = 0; y < 32; y += 5) {
       for (int x = 0; x < 32; x += 5) {
         const uint32_t chip = chips.ReadArgb(sx + x, sy + y);
-        if (chip == transparent) continue;
+        if (chip == transparent) {  // the stage's background shows through
+          ASSERT_NE(frame.ReadArgb(b.m_wX * 32 + x, b.m_wY * 32 + y), transparent) << b.m_wX << "," << b.m_wY;
+          ++keyed;
+          continue;
+        }
         ASSERT_EQ(frame.ReadArgb(b.m_wX * 32 + x, b.m_wY * 32 + y), chip) << b.m_wX << "," << b.m_wY;
         ++checked;
       }
     }
   }
   EXPECT_GT(checked, 100);
+  EXPECT_GT(keyed, 10);
 }
 
 TEST(Viewer, EndsWithAnErrorForAFolderWithoutAGame) {

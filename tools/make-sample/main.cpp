@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   const HWND watch = CreateHubWindow(nullptr);
   g_hWndMain = watch;
   const bool ok = Step(sample::WritePictures(), "drawing the pictures") &&
+                  Step(sample::WriteBlendTables(), "writing the blend tables") &&
                   Step(sample::WriteSounds(), "writing the sounds") &&
                   Step(sample::WriteMusic(), "writing the music") &&
                   Step(sample::WriteRecords(), "writing the records") &&

@@ -92,6 +92,7 @@ class Canvas {
 // --- Writers ------------------------------------------------------------------------------
 // Each returns false after printing what went wrong.
 bool WritePictures();
+bool WriteBlendTables();  // the 8-bit blend tables of the palette schemes (blend_tables.cpp)
 bool WriteSounds();
 bool WriteMusic();
 bool WriteRecords();  // System.dat, the ten tables, the world map, System.ini

@@ -179,8 +179,9 @@ bool OpenDrawing(Game& g) {
   }
   const int required[] = {SD_PALETTE, SD_TITLE, SD_BLOCK};
   const int background[] = {SD_BACKGROUND};
-  if (!DDLoadBitmaps(g.surfaces, required, 3) || !DDLoadPaletteFromFile(g_Palette, g.defs[SD_PALETTE].szFile) ||
-      !DDSetTransmit(g.defs[SD_PALETTE].szFile)) {
+  // The transparent colour first: a keyed picture takes its key when it is loaded.
+  if (!DDLoadPaletteFromFile(g_Palette, g.defs[SD_PALETTE].szFile) || !DDSetTransmit(g.defs[SD_PALETTE].szFile) ||
+      !DDLoadBitmaps(g.surfaces, required, 3)) {
     std::fprintf(stderr, "viewer: cannot read the pictures\n");
     return false;
   }

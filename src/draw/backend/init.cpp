@@ -252,7 +252,14 @@ int DDInitFullScreen(HWND hWnd, int nWidth, int nHeight, int nBpp, int nBackBuff
 }
 
 int DDInitWindow(HWND hWnd) {
-  g_rcClient = RECT{0, 0, plat::gfx::kClientWidth, plat::gfx::kClientHeight};
+  // The present copies BackBuffer to this rectangle of the primary, which takes screen
+  // coordinates: the client area's corners as the screen sees them.
+  RECT client{0, 0, plat::gfx::kClientWidth, plat::gfx::kClientHeight};
+  GetClientRect(hWnd, &client);
+  POINT topLeft{client.left, client.top}, bottomRight{client.right, client.bottom};
+  ClientToScreen(hWnd, &topLeft);
+  ClientToScreen(hWnd, &bottomRight);
+  g_rcClient = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
   const int w = g_rcClient.right - g_rcClient.left, h = g_rcClient.bottom - g_rcClient.top;
   HDC dc = GetDC(hWnd);
   const int depth = GetDeviceCaps(dc, BITSPIXEL);

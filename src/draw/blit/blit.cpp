@@ -161,6 +161,9 @@ namespace {
 
 int QuadBlt(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx, int sy, int sw, int sh,
             int nFlags) {
+  // A record whose picture is gone (a reload that failed) has no texture to sample: it
+  // draws nothing, as a DirectDraw record without its surface does.
+  if (!lpSrc->lpDT->lpTexture) return 0;
   if (!DDClipBlt(lpDst, &x, &y, &w, &h, lpSrc, &sx, &sy, &sw, &sh)) return 0;
   const DDBATCHREC rec{0, lpDst, lpSrc, x, y, w, h, sx, sy, sw, sh, nFlags,
                        lpDTCon->dwDrawColor, lpDTCon->dwColorOp, lpDTCon->dwAlphaOp};
@@ -259,6 +262,9 @@ int DDStretchBlt(DDSURFACEDATA* lpDst, int x, int y, int nWidth, int nHeight, DD
     if (!lpDst->lpDT || !lpSrc->lpDT) return 0;
     if (lpDst->lpDT->bRenderTarget && lpSrc->lpDT->nMemType != DTMEMORYTYPE_SYSTEM)
       return QuadBlt(lpDst, x, y, nWidth, nHeight, lpSrc, sx, sy, sw, sh, nFlags);
+    // The same clipping as every other blit, so that a source rectangle reaching past
+    // the picture's left or top edge does not move the picture.
+    if (!DDClipBlt(lpDst, &x, &y, &nWidth, &nHeight, lpSrc, &sx, &sy, &sw, &sh)) return 0;
     return PixelBlt(lpDst, x, y, nWidth, nHeight, lpSrc, sx, sy, sw, sh, nFlags);
   }
   if (!lpDst->lpDDPart || !lpSrc->lpDDPart || !lpDst->lpDDPart->lpDDS || !lpSrc->lpDDPart->lpDDS) return 0;

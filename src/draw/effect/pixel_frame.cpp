@@ -146,6 +146,9 @@ void DDSetEffectStage(DWORD dwColorOp, DWORD dwColorArg2, DWORD dwAlphaOp, DWORD
 bool DDDrawEffectQuad(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc, const DDVERTEX* v,
                       const std::function<void()>& stages) {
   if (!lpDTCon || !lpDevice || !lpDst || !lpSrc || !lpSrc->lpDT) return false;
+  // A record whose texture is gone (a reload that failed) draws nothing; the back buffer
+  // has no texture of its own and tints with the plain vertex colour.
+  if (!lpSrc->lpDT->lpTexture && lpSrc != &BackBuffer) return true;
   if (!DDWriteQuad(lpSrc, v)) return false;
   if (!DDBeginScene() || !DDSetRenderTarget(lpDst)) return false;
   if (stages) stages();

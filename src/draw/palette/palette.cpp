@@ -33,6 +33,23 @@ struct LoadedDib {
     GetObject(bmp, sizeof(info), &info);
     return info.bmBitsPixel;
   }
+  // The colour that stands for "transparent" in true-colour pictures: entry 0 of an 8-bit
+  // picture's colour table, else the colour of the picture's top-left dot.
+  RGBTRIPLE KeyTriple() const {
+    BITMAP info{};
+    GetObject(bmp, sizeof(info), &info);
+    RGBQUAD colors[256];
+    const auto* bits = static_cast<const uint8_t*>(info.bmBits);
+    if (info.bmBitsPixel == 8 || !bits || info.bmHeight <= 0) {
+      ColorTable(colors);
+      return {colors[0].rgbBlue, colors[0].rgbGreen, colors[0].rgbRed};
+    }
+    const uint8_t* top = bits + static_cast<size_t>(info.bmHeight - 1) * static_cast<size_t>(info.bmWidthBytes);
+    if (info.bmBitsPixel == 24 || info.bmBitsPixel == 32) return {top[0], top[1], top[2]};
+    ColorTable(colors);
+    const int index = info.bmBitsPixel == 4 ? top[0] >> 4 : info.bmBitsPixel == 1 ? top[0] >> 7 : 0;
+    return {colors[index].rgbBlue, colors[index].rgbGreen, colors[index].rgbRed};
+  }
 };
 
 inline BYTE DDEntryFlag(int i) { return (i <= 9 || i >= 246) ? PC_EXPLICIT : PC_RESERVED; }
@@ -95,11 +112,7 @@ bool DDSetTransmit(const char* lpFile) {
         DDReleaseSurfaceData(&tmp);
         return false;
       }
-      if (dib.Bits() == 8) {
-        RGBQUAD colors[256];
-        dib.ColorTable(colors);
-        lpDTCon->rgbTransmitBmp = {colors[0].rgbBlue, colors[0].rgbGreen, colors[0].rgbRed};
-      }
+      lpDTCon->rgbTransmitBmp = dib.KeyTriple();
       const DDPIXELINFO& pi = g_PixelInfo;
       DDSetTransmit(static_cast<BYTE>((p >> pi.nShiftR) & pi.nMaxR), static_cast<BYTE>((p >> pi.nShiftG) & pi.nMaxG),
                     static_cast<BYTE>((p >> pi.nShiftB) & pi.nMaxB));
@@ -108,6 +121,11 @@ bool DDSetTransmit(const char* lpFile) {
       DDSetTransmit(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
     }
   } else {
+    // True-colour pictures at 16 bits compare their dots with this triple (CopyBitmap).
+    if (lpDDCon) {
+      LoadedDib dib(lpFile);
+      if (dib.bmp) lpDDCon->rgbTransmitBmp = dib.KeyTriple();
+    }
     switch (g_nBpp) {
       case 8: g_dwColorKey = p & 0xFF; break;
       case 16: g_dwColorKey = p & 0xFFFF; break;

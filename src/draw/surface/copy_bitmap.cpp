@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "draw/blit/blit.h"
+#include "draw/blit/fill.h"
 #include "draw/surface/lock.h"
 #include "draw/palette/palette.h"
 #include "draw/blit/scene.h"
@@ -32,6 +33,75 @@ void CopyIndexed(cSurfaceLock& lock, const DDSURFACEDESC2& desc, const BITMAP& b
       const int mx = DDMirrorCoord(x, mw);
       if (mx >= w) break;
       out[mx] = row[x];
+    }
+  }
+}
+
+// A picture of 1, 4, 24 or 32 bits on an 8-bit display: each dot becomes the palette entry
+// nearest its colour.  The transparent colour maps to the key entry only when it matches
+// exactly, so that no visible colour turns transparent.
+void CopyNearest(cSurfaceLock& lock, const DDSURFACEDESC2& desc, HBITMAP bmp, const BITMAP& bm, const char* lpFile,
+                 int mw, int mh) {
+  const int w = bm.bmWidth, h = bm.bmHeight, bits = bm.bmBitsPixel;
+  if (static_cast<int>(desc.dwWidth) != w || static_cast<int>(desc.dwHeight) != h) {
+    TraceSizeMismatch(lpFile, static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight), w, h);
+    return;
+  }
+  const int keyIndex = static_cast<int>(g_dwColorKey & 0xFF);
+  const PALETTEENTRY& key = g_Palette[keyIndex];
+  auto nearest = [&](BYTE r, BYTE g, BYTE b) {
+    if (r == key.peRed && g == key.peGreen && b == key.peBlue) return static_cast<uint8_t>(keyIndex);
+    int best = keyIndex == 0 ? 1 : 0, bestDistance = 0x7FFFFFFF;
+    for (int i = 0; i < 256; ++i) {
+      if (i == keyIndex) continue;
+      const int dr = g_Palette[i].peRed - r, dg = g_Palette[i].peGreen - g, db = g_Palette[i].peBlue - b;
+      const int d = dr * dr + dg * dg + db * db;
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = i;
+        if (d == 0) break;
+      }
+    }
+    return static_cast<uint8_t>(best);
+  };
+  // Pictures with a colour table map each entry once; true colour keeps the last colour.
+  uint8_t tableMap[256] = {};
+  if (bits <= 8) {
+    RGBQUAD colors[256] = {};
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    GetDIBColorTable(mem, 0, 256, colors);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    for (int i = 0; i < (1 << bits); ++i) tableMap[i] = nearest(colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue);
+  }
+  const auto* block = static_cast<const uint8_t*>(bm.bmBits);
+  const int step = bits / 8;
+  uint32_t lastColour = 0xFFFFFFFFu;
+  uint8_t lastIndex = 0;
+  for (int y = 0; y < h; ++y) {
+    const int my = DDMirrorCoord(y, mh);
+    if (my >= h) break;
+    const uint8_t* row = block + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(bm.bmWidthBytes);
+    uint8_t* out = lock.Row(my);
+    for (int x = 0; x < w; ++x) {
+      const int mx = DDMirrorCoord(x, mw);
+      if (mx >= w) break;
+      uint8_t index;
+      if (bits == 1) {
+        index = tableMap[(row[x >> 3] >> (7 - (x & 7))) & 1];
+      } else if (bits == 4) {
+        index = tableMap[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+      } else {
+        const uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(step);
+        const uint32_t colour = static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+        if (colour != lastColour) {
+          lastColour = colour;
+          lastIndex = nearest(p[2], p[1], p[0]);
+        }
+        index = lastIndex;
+      }
+      out[mx] = index;
     }
   }
 }
@@ -69,10 +139,10 @@ void Copy16(cSurfaceLock& lock, const DDSURFACEDESC2& desc, const BITMAP& bm, co
   }
 }
 
-// GDI copy, cell by cell when cells are mirrored.
-void CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int mh) {
+// GDI copy, cell by cell when cells are mirrored; false when the surface gives no DC.
+bool CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int mh) {
   HDC dc = nullptr;
-  if (FAILED(lpSD->lpDDPart->lpDDS->GetDC(&dc))) return;
+  if (FAILED(lpSD->lpDDPart->lpDDS->GetDC(&dc))) return false;
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, bmp);
   const int w = bm.bmWidth, h = bm.bmHeight;
@@ -90,6 +160,7 @@ void CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int
   SelectObject(mem, old);
   DeleteDC(mem);
   lpSD->lpDDPart->lpDDS->ReleaseDC(dc);
+  return true;
 }
 
 }  // namespace
@@ -101,7 +172,17 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
   if (!bmp) return false;
   BITMAP bm{};
   GetObject(bmp, sizeof(bm), &bm);
-  if (nBpp == 8 || (nBpp == 16 && (bm.bmBitsPixel == 24 || bm.bmBitsPixel == 32))) {
+  // Dots the copy does not reach (a remainder narrower than a cell, a picture of another
+  // size) hold colour 0, as a new surface does; a copy that cannot reach the surface at
+  // all leaves it in colour 0 too.
+  const bool whole = lpSD->nWidth == bm.bmWidth && lpSD->nHeight == bm.bmHeight &&
+                     (!nMirrorW || bm.bmWidth % nMirrorW == 0) && (!nMirrorH || bm.bmHeight % nMirrorH == 0);
+  if (!whole) DDClearNewSurfaceDD(lpSD);
+  bool copied = false;
+  const bool nearest = nBpp == 8 && bm.bmBitsPixel != 8 && bm.bmBitsPixel != 16;
+  if (nBpp == 8 && bm.bmBitsPixel == 16) {
+    copied = CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);  // GDI maps the 5-5-5 / 5-6-5 dots
+  } else if (nBpp == 8 || (nBpp == 16 && (bm.bmBitsPixel == 24 || bm.bmBitsPixel == 32))) {
     DDSURFACEDESC2 desc{};
     void* bits = nullptr;
     if (DDLock(lpSD, &desc, &bits, nBpp) && bits) {
@@ -109,13 +190,16 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
       view.m_lpBits = bits;
       view.m_nBytes = nBpp / 8;
       view.m_nPitch = desc.lPitch / view.m_nBytes;
-      if (nBpp == 8) CopyIndexed(view, desc, bm, lpFile, nMirrorW, nMirrorH);
+      if (nearest) CopyNearest(view, desc, bmp, bm, lpFile, nMirrorW, nMirrorH);
+      else if (nBpp == 8) CopyIndexed(view, desc, bm, lpFile, nMirrorW, nMirrorH);
       else Copy16(view, desc, bm, lpFile, nMirrorW, nMirrorH);
       lpSD->lpDDPart->lpDDS->Unlock(nullptr);
+      copied = true;
     }
   } else {
-    CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);
+    copied = CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);
   }
+  if (!copied && whole) DDClearNewSurfaceDD(lpSD);
   DeleteObject(bmp);
   lpSD->nWidth = bm.bmWidth;
   lpSD->nHeight = bm.bmHeight;
@@ -134,7 +218,13 @@ bool DDReloadBitmap(DDSURFACEDATA* lpSD, int nBpp) {
   if (!lpSD || !lpSD->lpDDPart) return false;
   char file[260];
   std::memcpy(file, lpSD->szFile, sizeof(file));
-  return CopyBitmap(lpSD, file, nBpp, lpSD->lpDDPart->lpIndexMap != nullptr, lpSD->nMirrorW, lpSD->nMirrorH);
+  if (CopyBitmap(lpSD, file, nBpp, lpSD->lpDDPart->lpIndexMap != nullptr, lpSD->nMirrorW, lpSD->nMirrorH))
+    return true;
+  // The picture cannot be read again: the record keeps no surface, so that it draws
+  // nothing (a restored surface holds only zeros), as on Direct3D.
+  if (lpSD->lpDDPart->lpDDS) lpSD->lpDDPart->lpDDS->Release();
+  lpSD->lpDDPart->lpDDS = nullptr;
+  return false;
 }
 
 bool CreateMirror(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc, int nMirrorW, int nMirrorH) {

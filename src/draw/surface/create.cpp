@@ -128,7 +128,9 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDM
   return true;
 }
 
-bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMem) {
+// bClear 0 leaves the surface as made (all bytes 0): a picture's copy (CopyBitmap) fills
+// it in, and fills with colour 0 first what it will not cover.
+bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMem, bool bClear = true) {
   lpSD->AllocBackEnd();
   if (!g_lpDD) return false;
   DDSURFACEDESC2 desc{};
@@ -159,7 +161,7 @@ bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMe
   }
   lpSD->nWidth = lpSD->nTexWidth = w;
   lpSD->nHeight = lpSD->nTexHeight = h;
-  DDClearNewSurfaceDD(lpSD);
+  if (bClear) DDClearNewSurfaceDD(lpSD);
   lpSD->nDDMem = mem;
   return true;
 }
@@ -280,7 +282,7 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* lpFile, int bColorK
     Trace(lpFile);
     return DDCREATE_LOADIMAGE_ERR;
   }
-  if (!DDCreateSurface(lpSD, bw, bh, bColorKey, nDDMem, nMemType, bShare, bRestore)) return DDCREATE_SURFACE_ERR;
+  if (!CreateSurfaceDD(lpSD, bw, bh, bColorKey, nDDMem, false)) return DDCREATE_SURFACE_ERR;
   if (!CopyBitmap(lpSD, lpFile, nBpp, bIndexMap, nMirrorW, nMirrorH)) return DDCREATE_LOADIMAGE_ERR;
   lpSD->nMirrorW = nMirrorW;
   lpSD->nMirrorH = nMirrorH;

@@ -4,10 +4,14 @@
 // left as it is.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "draw/backend/restore.h"
+#include "draw/blit/batch.h"
 #include "draw/blit/blit.h"
 #include "draw/blit/fill.h"
 #include "draw/blit/scene.h"
+#include "draw/effect/translucent.h"
 #include "platform/gfx/hooks.h"
 #include "draw/restore/restore_support.h"
 
@@ -153,6 +157,38 @@ TEST_P(DDRestoreTest, NothingIsDoneWhileThePrimaryIsNotLost) {
   EXPECT_TRUE(empty.lost);
 }
 
+using AnyRestoreTest = RestoreTest;
+
+TEST_P(AnyRestoreTest, APictureWhoseReloadFailedDrawsNothing) {
+  OpenTable();
+  // The picture's file goes away, then the display loses its surfaces.
+  std::remove((m_dir.path() + "/bmp/a.bmp").c_str());
+  if (lpDTCon) {
+    plat::gfx::LoseDevices(0);
+    ASSERT_EQ(DDRestoreSurface(), 1);
+  } else {
+    plat::gfx::LoseSurfaces(true);
+    ASSERT_TRUE(DDRestore());
+  }
+  DDFillPal(&BackBuffer, 5);
+  DDBlt(&BackBuffer, 0, 0, kPicW, kPicH, &Slot(kPicture), 0, 0, DDBLT_OPAQUE);
+  DDBlt(&BackBuffer, 20, 0, kPicW, kPicH, &Slot(kPicture), 0, 0, DDBLT_TRANSPARENT);
+  DDStretchBlt(&BackBuffer, 40, 0, 2 * kPicW, 2 * kPicH, &Slot(kPicture), 0, 0, kPicW, kPicH, DDBLT_OPAQUE);
+  const std::vector<uint8_t> blend(65536, 0);
+  DDBltHalf(&BackBuffer, 60, 0, kPicW, kPicH, &Slot(kPicture), 0, 0, DDBLT_OPAQUE, blend.data());
+  DDBeginBatch(0);
+  DDBlt(&BackBuffer, 80, 0, kPicW, kPicH, &Slot(kPicture), 0, 0, DDBLT_OPAQUE);
+  DDEndBatch();
+  const std::vector<uint32_t> f = Frame();
+  const uint32_t back = Shown(GetParam(), PaletteArgb(5));
+  int wrong = 0;
+  for (int y = 0; y < 2 * kPicH; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (At(f, x, y) != back) ++wrong;
+  EXPECT_EQ(wrong, 0) << "dots of the lost picture at (0, 0): " << std::hex << At(f, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, AnyRestoreTest, ::testing::ValuesIn(draw_test::AllConfigs()), draw_test::ConfigName);
 INSTANTIATE_TEST_SUITE_P(D3D, D3DRestoreTest, ::testing::ValuesIn(Configs(1)), draw_test::ConfigName);
 INSTANTIATE_TEST_SUITE_P(DD, DDRestoreTest, ::testing::ValuesIn(Configs(0)), draw_test::ConfigName);
 

@@ -786,14 +786,14 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
     r.top = std::max(r.top, m_viewport.top);
     r.right = std::min(r.right, m_viewport.right);
     r.bottom = std::min(r.bottom, m_viewport.bottom);
+    if (r.right <= r.left) return;
+    const bool bits16 = BytesPerPixel(view.format) == 2;
     for (int y = r.top; y < r.bottom; ++y) {
       uint8_t* row = view.Row(y);
-      if (BytesPerPixel(view.format) == 2) {
-        const uint16_t v16 = static_cast<uint16_t>(value);
-        for (int x = r.left; x < r.right; ++x) std::memcpy(row + 2 * x, &v16, 2);
-      } else {
-        for (int x = r.left; x < r.right; ++x) std::memcpy(row + 4 * x, &value, 4);
-      }
+      if (bits16)
+        std::fill_n(reinterpret_cast<uint16_t*>(row) + r.left, r.right - r.left, static_cast<uint16_t>(value));
+      else
+        std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, r.right - r.left, value);
     }
   };
   if (count == 0) {

@@ -180,6 +180,59 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UIN
   return device->CreateTexture(width, height, mipLevels, usage, format, pool, texture, nullptr);
 }
 
+namespace {
+using namespace plat::gfx;
+
+// The texel of a picture colour: the key colour becomes transparent black.
+inline uint32_t Texel(PixelFormat format, uint32_t argb, D3DCOLOR colorKey) {
+  return colorKey != 0 && argb == colorKey ? 0 : FromArgb(format, argb);
+}
+
+// Rows of texels of type T from the texel values of one picture row.
+template <typename T>
+void PutRow(uint8_t* out, const uint32_t* texels, int w) {
+  T* row = reinterpret_cast<T*>(out);
+  for (int x = 0; x < w; ++x) row[x] = static_cast<T>(texels[x]);
+}
+
+template <typename T>
+void LookUpRow(uint8_t* out, const uint8_t* in, const uint32_t* table, int w) {
+  T* row = reinterpret_cast<T*>(out);
+  for (int x = 0; x < w; ++x) row[x] = static_cast<T>(table[in[x]]);
+}
+
+// The top-left w x h dots of the picture as texels.  An 8-bit picture converts each
+// colour of its table once and looks its dots up.
+void WriteTexels(const PixelView& view, const DibImage& dib, int w, int h, D3DCOLOR colorKey) {
+  const int bytes = BytesPerPixel(view.format);
+  if (dib.bitsPerPixel == 8) {
+    uint32_t table[256];
+    for (int i = 0; i < 256; ++i) {
+      uint32_t argb = 0xFF000000u;  // black past the end of the colour table
+      if (static_cast<size_t>(i) < dib.colors.size()) {
+        const RGBQUAD& q = dib.colors[static_cast<size_t>(i)];
+        argb |= static_cast<uint32_t>(q.rgbRed) << 16 | static_cast<uint32_t>(q.rgbGreen) << 8 | q.rgbBlue;
+      }
+      table[i] = Texel(view.format, argb, colorKey);
+    }
+    for (int y = 0; y < h; ++y) {
+      if (bytes == 2) LookUpRow<uint16_t>(view.Row(y), dib.PictureRow(y), table, w);
+      else LookUpRow<uint32_t>(view.Row(y), dib.PictureRow(y), table, w);
+    }
+    return;
+  }
+  const DibRowReader rows(dib);
+  std::vector<uint32_t> line(static_cast<size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    rows.Read(y, 0, w, line.data());
+    for (int x = 0; x < w; ++x) line[static_cast<size_t>(x)] = Texel(view.format, line[static_cast<size_t>(x)], colorKey);
+    if (bytes == 2) PutRow<uint16_t>(view.Row(y), line.data(), w);
+    else PutRow<uint32_t>(view.Row(y), line.data(), w);
+  }
+}
+
+}  // namespace
+
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT width, UINT height,
                                      UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                                      DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
@@ -196,15 +249,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   if (HRESULT hr = device->CreateTexture(width, height, 1, usage, format, pool, &made, nullptr)) return hr;
   const PixelView view = TexturePixels(made);  // new texels are transparent black
   const int w = std::min(view.width, dib.width), h = std::min(view.height, dib.height);
-  const DibRowReader rows(dib);
-  std::vector<uint32_t> line(static_cast<size_t>(std::max(w, 0)));
-  for (int y = 0; y < h; ++y) {
-    rows.Read(y, 0, w, line.data());
-    for (int x = 0; x < w; ++x) {
-      const uint32_t argb = line[x];
-      view.Set(x, y, colorKey != 0 && argb == colorKey ? 0 : FromArgb(view.format, argb));
-    }
-  }
+  if (w > 0 && h > 0) WriteTexels(view, dib, w, h, colorKey);
   *texture = made;
   return D3D_OK;
 }

@@ -160,9 +160,52 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
   if (columns.empty()) return;
   for (Column& c : columns) c.sx -= lo;
   const int n = hi - lo + 1;
+  const int bytes = plat::gfx::BytesPerPixel(out.format);
+  // An 8-bit picture into a direct-colour destination: each colour of the table is
+  // converted once, and every dot is looked up straight into its place.
+  if (dib.bitsPerPixel == 8 && out.format != PixelFormat::Index8) {
+    uint32_t table[256];
+    for (int i = 0; i < 256; ++i) {
+      uint32_t argb = 0xFF000000u;  // black past the end of the colour table
+      if (static_cast<size_t>(i) < dib.colors.size()) {
+        const RGBQUAD& q = dib.colors[static_cast<size_t>(i)];
+        argb |= static_cast<uint32_t>(q.rgbRed) << 16 | static_cast<uint32_t>(q.rgbGreen) << 8 | q.rgbBlue;
+      }
+      table[i] = writer.PixelOf(argb);
+    }
+    // A plain copy (no mirror, no stretch) runs over one stretch of columns.
+    bool run = true;
+    for (size_t i = 0; i < columns.size() && run; ++i)
+      run = columns[i].dx == columns[0].dx + static_cast<int>(i) && columns[i].sx == columns[0].sx + static_cast<int>(i);
+    const int runX = columns[0].dx, runS = columns[0].sx, runN = static_cast<int>(columns.size());
+    for (int j = 0; j < Abs(h); ++j) {
+      const int dy = h > 0 ? y + j : y - j;
+      if (dy < 0 || dy >= out.height) continue;
+      const int jj = SourceIndex(j, sh, h);
+      const int syy = sh > 0 ? sy + jj : sy - jj;
+      if (syy < 0 || syy >= dib.height) continue;
+      const uint8_t* in = dib.PictureRow(syy) + lo;
+      uint8_t* row = out.Row(dy);
+      if (bytes == 2) {
+        auto* px = reinterpret_cast<uint16_t*>(row);
+        if (run) {
+          for (int k = 0; k < runN; ++k) px[runX + k] = static_cast<uint16_t>(table[in[runS + k]]);
+        } else {
+          for (const Column& c : columns) px[c.dx] = static_cast<uint16_t>(table[in[c.sx]]);
+        }
+      } else {
+        auto* px = reinterpret_cast<uint32_t*>(row);
+        if (run) {
+          for (int k = 0; k < runN; ++k) px[runX + k] = table[in[runS + k]];
+        } else {
+          for (const Column& c : columns) px[c.dx] = table[in[c.sx]];
+        }
+      }
+    }
+    return;
+  }
   plat::gfx::DibRowReader rows(dib);
   std::vector<uint32_t> argb(static_cast<size_t>(n)), pixels(static_cast<size_t>(n));
-  const int bytes = plat::gfx::BytesPerPixel(out.format);
   int converted = -1;
   for (int j = 0; j < Abs(h); ++j) {
     const int dy = h > 0 ? y + j : y - j;
