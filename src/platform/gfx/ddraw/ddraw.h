@@ -232,7 +232,9 @@ namespace plat::gfx {
 // Marks every surface lost: video-memory surfaces, and system-memory ones too when asked.
 void LoseSurfaces(bool systemMemoryToo = false);
 
-// The pixels of a surface as they stand (tests and tools; no lock is taken).
+// The pixels of a surface as they stand (tests and tools; no lock is taken).  A colour
+// fill of a whole off-screen surface is written when its pixels are next used: a view
+// taken before it does not show it.
 PixelView SurfacePixels(IDirectDrawSurface7* surface);
 // Writes a surface to a BMP file (8-bit surfaces with their palette or the primary's).
 bool DumpSurface(IDirectDrawSurface7* surface, const std::string& osPath);
