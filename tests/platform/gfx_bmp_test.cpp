@@ -348,7 +348,8 @@ TEST(GfxBmp, ALoadScopeDecodesEachFileOnce) {
     EXPECT_EQ(dib.ReadArgb(0, 0), 0xFF0000FFu);
     EXPECT_FALSE(plat::gfx::LoadBmpFile("missing.bmp", dib));
     EXPECT_FALSE(plat::gfx::ReadBmpSize("missing.bmp", &w, &h));
-    testing_support::WriteFileBytes(dir.path() + "/Missing.bmp", File(InfoHeader(3, 1, 24), "", Rows({Words({0, 0, 0}, 3)})));
+    testing_support::WriteFileBytes(dir.path() + "/Missing.bmp",
+                                    File(InfoHeader(3, 1, 24), "", Rows({Words({0, 0, 0}, 3)})));
     ASSERT_TRUE(plat::gfx::ReadBmpSize("missing.bmp", &w, &h));
     EXPECT_EQ(w, 3);
   }

@@ -176,6 +176,9 @@ KeptStorage& Kept() {
 
 }  // namespace
 
+PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding)
+    : PixelBuffer(width, height, format, padding, true) {}
+
 PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding, bool zero) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;

@@ -81,7 +81,8 @@ class PixelBuffer {
   static constexpr size_t kKeptBytes = size_t{48} << 20;
 
   PixelBuffer() = default;
-  PixelBuffer(int width, int height, PixelFormat format, int padding = 0, bool zero = true);
+  PixelBuffer(int width, int height, PixelFormat format, int padding = 0);
+  PixelBuffer(int width, int height, PixelFormat format, int padding, bool zero);
   ~PixelBuffer();
   PixelBuffer(PixelBuffer&& other) noexcept { swap(other); }
   PixelBuffer& operator=(PixelBuffer&& other) noexcept {

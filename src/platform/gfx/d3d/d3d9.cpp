@@ -170,9 +170,12 @@ class Surface final : public IDirect3DSurface9 {
     const size_t n = static_cast<size_t>(v.width);
     for (int y = 0; y < v.height; ++y) {
       uint8_t* row = v.Row(y);
-      if (m_fillValue == 0) std::memset(row, 0, n * static_cast<size_t>(BytesPerPixel(v.format)));
-      else if (BytesPerPixel(v.format) == 2) std::fill_n(reinterpret_cast<uint16_t*>(row), n, static_cast<uint16_t>(m_fillValue));
-      else std::fill_n(reinterpret_cast<uint32_t*>(row), n, m_fillValue);
+      if (m_fillValue == 0)
+        std::memset(row, 0, n * static_cast<size_t>(BytesPerPixel(v.format)));
+      else if (BytesPerPixel(v.format) == 2)
+        std::fill_n(reinterpret_cast<uint16_t*>(row), n, static_cast<uint16_t>(m_fillValue));
+      else
+        std::fill_n(reinterpret_cast<uint32_t*>(row), n, m_fillValue);
     }
   }
 };
