@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/bmp.h"
+#include "platform/gfx/bmp_cache.h"
 #include "platform/gfx/dib_rows.h"
 #include "support/test_support.h"
 
@@ -325,6 +326,38 @@ TEST(GfxBmp, LoadsThroughTheProjectPathBoundary) {
   ASSERT_TRUE(plat::gfx::LoadBmpFile("pic.BMP", dib));
   EXPECT_EQ(dib.ReadArgb(0, 0), 0xFF0000FFu);
   EXPECT_FALSE(plat::gfx::LoadBmpFile("missing.bmp", dib));
+}
+
+// While a load scope lives a file is decoded once: later loads and size reads of it give
+// the first result; a scope nested in it keeps it; after the outermost scope the file is
+// read again.  Failures are not kept.
+TEST(GfxBmp, ALoadScopeDecodesEachFileOnce) {
+  testing_support::ScopedTempDir dir;
+  const std::string file = dir.path() + "/Pic.bmp";
+  testing_support::WriteFileBytes(file, File(InfoHeader(1, 1, 24), "", Rows({Words({0x0000FF}, 3)})));
+  DibImage dib;
+  int w = 0, h = 0;
+  {
+    const plat::gfx::BmpLoadScope scope;
+    ASSERT_TRUE(plat::gfx::ReadBmpSize("pic.bmp", &w, &h));
+    EXPECT_EQ(w, 1);
+    testing_support::WriteFileBytes(file, File(InfoHeader(2, 1, 24), "", Rows({Words({0xFF0000, 0xFF0000}, 3)})));
+    { const plat::gfx::BmpLoadScope nested; }
+    ASSERT_TRUE(plat::gfx::LoadBmpFile("pic.bmp", dib));
+    EXPECT_EQ(dib.width, 1);
+    EXPECT_EQ(dib.ReadArgb(0, 0), 0xFF0000FFu);
+    EXPECT_FALSE(plat::gfx::LoadBmpFile("missing.bmp", dib));
+    EXPECT_FALSE(plat::gfx::ReadBmpSize("missing.bmp", &w, &h));
+    testing_support::WriteFileBytes(dir.path() + "/Missing.bmp",
+                                    File(InfoHeader(3, 1, 24), "", Rows({Words({0, 0, 0}, 3)})));
+    ASSERT_TRUE(plat::gfx::ReadBmpSize("missing.bmp", &w, &h));
+    EXPECT_EQ(w, 3);
+  }
+  EXPECT_FALSE(plat::gfx::bmp_cache::Active());
+  ASSERT_TRUE(plat::gfx::ReadBmpSize("pic.bmp", &w, &h));
+  EXPECT_EQ(w, 2);
+  ASSERT_TRUE(plat::gfx::LoadBmpFile("pic.bmp", dib));
+  EXPECT_EQ(dib.ReadArgb(1, 0), 0xFFFF0000u);
 }
 
 }  // namespace

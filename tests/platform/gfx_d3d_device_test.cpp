@@ -349,7 +349,10 @@ TEST_P(D3DClear, WritesTheColourInTheTargetsFormatWithoutBlending) {
   EXPECT_EQ(v.Get(5, 5), 0u);
   EXPECT_EQ(v.Get(24, 15), 0u);
   ASSERT_EQ(d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80FF8040, 1.0f, 0), D3D_OK);  // whole target
-  EXPECT_EQ(v.Get(0, 0), c.expected);
+  // (A whole texture's clear is written when its pixels are next asked for.)
+  const PixelView after = plat::gfx::SurfacePixels(target);
+  EXPECT_EQ(after.Get(0, 0), c.expected);
+  EXPECT_EQ(after.Get(29, 19), c.expected);
   EXPECT_EQ(d.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
   EXPECT_EQ(d.dev->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
 }
@@ -361,6 +364,50 @@ INSTANTIATE_TEST_SUITE_P(Formats, D3DClear,
                                            ClearCase{"back_565", D3DFMT_R5G6B5, true, 0xFC08},
                                            ClearCase{"back_1555", D3DFMT_A1R5G5B5, true, 0xFE08}),
                          [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
+
+// New textures and plain surfaces read all bytes 0 however their memory was used before
+// (storage of released surfaces is handed on), and a clear of a whole render-target
+// texture shows to every later reader: a lock, a read-back, and a draw over part of it.
+TEST_F(D3DTest, NewSurfacesReadZeroAndAWholeClearShowsLater) {
+  Device d;
+  const int w = 160, h = 120;  // large enough for released storage to be kept
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    IDirect3DTexture9* managed = d.Texture(w, h, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, 0, [](int, int) { return 0; });
+    IDirect3DSurface9* plain = nullptr;
+    ASSERT_EQ(d.dev->CreateOffscreenPlainSurface(w, h, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &plain, nullptr), D3D_OK);
+    EXPECT_EQ(plat::gfx::SurfacePixels(plain).Get(w - 1, h - 1), 0u);
+    EXPECT_EQ(plat::gfx::TexturePixels(managed).Get(w / 2, h / 2), 0u);
+    IDirect3DTexture9* rt = nullptr;
+    ASSERT_EQ(d.dev->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(rt->GetSurfaceLevel(0, &level), D3D_OK);
+    EXPECT_EQ(plat::gfx::SurfacePixels(level).Get(3, 4), 0u);
+    ASSERT_EQ(d.dev->SetRenderTarget(0, level), D3D_OK);
+    ASSERT_EQ(d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80FF8040, 1.0f, 0), D3D_OK);
+    const RECT part{10, 10, 20, 20};
+    ASSERT_EQ(d.dev->Clear(1, &part, D3DCLEAR_TARGET, 0xFF000011, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d.dev->GetRenderTargetData(level, plain), D3D_OK);
+    const PixelView back = plat::gfx::SurfacePixels(plain);
+    EXPECT_EQ(back.Get(0, 0), 0x80FF8040u);
+    EXPECT_EQ(back.Get(w - 1, h - 1), 0x80FF8040u);
+    EXPECT_EQ(back.Get(15, 15), 0xFF000011u);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(plain->LockRect(&locked, nullptr, 0), D3D_OK);
+    uint32_t v = 0;
+    std::memcpy(&v, static_cast<uint8_t*>(locked.pBits) + 5 * locked.Pitch + 4 * 30, 4);
+    EXPECT_EQ(v, 0x80FF8040u);
+    ASSERT_EQ(plain->UnlockRect(), D3D_OK);
+    // Paint what is released, so that the next round's surfaces may start from it.
+    for (const PixelView& used : {plat::gfx::TexturePixels(rt), plat::gfx::SurfacePixels(plain)})
+      for (int y = 0; y < h; ++y) std::memset(used.Row(y), 0x5A, static_cast<size_t>(4 * w));
+    ASSERT_EQ(d.dev->SetRenderTarget(0, d.back), D3D_OK);
+    plain->Release();
+    level->Release();
+    rt->Release();
+  }
+}
 
 TEST_F(D3DTest, DrawsNeedAnOpenSceneAndWellFormedInput) {
   Device d;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,48 @@ TEST_F(D3DXTexture, ThePictureSitsTopLeftWithKeyedAndPaddingTexelsTransparentBla
       if (y < 3 && x < 5 && kPicture[y][x] != K) expected = 0xFF000000 | kPicture[y][x];
       EXPECT_EQ(v.Get(x, y), expected) << x << "," << y;
     }
+}
+
+// Texture memory is handed on from released textures: a picture that covers its texture
+// overwrites every texel, and one that does not leaves the rest transparent black, whatever
+// the memory held before.
+TEST_F(D3DXTexture, TexturesMadeOverUsedMemoryHoldOnlyThePictureAndTransparentBlack) {
+  Device d;
+  const int tw = 256, th = 128;  // large enough for released storage to be kept
+  auto colour = [](int x, int y) {
+    return static_cast<uint32_t>(((x * 5) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | 0x21);
+  };
+  auto rows = [&](int w, int h) {
+    std::vector<std::vector<uint32_t>> r(static_cast<size_t>(h), std::vector<uint32_t>(static_cast<size_t>(w)));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) r[y][x] = colour(x, y);
+    return r;
+  };
+  testing_support::WriteFileBytes(dir.path() + "/bmp/small.bmp", Bmp24(rows(200, 100)));
+  testing_support::WriteFileBytes(dir.path() + "/bmp/whole.bmp", Bmp24(rows(tw, th)));
+  for (const char* name : {"bmp\\small.bmp", "bmp\\whole.bmp"}) {
+    SCOPED_TRACE(name);
+    IDirect3DTexture9* used = nullptr;
+    ASSERT_EQ(d.dev->CreateTexture(tw, th, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &used, nullptr), D3D_OK);
+    const PixelView u = plat::gfx::TexturePixels(used);
+    for (int y = 0; y < th; ++y) std::memset(u.Row(y), 0x5A, static_cast<size_t>(4 * tw));
+    used->Release();
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileEx(d.dev, name, tw, th, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                          D3DX_DEFAULT, 0, nullptr, nullptr, &t),
+              D3D_OK);
+    d.textures.push_back(t);
+    const bool whole = std::string(name).find("whole") != std::string::npos;
+    const PixelView v = plat::gfx::TexturePixels(t);
+    int wrong = 0;
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        const bool inside = whole || (x < 200 && y < 100);
+        const uint32_t expected = inside ? 0xFF000000u | colour(x, y) : 0u;
+        if (v.Get(x, y) != expected) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(D3DXTexture, SixteenBitTexturesCompareTheKeyBeforeConverting) {

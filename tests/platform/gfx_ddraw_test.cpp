@@ -181,6 +181,68 @@ TEST_F(GfxDDraw, ColourFillWritesTheValueWithUnusedBitsCleared) {
   }
 }
 
+// A fill of a whole off-screen surface is written when its pixels are next used: every way
+// of using them sees the fill, and what is drawn over it afterwards stays.  An uncleared
+// surface filled whole reads the same as a zeroed one.
+TEST_F(GfxDDraw, AWholeFillShowsInEveryLaterUseOfTheSurface) {
+  for (int bpp : {8, 16, 32}) {
+    SCOPED_TRACE(bpp);
+    Display display(bpp);
+    const uint32_t fill = bpp == 8 ? 0x5Au : bpp == 16 ? 0x1234u : 0x00ABCDEFu;
+    const uint32_t part = bpp == 8 ? 0x21u : 0x00000777u;
+    auto make = [&](bool uncleared) {
+      DDSURFACEDESC2 desc{};
+      desc.dwSize = sizeof(desc);
+      desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+      desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+      desc.ddsCaps.dwCaps4 = uncleared ? DDSCAPS4_UNCLEARED : 0;
+      desc.dwWidth = 6;
+      desc.dwHeight = 4;
+      IDirectDrawSurface7* s = nullptr;
+      EXPECT_EQ(display.dd->CreateSurface(&desc, &s, nullptr), DD_OK);
+      if (s) display.surfaces.push_back(s);
+      return s;
+    };
+    for (bool uncleared : {false, true}) {
+      IDirectDrawSurface7* s = make(uncleared);
+      ASSERT_TRUE(s);
+      // Drawn over: a partial fill and a copy into it keep the fill around them.
+      ASSERT_EQ(FillValue(s, fill), DD_OK);
+      RECT r{1, 1, 3, 2};
+      ASSERT_EQ(FillValue(s, part, &r), DD_OK);
+      EXPECT_EQ(At(s, 0, 0), fill);
+      EXPECT_EQ(At(s, 1, 1), part);
+      EXPECT_EQ(At(s, 5, 3), fill);
+      IDirectDrawSurface7* t = make(uncleared);
+      ASSERT_EQ(FillValue(t, fill), DD_OK);
+      RECT one{0, 0, 1, 1};
+      ASSERT_EQ(t->BltFast(4, 2, s, &one, DDBLTFAST_WAIT), DD_OK);
+      ASSERT_EQ(FillValue(s, part), DD_OK);  // a later whole fill replaces the first
+      EXPECT_EQ(t->BltFast(0, 0, s, &one, DDBLTFAST_WAIT), DD_OK);
+      EXPECT_EQ(At(t, 4, 2), fill);
+      EXPECT_EQ(At(t, 0, 0), part);
+      EXPECT_EQ(At(t, 5, 3), fill);
+      // Read: a lock and a device context see the fill.
+      IDirectDrawSurface7* u = make(uncleared);
+      ASSERT_EQ(FillValue(u, fill), DD_OK);
+      DDSURFACEDESC2 desc{};
+      desc.dwSize = sizeof(desc);
+      ASSERT_EQ(u->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+      uint32_t v = 0;
+      std::memcpy(&v, static_cast<uint8_t*>(desc.lpSurface) + 3 * desc.lPitch + 5 * (bpp / 8),
+                  static_cast<size_t>(bpp / 8));
+      EXPECT_EQ(v, fill);
+      ASSERT_EQ(u->Unlock(nullptr), DD_OK);
+      IDirectDrawSurface7* w = make(uncleared);
+      ASSERT_EQ(FillValue(w, fill), DD_OK);
+      HDC dc = nullptr;
+      ASSERT_EQ(w->GetDC(&dc), DD_OK);
+      ASSERT_EQ(w->ReleaseDC(dc), DD_OK);
+      EXPECT_EQ(Row(w, 2, 6), std::vector<uint32_t>(6, fill));
+    }
+  }
+}
+
 TEST_F(GfxDDraw, RectanglesOutsideTheSurfaceOrOfNegativeSizeAreRefusedAndNothingIsDrawn) {
   Display display(32);
   IDirectDrawSurface7* src = display.OffScreen(8, 8);

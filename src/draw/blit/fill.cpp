@@ -125,10 +125,7 @@ void DDFillPal(DDSURFACEDATA* lpSD, DWORD dwPalNum) {
   if (lpSD) DDFillRectPal(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, dwPalNum);
 }
 
-void DDClearNewSurfaceDD(DDSURFACEDATA* lpSD) {
-  const uint32_t value = PalFillValue(0);
-  if (value != 0) ColorFillDD(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, value);
-}
+void DDClearNewSurfaceDD(DDSURFACEDATA* lpSD) { ColorFillDD(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, PalFillValue(0)); }
 
 void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int nWidth, int nHeight, uint32_t dwColor) {
   if (!lpSD) return;

@@ -6,8 +6,8 @@
 
 void DDFillRectPal(DDSURFACEDATA* lpSD, int x, int y, int nWidth, int nHeight, DWORD dwPalNum);
 void DDFillPal(DDSURFACEDATA* lpSD, DWORD dwPalNum);
-// Fills a DirectDraw surface made a moment ago with palette colour 0.  Its memory comes
-// zeroed, so nothing is written when that colour is all zero bits.
+// Fills a DirectDraw surface made a moment ago with palette colour 0.  New surfaces are
+// made uncleared (DDSCAPS4_UNCLEARED), so every dot is written whatever the colour.
 void DDClearNewSurfaceDD(DDSURFACEDATA* lpSD);
 // dwColor: ARGB with Direct3D, a pixel of the display format with DirectDraw.
 void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int nWidth, int nHeight, uint32_t dwColor);

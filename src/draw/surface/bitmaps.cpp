@@ -4,8 +4,12 @@
 
 #include "draw/surface/create.h"
 #include "foundation/log.h"
+#include "platform/gfx/bmp_cache.h"
 
 bool DDLoadBitmaps(DDSURFACEDATA* lpTable, const int* lpIndices, int nCount) {
+  // A file named by several slots (a picture, its mirror, their system-memory copies) is
+  // read and decoded once for the whole list.
+  const plat::gfx::BmpLoadScope pictures;
   for (int i = 0; i < nCount; ++i) {
     const int k = lpIndices[i];
     DDSURFACEDATA* sd = &lpTable[k];

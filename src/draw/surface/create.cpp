@@ -128,8 +128,9 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDM
   return true;
 }
 
-// bClear 0 leaves the surface as made (all bytes 0): a picture's copy (CopyBitmap) fills
-// it in, and fills with colour 0 first what it will not cover.
+// The surface's memory is not cleared when made: it is filled with colour 0 here, or with
+// bClear 0 by a picture's copy (CopyBitmap), which fills with colour 0 first what it will
+// not cover.  Either way each dot is written once.
 bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMem, bool bClear = true) {
   lpSD->AllocBackEnd();
   if (!g_lpDD) return false;
@@ -139,6 +140,7 @@ bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMe
   desc.dwWidth = static_cast<DWORD>(w);
   desc.dwHeight = static_cast<DWORD>(h);
   desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (nDDMem == 1 ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY);
+  desc.ddsCaps.dwCaps4 = DDSCAPS4_UNCLEARED;
   IDirectDrawSurface7* s = nullptr;
   int mem = nDDMem;
   if (FAILED(g_lpDD->CreateSurface(&desc, &s, nullptr))) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/fs/path.h"
+#include "platform/gfx/bmp_cache.h"
 #include "platform/gfx/dib_rows.h"
 
 namespace plat::gfx {
@@ -317,7 +318,9 @@ long FileSize(FILE* f) {
 
 }  // namespace
 
-bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error) {
+namespace {
+
+bool ReadBmpFile(std::string_view projectPath, DibImage& out, std::string* error) {
   out = DibImage{};
   FILE* f = plat::fs::OpenFile(projectPath, "rb");
   if (!f) return Fail(error, plat::fs::IsSpecialFile(projectPath) ? "not a regular file" : "cannot open the file");
@@ -343,7 +346,31 @@ bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error
   return DecodeBmp(bytes.data(), bytes.size(), out, error);
 }
 
+}  // namespace
+
+bool LoadBmpFile(std::string_view projectPath, DibImage& out, std::string* error) {
+  if (const DibImage* kept = bmp_cache::Find(projectPath)) {
+    out = *kept;
+    return true;
+  }
+  if (!ReadBmpFile(projectPath, out, error)) return false;
+  bmp_cache::Keep(projectPath, out);
+  return true;
+}
+
 bool ReadBmpSize(std::string_view projectPath, int* width, int* height) {
+  // While pictures are kept the file is decoded at once: its surface loads it next.
+  if (bmp_cache::Active()) {
+    const DibImage* kept = bmp_cache::Find(projectPath);
+    DibImage read;
+    if (!kept) {
+      if (!LoadBmpFile(projectPath, read)) return false;
+      kept = &read;
+    }
+    *width = kept->width;
+    *height = kept->height;
+    return true;
+  }
   FILE* f = plat::fs::OpenFile(projectPath, "rb");
   if (!f) return false;
   const long end = FileSize(f);

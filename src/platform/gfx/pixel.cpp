@@ -176,7 +176,10 @@ KeptStorage& Kept() {
 
 }  // namespace
 
-PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding) {
+PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding)
+    : PixelBuffer(width, height, format, padding, true) {}
+
+PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding, bool zero) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   m_view.width = width;
@@ -187,7 +190,7 @@ PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding)
   if (size == 0) return;
   m_storage = size >= kKeptMinBytes ? Kept().Take(size) : nullptr;
   if (m_storage) {
-    std::memset(m_storage, 0, size);
+    if (zero) std::memset(m_storage, 0, size);
   } else {
     m_storage = static_cast<uint8_t*>(std::calloc(size, 1));
     if (!m_storage) throw std::bad_alloc();

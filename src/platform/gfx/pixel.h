@@ -73,7 +73,8 @@ struct PixelView {
 // made again at the same sizes each time a mode loads it; so the storage of a large buffer
 // that goes away is kept (up to kKeptBytes in all) and given to the next buffer of the same
 // byte size, zeroed again.  New storage comes zeroed from the allocator: its pages are only
-// touched when they are written.
+// touched when they are written.  A buffer made with `zero` false is for a maker that writes
+// every byte itself before anything reads it: kept storage is handed over as it was left.
 class PixelBuffer {
  public:
   static constexpr size_t kKeptMinBytes = 64 * 1024;
@@ -81,6 +82,7 @@ class PixelBuffer {
 
   PixelBuffer() = default;
   PixelBuffer(int width, int height, PixelFormat format, int padding = 0);
+  PixelBuffer(int width, int height, PixelFormat format, int padding, bool zero);
   ~PixelBuffer();
   PixelBuffer(PixelBuffer&& other) noexcept { swap(other); }
   PixelBuffer& operator=(PixelBuffer&& other) noexcept {

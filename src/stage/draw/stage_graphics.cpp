@@ -13,6 +13,7 @@
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
 #include "foundation/log.h"
+#include "platform/gfx/bmp_cache.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/chara/hero.h"
@@ -189,6 +190,8 @@ void RedrawCellSheets() {
 void LoadStageGraphics() {
   BuildCellSheets();
   if (!g_pModeStage) return;
+  // The rows of a group name each file several times: it is decoded once.
+  const plat::gfx::BmpLoadScope pictures;
   g_pModeStage->LoadCharaBitmaps();
   g_pModeStage->LoadSwordBitmaps();
   g_pModeStage->LoadEffectBitmaps();

@@ -83,7 +83,9 @@ class Surface final : public IDirect3DSurface9 {
         m_format(format),
         m_pool(pool),
         m_usage(usage),
-        m_pixels(static_cast<int>(width), static_cast<int>(height), PixelFormatOf(format), PitchPadding()) {}
+        m_pixels(static_cast<int>(width), static_cast<int>(height), PixelFormatOf(format), PitchPadding(),
+                 kind == Kind::BackBuffer),
+        m_pendingFill(kind != Kind::BackBuffer) {}
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -104,7 +106,24 @@ class Surface final : public IDirect3DSurface9 {
     return D3D_OK;
   }
 
-  const PixelView& view() const { return m_pixels.view(); }
+  // The pixels, with a pending fill of the whole surface written first.
+  const PixelView& view() const {
+    if (m_pendingFill) WritePendingFill();
+    return m_pixels.view();
+  }
+  // The pixels for a caller that writes every one of them before anything reads them: a
+  // pending fill is dropped unwritten.
+  const PixelView& ViewToOverwrite() {
+    m_pendingFill = false;
+    return m_pixels.view();
+  }
+  // A fill of the whole surface with a pixel value, written when the pixels are next used.
+  void FillLater(uint32_t value) {
+    m_pendingFill = true;
+    m_fillValue = value;
+  }
+  int width() const { return m_pixels.width(); }
+  int height() const { return m_pixels.height(); }
   D3DFORMAT format() const { return m_format; }
   D3DPOOL pool() const { return m_pool; }
   DWORD usage() const { return m_usage; }
@@ -118,10 +137,11 @@ class Surface final : public IDirect3DSurface9 {
   void Unbind() {
     if (m_owner) m_owner->Unbind();
   }
-  void ClearPixels() { m_pixels.Clear(); }
+  void ClearPixels() { FillLater(0); }
   void Reallocate(UINT width, UINT height, D3DFORMAT format) {
     m_format = format;
     m_pixels = PixelBuffer(static_cast<int>(width), static_cast<int>(height), PixelFormatOf(format), PitchPadding());
+    m_pendingFill = false;
   }
 
  private:
@@ -137,7 +157,27 @@ class Surface final : public IDirect3DSurface9 {
   D3DPOOL m_pool;
   DWORD m_usage;
   PixelBuffer m_pixels;
+  // Textures and plain surfaces start as a pending fill with 0 (all bytes 0 when first
+  // used), and a clear of a whole render-target texture is kept the same way: a surface is
+  // written once by what first fills it, and not at all until it is used.
+  mutable bool m_pendingFill;
+  uint32_t m_fillValue = 0;
   bool m_locked = false;
+
+  void WritePendingFill() const {
+    m_pendingFill = false;
+    const PixelView& v = m_pixels.view();
+    const size_t n = static_cast<size_t>(v.width);
+    for (int y = 0; y < v.height; ++y) {
+      uint8_t* row = v.Row(y);
+      if (m_fillValue == 0)
+        std::memset(row, 0, n * static_cast<size_t>(BytesPerPixel(v.format)));
+      else if (BytesPerPixel(v.format) == 2)
+        std::fill_n(reinterpret_cast<uint16_t*>(row), n, static_cast<uint16_t>(m_fillValue));
+      else
+        std::fill_n(reinterpret_cast<uint32_t*>(row), n, m_fillValue);
+    }
+  }
 };
 
 class Texture final : public IDirect3DTexture9, public Child {
@@ -601,7 +641,7 @@ void Device::SetTarget(Surface* s) {
   if (s) s->Bind();
   if (m_target) m_target->Unbind();
   m_target = s;
-  m_viewport = s ? RECT{0, 0, s->view().width, s->view().height} : RECT{};
+  m_viewport = s ? RECT{0, 0, s->width(), s->height()} : RECT{};
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
@@ -779,8 +819,13 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
   if (flags != D3DCLEAR_TARGET || (count > 0 && !rects)) return D3DERR_INVALIDCALL;
   if (!m_target || m_target->locked()) return D3DERR_INVALIDCALL;
   if (lost()) return D3D_OK;
+  const uint32_t value = FromArgb(PixelFormatOf(m_target->format()), color);
+  if (count == 0 && m_target->kind() == Surface::Kind::TextureLevel && m_viewport.left <= 0 && m_viewport.top <= 0 &&
+      m_viewport.right >= m_target->width() && m_viewport.bottom >= m_target->height()) {
+    m_target->FillLater(value);
+    return D3D_OK;
+  }
   const PixelView& view = m_target->view();
-  const uint32_t value = FromArgb(view.format, color);
   auto fill = [&](RECT r) {
     r.left = std::max(r.left, m_viewport.left);
     r.top = std::max(r.top, m_viewport.top);
@@ -907,6 +952,10 @@ PixelView SurfacePixels(IDirect3DSurface9* surface) { return surface ? SurfaceOf
 
 PixelView TexturePixels(IDirect3DTexture9* texture) {
   return texture ? static_cast<Texture*>(texture)->level()->view() : PixelView{};
+}
+
+PixelView TexturePixelsToOverwrite(IDirect3DTexture9* texture) {
+  return texture ? static_cast<Texture*>(texture)->level()->ViewToOverwrite() : PixelView{};
 }
 
 bool DumpSurface(IDirect3DSurface9* surface, const std::string& osPath) {

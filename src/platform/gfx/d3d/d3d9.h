@@ -514,9 +514,13 @@ PixelFormat PixelFormatOf(D3DFORMAT format);
 void LoseDevices(int lostAnswers = 1);
 
 // The pixels of a surface or of a texture's level 0 as they stand (no lock is taken);
-// tools, tests and the D3DX stand-in.
+// tools, tests and the D3DX stand-in.  A texture's clear of the whole texture is written
+// when its pixels are next asked for: a view taken before it does not show it.
 PixelView SurfacePixels(IDirect3DSurface9* surface);
 PixelView TexturePixels(IDirect3DTexture9* texture);
+// The same for a caller that writes every pixel before anything reads them (the D3DX
+// stand-in loading a picture that covers the whole texture): they are not cleared first.
+PixelView TexturePixelsToOverwrite(IDirect3DTexture9* texture);
 // Writes a surface to a BMP file.
 bool DumpSurface(IDirect3DSurface9* surface, const std::string& osPath);
 

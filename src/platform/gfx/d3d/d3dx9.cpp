@@ -247,7 +247,12 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   if (!LoadBmpFile(file, dib)) return D3DXERR_INVALIDDATA;
   IDirect3DTexture9* made = nullptr;
   if (HRESULT hr = device->CreateTexture(width, height, 1, usage, format, pool, &made, nullptr)) return hr;
-  const PixelView view = TexturePixels(made);  // new texels are transparent black
+  // New texels are transparent black; a picture that covers the whole texture writes every
+  // texel, so they are not cleared first.
+  D3DSURFACE_DESC desc{};
+  made->GetLevelDesc(0, &desc);
+  const bool covers = dib.width >= static_cast<int>(desc.Width) && dib.height >= static_cast<int>(desc.Height);
+  const PixelView view = covers ? TexturePixelsToOverwrite(made) : TexturePixels(made);
   const int w = std::min(view.width, dib.width), h = std::min(view.height, dib.height);
   if (w > 0 && h > 0) WriteTexels(view, dib, w, h, colorKey);
   *texture = made;

@@ -88,10 +88,10 @@ class Surface final : public IDirectDrawSurface7 {
   enum class Role { OffScreen, Primary, BackBuffer };
 
   Surface(DirectDraw* owner, Role role, int width, int height, PixelFormat format, bool systemMemory,
-          uint64_t videoBytes)
+          uint64_t videoBytes, bool zero = true)
       : m_owner(owner),
         m_role(role),
-        m_pixels(width, height, format, PitchPadding()),
+        m_pixels(width, height, format, PitchPadding(), zero),
         m_systemMemory(systemMemory),
         m_videoBytes(videoBytes) {
     std::lock_guard<std::mutex> lock(g_registryMutex);
@@ -115,7 +115,11 @@ class Surface final : public IDirectDrawSurface7 {
   HRESULT SetClipper(IDirectDrawClipper* clipper) override;
   HRESULT GetPixelFormat(DDPIXELFORMAT* format) override;
 
-  const PixelView& view() const { return m_pixels.view(); }
+  // The pixels, with a colour fill of the whole surface that is still pending written.
+  const PixelView& view() const {
+    if (m_pendingFill) WritePendingFill();
+    return m_pixels.view();
+  }
   PixelFormat format() const { return m_pixels.format(); }
   bool lost() const { return m_lost; }
   void Lose() { m_lost = true; }
@@ -141,6 +145,7 @@ class Surface final : public IDirectDrawSurface7 {
 
   HRESULT CheckUsable(Surface* src) const;
   DWORD ScreenCaps() const;
+  void WritePendingFill() const;
 
   DirectDraw* m_owner;
   Role m_role;
@@ -155,6 +160,11 @@ class Surface final : public IDirectDrawSurface7 {
   uint32_t m_key = 0;
   Palette* m_palette = nullptr;
   Clipper* m_clipper = nullptr;
+  // A colour fill of a whole off-screen surface is kept as its value and written when the
+  // pixels are next used: a work surface filled when made and not used for a while costs
+  // no memory traffic until then.
+  mutable bool m_pendingFill = false;
+  uint32_t m_fillValue = 0;
 };
 
 // --- DirectDraw --------------------------------------------------------------------------
@@ -312,7 +322,21 @@ bool Valid(const RECT& r, int width, int height) {
 
 RECT Whole(const PixelView& v) { return RECT{0, 0, v.width, v.height}; }
 
+void FillWhole(const PixelView& v, uint32_t value) {
+  const RECT r = Whole(v);
+  switch (BytesPerPixel(v.format)) {
+    case 1: FillRows<uint8_t>(v, r, value); break;
+    case 2: FillRows<uint16_t>(v, r, value); break;
+    default: FillRows<uint32_t>(v, r, value); break;
+  }
+}
+
 // --- Surface bodies --------------------------------------------------------------------------
+
+void Surface::WritePendingFill() const {
+  m_pendingFill = false;
+  FillWhole(m_pixels.view(), m_fillValue);
+}
 
 ULONG Surface::Release() {
   if (m_role == Role::BackBuffer) {
@@ -428,7 +452,7 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
   if (HRESULT hr = CheckUsable(src)) return hr;
 
   // The destination: screen coordinates moved to the client area when clipped.
-  RECT full = dstRect ? *dstRect : Whole(view());
+  RECT full = dstRect ? *dstRect : Whole(m_pixels.view());
   if (full.left >= full.right || full.top >= full.bottom) return DDERR_INVALIDRECT;
   RECT d = full;
   if (m_clipper && dstRect) {
@@ -439,17 +463,23 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
     full.bottom -= origin.y;
     d.left = std::max<LONG>(full.left, 0);
     d.top = std::max<LONG>(full.top, 0);
-    d.right = std::min<LONG>(full.right, view().width);
-    d.bottom = std::min<LONG>(full.bottom, view().height);
+    d.right = std::min<LONG>(full.right, m_pixels.width());
+    d.bottom = std::min<LONG>(full.bottom, m_pixels.height());
     if (d.left >= d.right || d.top >= d.bottom) return DD_OK;  // wholly clipped away
   } else {
     d = full;
-    if (!Valid(d, view().width, view().height)) return DDERR_INVALIDRECT;
+    if (!Valid(d, m_pixels.width(), m_pixels.height())) return DDERR_INVALIDRECT;
   }
 
   const int bytes = BytesPerPixel(format());
   if (fill) {
     const uint32_t value = fx->dwFillColor & UsedBits(format());
+    if (m_role == Role::OffScreen && d.left == 0 && d.top == 0 && d.right == m_pixels.width() &&
+        d.bottom == m_pixels.height()) {
+      m_pendingFill = true;
+      m_fillValue = value;
+      return DD_OK;
+    }
     if (bytes == 1)
       FillRows<uint8_t>(view(), d, value);
     else if (bytes == 2)
@@ -547,7 +577,10 @@ HRESULT Surface::Restore() {
   if (HRESULT hr = TakeInjectedFailure("Restore")) return hr;
   auto restoreOne = [](Surface* s) {
     if (!s->m_lost) return;
-    if (!s->m_systemMemory) s->m_pixels.Clear();
+    if (!s->m_systemMemory) {
+      s->m_pixels.Clear();
+      s->m_pendingFill = false;
+    }
     s->m_lost = false;
   };
   restoreOne(this);
@@ -699,7 +732,8 @@ HRESULT DirectDraw::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** ou
       system = true;
     }
   }
-  auto* surface = new Surface(this, Surface::Role::OffScreen, w, h, format, system, system ? 0 : bytes);
+  const bool zero = !(desc->dwFlags & DDSD_CAPS) || !(desc->ddsCaps.dwCaps4 & DDSCAPS4_UNCLEARED);
+  auto* surface = new Surface(this, Surface::Role::OffScreen, w, h, format, system, system ? 0 : bytes, zero);
   AddRef();
   *out = surface;
   return DD_OK;

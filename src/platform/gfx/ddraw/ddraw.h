@@ -15,7 +15,8 @@
 //   memory (counted against the budget; DDERR_OUTOFVIDEOMEMORY beyond it) or system memory
 //   (DDSCAPS_SYSTEMMEMORY).  Without either caps bit video memory is tried first.  Every
 //   surface has the display's format: the mode's depth in full screen, the desktop depth
-//   otherwise; 16 bits is R5G6B5 (or X1R5G5B5 when the hooks ask for it).
+//   otherwise; 16 bits is R5G6B5 (or X1R5G5B5 when the hooks ask for it).  A new surface
+//   holds all bytes 0, unless it is an off-screen one made with DDSCAPS4_UNCLEARED.
 // - BltFast(x, y, src, rect, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY or NOCOLORKEY) and
 //   Blt(dst rect, src, src rect, DDBLT_WAIT [| DDBLT_KEYSRC | DDBLT_COLORFILL], fx) copy
 //   within the surfaces only: a rectangle reaching outside its surface, empty, or of
@@ -96,6 +97,10 @@ constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x00000040;
 constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200;
 constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x00000800;
 constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x00004000;
+// Our own (in ddsCaps.dwCaps4): an off-screen plain surface made with it holds whatever its
+// memory held before, as real surfaces do, instead of all bytes 0; for a maker that writes
+// every dot before the surface is read.
+constexpr DWORD DDSCAPS4_UNCLEARED = 0x00000001;
 
 // Pixel format flags.
 constexpr DWORD DDPF_PALETTEINDEXED8 = 0x00000020;
@@ -227,7 +232,9 @@ namespace plat::gfx {
 // Marks every surface lost: video-memory surfaces, and system-memory ones too when asked.
 void LoseSurfaces(bool systemMemoryToo = false);
 
-// The pixels of a surface as they stand (tests and tools; no lock is taken).
+// The pixels of a surface as they stand (tests and tools; no lock is taken).  A colour
+// fill of a whole off-screen surface is written when its pixels are next used: a view
+// taken before it does not show it.
 PixelView SurfacePixels(IDirectDrawSurface7* surface);
 // Writes a surface to a BMP file (8-bit surfaces with their palette or the primary's).
 bool DumpSurface(IDirectDrawSurface7* surface, const std::string& osPath);

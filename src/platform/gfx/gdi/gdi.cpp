@@ -173,10 +173,14 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
       }
       table[i] = writer.PixelOf(argb);
     }
-    // A plain copy (no mirror, no stretch) runs over one stretch of columns.
-    bool run = true;
-    for (size_t i = 0; i < columns.size() && run; ++i)
-      run = columns[i].dx == columns[0].dx + static_cast<int>(i) && columns[i].sx == columns[0].sx + static_cast<int>(i);
+    // A plain copy (no mirror, no stretch) runs over one stretch of columns; a mirrored one
+    // (a cell copied with a negative width) over one stretch backwards.
+    bool run = true, back = true;
+    for (size_t i = 0; i < columns.size() && (run || back); ++i) {
+      const int k = static_cast<int>(i);
+      run = run && columns[i].dx == columns[0].dx + k && columns[i].sx == columns[0].sx + k;
+      back = back && columns[i].dx == columns[0].dx - k && columns[i].sx == columns[0].sx + k;
+    }
     const int runX = columns[0].dx, runS = columns[0].sx, runN = static_cast<int>(columns.size());
     for (int j = 0; j < Abs(h); ++j) {
       const int dy = h > 0 ? y + j : y - j;
@@ -190,6 +194,8 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
         auto* px = reinterpret_cast<uint16_t*>(row);
         if (run) {
           for (int k = 0; k < runN; ++k) px[runX + k] = static_cast<uint16_t>(table[in[runS + k]]);
+        } else if (back) {
+          for (int k = 0; k < runN; ++k) px[runX - k] = static_cast<uint16_t>(table[in[runS + k]]);
         } else {
           for (const Column& c : columns) px[c.dx] = static_cast<uint16_t>(table[in[c.sx]]);
         }
@@ -197,6 +203,8 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
         auto* px = reinterpret_cast<uint32_t*>(row);
         if (run) {
           for (int k = 0; k < runN; ++k) px[runX + k] = table[in[runS + k]];
+        } else if (back) {
+          for (int k = 0; k < runN; ++k) px[runX - k] = table[in[runS + k]];
         } else {
           for (const Column& c : columns) px[c.dx] = table[in[c.sx]];
         }
