@@ -38,7 +38,7 @@ TEST(WholeGameXvfb, TheWholeRunInARealWindowEndsInOrderWithTheSameFrames) {
   ASSERT_EQ(RunHeadless(headless.path(), play, headless / "shots").status, 0);
   const int closed = ClosingFrame(play);
   const std::vector<Frame> shown = UpTo(ReadDigest(window / "shots/digest.txt"), closed);
-  EXPECT_GT(shown.size(), 4000u);
+  EXPECT_GT(shown.size(), 3500u);
   EXPECT_EQ(FirstDifference(shown, UpTo(ReadDigest(headless / "shots/digest.txt"), closed)), "same");
   EXPECT_EQ(FilesIn(window / "user_data/story"), FilesIn(headless / "user_data/story"));
 }

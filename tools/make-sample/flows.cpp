@@ -158,13 +158,13 @@ constexpr int kBossFallenVar = 0;  // stage variable: 1 once the castle's boss h
 
 cSafeVector<cFlow> HeroFlows() {
   // Walking: a flow of trigger "常時" starts once a frame and its movement of use time 0
-  // runs one of the frame's two sub-steps, so 50 tenths a sub-step walk 2.5 dots a frame.
+  // runs one of the frame's two sub-steps, so 60 tenths a sub-step walk 3 dots a frame.
   // The jump key of the flow's last key step sets the height: up to 7 half blocks
   // while it is held for the 0.3 s of the command.
   cFlowCmd jump = Param(Param(WithSound(Cmd(CMD_JUMP, 3), kSoundJump), 0, 1), 2, 7);
   return Flows({
-      OnKey(Flow(TRIGGER_ALWAYS, {Move(CMD_LINE_MOVE, MOVEDIR_LEFT, 50, 0)}), KEYPOS_LEFT, true),
-      OnKey(Flow(TRIGGER_ALWAYS, {Move(CMD_LINE_MOVE, MOVEDIR_RIGHT, 50, 0)}), KEYPOS_RIGHT, true),
+      OnKey(Flow(TRIGGER_ALWAYS, {Move(CMD_LINE_MOVE, MOVEDIR_LEFT, 60, 0)}), KEYPOS_LEFT, true),
+      OnKey(Flow(TRIGGER_ALWAYS, {Move(CMD_LINE_MOVE, MOVEDIR_RIGHT, 60, 0)}), KEYPOS_RIGHT, true),
       OnKey(Flow(TRIGGER_ALWAYS, {NoWait(Param(Cmd(CMD_RUN_ANIME), 0, kJumpAnime)), jump}), KEYPOS_BUTTON1, false),
       OnKey(Flow(TRIGGER_ALWAYS,
                  {WithSound(Shot(kShotHero, SHOTMOVE_STRAIGHT, 80, 12, 1), kSoundShot), Cmd(CMD_WAIT, 2)}),

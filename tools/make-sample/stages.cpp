@@ -10,10 +10,11 @@
 //   c04-1 "しかけの広場"     a host who runs the stage's devices, a bee (stage_commands.cpp)
 //
 // Each is stage 1 of its chain ("-1"); the world map leads to the first three in turn and
-// all four are the challenge stages as well.  The hero walks 2.5 dots a frame and a
-// running jump carries it about 115 dots, 107 high: the gaps of two blocks and the
-// spike leave a person 16 to 24 frames to take off in, and every row of bricks or stones
-// with coins on it stands three blocks up, within a jump.
+// all four are the challenge stages as well.  The hero walks 3 dots a frame and a
+// running jump carries it about 138 dots, 107 high: the gaps of two blocks and the
+// spike (three blocks clear of the cave's pit) leave a person 21 to 31 frames to take
+// off in, and every row of bricks or stones with coins on it stands three blocks up,
+// within a jump.
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -308,10 +309,10 @@ const StagePlan kStages[] = {
          "S..............................................S",
          "S..............................................S",
          "S..............................................S",
-         "S...............ooo...................h........S",
-         "S......o.o.o...BBBBB..........SSSS...SSS.......S",
+         "S...............ooo....................h.......S",
+         "S......o.o.o...BBBBB............SSSS..SSS......S",
          "S.....SSSSSSS..............................ooo.S",
-         "S.@..............w.........^........w...s.....GS",
+         "S.@..............w...........^......w...s.....GS",
          "SSSSSSSSSSSSSSSSSSSSSS..SSSSSSSSSSSSSSSSSSSSSSSS",
          "SSSSSSSSSSSSSSSSSSSSSS..SSSSSSSSSSSSSSSSSSSSSSSS",
          "SSSSSSSSSSSSSSSSSSSSSS..SSSSSSSSSSSSSSSSSSSSSSSS",
