@@ -1,6 +1,7 @@
 // The whole-game run of whole_game_test.cpp in a real X window (a private Xvfb; skipped
 // without xvfb-run) with the system's sound driver: it plays to the title's quit and
-// ends in order, with the same frames as without a display.
+// ends in order, with the same frames as without a display, the ranking-name dialogs
+// answered by the scripted input alone.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,11 +18,12 @@ TEST(WholeGameXvfb, TheWholeRunInARealWindowEndsInOrderWithTheSameFrames) {
   if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
   tool_test::SampleCopy window, headless;
   const std::string play = Fixture("whole_game.input");
-  // The three ranking-name dialogs are answered with Enter, as the headless run's are.
+  // The three ranking-name dialogs get no script of their own: the game's scripted input
+  // answers them with their default button, as the headless run's are answered.
   const std::string script = "cd " + Quote(window.path()) +
-                             " && env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u PLAYER_HEADLESS " +
-                             RunEnvironment(play, window / "shots") + " PLAYER_DIALOG_INPUT='RETURN|RETURN|RETURN' " +
-                             Quote(tool_test::ToolPath("player")) + " 2>/dev/null; echo status=$?";
+                             " && env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u PLAYER_HEADLESS -u PLAYER_DIALOG_INPUT " +
+                             RunEnvironment(play, window / "shots") + " " + Quote(tool_test::ToolPath("player")) +
+                             " 2>/dev/null; echo status=$?";
   // The window system's libraries keep a few buffers to the end that no suppression can
   // name once they are unloaded: no leak check in this run (the headless runs have it).
   testing_support::WriteFileBytes(window / "run.sh", "export LSAN_OPTIONS=detect_leaks=0\n" + script + "\n");
@@ -39,7 +41,7 @@ TEST(WholeGameXvfb, TheWholeRunInARealWindowEndsInOrderWithTheSameFrames) {
   ASSERT_EQ(RunHeadless(headless.path(), play, headless / "shots").status, 0);
   const int closed = ClosingFrame(play);
   const std::vector<Frame> shown = UpTo(ReadDigest(window / "shots/digest.txt"), closed);
-  EXPECT_GT(shown.size(), 5000u);
+  EXPECT_GT(shown.size(), 3500u);
   EXPECT_EQ(FirstDifference(shown, UpTo(ReadDigest(headless / "shots/digest.txt"), closed)), "same");
   EXPECT_EQ(FilesIn(window / "user_data/story"), FilesIn(headless / "user_data/story"));
 }

@@ -152,7 +152,7 @@ class CommandStageRun : public ::testing::Test {
 TEST_F(CommandStageRun, TheSameInputGivesTheSameFramesAndReplay) {
   const auto a = Live("a.rplz_771");
   ASSERT_EQ(a.status, 0) << a.errors;
-  ASSERT_GT(PlayStates(a.output).size(), 700u);
+  ASSERT_GT(PlayStates(a.output).size(), 400u);
   const auto b = Live("b.rplz_771");
   EXPECT_EQ(b.output, a.output);
   EXPECT_EQ(testing_support::ReadFileBytes(m_game / "b.rplz_771"),

@@ -75,7 +75,9 @@ TEST_F(HeadlessTest, ARecordedAttemptPlaysBackToTheSameDigests) {
   ASSERT_EQ(live.status, 0);
   const std::vector<std::string> played = PlayStates(live.output);
   ASSERT_GT(played.size(), 30u);
-  const auto back = RunTool("headless", {PristineSample(), "--replay", Path("walk.rplz_771"), "--frames", "230"});
+  // The playback shows its own banner before play: 300 frames reach past the log's end
+  // into the banner of the next round.
+  const auto back = RunTool("headless", {PristineSample(), "--replay", Path("walk.rplz_771"), "--frames", "300"});
   ASSERT_EQ(back.status, 0);
   const std::vector<std::string> replayed = PlayStates(back.output);
   ASSERT_GE(replayed.size(), played.size());

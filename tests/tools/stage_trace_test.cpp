@@ -72,22 +72,24 @@ TEST(StageTrace, TheHeroWalksJumpsAndTheCameraFollowsAsTheStageValuesGive) {
   const std::string game = tool_test::PristineSample();
   const StageFacts facts = ReadFacts(game);
   ASSERT_GT(facts.subSteps, 0);
-  // Right held from frame 175 (play has begun by then), the jump button pressed at
-  // frame 240 (open sky above) and held, everything let go at frame 300; then the walk
-  // goes on from frame 330 until the hero is well past the view's middle.
+  // Right held from frame 100 (play has begun by then), the jump button pressed at
+  // frame 130 (open sky above) and held, everything let go at frame 160; then the walk
+  // goes on from frame 190 until the hero is well past the view's middle, short of the
+  // first gap.
   const std::string input = "/tmp/stage_trace_" + std::to_string(::getpid()) + ".input";
-  testing_support::WriteFileBytes(input, "0 -\n175 RIGHT\n240 RIGHT Z\n300 -\n330 RIGHT\n");
-  const auto run = tool_test::RunTool("headless", {game, "--frames", "480", "--input", input, "--seed", "1"});
+  testing_support::WriteFileBytes(input, "0 -\n100 RIGHT\n130 RIGHT Z\n160 -\n190 RIGHT\n");
+  const auto run = tool_test::RunTool("headless", {game, "--frames", "270", "--input", input, "--seed", "1"});
   std::remove(input.c_str());
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<TraceLine> t = Parse(run.output);
-  ASSERT_EQ(t.size(), 480u);
-  ASSERT_EQ(t[174].mode, 2) << "play has begun";
+  ASSERT_EQ(t.size(), 270u);
+  ASSERT_EQ(t[99].mode, 2) << "play has begun";
 
-  const double step = 3.0 / facts.subSteps;
+  // The walk flow's movement runs one sub-step a frame at 60 tenths of a dot a sub-step.
+  const double step = 6.0 / facts.subSteps;
   int walked = 0, followed = 0;
-  for (int k = 176; k < 480; ++k) {
-    if (k >= 300 && k <= 331) continue;  // the keys let go
+  for (int k = 101; k < 270; ++k) {
+    if (k >= 160 && k <= 191) continue;  // the keys let go
     const double dx = t[k].x - t[k - 1].x;
     if (std::fabs(dx) < 1e-9) break;  // something stops it
     EXPECT_DOUBLE_EQ(dx, step) << "frame " << k;
@@ -96,14 +98,14 @@ TEST(StageTrace, TheHeroWalksJumpsAndTheCameraFollowsAsTheStageValuesGive) {
     EXPECT_DOUBLE_EQ(t[k].camX, std::max(320.0, follow)) << "frame " << k;
     if (follow > 320) ++followed;
   }
-  EXPECT_GT(walked, 150);
+  EXPECT_GT(walked, 100);
   EXPECT_GT(followed, 10) << "the camera followed the hero";
 
-  // The rise: the jump starts in frame 240 (y goes up); from then on until the top each
+  // The rise: the jump starts in frame 130 (y goes up); from then on until the top each
   // frame's change grows by the stage's gravity.
-  ASSERT_LT(t[240].y, t[239].y);
+  ASSERT_LT(t[130].y, t[129].y);
   int rising = 0;
-  for (int k = 242; k < 300 && t[k].y < t[k - 1].y; ++k, ++rising) {
+  for (int k = 132; k < 160 && t[k].y < t[k - 1].y; ++k, ++rising) {
     const double d1 = t[k].y - t[k - 1].y, d0 = t[k - 1].y - t[k - 2].y;
     EXPECT_NEAR(d1 - d0, facts.gravity, 2.5e-4) << "frame " << k;  // positions print with 4 decimals
   }

@@ -92,16 +92,29 @@ cFlowCmd AddStatus(bool item, int object, int status, int value) {
   return c;
 }
 
-// "メッセージ" at the centre of the screen in a window: waiting for the button, or
-// shown for a time while play goes on.
-cFlowCmd Message(const char* text, bool wait, int tenths = 0) {
+// "メッセージ" in a window at the centre of the screen, raised by `up` dots: waiting for
+// the button, or shown for a time while play goes on.
+cFlowCmd Message(const char* text, bool wait, int tenths = 0, int up = 0) {
   cFlowCmd c = Cmd(CMD_MESSAGE);
   c.m_strText = text;
   c.m_Params.At(0) = MSGPOS_SCREEN_CENTRE;
+  c.m_Params.At(4) = -up;
   c.m_Params.At(6) = wait ? MSGDUR_UNTIL_KEY : MSGDUR_TIME;
   c.m_Params.At(7) = tenths;
   c.m_Params.At(8) = wait ? 1 : 0;
   c.m_Params.At(14) = 1;
+  return c;
+}
+
+// "ステータスの操作" that sets stage variable `var` to `value`.
+cFlowCmd SetStageVar(int var, int value) {
+  cFlowCmd c = Cmd(CMD_STATUS_OP);
+  c.m_Params.At(0) = STATUSORVAR_VAR;
+  c.m_Params.At(1) = 1;  // a stage variable
+  c.m_Params.At(2) = var;
+  c.m_Params.At(5) = 0;  // assign
+  c.m_Params.At(6) = OPERAND_CONST;
+  c.m_Params.At(7) = value;
   return c;
 }
 
@@ -139,19 +152,22 @@ cSafeVector<cFlowCmd> Cmds(std::vector<cFlowCmd> cmds) {
 constexpr int kBlinkEffect = 1;  // CharaEffect row
 constexpr int kShakeEffect = 1;  // ScrEffect row
 constexpr int kJumpAnime = 1;    // Anime row
+constexpr int kBossFallenVar = 0;  // stage variable: 1 once the castle's boss has fallen
 
 }  // namespace
 
 cSafeVector<cFlow> HeroFlows() {
+  // Walking: a flow of trigger "常時" starts once a frame and its movement of use time 0
+  // runs one of the frame's two sub-steps, so 60 tenths a sub-step walk 3 dots a frame.
   // The jump key of the flow's last key step sets the height: up to 7 half blocks
   // while it is held for the 0.3 s of the command.
   cFlowCmd jump = Param(Param(WithSound(Cmd(CMD_JUMP, 3), kSoundJump), 0, 1), 2, 7);
   return Flows({
-      OnKey(Flow(TRIGGER_ALWAYS, {Move(CMD_LINE_MOVE, MOVEDIR_LEFT, 30, 0)}), KEYPOS_LEFT, true),
-      OnKey(Flow(TRIGGER_ALWAYS, {Move(CMD_LINE_MOVE, MOVEDIR_RIGHT, 30, 0)}), KEYPOS_RIGHT, true),
+      OnKey(Flow(TRIGGER_ALWAYS, {Move(CMD_LINE_MOVE, MOVEDIR_LEFT, 60, 0)}), KEYPOS_LEFT, true),
+      OnKey(Flow(TRIGGER_ALWAYS, {Move(CMD_LINE_MOVE, MOVEDIR_RIGHT, 60, 0)}), KEYPOS_RIGHT, true),
       OnKey(Flow(TRIGGER_ALWAYS, {NoWait(Param(Cmd(CMD_RUN_ANIME), 0, kJumpAnime)), jump}), KEYPOS_BUTTON1, false),
       OnKey(Flow(TRIGGER_ALWAYS,
-                 {WithSound(Shot(kShotHero, SHOTMOVE_STRAIGHT, 80, 8, 1), kSoundShot), Cmd(CMD_WAIT, 2)}),
+                 {WithSound(Shot(kShotHero, SHOTMOVE_STRAIGHT, 80, 12, 1), kSoundShot), Cmd(CMD_WAIT, 2)}),
             KEYPOS_BUTTON1 + 1, false),
       Flow(TRIGGER_DAMAGED, {NoWait(Param(Cmd(CMD_RUN_CHARA_EFFECT), 0, kBlinkEffect))}),
   });
@@ -170,6 +186,12 @@ cSafeVector<cFlow> ShooterFlows() {
   return Flows({Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, 15), Shot(kShotEnemy, SHOTMOVE_AIM_HERO, 30, 40, 1)})});
 }
 
+cFlow OpeningFlow(const char* text) {
+  // Shown for three seconds in the upper part of the screen, clear of the banner at
+  // its centre.
+  return Flow(TRIGGER_BEFORE_STAGE, {NoWait(Message(text, false, 30, 150))});
+}
+
 cSafeVector<cFlow> GuideFlows() {
   cFlow talk = Flow(TRIGGER_ALWAYS,
                     {Message("この先にボスがいるぞ！\nボタン2でショットを撃って倒すんだ。", true),
@@ -177,14 +199,24 @@ cSafeVector<cFlow> GuideFlows() {
   cCond near;
   near.m_cKind = COND_DISTANCE;
   near.m_cObject = 0;  // the hero
-  near.m_nValue = 4;   // half blocks
+  near.m_nValue = 5;   // half blocks: the guide stands on the hero's way
   near.m_cShape = CONDAREA_CIRCLE;
   near.m_cOperator = 0;  // inside
   talk.m_Conds.push_back(near);
-  return Flows({
-      Flow(TRIGGER_BEFORE_STAGE, {NoWait(Message("ボスのお城にやってきた。", false, 30))}),
-      talk,
-  });
+  // The ending: once the boss has fallen (stage variable 0, set by its death) and its
+  // burst has played, the guide speaks the last word and the stage is cleared.
+  cFlow ending = Flow(TRIGGER_ALWAYS,
+                      {NoWait(Param(Cmd(CMD_RUN_SCR_EFFECT), 0, kShakeEffect)), Cmd(CMD_WAIT, 15),
+                       Message("やったな！ ボスはたおれ、お城に平和がもどった。\n\nありがとう、勇者よ。　―　おしまい　―", true),
+                       Param(Cmd(CMD_STAGE_CLEAR), 0, STAGECLEAR_NEXT),
+                       Param(Param(Cmd(CMD_FLOW_OP), 0, FLOWOP_STOP), 1, FLOWSCOPE_THIS)});
+  cCond fallen;
+  fallen.m_cKind = COND_STAGE_VAR;
+  fallen.m_sVariable = kBossFallenVar;
+  fallen.m_nValue = 1;
+  fallen.m_cOperator = CMP_EQUAL;
+  ending.m_Conds.push_back(fallen);
+  return Flows({talk, ending});
 }
 
 cSafeVector<cFlow> BossFlows() {
@@ -195,8 +227,8 @@ cSafeVector<cFlow> BossFlows() {
             WithSound(Shot(kShotFire, SHOTMOVE_AIM_HERO, 40, 40, 1, 3, FORMATION_SPREAD, 20), kSoundBoss),
             Cmd(CMD_WAIT, 5), hop}),
       Flow(TRIGGER_DAMAGED, {NoWait(Param(Cmd(CMD_RUN_CHARA_EFFECT), 0, kBlinkEffect))}),
-      Flow(TRIGGER_DIED, {NoWait(Param(Cmd(CMD_RUN_SCR_EFFECT), 0, kShakeEffect)),
-                          Param(Cmd(CMD_STAGE_CLEAR), 0, STAGECLEAR_NEXT)}),
+      // Its fall only tells the guide: the stage is cleared once its burst has been seen.
+      Flow(TRIGGER_DIED, {SetStageVar(kBossFallenVar, 1)}),
   });
 }
 

@@ -15,10 +15,13 @@ cSafeVector<cFlow> WalkerFlows();
 cSafeVector<cFlow> FlyerFlows();
 // A cannon that fires at the hero every second and a half.
 cSafeVector<cFlow> ShooterFlows();
-// The castle's guide: a message when the stage starts, a word once the hero comes near.
+// A stage's opening message, shown for a while above the start banner as play begins.
+cFlow OpeningFlow(const char* text);
+// The castle's guide: a word once the hero comes near; after the boss's fall the
+// screen shakes, the guide speaks the ending and the stage is cleared.
 cSafeVector<cFlow> GuideFlows();
-// The boss: walks, fires three fireballs, hops; its defeat shakes the screen and
-// clears the stage.
+// The boss: walks, fires three fireballs, hops; its fall (shown as a burst) tells the
+// guide through stage variable 0.
 cSafeVector<cFlow> BossFlows();
 
 // Items: a coin (100 points), a heart (one hit point), the goal (clears the stage).

@@ -215,9 +215,10 @@ bool BossBitmap() {
     boss.Disc(x + 38, 29, 2, kBlack);
     boss.Fill(x + 14, 42, 22, 4 + open * 6, kBlack);
     for (int t = 0; t < 5; ++t) boss.Triangle(x + 15 + t * 4, 42, x + 17 + t * 4, 46, x + 19 + t * 4, 42, kWhite);
-    boss.Fill(x + 16, 60, 10, 4, kRedRamp + 3);
-    boss.Fill(x + 42, 60, 10, 4, kRedRamp + 3);
-    if (pose >= 2) boss.Frame(x + 1, 1, 62, 62, kYellow);
+    // Standing poses plant both feet; the two walking poses put one foot forward.
+    const int step = pose < 2 ? 0 : (pose == 2 ? -4 : 4);
+    boss.Fill(x + 16 + step, 60, 10, 4, kRedRamp + 3);
+    boss.Fill(x + 42 - step, 60, 10, 4, kRedRamp + 3);
   }
   return boss.Save(kCharaBitmapBoss);
 }
@@ -488,6 +489,11 @@ bool Accessory() {
   // Life icon 16 x 16 at (0, 48).
   a.Disc(8, 56, 6, kRedRamp + 10);
   a.Disc(8, 54, 3, kSkinRamp + 12);
+  // The ranking's new-rank icon and row cursor 16 x 16 at (16, 48): a star on a red
+  // badge.
+  a.Disc(24, 56, 7, kRedRamp + 8);
+  a.Triangle(24, 50, 20, 60, 28, 60, kYellowRamp + 14);
+  a.Triangle(18, 54, 30, 54, 24, 61, kYellowRamp + 14);
   // World-map walker: (0, 64) down, (64, 64) up, (64, 96) left, (0, 96) right; the
   // second animation cell 32 dots to the right.
   const Outfit walker{kRedRamp + 9, kSkyRamp + 3, kEarthRamp + 3};
@@ -537,6 +543,14 @@ bool Words() {
     w.ShadowText((width - Canvas::TextWidth(text, scale)) / 2, y + 16 - 7 * scale / 2, text, colour, kBlack, scale);
   };
   banner(0, 128, "STAGE", kWhite);
+  // The start banner, 80 x 32 at (160, 0).
+  {
+    Canvas start(80, 32);
+    start.Fill(0, 2, 80, 28, kNavy);
+    start.Frame(0, 2, 80, 28, kGreen, 2);
+    start.ShadowText((80 - Canvas::TextWidth("START", 2)) / 2, 9, "START", kGreen, kBlack, 2);
+    w.Blit(start, 0, 0, 80, 32, 160, 0);
+  }
   banner(32, 128, "REPLAY", kCyan);
   banner(64, 128, "CLEAR", kYellow);
   banner(96, 144, "GAME OVER", kRed);

@@ -174,11 +174,18 @@ bool SaveSystem() {
   for (int i = 0; i < kSystemSoundCount; ++i) sys.m_SystemSounds.At(i) = kSystemSoundFiles[i].file;
   // Music: the Ogg tune on the title, the MIDI tune on the map, stage select and options.
   sys.m_BgmRows.assign({kBgmTitleOgg, kBgmTitleMidi, kBgmTitleMidi, kBgmTitleMidi});
-  // The head-up display: score, hit points and lives with their labels.
-  sys.m_Gauges.At(1).m_bShown = 0;
+  // The head-up display: the total of the stages cleared, the score of this stage (coins
+  // and defeated enemies add to it at once; it joins the total at the clear), hit
+  // points and lives, with their labels.
+  sys.m_Gauges.At(0).m_strLabel = "合計";
+  sys.m_Gauges.At(0).m_nWidth = 5;
+  sys.m_Gauges.At(1).m_bShown = 1;
+  sys.m_Gauges.At(1).m_nWidth = 5;
   sys.m_Gauges.At(3).m_bShown = 0;
   sys.m_Gauges.At(2).m_nLowLine = 30;
   sys.m_Gauges.At(2).m_bLowPercent = 1;
+  // Defeated characters play their death effect before they go.
+  sys.m_bKillRule = 1;
   // The pause menu's back-to-the-map entry.
   sys.m_Texts.At(22) = "マップへ戻る";
   // The colour-scheme entry of the options applies to 8-bit displays only.
@@ -192,7 +199,9 @@ cWorldStageLink StageLink(const char* caption, const char* stage, int icon, int 
   link.m_nKind = kWorldLinkStage;
   link.m_nIconRow = icon;
   link.m_nClearFlag = clearFlag;
-  link.m_bStop = 1;
+  // Stepping onto a stage not cleared yet asks at once, so the walker stops there on a
+  // held direction; a cleared stage is entered with button 1.
+  link.m_bStop = 0;
   link.m_bReplay = 1;
   link.m_nAfterClear = afterClear;
   link.m_nCondClearFlag = condFlag;

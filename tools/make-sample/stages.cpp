@@ -5,12 +5,18 @@
 //
 //   c01-1 "はじめの草原"     walking and jumping: platforms, a gap, a bridge, coins
 //   c02-1 "こうもりの洞くつ" enemies that walk, fly and shoot; spikes, a heart, shots
-//   c03-1 "ボスのお城"       a guide who speaks, a message at the start and a boss
+//   c03-1 "ボスのお城"       a guide who speaks on the way, a boss, and the ending the
+//                            guide speaks once the boss has fallen
 //   c04-1 "しかけの広場"     a host who runs the stage's devices, a bee (stage_commands.cpp)
 //
 // Each is stage 1 of its chain ("-1"); the world map leads to the first three in turn and
-// all four are the challenge stages as well.
+// all four are the challenge stages as well.  The hero walks 3 dots a frame and a
+// running jump carries it about 138 dots, 107 high: the gaps of two blocks and the
+// spike (three blocks clear of the cave's pit) leave a person 21 to 31 frames to take
+// off in, and every row of bricks or stones with coins on it stands three blocks up,
+// within a jump.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,7 +88,7 @@ void BuildPalette(cCommonPalette& p) {
   hero.m_cGroup = 0;
   hero.m_cFacing = 1;
   hero.m_cZ = 5;
-  hero.m_sDeathEffect = 0;
+  hero.m_sDeathEffect = 3;  // bursts, then the stage waits a second before it goes on
   hero.m_Flows = HeroFlows();
   p.m_Charas.push_back(hero);
   cCharaData walker = Chara("カブトムシ", kCharaWalker, 1, 1, 1, 100);
@@ -97,7 +103,8 @@ void BuildPalette(cCommonPalette& p) {
   shooter.m_Flows = ShooterFlows();
   p.m_Charas.push_back(shooter);
   cCharaData guide = Chara("案内人", kCharaGuide, 1, 1, 0, 0);
-  guide.m_cGroup = 0;  // the hero's side: they never hit each other
+  guide.m_cGroup = 0;        // the hero's side: they never hit each other
+  guide.m_cInvincible = 2;   // the boss's fireballs pass through it
   guide.m_Flows = GuideFlows();
   p.m_Charas.push_back(guide);
   // The boss is drawn from its own bitmap of 64 x 64 cells, at scale 2.
@@ -137,6 +144,7 @@ constexpr size_t kStageVariables = 1000;
 struct StagePlan {
   const char* file;
   const char* name;
+  const char* opening;  // the message shown as play begins: the stage's number and name
   int music;
   int timeLimit;  // seconds, 0 none
   std::vector<std::pair<const char*, std::pair<double, double>>> layers;  // picture, scroll factors
@@ -182,12 +190,20 @@ int ItemFor(char c) {
   }
 }
 
+// Property groups of a placed character that stay the placement's own.
+constexpr int kCharaFacingGroup = 5;
+constexpr int kCharaFlowsGroup = 36;
+
 template <class T>
-T Placed(const cSafeVector<T>& palette, int entry, int x, int y, int keepGroup) {
+T Placed(const cSafeVector<T>& palette, int entry, int x, int y, std::initializer_list<int> keepGroups) {
   T def = palette[static_cast<size_t>(entry)];
   def.m_cBaseSource = PALETTE_COMMON;
   def.m_sBaseIndex = static_cast<int16_t>(entry);
-  for (size_t g = 0; g < def.m_InheritFlags.size(); ++g) def.m_InheritFlags[g] = static_cast<int>(g) == keepGroup ? 0 : 1;
+  for (size_t g = 0; g < def.m_InheritFlags.size(); ++g) {
+    bool keep = false;
+    for (int k : keepGroups) keep = keep || static_cast<int>(g) == k;
+    def.m_InheritFlags[g] = keep ? 0 : 1;
+  }
   def.m_wX = static_cast<uint16_t>(x);
   def.m_wY = static_cast<uint16_t>(y);
   return def;
@@ -205,7 +221,10 @@ bool BuildStage(const StagePlan& plan, const cCommonPalette& palette, cStageData
   s.m_nHitLevel = 2;
   s.m_nMusicRow = plan.music;
   s.m_bMusicLoop = 1;
-  s.m_bStageBanner = 1;
+  // Play from the world map always starts a stage as number 1 of its chain, so the
+  // number banner is off: the opening message names the stage, above the start banner.
+  s.m_bStageBanner = 0;
+  s.m_bStartBanner = 1;
   s.m_bTimeLimit = plan.timeLimit ? 1 : 0;
   s.m_nTimeLimit = plan.timeLimit ? plan.timeLimit : s.m_nTimeLimit;
   s.m_nHeroNoDamage = 60;
@@ -228,13 +247,20 @@ bool BuildStage(const StagePlan& plan, const cCommonPalette& palette, cStageData
     }
     for (int x = 0; x < width; ++x) {
       const char c = row[static_cast<size_t>(x)];
-      if (const int b = BlockFor(c)) s.m_Blocks.push_back(Placed(palette.m_Blocks, b, x, y, -1));
+      if (const int b = BlockFor(c)) s.m_Blocks.push_back(Placed(palette.m_Blocks, b, x, y, {}));
       if (const int ch = CharaFor(c)) {
-        cCharaData chara = Placed(palette.m_Charas, ch, x, y, 5);  // group 5: the facing stays the placement's
+        cCharaData chara;
+        if (ch == kHero) {
+          // The hero keeps its own flows: the palette's and the stage's opening message.
+          chara = Placed(palette.m_Charas, ch, x, y, {kCharaFacingGroup, kCharaFlowsGroup});
+          chara.m_Flows.push_back(OpeningFlow(plan.opening));
+        } else {
+          chara = Placed(palette.m_Charas, ch, x, y, {kCharaFacingGroup});
+        }
         chara.m_cFacing = ch == kHero ? 1 : 0;
         s.m_Charas.push_back(chara);
       }
-      if (const int it = ItemFor(c)) s.m_Items.push_back(Placed(palette.m_Items, it, x, y, -1));
+      if (const int it = ItemFor(c)) s.m_Items.push_back(Placed(palette.m_Items, it, x, y, {}));
     }
   }
   if (!s.HasHero()) {
@@ -247,6 +273,7 @@ bool BuildStage(const StagePlan& plan, const cCommonPalette& palette, cStageData
 const StagePlan kStages[] = {
     {"data\\stgz\\c01-1.stgz_000",
      "はじめの草原",
+     "ステージ１　はじめの草原",
      kBgmTitleMidi,
      0,
      {{kBackSky, {0.1, 0.1}}, {kBackHills, {0.4, 0.2}}},
@@ -257,10 +284,10 @@ const StagePlan kStages[] = {
          "...........................c....................",
          "................................................",
          "................................................",
-         "....................ooo.........................",
-         "...................BB?BB.....................F..",
-         "...........o.o...............................P..",
-         "..........SSSSS.....................ooo......P..",
+         "................................................",
+         ".............................................F..",
+         "...........o.o.......ooo.....................P..",
+         "..........SSSSS.....BB?BB...........ooo......P..",
          "....................................SSS......P..",
          "..@......b.......................b...........PG.",
          "################..###########----###############",
@@ -269,6 +296,7 @@ const StagePlan kStages[] = {
      }},
     {"data\\stgz\\c02-1.stgz_000",
      "こうもりの洞くつ",
+     "ステージ２　こうもりの洞くつ",
      kBgmTitleMidi,
      300,
      {{kBackCave, {0.3, 0.3}}},
@@ -279,18 +307,19 @@ const StagePlan kStages[] = {
          "S.........v.................v..................S",
          "S..............................................S",
          "S..............................................S",
-         "S..................ooo.........................S",
-         "S.................BBBBB..............h.........S",
-         "S...........................SSSS....SSS........S",
-         "S......o.o.o...................................S",
+         "S..............................................S",
+         "S..............................................S",
+         "S...............ooo....................h.......S",
+         "S......o.o.o...BBBBB............SSSS..SSS......S",
          "S.....SSSSSSS..............................ooo.S",
-         "S.@..............w........^.........w...s.....GS",
+         "S.@..............w...........^......w...s.....GS",
          "SSSSSSSSSSSSSSSSSSSSSS..SSSSSSSSSSSSSSSSSSSSSSSS",
          "SSSSSSSSSSSSSSSSSSSSSS..SSSSSSSSSSSSSSSSSSSSSSSS",
          "SSSSSSSSSSSSSSSSSSSSSS..SSSSSSSSSSSSSSSSSSSSSSSS",
      }},
     {"data\\stgz\\c03-1.stgz_000",
      "ボスのお城",
+     "ステージ３　ボスのお城\nボスのお城にやってきた。",
      kBgmTitleOgg,
      0,
      {{kBackCastle, {0.2, 0.2}}},
@@ -302,17 +331,18 @@ const StagePlan kStages[] = {
          "C............................C",
          "C............................C",
          "C............................C",
-         "C..........g.................C",
-         "C.........CCC......CCC.......C",
          "C............................C",
+         "C............................C",
+         "C.........CCC......CCC.......C",
          "C........................K...C",
-         "C.@..........h...............C",
+         "C.@....g.....h...............C",
          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
      }},
     {"data\\stgz\\c04-1.stgz_000",
      "しかけの広場",
+     "ステージ４　しかけの広場",
      kBgmTitleMidi,
      0,
      {{kBackSky, {0.1, 0.1}}, {kBackHills, {0.4, 0.2}}},

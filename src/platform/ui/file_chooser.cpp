@@ -59,7 +59,7 @@ class Chooser : public FormListener {
     m_form.Add(Kind::List, kIdList, Rect{8, 24, cw - 16, 200});
     m_form.Add(Kind::Static, kIdNameLabel, Rect{8, 236, 80, 16},
                Caption(spec.english, "File name:", "ファイル名:"));
-    m_form.Add(Kind::Edit, kIdName, Rect{88, 232, cw - 96, 22});
+    m_form.Add(Kind::Edit, kIdName, Rect{88, 232, cw - 96, 22}).listBuddy = kIdList;
     m_form.Add(Kind::Static, kIdFilter, Rect{88, 258, cw - 96, 16}, spec.filterName);
     Widget& ok = m_form.Add(Kind::Button, kIdOk, Rect{cw - 180, 276, 84, 24},
                             spec.save ? Caption(spec.english, "Save", "保存") : Caption(spec.english, "Open", "開く"));

@@ -281,6 +281,16 @@ void Form::Key(const Event& e, FormListener& listener) {
     return;
   }
   Widget* focus = Find(m_focus);
+  if (focus && focus->kind == Kind::Edit && focus->listBuddy && (e.key == SDLK_UP || e.key == SDLK_DOWN) &&
+      !Composing()) {
+    if (Widget* list = Find(focus->listBuddy); list && list->kind == Kind::List && !list->items.empty()) {
+      ChangeFocus(list->id, listener);
+      if (list->current < 0) list->current = 0;
+      KeepCurrentVisible(*list);
+      listener.OnCommand(list->id, kListSelect);
+      return;
+    }
+  }
   if (focus && focus->kind == Kind::Edit && EditKey(*focus, e, listener)) return;
   if (focus && focus->kind == Kind::List && ListKey(*focus, e, listener)) return;
   switch (e.key) {

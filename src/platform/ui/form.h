@@ -3,7 +3,9 @@
 // controls by id, as with a dialog of the window system, and hears the commands through
 // a FormListener.
 //
-// Keys: Tab and Shift+Tab, and the arrows outside an edit box or list, move the focus;
+// Keys: Tab and Shift+Tab, and the arrows outside an edit box or list, move the focus
+// (Up and Down in an edit box with a list buddy go to that list and select its current
+// row, so that the first press already chooses one);
 // Space presses the focused button, radio button or check box; Enter presses the
 // focused push button, else the default one (a list gets an open command instead), and
 // does nothing while an input-method composition is under way; Escape gives the cancel
@@ -46,6 +48,7 @@ struct Widget {
   std::vector<std::string> items;  // list rows (code page 932)
   int current = -1;
   int top = 0;
+  int listBuddy = 0;  // edit box: Up and Down take the focus to this list and select its row
 };
 
 class FormListener {

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/present/present.h"
 #include "platform/input/keyboard.h"
+#include "platform/input/scripted.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/msgqueue.h"
@@ -181,6 +182,20 @@ int RunHeadless(Form& form, FormListener& listener, const std::vector<ScriptToke
   return form.Result();
 }
 
+// The answers a dialog without a script of its own gets when the game's input comes from
+// a script: what a headless run gives it, Enter (the default button) and then the close
+// request, so that a scripted run ends the same with and without a display.
+std::vector<Event> ScriptedRunEnding() {
+  Event enter;
+  enter.kind = EventKind::KeyDown;
+  enter.key = SDLK_RETURN;
+  Event release = enter;
+  release.kind = EventKind::KeyUp;
+  Event close;
+  close.kind = EventKind::Close;
+  return {enter, release, close};
+}
+
 int RunShown(Form& form, FormListener& listener, const std::vector<ScriptToken>& tokens) {
   if (HWND screen = ScreenWindow(); screen && !(GetWindowLong(screen, GWL_STYLE) & WS_VISIBLE))
     ShowWindow(screen, SW_SHOW);
@@ -191,6 +206,12 @@ int RunShown(Form& form, FormListener& listener, const std::vector<ScriptToken>&
   size_t next = 0;
   int passes = 0;
   bool textOn = false;
+  // No key of the machine plays a scripted game: after its own tokens the dialog gets
+  // the headless run's answers, one every few passes, and ends with 0 after them.
+  const bool scripted = input::ActiveScript() != nullptr;
+  const std::vector<Event> ending = scripted ? ScriptedRunEnding() : std::vector<Event>{};
+  size_t endingNext = 0;
+  int idle = 0;
   while (!form.Ended()) {
     if (!ServeSends()) {
       form.End(0);
@@ -226,6 +247,12 @@ int RunShown(Form& form, FormListener& listener, const std::vector<ScriptToken>&
     if (++passes > 3 && next < tokens.size() && !form.Ended()) {
       for (const Event& ev : EventsOf(tokens[next], form)) PushAsSdl(ev);
       ++next;
+    } else if (scripted && passes > 3 && next >= tokens.size() && !form.Ended() && ++idle % 4 == 0) {
+      if (endingNext < ending.size()) {
+        PushAsSdl(ending[endingNext++]);
+      } else if (idle > 4 * static_cast<int>(ending.size()) + 40) {
+        form.End(0);
+      }
     }
     SDL_Delay(passes < 10 ? 1 : 5);
   }

@@ -51,6 +51,8 @@ TEST_F(FileChooserTest, OpenTakesATypedNameOrARowOfTheList) {
       {"text:sub RETURN text:../a.stgz_771 RETURN", "data\\stgz\\a.stgz_771"},
       // The list: "..", "[sub]", "a.stgz_771", "B.rplz_771" (c.txt is filtered out).
       {"SHIFT+TAB DOWN DOWN RETURN", "data\\stgz\\a.stgz_771"},
+      // Down in the name box goes into the list: its first press already selects a row.
+      {"DOWN DOWN DOWN RETURN", "data\\stgz\\a.stgz_771"},
       {"SHIFT+TAB DOWN DOWN DOWN TAB RETURN", "data\\stgz\\B.rplz_771"},
       {"SHIFT+TAB RETURN DOWN DOWN RETURN DOWN DOWN RETURN", "data\\stgz\\a.stgz_771"},  // up to data, back in
       {"ESCAPE", "-"},
