@@ -165,14 +165,8 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
   // converted once, and every dot is looked up straight into its place.
   if (dib.bitsPerPixel == 8 && out.format != PixelFormat::Index8) {
     uint32_t table[256];
-    for (int i = 0; i < 256; ++i) {
-      uint32_t argb = 0xFF000000u;  // black past the end of the colour table
-      if (static_cast<size_t>(i) < dib.colors.size()) {
-        const RGBQUAD& q = dib.colors[static_cast<size_t>(i)];
-        argb |= static_cast<uint32_t>(q.rgbRed) << 16 | static_cast<uint32_t>(q.rgbGreen) << 8 | q.rgbBlue;
-      }
-      table[i] = writer.PixelOf(argb);
-    }
+    plat::gfx::ColourTableArgb(dib, table);
+    for (uint32_t& t : table) t = writer.PixelOf(t);
     // A plain copy (no mirror, no stretch) runs over one stretch of columns; a mirrored one
     // (a cell copied with a negative width) over one stretch backwards.
     bool run = true, back = true;
