@@ -7,6 +7,7 @@
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/bmp_cache.h"
 #include "platform/gfx/dib_rows.h"
+#include "support/le_bytes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -14,14 +15,8 @@ namespace {
 using plat::gfx::DibImage;
 using Grid = std::vector<std::vector<uint32_t>>;  // expected 0xAARRGGBB, rows top to bottom
 
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+using testing_support::Put16;
+using testing_support::Put32;
 
 // A file: "BM" header with the pixel offset, then header, extras (masks and colour table)
 // and pixel bytes.

@@ -192,6 +192,18 @@ class D3DXFont : public D3DTest {
     std::memcpy(desc.FaceName, face.data(), std::min(face.size(), sizeof(desc.FaceName) - 1));
     return desc;
   }
+  // "AB" in red at (10, 8) written through the sprite into `target`, in a scene of its own.
+  static void DrawRedAB(Device& d, ID3DXFont* font, ID3DXSprite* sprite, IDirect3DSurface9* target,
+                        DWORD spriteFlags) {
+    ASSERT_EQ(d.dev->BeginScene(), D3D_OK);
+    ASSERT_EQ(d.dev->SetRenderTarget(0, target), D3D_OK);
+    ASSERT_EQ(sprite->Begin(spriteFlags), D3D_OK);
+    RECT at{10, 8, 0, 0};
+    EXPECT_EQ(font->DrawText(sprite, "AB", -1, &at, DT_NOCLIP, 0xFFFF0000), 16);
+    ASSERT_EQ(sprite->End(), D3D_OK);
+    ASSERT_EQ(d.dev->SetRenderTarget(0, d.back), D3D_OK);
+    ASSERT_EQ(d.dev->EndScene(), D3D_OK);
+  }
   // The bounding box of dots whose value differs from `background`.
   static RECT Ink(const PixelView& v, uint32_t background) {
     RECT r{v.width, v.height, -1, -1};
@@ -220,14 +232,7 @@ TEST_F(D3DXFont, TextIsBlendedIntoTheTargetInsideItsCellsAndLeavesTheStatesAlone
   d.dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   d.dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
   d.Ops(D3DTOP_SUBTRACT, D3DTOP_ADD);
-  ASSERT_EQ(d.dev->BeginScene(), D3D_OK);
-  ASSERT_EQ(d.dev->SetRenderTarget(0, atlas), D3D_OK);
-  ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE), D3D_OK);
-  RECT at{10, 8, 0, 0};
-  EXPECT_EQ(font->DrawText(sprite, "AB", -1, &at, DT_NOCLIP, 0xFFFF0000), 16);
-  ASSERT_EQ(sprite->End(), D3D_OK);
-  ASSERT_EQ(d.dev->SetRenderTarget(0, d.back), D3D_OK);
-  ASSERT_EQ(d.dev->EndScene(), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(DrawRedAB(d, font, sprite, atlas, D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE));
 
   auto glyphs = plat::gfx::GlyphFont::Open("ＭＳ ゴシック", 16);
   ASSERT_TRUE(glyphs);
@@ -267,14 +272,7 @@ TEST_F(D3DXFont, ASpriteWithoutBlendingWritesTheColourWithTheCoverageAsAlpha) {
   // A ground the written dots replace, with an alpha of its own.
   IDirect3DSurface9* atlas = d.Level(d.Texture(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
                                                [](int, int) { return 0x400000FFu; }));
-  ASSERT_EQ(d.dev->BeginScene(), D3D_OK);
-  ASSERT_EQ(d.dev->SetRenderTarget(0, atlas), D3D_OK);
-  ASSERT_EQ(sprite->Begin(D3DXSPRITE_SORT_TEXTURE), D3D_OK);
-  RECT at{10, 8, 0, 0};
-  EXPECT_EQ(font->DrawText(sprite, "AB", -1, &at, DT_NOCLIP, 0xFFFF0000), 16);
-  ASSERT_EQ(sprite->End(), D3D_OK);
-  ASSERT_EQ(d.dev->SetRenderTarget(0, d.back), D3D_OK);
-  ASSERT_EQ(d.dev->EndScene(), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(DrawRedAB(d, font, sprite, atlas, D3DXSPRITE_SORT_TEXTURE));
   const PixelView v = plat::gfx::SurfacePixels(atlas);
   int inked = 0, grey = 0;
   for (int y = 0; y < v.height; ++y)

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gdi/gdi.h"
 #include "platform/text/sjis.h"
+#include "support/le_bytes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -14,14 +15,8 @@ using plat::gfx::PixelBuffer;
 using plat::gfx::PixelFormat;
 using plat::gfx::PixelView;
 
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+using testing_support::Put16;
+using testing_support::Put32;
 
 // A bottom-up BMP of 24 bits (colours from `colour`) or 8 bits (indices, with a table).
 std::string MakeBmp(int w, int h, int bpp, uint32_t (*colour)(int, int), const std::vector<uint32_t>& table = {}) {

@@ -18,6 +18,7 @@
 #include "flow/dispatch/cmd_params.h"
 #include "foundation/globals.h"
 #include "support/test_support.h"
+#include "tools/game_folder.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -46,29 +47,25 @@ void AddDefinitionKinds(const Defs& charas, std::set<int>& kinds) {
 // placed characters) and of its items' command lists (which map to flow kinds).
 std::set<int> SampleKinds(const std::string& game) {
   std::set<int> kinds;
-  const fs::path old = fs::current_path();
-  fs::current_path(game);
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
-  cCommonPalette palette;
-  EXPECT_TRUE(palette.LoadFile("data\\CommonPalette.cpltz"));
-  AddDefinitionKinds(palette.m_Charas, kinds);
-  for (const cItemData& item : palette.m_Items) AddKinds(item.m_Cmds, kinds);
-  int stages = 0;
-  for (const auto& entry : fs::directory_iterator("data/stgz")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".stgz_") == std::string::npos) continue;
-    cStageData stage;
-    EXPECT_TRUE(stage.LoadFile(("data\\stgz\\" + name).c_str())) << name;
-    ++stages;
-    AddDefinitionKinds(stage.m_Charas, kinds);
-    AddDefinitionKinds(stage.m_CharaPalette, kinds);
-    for (const cItemData& item : stage.m_Items) AddKinds(item.m_Cmds, kinds);
-    for (const cItemData& item : stage.m_ItemPalette) AddKinds(item.m_Cmds, kinds);
-  }
-  EXPECT_EQ(stages, 5);  // the three of the world map, the command and movement stages
-  fs::current_path(old);
+  EXPECT_TRUE(tool_test::InGameFolder(game, [&] {
+    cCommonPalette palette;
+    EXPECT_TRUE(palette.LoadFile("data\\CommonPalette.cpltz"));
+    AddDefinitionKinds(palette.m_Charas, kinds);
+    for (const cItemData& item : palette.m_Items) AddKinds(item.m_Cmds, kinds);
+    int stages = 0;
+    for (const auto& entry : fs::directory_iterator("data/stgz")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".stgz_") == std::string::npos) continue;
+      cStageData stage;
+      EXPECT_TRUE(stage.LoadFile(("data\\stgz\\" + name).c_str())) << name;
+      ++stages;
+      AddDefinitionKinds(stage.m_Charas, kinds);
+      AddDefinitionKinds(stage.m_CharaPalette, kinds);
+      for (const cItemData& item : stage.m_Items) AddKinds(item.m_Cmds, kinds);
+      for (const cItemData& item : stage.m_ItemPalette) AddKinds(item.m_Cmds, kinds);
+    }
+    EXPECT_EQ(stages, 5);  // the three of the world map, the command and movement stages
+  }));
   return kinds;
 }
 

@@ -17,6 +17,7 @@
 #include "data/records/game_refs.h"
 #include "foundation/globals.h"
 #include "support/test_support.h"
+#include "tools/game_folder.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -43,20 +44,16 @@ int HoldJumpsForThreeFrames(cSafeVector<cCharaData>& charas) {
 }
 
 void MakeJumpsNeedAHold(const std::string& game) {
-  const fs::path old = fs::current_path();
-  fs::current_path(game);
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
-  cCommonPalette palette;
-  ASSERT_TRUE(palette.LoadFile("data\\CommonPalette.cpltz"));
-  EXPECT_GT(HoldJumpsForThreeFrames(palette.m_Charas), 0);
-  ASSERT_TRUE(palette.SaveFile("data\\CommonPalette.cpltz"));
-  cStageData stage;
-  ASSERT_TRUE(stage.LoadFile("data\\stgz\\c01-1.stgz_000"));
-  HoldJumpsForThreeFrames(stage.m_Charas);
-  ASSERT_TRUE(stage.SaveFile("data\\stgz\\c01-1.stgz_000"));
-  fs::current_path(old);
+  ASSERT_TRUE(tool_test::InGameFolder(game, [] {
+    cCommonPalette palette;
+    ASSERT_TRUE(palette.LoadFile("data\\CommonPalette.cpltz"));
+    EXPECT_GT(HoldJumpsForThreeFrames(palette.m_Charas), 0);
+    ASSERT_TRUE(palette.SaveFile("data\\CommonPalette.cpltz"));
+    cStageData stage;
+    ASSERT_TRUE(stage.LoadFile("data\\stgz\\c01-1.stgz_000"));
+    HoldJumpsForThreeFrames(stage.m_Charas);
+    ASSERT_TRUE(stage.SaveFile("data\\stgz\\c01-1.stgz_000"));
+  }));
 }
 
 struct Frame {

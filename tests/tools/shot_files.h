@@ -2,14 +2,12 @@
 // beside them, in the tests that compare whole frames.
 #pragma once
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "data/records/game_refs.h"
-#include "foundation/globals.h"
+#include "tools/game_folder.h"
 
 namespace tool_test {
 
@@ -26,19 +24,6 @@ inline std::vector<uint32_t> ReadShot(const std::string& path) {
   if (image.width != kW || image.height != kH || !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
     pixels.clear();
   return pixels;
-}
-
-// Runs load() inside the game folder with the data settings of the current version,
-// then goes back; false when the folder cannot be entered.
-template <class F>
-bool InGameFolder(const std::string& game, F load) {
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof(cwd)) || chdir(game.c_str()) != 0) return false;
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
-  load();
-  return chdir(cwd) == 0;
 }
 
 }  // namespace tool_test

@@ -20,6 +20,7 @@
 #include "foundation/globals.h"
 #include "foundation/path.h"
 #include "support/test_support.h"
+#include "tools/game_folder.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -51,20 +52,16 @@ struct StageFacts {
 
 StageFacts ReadFacts(const std::string& game) {
   StageFacts f;
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof(cwd)) || chdir(game.c_str()) != 0) return f;
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
-  cStageData stage;
-  const std::string file = FindNumberedFileStr("data\\stgz\\c01-1.stgz", "stgz");
-  if (!file.empty() && stage.LoadFile(file.c_str())) {
-    stage.SetHitLevel(stage.m_nHitLevel);
-    f.subSteps = stage.m_nSubSteps;
-    f.gravity = stage.m_dGravity;
-    f.heroW = stage.m_nHeroBlockW;
-  }
-  EXPECT_EQ(chdir(cwd), 0);
+  EXPECT_TRUE(tool_test::InGameFolder(game, [&] {
+    cStageData stage;
+    const std::string file = FindNumberedFileStr("data\\stgz\\c01-1.stgz", "stgz");
+    if (!file.empty() && stage.LoadFile(file.c_str())) {
+      stage.SetHitLevel(stage.m_nHitLevel);
+      f.subSteps = stage.m_nSubSteps;
+      f.gravity = stage.m_dGravity;
+      f.heroW = stage.m_nHeroBlockW;
+    }
+  }));
   return f;
 }
 

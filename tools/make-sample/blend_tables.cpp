@@ -6,9 +6,9 @@
 // translucent dot neither turns transparent nor flickers.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/fs/path.h"
+#include "platform/gfx/pixel.h"
 #include "sample.h"
 #include "shell/game.h"
 
@@ -19,9 +19,7 @@ constexpr int kSchemes = 24;
 constexpr int kCycleFirst = kBoxColours, kCycleLast = kBoxColours + 31;
 
 std::string BlendTable(const PALETTEENTRY* pal) {
-  std::vector<int> candidates;
-  for (int i = 1; i < 256; ++i)
-    if (i < kCycleFirst || i > kCycleLast) candidates.push_back(i);
+  const auto candidate = [](int i) { return i != 0 && (i < kCycleFirst || i > kCycleLast); };
   std::string table(65536, '\0');
   for (int d = 0; d < 256; ++d) {
     for (int s = d; s < 256; ++s) {
@@ -29,16 +27,7 @@ std::string BlendTable(const PALETTEENTRY* pal) {
       if (s != d) {
         const int r = (pal[d].peRed + pal[s].peRed) / 2, g = (pal[d].peGreen + pal[s].peGreen) / 2,
                   b = (pal[d].peBlue + pal[s].peBlue) / 2;
-        int bestDistance = 0x7FFFFFFF;
-        for (int i : candidates) {
-          const int dr = pal[i].peRed - r, dg = pal[i].peGreen - g, db = pal[i].peBlue - b;
-          const int distance = dr * dr + dg * dg + db * db;
-          if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-            if (distance == 0) break;
-          }
-        }
+        best = plat::gfx::NearestPaletteIndexWhere(pal, 256, r, g, b, candidate);
       }
       table[static_cast<size_t>(256 * d + s)] = table[static_cast<size_t>(256 * s + d)] = static_cast<char>(best);
     }

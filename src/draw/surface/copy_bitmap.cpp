@@ -9,6 +9,7 @@
 #include "draw/blit/scene.h"
 #include "foundation/log.h"
 #include "platform/gfx/gdi/gdi.h"
+#include "platform/gfx/pixel.h"
 
 namespace {
 
@@ -51,18 +52,8 @@ void CopyNearest(cSurfaceLock& lock, const DDSURFACEDESC2& desc, HBITMAP bmp, co
   const PALETTEENTRY& key = g_Palette[keyIndex];
   auto nearest = [&](BYTE r, BYTE g, BYTE b) {
     if (r == key.peRed && g == key.peGreen && b == key.peBlue) return static_cast<uint8_t>(keyIndex);
-    int best = keyIndex == 0 ? 1 : 0, bestDistance = 0x7FFFFFFF;
-    for (int i = 0; i < 256; ++i) {
-      if (i == keyIndex) continue;
-      const int dr = g_Palette[i].peRed - r, dg = g_Palette[i].peGreen - g, db = g_Palette[i].peBlue - b;
-      const int d = dr * dr + dg * dg + db * db;
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = i;
-        if (d == 0) break;
-      }
-    }
-    return static_cast<uint8_t>(best);
+    return static_cast<uint8_t>(
+        plat::gfx::NearestPaletteIndexWhere(g_Palette, 256, r, g, b, [&](int i) { return i != keyIndex; }));
   };
   // Pictures with a colour table map each entry once; true colour keeps the last colour.
   uint8_t tableMap[256] = {};

@@ -32,14 +32,18 @@ void DibRowReader::Channel::Set(uint32_t channelMask) {
   }
 }
 
-DibRowReader::DibRowReader(const DibImage& dib) : m_dib(dib) {
-  for (uint32_t& c : m_colors) c = 0xFF000000;
+void ColourTableArgb(const DibImage& dib, uint32_t (&out)[256]) {
+  for (uint32_t& c : out) c = 0xFF000000;
   const size_t n = dib.colors.size() < 256 ? dib.colors.size() : 256;
   for (size_t i = 0; i < n; ++i) {
     const RGBQUAD& q = dib.colors[i];
-    m_colors[i] = 0xFF000000 | (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) |
-                  q.rgbBlue;
+    out[i] = 0xFF000000 | (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) |
+             q.rgbBlue;
   }
+}
+
+DibRowReader::DibRowReader(const DibImage& dib) : m_dib(dib) {
+  ColourTableArgb(dib, m_colors);
   if (dib.bitsPerPixel == 16 || dib.bitsPerPixel == 32) {
     m_r.Set(dib.redMask);
     m_g.Set(dib.greenMask);

@@ -17,6 +17,9 @@ DibChannel MaskChannel(uint32_t mask);
 // A channel value of `width` bits scaled to 8 bits by repeating its bits.
 uint32_t ScaleChannel(uint32_t v, int width);
 
+// The picture's colour table as 0xAARRGGBB (opaque), black past its end.
+void ColourTableArgb(const DibImage& dib, uint32_t (&out)[256]);
+
 class DibRowReader {
  public:
   explicit DibRowReader(const DibImage& dib);

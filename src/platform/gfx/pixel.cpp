@@ -84,18 +84,7 @@ uint32_t ToArgb(PixelFormat format, uint32_t pixel, const PALETTEENTRY* palette)
 }
 
 int NearestPaletteIndex(const PALETTEENTRY* palette, int count, BYTE r, BYTE g, BYTE b) {
-  int best = 0;
-  int bestDistance = 0x7FFFFFFF;
-  for (int i = 0; i < count; ++i) {
-    const int dr = palette[i].peRed - r, dg = palette[i].peGreen - g, db = palette[i].peBlue - b;
-    const int d = dr * dr + dg * dg + db * db;
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = i;
-      if (d == 0) break;
-    }
-  }
-  return best;
+  return NearestPaletteIndexWhere(palette, count, r, g, b, [](int) { return true; });
 }
 
 uint32_t PixelView::Get(int x, int y) const {

@@ -50,6 +50,24 @@ uint32_t ToArgb(PixelFormat format, uint32_t pixel, const PALETTEENTRY* palette)
 // The palette entry nearest to a colour (squared distance in RGB, lowest index on ties).
 int NearestPaletteIndex(const PALETTEENTRY* palette, int count, BYTE r, BYTE g, BYTE b);
 
+// The same search over only the entries i for which usable(i) holds; 0 when none is.
+template <class Usable>
+int NearestPaletteIndexWhere(const PALETTEENTRY* palette, int count, int r, int g, int b, Usable usable) {
+  int best = 0;
+  int bestDistance = 0x7FFFFFFF;
+  for (int i = 0; i < count; ++i) {
+    if (!usable(i)) continue;
+    const int dr = palette[i].peRed - r, dg = palette[i].peGreen - g, db = palette[i].peBlue - b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
 // A view of pixel memory owned elsewhere.
 struct PixelView {
   uint8_t* bits = nullptr;

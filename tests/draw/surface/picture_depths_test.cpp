@@ -15,6 +15,7 @@
 #include "draw/blit/fill.h"
 #include "draw/draw_support.h"
 #include "draw/surface/bitmaps.h"
+#include "support/le_bytes.h"
 
 namespace draw_test {
 namespace {
@@ -42,14 +43,8 @@ std::vector<Rgb> ProjectPalette() {
   return pal;
 }
 
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+using testing_support::Put16;
+using testing_support::Put32;
 
 // A BMP file of bits 1, 4, 8 (with the colour table) or 32, dot(x, y) giving a table index
 // or, at 32 bits, a colour.

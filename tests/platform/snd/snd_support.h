@@ -12,17 +12,12 @@
 
 #include "platform/snd/mixer.h"
 #include "platform/snd/wave.h"
+#include "support/le_bytes.h"
 
 namespace snd_support {
 
-inline void Put16(std::string& s, uint32_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-inline void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+using testing_support::Put16;
+using testing_support::Put32;
 inline std::string Chunk(const char* id, const std::string& body) {
   std::string s(id, 4);
   Put32(s, static_cast<uint32_t>(body.size()));

@@ -207,14 +207,8 @@ void WriteTexels(const PixelView& view, const DibImage& dib, int w, int h, D3DCO
   const int bytes = BytesPerPixel(view.format);
   if (dib.bitsPerPixel == 8) {
     uint32_t table[256];
-    for (int i = 0; i < 256; ++i) {
-      uint32_t argb = 0xFF000000u;  // black past the end of the colour table
-      if (static_cast<size_t>(i) < dib.colors.size()) {
-        const RGBQUAD& q = dib.colors[static_cast<size_t>(i)];
-        argb |= static_cast<uint32_t>(q.rgbRed) << 16 | static_cast<uint32_t>(q.rgbGreen) << 8 | q.rgbBlue;
-      }
-      table[i] = Texel(view.format, argb, colorKey);
-    }
+    ColourTableArgb(dib, table);
+    for (uint32_t& t : table) t = Texel(view.format, t, colorKey);
     for (int y = 0; y < h; ++y) {
       if (bytes == 2) LookUpRow<uint16_t>(view.Row(y), dib.PictureRow(y), table, w);
       else LookUpRow<uint32_t>(view.Row(y), dib.PictureRow(y), table, w);

@@ -136,6 +136,16 @@ int SourceIndex(int i, int srcExtent, int dstExtent) {
   return static_cast<int>((static_cast<int64_t>(2 * i + 1) * s) / (2 * static_cast<int64_t>(d)));
 }
 
+// Dot i of a destination extent: where it lands (d) and the source dot it reads (s); false
+// when either lies outside its picture.
+bool MapDot(int i, int dst, int dstExtent, int dstSize, int src, int srcExtent, int srcSize, int& d, int& s) {
+  d = dstExtent > 0 ? dst + i : dst - i;
+  if (d < 0 || d >= dstSize) return false;
+  const int ii = SourceIndex(i, srcExtent, dstExtent);
+  s = srcExtent > 0 ? src + ii : src - ii;
+  return s >= 0 && s < srcSize;
+}
+
 // Copies from a picture: each source row read is converted once, to the destination's
 // pixels, and its dots are then placed where the extents send them.
 void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int y, int w, int h, int sx, int sy,
@@ -148,11 +158,8 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
   columns.reserve(static_cast<size_t>(Abs(w)));
   int lo = dib.width, hi = -1;
   for (int i = 0; i < Abs(w); ++i) {
-    const int dx = w > 0 ? x + i : x - i;
-    if (dx < 0 || dx >= out.width) continue;
-    const int ii = SourceIndex(i, sw, w);
-    const int sxx = sw > 0 ? sx + ii : sx - ii;
-    if (sxx < 0 || sxx >= dib.width) continue;
+    int dx, sxx;
+    if (!MapDot(i, x, w, out.width, sx, sw, dib.width, dx, sxx)) continue;
     columns.push_back(Column{dx, sxx});
     lo = std::min(lo, sxx);
     hi = std::max(hi, sxx);
@@ -165,14 +172,8 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
   // converted once, and every dot is looked up straight into its place.
   if (dib.bitsPerPixel == 8 && out.format != PixelFormat::Index8) {
     uint32_t table[256];
-    for (int i = 0; i < 256; ++i) {
-      uint32_t argb = 0xFF000000u;  // black past the end of the colour table
-      if (static_cast<size_t>(i) < dib.colors.size()) {
-        const RGBQUAD& q = dib.colors[static_cast<size_t>(i)];
-        argb |= static_cast<uint32_t>(q.rgbRed) << 16 | static_cast<uint32_t>(q.rgbGreen) << 8 | q.rgbBlue;
-      }
-      table[i] = writer.PixelOf(argb);
-    }
+    plat::gfx::ColourTableArgb(dib, table);
+    for (uint32_t& t : table) t = writer.PixelOf(t);
     // A plain copy (no mirror, no stretch) runs over one stretch of columns; a mirrored one
     // (a cell copied with a negative width) over one stretch backwards.
     bool run = true, back = true;
@@ -183,11 +184,8 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
     }
     const int runX = columns[0].dx, runS = columns[0].sx, runN = static_cast<int>(columns.size());
     for (int j = 0; j < Abs(h); ++j) {
-      const int dy = h > 0 ? y + j : y - j;
-      if (dy < 0 || dy >= out.height) continue;
-      const int jj = SourceIndex(j, sh, h);
-      const int syy = sh > 0 ? sy + jj : sy - jj;
-      if (syy < 0 || syy >= dib.height) continue;
+      int dy, syy;
+      if (!MapDot(j, y, h, out.height, sy, sh, dib.height, dy, syy)) continue;
       const uint8_t* in = dib.PictureRow(syy) + lo;
       uint8_t* row = out.Row(dy);
       if (bytes == 2) {
@@ -216,11 +214,8 @@ void CopyFromDib(DestWriter& writer, const plat::gfx::DibImage& dib, int x, int 
   std::vector<uint32_t> argb(static_cast<size_t>(n)), pixels(static_cast<size_t>(n));
   int converted = -1;
   for (int j = 0; j < Abs(h); ++j) {
-    const int dy = h > 0 ? y + j : y - j;
-    if (dy < 0 || dy >= out.height) continue;
-    const int jj = SourceIndex(j, sh, h);
-    const int syy = sh > 0 ? sy + jj : sy - jj;
-    if (syy < 0 || syy >= dib.height) continue;
+    int dy, syy;
+    if (!MapDot(j, y, h, out.height, sy, sh, dib.height, dy, syy)) continue;
     if (syy != converted) {
       rows.Read(syy, lo, n, argb.data());
       for (int k = 0; k < n; ++k) pixels[k] = writer.PixelOf(argb[k]);
@@ -259,17 +254,11 @@ bool Copy(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, 
   const bool raw = in && in->format == out.format;
   const int bytes = plat::gfx::BytesPerPixel(out.format);
   for (int j = 0; j < Abs(h); ++j) {
-    const int dy = h > 0 ? y + j : y - j;
-    if (dy < 0 || dy >= out.height) continue;
-    const int jj = SourceIndex(j, sh, h);
-    const int syy = sh > 0 ? sy + jj : sy - jj;
-    if (syy < 0 || syy >= reader.height()) continue;
+    int dy, syy;
+    if (!MapDot(j, y, h, out.height, sy, sh, reader.height(), dy, syy)) continue;
     for (int i = 0; i < Abs(w); ++i) {
-      const int dx = w > 0 ? x + i : x - i;
-      if (dx < 0 || dx >= out.width) continue;
-      const int ii = SourceIndex(i, sw, w);
-      const int sxx = sw > 0 ? sx + ii : sx - ii;
-      if (sxx < 0 || sxx >= reader.width()) continue;
+      int dx, sxx;
+      if (!MapDot(i, x, w, out.width, sx, sw, reader.width(), dx, sxx)) continue;
       if (raw)
         std::memcpy(out.Row(dy) + dx * bytes, in->Row(syy) + sxx * bytes, static_cast<size_t>(bytes));
       else
