@@ -243,6 +243,68 @@ TEST_F(GfxDDraw, AWholeFillShowsInEveryLaterUseOfTheSurface) {
   }
 }
 
+// A picture kept to be written on first use: every later use sees it exactly once, a
+// whole fill or the emptying restore of video memory drops it, system memory keeps it
+// through a loss, and surfaces it cannot be kept for refuse it.
+TEST_F(GfxDDraw, AWriteKeptForFirstUseShowsInEveryUseUntilReplaced) {
+  for (int bpp : {16, 32}) {
+    SCOPED_TRACE(bpp);
+    Display display(bpp);
+    const uint32_t fill = bpp == 16 ? 0x1234u : 0x00ABCDEFu;
+    int writes = 0;
+    auto picture = [&writes](const plat::gfx::PixelView& v) {
+      ++writes;
+      for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x) v.Set(x, y, static_cast<uint32_t>(10 * y + x + 1));
+    };
+    // Read through a blit, a lock and a DC; the partial fill drawn after it stays.
+    IDirectDrawSurface7* s = display.OffScreen(4, 3);
+    IDirectDrawSurface7* t = display.OffScreen(4, 3);
+    ASSERT_EQ(FillValue(s, fill), DD_OK);
+    ASSERT_TRUE(plat::gfx::DeferSurfaceWrite(s, picture));
+    EXPECT_EQ(writes, 0);
+    ASSERT_EQ(t->BltFast(0, 0, s, nullptr, DDBLTFAST_WAIT), DD_OK);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(Row(t, 2, 4), (std::vector<uint32_t>{21, 22, 23, 24}));
+    RECT r{0, 0, 1, 1};
+    ASSERT_EQ(FillValue(s, fill, &r), DD_OK);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    ASSERT_EQ(s->Unlock(nullptr), DD_OK);
+    EXPECT_EQ(Row(s, 0, 4), (std::vector<uint32_t>{fill, 2, 3, 4}));
+    EXPECT_EQ(writes, 1);
+    IDirectDrawSurface7* u = display.OffScreen(4, 3);
+    ASSERT_TRUE(plat::gfx::DeferSurfaceWrite(u, picture));
+    HDC dc = nullptr;
+    ASSERT_EQ(u->GetDC(&dc), DD_OK);
+    ASSERT_EQ(u->ReleaseDC(dc), DD_OK);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(At(u, 3, 1), 14u);
+    // Replaced before use: a whole fill, a restore of video memory.
+    IDirectDrawSurface7* f = display.OffScreen(4, 3);
+    ASSERT_TRUE(plat::gfx::DeferSurfaceWrite(f, picture));
+    ASSERT_EQ(FillValue(f, fill), DD_OK);
+    EXPECT_EQ(Row(f, 1, 4), std::vector<uint32_t>(4, fill));
+    IDirectDrawSurface7* video = display.OffScreen(4, 3, DDSCAPS_VIDEOMEMORY);
+    IDirectDrawSurface7* system = display.OffScreen(4, 3, DDSCAPS_SYSTEMMEMORY);
+    ASSERT_TRUE(plat::gfx::DeferSurfaceWrite(video, picture));
+    ASSERT_TRUE(plat::gfx::DeferSurfaceWrite(system, picture));
+    plat::gfx::LoseSurfaces(true);
+    EXPECT_FALSE(plat::gfx::DeferSurfaceWrite(video, picture));  // lost
+    ASSERT_EQ(video->Restore(), DD_OK);
+    ASSERT_EQ(system->Restore(), DD_OK);
+    EXPECT_EQ(At(video, 1, 1), 0u);
+    EXPECT_EQ(At(system, 1, 1), 12u);
+    EXPECT_EQ(writes, 3);
+    // The screen's own surfaces are written at once by their callers.
+    EXPECT_FALSE(plat::gfx::DeferSurfaceWrite(display.back, picture));
+    display.primary->Restore();
+  }
+  Display eight(8);
+  EXPECT_FALSE(plat::gfx::DeferSurfaceWrite(eight.OffScreen(4, 3), [](const plat::gfx::PixelView&) {}));
+}
+
 TEST_F(GfxDDraw, RectanglesOutsideTheSurfaceOrOfNegativeSizeAreRefusedAndNothingIsDrawn) {
   Display display(32);
   IDirectDrawSurface7* src = display.OffScreen(8, 8);

@@ -1,6 +1,7 @@
 #include "draw/surface/copy_bitmap.h"
 
 #include <cstring>
+#include <memory>
 
 #include "draw/blit/blit.h"
 #include "draw/blit/fill.h"
@@ -8,6 +9,7 @@
 #include "draw/palette/palette.h"
 #include "draw/blit/scene.h"
 #include "foundation/log.h"
+#include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/gdi/gdi.h"
 #include "platform/gfx/pixel.h"
 
@@ -130,13 +132,10 @@ void Copy16(cSurfaceLock& lock, const DDSURFACEDESC2& desc, const BITMAP& bm, co
   }
 }
 
-// GDI copy, cell by cell when cells are mirrored; false when the surface gives no DC.
-bool CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int mh) {
-  HDC dc = nullptr;
-  if (FAILED(lpSD->lpDDPart->lpDDS->GetDC(&dc))) return false;
+// The GDI copy into a DC, cell by cell when cells are mirrored.
+void GdiCopy(HDC dc, HBITMAP bmp, int w, int h, int mw, int mh) {
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, bmp);
-  const int w = bm.bmWidth, h = bm.bmHeight;
   if (!mw && !mh) {
     BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
   } else if (mw && !mh) {
@@ -150,7 +149,37 @@ bool CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP bmp, const BITMAP& bm, int mw, int
   }
   SelectObject(mem, old);
   DeleteDC(mem);
-  lpSD->lpDDPart->lpDDS->ReleaseDC(dc);
+}
+
+// GDI copy; false when the surface gives no DC.  On a 16- or 32-bit surface the dots are
+// written when the surface is first used, not now: the mirrors and system-memory twins
+// of a sheet are mostly never drawn.  The picture then stays with the surface until
+// that copy, and bmp becomes null.
+bool CopyWithGdi(DDSURFACEDATA* lpSD, HBITMAP& bmp, const BITMAP& bm, int mw, int mh) {
+  IDirectDrawSurface7* surface = lpSD->lpDDPart->lpDDS;
+  HDC dc = nullptr;
+  if (FAILED(surface->GetDC(&dc))) return false;
+  const int w = bm.bmWidth, h = bm.bmHeight;
+  struct Kept {
+    HBITMAP bmp = nullptr;
+    ~Kept() {
+      if (bmp) DeleteObject(bmp);
+    }
+  };
+  auto picture = std::make_shared<Kept>();
+  picture->bmp = bmp;
+  auto write = [picture, w, h, mw, mh](const plat::gfx::PixelView& view) {
+    HDC out = plat::gfx::CreateViewDC(view, nullptr);
+    GdiCopy(out, picture->bmp, w, h, mw, mh);
+    plat::gfx::DestroyViewDC(out);
+  };
+  if (plat::gfx::DeferSurfaceWrite(surface, write)) {
+    bmp = nullptr;
+  } else {
+    picture->bmp = nullptr;  // still the caller's
+    GdiCopy(dc, bmp, w, h, mw, mh);
+  }
+  surface->ReleaseDC(dc);
   return true;
 }
 
@@ -191,7 +220,7 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
     copied = CopyWithGdi(lpSD, bmp, bm, nMirrorW, nMirrorH);
   }
   if (!copied && whole) DDClearNewSurfaceDD(lpSD);
-  DeleteObject(bmp);
+  if (bmp) DeleteObject(bmp);
   lpSD->nWidth = bm.bmWidth;
   lpSD->nHeight = bm.bmHeight;
   lpSD->nMirrorW = nMirrorW;

@@ -147,6 +147,16 @@ TEST_P(DDRestoreTest, LostSurfacesAreRestoredPicturesReloadedAndThePaletteSetAga
   ExpectPictureShows(kPicture);
 }
 
+// Pictures are lost before anything read them (their dots may still be waiting to be
+// written): both come back whole.
+TEST_P(DDRestoreTest, PicturesLostBeforeTheirFirstUseComeBackWhole) {
+  OpenTable();
+  plat::gfx::LoseSurfaces(true);
+  EXPECT_TRUE(DDRestore());
+  ExpectPictureShows(kPicture);
+  ExpectPictureShows(kSysPicture);
+}
+
 TEST_P(DDRestoreTest, NothingIsDoneWhileThePrimaryIsNotLost) {
   OpenTable();
   plat::gfx::LoseSurfaces();

@@ -118,8 +118,12 @@ class Surface final : public IDirectDrawSurface7 {
   // The pixels, with a colour fill of the whole surface that is still pending written.
   const PixelView& view() const {
     if (m_pendingFill) WritePendingFill();
+    if (m_pendingWrite) WritePendingWrite();
     return m_pixels.view();
   }
+  // Keeps `write` to fill the pixels when they are next used; false for surfaces it does
+  // not take (see plat::gfx::DeferSurfaceWrite).
+  bool DeferWrite(std::function<void(const PixelView&)> write);
   PixelFormat format() const { return m_pixels.format(); }
   bool lost() const { return m_lost; }
   void Lose() { m_lost = true; }
@@ -146,6 +150,7 @@ class Surface final : public IDirectDrawSurface7 {
   HRESULT CheckUsable(Surface* src) const;
   DWORD ScreenCaps() const;
   void WritePendingFill() const;
+  void WritePendingWrite() const;
 
   DirectDraw* m_owner;
   Role m_role;
@@ -165,6 +170,9 @@ class Surface final : public IDirectDrawSurface7 {
   // no memory traffic until then.
   mutable bool m_pendingFill = false;
   uint32_t m_fillValue = 0;
+  // A picture copied in is likewise written when the pixels are first used (after the
+  // pending fill, which was there before it).
+  mutable std::function<void(const PixelView&)> m_pendingWrite;
 };
 
 // --- DirectDraw --------------------------------------------------------------------------
@@ -338,6 +346,19 @@ void Surface::WritePendingFill() const {
   FillWhole(m_pixels.view(), m_fillValue);
 }
 
+void Surface::WritePendingWrite() const {
+  std::function<void(const PixelView&)> write = std::move(m_pendingWrite);
+  m_pendingWrite = nullptr;
+  write(m_pixels.view());
+}
+
+bool Surface::DeferWrite(std::function<void(const PixelView&)> write) {
+  if (!write || m_role != Role::OffScreen || m_lost || format() == PixelFormat::Index8) return false;
+  view();  // what is pending is written first
+  m_pendingWrite = std::move(write);
+  return true;
+}
+
 ULONG Surface::Release() {
   if (m_role == Role::BackBuffer) {
     // Back buffers live as long as their primary; releasing them only drops the count.
@@ -478,6 +499,7 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
         d.bottom == m_pixels.height()) {
       m_pendingFill = true;
       m_fillValue = value;
+      m_pendingWrite = nullptr;  // the fill covers it
       return DD_OK;
     }
     if (bytes == 1)
@@ -580,6 +602,7 @@ HRESULT Surface::Restore() {
     if (!s->m_systemMemory) {
       s->m_pixels.Clear();
       s->m_pendingFill = false;
+      s->m_pendingWrite = nullptr;
     }
     s->m_lost = false;
   };
@@ -771,6 +794,10 @@ void LoseSurfaces(bool systemMemoryToo) {
   std::lock_guard<std::mutex> lock(g_registryMutex);
   for (Surface* s : g_surfaces)
     if (systemMemoryToo || !s->systemMemory()) s->Lose();
+}
+
+bool DeferSurfaceWrite(IDirectDrawSurface7* surface, std::function<void(const PixelView&)> write) {
+  return surface && SurfaceOf(surface)->DeferWrite(std::move(write));
 }
 
 PixelView SurfacePixels(IDirectDrawSurface7* surface) {

@@ -232,6 +232,14 @@ namespace plat::gfx {
 // Marks every surface lost: video-memory surfaces, and system-memory ones too when asked.
 void LoseSurfaces(bool systemMemoryToo = false);
 
+// Has `write` fill the pixels of an off-screen surface of 16 or 32 bits when they are next
+// used (a lock, a DC, a blit from or to it, SurfacePixels), in place of writing them now:
+// a copy that may never be read costs no memory traffic.  Nothing about the surface may
+// change in between except through its own calls, each of which writes what is pending
+// first; a whole-surface colour fill, or a restore that empties the surface, drops it.
+// False, and `write` dropped, for the primary, its back buffers, 8-bit and lost surfaces.
+bool DeferSurfaceWrite(IDirectDrawSurface7* surface, std::function<void(const PixelView&)> write);
+
 // The pixels of a surface as they stand (tests and tools; no lock is taken).  A colour
 // fill of a whole off-screen surface is written when its pixels are next used: a view
 // taken before it does not show it.
