@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kW = 640, kH = 480;
-constexpr int kFrame = 100;  // the stage banner has gone, the message (3 s) shows
+constexpr int kFrame = 100;  // the start banner has gone, the opening message (3 s) shows
 const char kStage[] = "data\\stgz\\c03-1.stgz";
 
 std::vector<uint32_t> PlayerFrame(const tool_test::SampleCopy& game) {
@@ -71,8 +71,10 @@ TEST(HeadlessPlayerFrame, TheCastlesFirstMessageIsTheSameFrameAndWhole) {
     for (size_t i = 0; i < player.size(); ++i) differ += player[i] != headless[i];
     EXPECT_EQ(differ, 0) << "dots that differ";
 
-    // "ボスのお城にやってきた。": a window of 12 cells + 2 dots at the screen's centre, the
-    // text 1 dot in; every cell holds light dots of the text, none lie right of the window.
+    // The hero's opening message, "ステージ３　ボスのお城" over "ボスのお城にやってきた。": a
+    // window of 12 cells + 2 dots by 2 lines + 2 dots, centred 150 dots above the screen's
+    // centre, the text 1 dot in; every cell holds light dots of the text (all but the first
+    // line's full-width space), none lie right of the window.
     auto light = [&](int x0, int y0, int w, int h) {
       int n = 0;
       for (int y = y0; y < y0 + h; ++y)
@@ -82,9 +84,14 @@ TEST(HeadlessPlayerFrame, TheCastlesFirstMessageIsTheSameFrameAndWhole) {
         }
       return n;
     };
-    const int left = 320 - (16 * 12 + 2) / 2 + 1, top = 240 - 18 / 2 + 1;
-    for (int k = 0; k < 12; ++k) EXPECT_GT(light(left + 16 * k, top, 16, 16), 3) << "cell " << k;
-    EXPECT_EQ(light(left + 16 * 12 + 1, top, 24, 16), 0);
+    const int left = 320 - (16 * 12 + 2) / 2 + 1, top = 240 - 150 - (16 * 2 + 2) / 2 + 1;
+    for (int k = 0; k < 11; ++k) {
+      if (k == 5) continue;  // the full-width space
+      EXPECT_GT(light(left + 16 * k, top, 16, 16), 3) << "first line, cell " << k;
+    }
+    EXPECT_EQ(light(left + 16 * 11, top, 16, 16), 0) << "the first line holds 11 cells";
+    for (int k = 0; k < 12; ++k) EXPECT_GT(light(left + 16 * k, top + 16, 16, 16), 3) << "second line, cell " << k;
+    EXPECT_EQ(light(left + 16 * 12 + 1, top, 24, 32), 0);
   }
 }
 

@@ -99,7 +99,7 @@ TEST(ReplayAttempts, TheThirdAttemptPlaysBackWithKeysHeldAcrossTheRestarts) {
   const std::string replay = dir + "/third.rplz_771";
   int frames = 0;
   std::vector<std::vector<std::string>> live;
-  for (frames = 1500; frames <= 6000; frames += 500) {
+  for (frames = 600; frames <= 6000; frames += 100) {
     const auto run = RunTool("headless", {game.path(), "--frames", std::to_string(frames), "--input",
                                           dir + "/hold.input", "--seed", "77", "--record", replay});
     ASSERT_EQ(run.status, 0);

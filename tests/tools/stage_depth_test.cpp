@@ -43,14 +43,16 @@ int ChannelDistance(uint32_t a, uint32_t b) {
   return most;
 }
 
-// The castle stage's first message, a window of 12 cells at the screen's centre.  With
-// Direct3D the grey edges of its text, blended into the message's surface, leave that
-// surface partly transparent there at 32 bits (its alpha is blended too), while a
-// 16-bit surface has one alpha bit and stays opaque: those dots are left out.
-bool InCastleMessage(const char* stage, bool d3d, int x, int y) {
-  const int w = 16 * 12 + 2, h = 18;
-  return d3d && std::string(stage) == "c03-1" && x >= 320 - w / 2 && x < 320 + w / 2 && y >= 240 - h / 2 &&
-         y < 240 + h / 2;
+// Each stage's opening message, a window of 16-dot cells and lines centred 150 dots
+// above the screen's centre: "ステージ１　はじめの草原" (12 cells), "ステージ２　こうもりの洞くつ"
+// (14) and the castle's two lines of 12.  With Direct3D the grey edges of its text,
+// blended into the message's surface, leave that surface partly transparent there at
+// 32 bits (its alpha is blended too), while a 16-bit surface has one alpha bit and stays
+// opaque: those dots are left out.
+bool InOpeningMessage(const std::string& stage, bool d3d, int x, int y) {
+  const int cells = stage == "c02-1" ? 14 : 12, lines = stage == "c03-1" ? 2 : 1;
+  const int w = 16 * cells + 2, h = 16 * lines + 2, cy = 240 - 150;
+  return d3d && x >= 320 - w / 2 && x < 320 + w / 2 && y >= cy - h / 2 && y < cy + h / 2;
 }
 
 TEST(StageDepth, SixteenBitFramesShowWhatThirtyTwoBitFramesShow) {
@@ -75,7 +77,7 @@ TEST(StageDepth, SixteenBitFramesShowWhatThirtyTwoBitFramesShow) {
       EXPECT_GT(colours.size(), 15u) << "the 32-bit frame shows the stage";
       int off = 0, worst = 0;
       for (size_t i = 0; i < full.dots.size(); ++i) {
-        if (InCastleMessage(stage, *backEnd != 0, static_cast<int>(i % kW), static_cast<int>(i / kW))) continue;
+        if (InOpeningMessage(stage, *backEnd != 0, static_cast<int>(i % kW), static_cast<int>(i / kW))) continue;
         const int d = ChannelDistance(full.dots[i], high.dots[i]);
         worst = std::max(worst, d);
         off += d > kTolerance;

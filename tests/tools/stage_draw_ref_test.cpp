@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kW = 640, kH = 480;
-constexpr int kShotFrame = 420;
+constexpr int kShotFrame = 220;  // the hero walks on the first ground, the view scrolled
 
 struct Pictures {
   cStageData stage;

@@ -95,6 +95,9 @@ TEST(StageShot, BothBackEndsDrawTheBlocksFromTheStagesChips) {
 
 // The hero walking right is drawn from the sheet that shares the picture of the left
 // facing one: Direct3D draws the frame in the same dots as DirectDraw, hero included.
+// Frame 200: the hero walks on the first ground with the view scrolled; the stage's
+// opening message, one line in a window 18 dots high centred 150 dots above the screen's
+// centre, still shows and its text is a back end's own font as well.
 TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
   const std::string game = tool_test::PristineSample();
   const std::string base = "/tmp/stage_shot_hero_" + std::to_string(::getpid());
@@ -106,7 +109,7 @@ TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
   std::vector<std::vector<uint32_t>> shots;
   for (const char* backEnd : {"", "--d3d"}) {
     const std::string png = base + (*backEnd ? "_d3d.png" : "_dd.png");
-    const auto run = tool_test::RunTool("headless", {game, "--frames", "241", "--input", input, "--shot", "240:" + png,
+    const auto run = tool_test::RunTool("headless", {game, "--frames", "201", "--input", input, "--shot", "200:" + png,
                                                      *backEnd ? backEnd : "--digest"});
     ASSERT_EQ(run.status, 0) << run.errors;
     shots.push_back(tool_test::ReadShot(png));
@@ -114,8 +117,12 @@ TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
     ASSERT_EQ(shots.back().size(), static_cast<size_t>(kW) * kH) << backEnd;
   }
   std::remove(input.c_str());
+  auto inOpeningMessage = [](int y) { return y >= 240 - 150 - 9 && y < 240 - 150 + 9; };
   int differ = 0;
-  for (size_t i = 0; i < shots[0].size(); ++i) differ += !InTextLine(static_cast<int>(i) / kW) && shots[0][i] != shots[1][i];
+  for (size_t i = 0; i < shots[0].size(); ++i) {
+    const int y = static_cast<int>(i) / kW;
+    differ += !InTextLine(y) && !inOpeningMessage(y) && shots[0][i] != shots[1][i];
+  }
   EXPECT_EQ(differ, 0) << "dots that differ between the back ends";
 }
 
