@@ -221,11 +221,13 @@ cSafeVector<cFlow> GuideFlows() {
 
 cSafeVector<cFlow> BossFlows() {
   cFlowCmd hop = Param(Cmd(CMD_JUMP, 6), 2, 4);
+  const cFlowCmd fire = WithSound(Shot(kShotFire, SHOTMOVE_AIM_HERO, 40, 40, 1, 3, FORMATION_SPREAD, 20), kSoundBoss);
+  // It paces a few steps left and back around its place, so a hero who stands and shoots
+  // is never walked into; it fires and hops at each end of its walk.
   return Flows({
       Flow(TRIGGER_ALWAYS,
-           {Move(CMD_GROUND_TURN_MOVE, MOVEDIR_FRONT, 8, 20),
-            WithSound(Shot(kShotFire, SHOTMOVE_AIM_HERO, 40, 40, 1, 3, FORMATION_SPREAD, 20), kSoundBoss),
-            Cmd(CMD_WAIT, 5), hop}),
+           {Move(CMD_GROUND_TURN_MOVE, MOVEDIR_LEFT, 8, 20), fire, Cmd(CMD_WAIT, 30), hop,
+            Move(CMD_GROUND_TURN_MOVE, MOVEDIR_RIGHT, 8, 20), fire, Cmd(CMD_WAIT, 30), hop}),
       Flow(TRIGGER_DAMAGED, {NoWait(Param(Cmd(CMD_RUN_CHARA_EFFECT), 0, kBlinkEffect))}),
       // Its fall only tells the guide: the stage is cleared once its burst has been seen.
       Flow(TRIGGER_DIED, {SetStageVar(kBossFallenVar, 1)}),

@@ -108,7 +108,7 @@ void BuildPalette(cCommonPalette& p) {
   guide.m_Flows = GuideFlows();
   p.m_Charas.push_back(guide);
   // The boss is drawn from its own bitmap of 64 x 64 cells, at scale 2.
-  cCharaData boss = Chara("ボス", 1, 2, 12, 2, 5000);
+  cCharaData boss = Chara("ボス", 1, 2, 8, 2, 5000);
   boss.m_cGraphic = GRAPHIC_BITMAP;
   boss.m_cScale = 2;
   boss.m_cImpactResist = 10;
@@ -334,7 +334,7 @@ const StagePlan kStages[] = {
          "C............................C",
          "C............................C",
          "C.........CCC......CCC.......C",
-         "C........................K...C",
+         "C......................K.....C",
          "C.@....g.....h...............C",
          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
