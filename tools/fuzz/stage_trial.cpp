@@ -43,6 +43,8 @@ constexpr const char* kTrialFile = "data/stgz/fuzz-1.stgz_000";
 constexpr const char* kMutateFile = "fuzz-mutate.stgz";
 // The fade-in and the stage and start banners take some 160 frames.
 constexpr int kMostBannerFrames = 200;
+// How many times the trial's own frames the random keys last.
+constexpr int kInputSpan = 8;
 
 std::string g_scratch;
 long long g_framesPlayed = 0;
@@ -281,7 +283,9 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
   g_PlayStage = cStageData();
   if (!LoadStageFile(kTrialStage)) return "";
   plat::input::ScriptedInput script;
-  MakeInput(script, trial.seed, frames + kMostBannerFrames);
+  // The keys go on well past the trial's frames: a message or a wait that asks for a
+  // button near the end still gets one, and the trial ends after it.
+  MakeInput(script, trial.seed, kInputSpan * (frames + kMostBannerFrames));
   plat::input::InstallScript(&script);
   g_watchedFrame.store(0);
   g_armed.store(true);
