@@ -93,7 +93,8 @@ cFlowCmd AddStatus(bool item, int object, int status, int value) {
 }
 
 // "メッセージ" in a window at the centre of the screen, raised by `up` dots: waiting for
-// the button, or shown for a time while play goes on.
+// the button, or shown for a time while play goes on.  It stays put on the screen
+// while the stage scrolls under it.
 cFlowCmd Message(const char* text, bool wait, int tenths = 0, int up = 0) {
   cFlowCmd c = Cmd(CMD_MESSAGE);
   c.m_strText = text;
@@ -102,6 +103,7 @@ cFlowCmd Message(const char* text, bool wait, int tenths = 0, int up = 0) {
   c.m_Params.At(6) = wait ? MSGDUR_UNTIL_KEY : MSGDUR_TIME;
   c.m_Params.At(7) = tenths;
   c.m_Params.At(8) = wait ? 1 : 0;
+  c.m_Params.At(10) = 1;
   c.m_Params.At(14) = 1;
   return c;
 }
@@ -153,6 +155,18 @@ constexpr int kBlinkEffect = 1;  // CharaEffect row
 constexpr int kShakeEffect = 1;  // ScrEffect row
 constexpr int kJumpAnime = 1;    // Anime row
 constexpr int kBossFallenVar = 0;  // stage variable: 1 once the castle's boss has fallen
+constexpr int kGuideSpokeVar = 1;  // stage variable: 1 once the guide has warned the hero
+
+// The flow runs only while stage variable `var` holds `value`.
+cFlow WhileStageVar(cFlow f, int var, int value) {
+  cCond c;
+  c.m_cKind = COND_STAGE_VAR;
+  c.m_sVariable = static_cast<int16_t>(var);
+  c.m_nValue = value;
+  c.m_cOperator = CMP_EQUAL;
+  f.m_Conds.push_back(c);
+  return f;
+}
 
 }  // namespace
 
@@ -195,7 +209,7 @@ cFlow OpeningFlow(const char* text) {
 cSafeVector<cFlow> GuideFlows() {
   cFlow talk = Flow(TRIGGER_ALWAYS,
                     {Message("この先にボスがいるぞ！\nボタン2でショットを撃って倒すんだ。", true),
-                     Param(Param(Cmd(CMD_FLOW_OP), 0, FLOWOP_STOP), 1, FLOWSCOPE_THIS)});
+                     SetStageVar(kGuideSpokeVar, 1), Param(Param(Cmd(CMD_FLOW_OP), 0, FLOWOP_STOP), 1, FLOWSCOPE_THIS)});
   cCond near;
   near.m_cKind = COND_DISTANCE;
   near.m_cObject = 0;  // the hero
@@ -205,29 +219,26 @@ cSafeVector<cFlow> GuideFlows() {
   talk.m_Conds.push_back(near);
   // The ending: once the boss has fallen (stage variable 0, set by its death) and its
   // burst has played, the guide speaks the last word and the stage is cleared.
-  cFlow ending = Flow(TRIGGER_ALWAYS,
+  cFlow ending = WhileStageVar(Flow(TRIGGER_ALWAYS,
                       {NoWait(Param(Cmd(CMD_RUN_SCR_EFFECT), 0, kShakeEffect)), Cmd(CMD_WAIT, 15),
                        Message("やったな！ ボスはたおれ、お城に平和がもどった。\n\nありがとう、勇者よ。　―　おしまい　―", true),
                        Param(Cmd(CMD_STAGE_CLEAR), 0, STAGECLEAR_NEXT),
-                       Param(Param(Cmd(CMD_FLOW_OP), 0, FLOWOP_STOP), 1, FLOWSCOPE_THIS)});
-  cCond fallen;
-  fallen.m_cKind = COND_STAGE_VAR;
-  fallen.m_sVariable = kBossFallenVar;
-  fallen.m_nValue = 1;
-  fallen.m_cOperator = CMP_EQUAL;
-  ending.m_Conds.push_back(fallen);
+                       Param(Param(Cmd(CMD_FLOW_OP), 0, FLOWOP_STOP), 1, FLOWSCOPE_THIS)}),
+                                    kBossFallenVar, 1);
   return Flows({talk, ending});
 }
 
 cSafeVector<cFlow> BossFlows() {
   cFlowCmd hop = Param(Cmd(CMD_JUMP, 6), 2, 4);
   const cFlowCmd fire = WithSound(Shot(kShotFire, SHOTMOVE_AIM_HERO, 40, 40, 1, 3, FORMATION_SPREAD, 20), kSoundBoss);
-  // It paces a few steps left and back around its place, so a hero who stands and shoots
-  // is never walked into; it fires and hops at each end of its walk.
+  // It waits until the guide has warned the hero, then paces a few steps left and back
+  // around its place, so a hero who stands and shoots is never walked into; it fires and
+  // hops at each end of its walk.
   return Flows({
-      Flow(TRIGGER_ALWAYS,
-           {Move(CMD_GROUND_TURN_MOVE, MOVEDIR_LEFT, 8, 20), fire, Cmd(CMD_WAIT, 30), hop,
-            Move(CMD_GROUND_TURN_MOVE, MOVEDIR_RIGHT, 8, 20), fire, Cmd(CMD_WAIT, 30), hop}),
+      WhileStageVar(Flow(TRIGGER_ALWAYS,
+                         {Move(CMD_GROUND_TURN_MOVE, MOVEDIR_LEFT, 8, 20), fire, Cmd(CMD_WAIT, 30), hop,
+                          Move(CMD_GROUND_TURN_MOVE, MOVEDIR_RIGHT, 8, 20), fire, Cmd(CMD_WAIT, 30), hop}),
+                    kGuideSpokeVar, 1),
       Flow(TRIGGER_DAMAGED, {NoWait(Param(Cmd(CMD_RUN_CHARA_EFFECT), 0, kBlinkEffect))}),
       // Its fall only tells the guide: the stage is cleared once its burst has been seen.
       Flow(TRIGGER_DIED, {SetStageVar(kBossFallenVar, 1)}),

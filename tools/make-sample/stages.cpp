@@ -108,10 +108,11 @@ void BuildPalette(cCommonPalette& p) {
   guide.m_Flows = GuideFlows();
   p.m_Charas.push_back(guide);
   // The boss is drawn from its own bitmap of 64 x 64 cells, at scale 2.
-  cCharaData boss = Chara("ボス", 1, 2, 8, 2, 5000);
+  cCharaData boss = Chara("ボス", 1, 2, 8, 1, 5000);
   boss.m_cGraphic = GRAPHIC_BITMAP;
   boss.m_cScale = 2;
   boss.m_cImpactResist = 10;
+  boss.m_cImpact = 10;  // a hero who walks into it is thrown clear of its walk
   boss.m_Flows = BossFlows();
   p.m_Charas.push_back(boss);
 
@@ -324,21 +325,21 @@ const StagePlan kStages[] = {
      0,
      {{kBackCastle, {0.2, 0.2}}},
      {
-         "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
-         "C............................C",
-         "C............................C",
-         "C............................C",
-         "C............................C",
-         "C............................C",
-         "C............................C",
-         "C............................C",
-         "C............................C",
-         "C.........CCC......CCC.......C",
-         "C......................K.....C",
-         "C.@....g.....h...............C",
-         "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
-         "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
-         "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+         "CCCCCCCCCCCCCCCCCCCC",
+         "C..................C",
+         "C..................C",
+         "C..................C",
+         "C..................C",
+         "C..................C",
+         "C..................C",
+         "C..................C",
+         "C.........h........C",
+         "C........CCC.......C",
+         "C..............K...C",
+         "C.@...g............C",
+         "CCCCCCCCCCCCCCCCCCCC",
+         "CCCCCCCCCCCCCCCCCCCC",
+         "CCCCCCCCCCCCCCCCCCCC",
      }},
     {"data\\stgz\\c04-1.stgz_000",
      "しかけの広場",
