@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 constexpr int kFrame = 100;  // the start banner has gone, the opening message (3 s) shows
+// The player counts the frames it has shown from 1, the headless runner numbers them
+// from 0: the player's frame kFrame is the runner's frame kFrame - 1.
+constexpr int kHeadlessFrame = kFrame - 1;
 const char kStage[] = "data\\stgz\\c03-1.stgz";
 
 std::vector<uint32_t> PlayerFrame(const tool_test::SampleCopy& game) {
@@ -45,9 +48,9 @@ std::vector<uint32_t> HeadlessFrame(const tool_test::SampleCopy& game, bool d3d)
   const std::string png = game / "headless.png";
   const tool_test::Run run =
       d3d ? tool_test::RunTool("headless", {game.path(), "--stage", kStage, "--d3d", "--frames",
-                                            std::to_string(kFrame + 1), "--shot", std::to_string(kFrame) + ":" + png})
-          : tool_test::RunTool("headless", {game.path(), "--stage", kStage, "--frames", std::to_string(kFrame + 1),
-                                            "--shot", std::to_string(kFrame) + ":" + png});
+                                            std::to_string(kFrame), "--shot", std::to_string(kHeadlessFrame) + ":" + png})
+          : tool_test::RunTool("headless", {game.path(), "--stage", kStage, "--frames", std::to_string(kFrame),
+                                            "--shot", std::to_string(kHeadlessFrame) + ":" + png});
   EXPECT_EQ(run.status, 0) << run.errors;
   return tool_test::ReadShot(png);
 }
