@@ -1,7 +1,8 @@
 // The headless runner and the real player on the sample's castle stage, named on the
 // command line: with the sample's System.ini (Direct3D, fonts not cached) and with
 // DirectDraw (fonts cached), a frame of the stage's first message is the same picture
-// from both, and the message window shows the whole text.
+// from both, and the message window shows the whole text.  A frame the player shows
+// while the guide's word waits is written by its shown number.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +24,19 @@ constexpr int kFrame = 100;  // the start banner has gone, the opening message (
 constexpr int kHeadlessFrame = kFrame - 1;
 const char kStage[] = "data\\stgz\\c03-1.stgz";
 
+// A picture the player wrote, by its path in the game folder: 640 x 480 opaque dots, or
+// none when it cannot be read or has another size.
+std::vector<uint32_t> BmpShot(const tool_test::SampleCopy& game, const std::string& file) {
+  plat::gfx::DibImage shot;
+  bool loaded = false;
+  EXPECT_TRUE(tool_test::InGameFolder(game.path(), [&] { loaded = plat::gfx::LoadBmpFile(file, shot); }));
+  std::vector<uint32_t> frame;
+  if (!loaded || shot.width != kW || shot.height != kH) return frame;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) frame.push_back(shot.ReadArgb(x, y) | 0xFF000000u);
+  return frame;
+}
+
 std::vector<uint32_t> PlayerFrame(const tool_test::SampleCopy& game) {
   const std::string shots = game / "shots";
   const tool_test::Run run = tool_test::RunCommand(
@@ -33,15 +47,7 @@ std::vector<uint32_t> PlayerFrame(const tool_test::SampleCopy& game) {
       " timeout -s KILL 60 " + tool_test::Quote(tool_test::ToolPath("player")) + " " + tool_test::Quote(kStage) +
       " >/dev/null 2>&1; echo status=$?");
   EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
-  plat::gfx::DibImage shot;
-  bool loaded = false;
-  EXPECT_TRUE(tool_test::InGameFolder(
-      game.path(), [&] { loaded = plat::gfx::LoadBmpFile("shots\\shot_" + std::to_string(kFrame) + ".bmp", shot); }));
-  std::vector<uint32_t> frame;
-  if (!loaded || shot.width != kW || shot.height != kH) return frame;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) frame.push_back(shot.ReadArgb(x, y) | 0xFF000000u);
-  return frame;
+  return BmpShot(game, "shots\\shot_" + std::to_string(kFrame) + ".bmp");
 }
 
 std::vector<uint32_t> HeadlessFrame(const tool_test::SampleCopy& game, bool d3d) {
@@ -96,6 +102,34 @@ TEST(HeadlessPlayerFrame, TheCastlesFirstMessageIsTheSameFrameAndWhole) {
     for (int k = 0; k < 12; ++k) EXPECT_GT(light(left + 16 * k, top + 16, 16, 16), 3) << "second line, cell " << k;
     EXPECT_EQ(light(left + 16 * 12 + 1, top, 24, 32), 0);
   }
+}
+
+// The guide's word waits for a button, so no frame of the game loop shows it; the
+// frames shown meanwhile are numbered as the digest numbers them and can be written by
+// that number: walking right from the start, the hero meets the guide and its window
+// (two lines) stands at the screen's centre until button 1 at 200.
+TEST(HeadlessPlayerFrame, AFrameShownWhileTheGuideSpeaksIsWrittenByItsShownNumber) {
+  tool_test::SampleCopy game;
+  const std::string shots = game / "shots";
+  testing_support::WriteFileBytes(game / "walk.input", "0 RIGHT\n200 Z\n202 -\n");
+  const tool_test::Run run = tool_test::RunCommand(
+      "mkdir -p " + tool_test::Quote(shots) + " && cd " + tool_test::Quote(game.path()) +
+      " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR=" +
+      tool_test::Quote(shots) + " PLAYER_UNPACED=1 PLAYER_FRAMES=240 PLAYER_INPUT=walk.input PLAYER_DIGEST=1" +
+      " PLAYER_SHOT_DIR=" + tool_test::Quote(shots) + " PLAYER_SHOWN_SHOTS=80,190" +
+      " timeout -s KILL 60 " + tool_test::Quote(tool_test::ToolPath("player")) + " " + tool_test::Quote(kStage) +
+      " >/dev/null 2>&1; echo status=$?");
+  ASSERT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+  const std::string digest = testing_support::ReadFileBytes(shots + "/digest.txt");
+  EXPECT_NE(digest.find("frame 190 mode 4 state 2 wait "), std::string::npos) << "the game waits at 190";
+  const std::vector<uint32_t> before = BmpShot(game, "shots\\shown_80.bmp");
+  const std::vector<uint32_t> during = BmpShot(game, "shots\\shown_190.bmp");
+  ASSERT_EQ(before.size(), static_cast<size_t>(kW) * kH);
+  ASSERT_EQ(during.size(), before.size());
+  int changed = 0;
+  for (int y = 240 - 18; y < 240 + 18; ++y)
+    for (int x = 200; x < 440; ++x) changed += before[static_cast<size_t>(y) * kW + x] != during[static_cast<size_t>(y) * kW + x];
+  EXPECT_GT(changed, 240 * 36 / 2) << "dots of the centre the guide's window covers";
 }
 
 }  // namespace

@@ -30,15 +30,17 @@ std::vector<uint32_t> Pixels(const std::string& file) {
   return out;
 }
 
-// Runs the player in game without a stage file; its frame 60 (the fade-in from black is
-// over, the cursor on the first entry) is written under dir.  The exit status.
-// input: a scripted input file, or "".
-int RunTitle(const tool_test::SampleCopy& game, const std::string& dir, const std::string& input = "") {
+// Runs the player in game without a stage file; its frame `frame` (by default 60: the
+// fade-in from black is over, the cursor on the first entry) is written under dir as
+// shot_<frame>.bmp.  The exit status.  input: a scripted input file, or "".
+int RunTitle(const tool_test::SampleCopy& game, const std::string& dir, const std::string& input = "",
+             int frame = 60) {
   const tool_test::Run run = tool_test::RunCommand(
       "mkdir -p '" + dir + "' && cd '" + game.path() + "' && env " +
-      (input.empty() ? std::string() : "PLAYER_INPUT='" + input + "' ") + "PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=61 PLAYER_SHOT_FRAME=60 "
-      "PLAYER_SHOT_DIR='" + dir + "' PLAYER_LOCK_DIR='" + dir + "' timeout -s KILL 60 '" +
-      tool_test::ToolPath("player") + "' 2>/dev/null");
+      (input.empty() ? std::string() : "PLAYER_INPUT='" + input + "' ") +
+      "PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=" + std::to_string(frame + 1) +
+      " PLAYER_SHOT_FRAME=" + std::to_string(frame) + " PLAYER_SHOT_DIR='" + dir + "' PLAYER_LOCK_DIR='" + dir +
+      "' timeout -s KILL 60 '" + tool_test::ToolPath("player") + "' 2>/dev/null");
   return run.status;
 }
 
@@ -121,6 +123,45 @@ TEST(TitleShot, ContinueShowsTheSaveSlotList) {
     }
   EXPECT_EQ(outside, 0);
   EXPECT_GT(covered, 320 * 160 / 2);
+}
+
+// In 8-bit full screen (DirectDraw) the options' colour scheme recolours what is shown:
+// back on the title after choosing scheme 0 every dot outside the menu is the title
+// picture's, after scheme 3 most of them are not.
+TEST(TitleShot, EightBitColourSchemesRecolourTheTitle) {
+  tool_test::SampleCopy game;
+  const std::string ini = testing_support::ReadFileBytes(game / "System.ini");
+  const std::string windowed = "Direct3D=1\nWindowMode=1\nBpp=0\n";
+  ASSERT_EQ(ini.rfind(windowed, 0), 0u);
+  testing_support::WriteFileBytes(game / "System.ini", "Direct3D=0\nWindowMode=0\nBpp=8\n" + ini.substr(windowed.size()));
+  const std::vector<uint32_t> title = Pixels(game / "bmp/Title.bmp");
+  std::vector<uint32_t> shots[2];
+  for (int scheme : {0, 3}) {
+    // Five steps down to the options, decide, decide on the scheme row, up `scheme`
+    // times, decide, cancel back to the title.
+    std::string input = "0 -\n";
+    for (int f = 100; f <= 140; f += 10) input += std::to_string(f) + " DOWN\n" + std::to_string(f + 2) + " -\n";
+    input += "160 Z\n162 -\n300 Z\n302 -\n";
+    for (int k = 0; k < scheme; ++k) input += std::to_string(320 + 20 * k) + " UP\n" + std::to_string(322 + 20 * k) + " -\n";
+    input += "380 Z\n382 -\n440 X\n442 -\n";
+    const std::string file = game / ("scheme" + std::to_string(scheme) + ".input");
+    testing_support::WriteFileBytes(file, input);
+    const std::string dir = game / ("shots" + std::to_string(scheme));
+    ASSERT_EQ(RunTitle(game, dir, file, 560), 0);
+    shots[scheme ? 1 : 0] = Pixels(dir + "/shot_560.bmp");
+    ASSERT_EQ(shots[scheme ? 1 : 0].size(), title.size()) << "scheme " << scheme;
+  }
+  int plain = 0, recoloured = 0, outside = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (InMenu(x, y)) continue;
+      const size_t at = static_cast<size_t>(y) * kW + x;
+      ++outside;
+      plain += shots[0][at] == title[at] ? 0 : 1;
+      recoloured += shots[1][at] != shots[0][at] ? 1 : 0;
+    }
+  EXPECT_EQ(plain, 0) << "dots of scheme 0 that are not the title picture";
+  EXPECT_GT(recoloured, outside / 2) << "dots scheme 3 recolours";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // procedure and the release sequence.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -28,7 +29,10 @@ extern const char kWindowClass[];
 // For runs that must repeat exactly: PLAYER_SEED=N seeds every stage attempt with N;
 // PLAYER_DATE="YYYY-MM-DD hh:mm:ss" is the local time of every save; PLAYER_UNPACED=1
 // runs frames as fast as they are made; PLAYER_DIGEST=1 (with PLAYER_SHOT_DIR) writes a
-// line for every frame shown to digest.txt under the shot folder (test_hooks.h).
+// line for every frame shown to digest.txt under the shot folder (test_hooks.h);
+// PLAYER_SHOWN_SHOTS="N,M,..." (with PLAYER_SHOT_DIR) writes those frames as
+// shown_N.bmp, numbered as the digest numbers them, so that frames shown while a
+// message or a dialog waits can be taken too.
 struct cStartupTestOptions {
   int nFrames = -1;
   int nShotFrame = -1;
@@ -40,5 +44,6 @@ struct cStartupTestOptions {
   const char* pDate = nullptr;  // PLAYER_DATE
   bool bUnpaced = false;        // PLAYER_UNPACED
   bool bDigest = false;         // PLAYER_DIGEST
+  std::vector<int> shownShots;  // PLAYER_SHOWN_SHOTS, in any order
 };
 const cStartupTestOptions& StartupTestOptions();

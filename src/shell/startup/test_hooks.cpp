@@ -1,5 +1,6 @@
 #include "shell/startup/test_hooks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,29 +27,34 @@ FILE* g_pDigest = nullptr;
 std::thread::id g_GameThread;
 int g_nShown = 0;
 
-// The back buffer's 640 x 480 picture, locked for reading.
+// The back buffer's 640 x 480 picture, locked for reading (8-bit dots are indices into
+// the palette the screen shows).
 bool ViewBackBuffer(cSurfaceLock& lock, plat::gfx::PixelView& view) {
-  if (!lock.Lock(&BackBuffer) || (lock.m_nBytes != 4 && lock.m_nBytes != 2)) return false;
+  if (!lock.Lock(&BackBuffer) || (lock.m_nBytes != 4 && lock.m_nBytes != 2 && lock.m_nBytes != 1)) return false;
   view.bits = static_cast<uint8_t*>(lock.m_lpBits);
   view.width = 640;
   view.height = 480;
   view.pitch = lock.m_nPitch * lock.m_nBytes;
-  view.format = lock.m_nBytes == 4 ? plat::gfx::PixelFormat::X8R8G8B8 : plat::gfx::PixelFormat::R5G6B5;
+  view.format = lock.m_nBytes == 4   ? plat::gfx::PixelFormat::X8R8G8B8
+                : lock.m_nBytes == 2 ? plat::gfx::PixelFormat::R5G6B5
+                                     : plat::gfx::PixelFormat::Index8;
   return true;
 }
 
-void WriteShot(const char* folder, int frame) {
+void WriteShot(const std::string& path) {
   cSurfaceLock lock;
   plat::gfx::PixelView view;
   if (ViewBackBuffer(lock, view))
-    plat::gfx::SaveBmpFile(std::string(folder) + "/shot_" + std::to_string(frame) + ".bmp", view);
+    plat::gfx::SaveBmpFile(path, view, view.format == plat::gfx::PixelFormat::Index8 ? g_PaletteCopy : nullptr);
 }
 
 // A 64-bit hash of the picture's dots (the unused byte of 32-bit dots included: the
 // back ends write it the same way every time), eight bytes at a time in four lanes.
 uint64_t HashPicture(const plat::gfx::PixelView& view) {
   constexpr uint64_t kMul = 0x9e3779b97f4a7c15ull;
-  const size_t rowBytes = static_cast<size_t>(view.width) * (view.format == plat::gfx::PixelFormat::X8R8G8B8 ? 4 : 2);
+  const size_t rowBytes = static_cast<size_t>(view.width) * (view.format == plat::gfx::PixelFormat::X8R8G8B8 ? 4
+                                                               : view.format == plat::gfx::PixelFormat::Index8 ? 1
+                                                                                                               : 2);
   uint64_t lane[4] = {1, 2, 3, 4};
   for (int y = 0; y < view.height; ++y) {
     const uint8_t* row = view.Row(y);
@@ -120,14 +126,19 @@ void StartTestHooks() {
 bool TestHooksAfterFrame(int frames) {
   const cStartupTestOptions& test = StartupTestOptions();
   plat::input::AdvanceActiveScript();
-  if (test.pShotDir && frames == test.nShotFrame) WriteShot(test.pShotDir, frames);
+  if (test.pShotDir && frames == test.nShotFrame)
+    WriteShot(std::string(test.pShotDir) + "/shot_" + std::to_string(frames) + ".bmp");
   return test.nFrames >= 0 && frames == test.nFrames;
 }
 
 void TestHooksPresented() {
-  if (!g_pDigest) return;
+  const cStartupTestOptions& test = StartupTestOptions();
+  if (!g_pDigest && (test.shownShots.empty() || !test.pShotDir)) return;
   const int frame = g_bScripted ? g_Script.Frame() : g_nShown;
   ++g_nShown;
+  if (test.pShotDir && std::find(test.shownShots.begin(), test.shownShots.end(), frame) != test.shownShots.end())
+    WriteShot(std::string(test.pShotDir) + "/shown_" + std::to_string(frame) + ".bmp");
+  if (!g_pDigest) return;
   const cMode* mode = g_Game.ModeObject(g_Game.m_nMode);
   cSurfaceLock lock;
   plat::gfx::PixelView view;

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,17 @@ const cStartupTestOptions& StartupTestOptions() {
     if (const char* v = std::getenv("PLAYER_DATE"); v && *v) o.pDate = v;
     o.bUnpaced = On(std::getenv("PLAYER_UNPACED"));
     o.bDigest = On(std::getenv("PLAYER_DIGEST"));
+    if (const char* v = std::getenv("PLAYER_SHOWN_SHOTS")) {
+      // Numbers apart by commas; anything that is not one ends the list.
+      for (const char* at = v; *at;) {
+        char* end = nullptr;
+        const long n = std::strtol(at, &end, 10);
+        if (end == at || n < 0 || n > INT32_MAX) break;
+        o.shownShots.push_back(static_cast<int>(n));
+        at = *end == ',' ? end + 1 : end;
+        if (*end != ',') break;
+      }
+    }
     return o;
   }();
   return options;
