@@ -218,9 +218,11 @@ cSafeVector<cFlow> GuideFlows() {
   near.m_cOperator = 0;  // inside
   talk.m_Conds.push_back(near);
   // The ending: once the boss has fallen (stage variable 0, set by its death) and its
-  // burst has played, the guide speaks the last word and the stage is cleared.
+  // burst has played, the screen shakes and two seconds later (the wait counts tenths),
+  // when a player who was still shooting and jumping has seen it and let go, the guide
+  // speaks the last word and the stage is cleared.
   cFlow ending = WhileStageVar(Flow(TRIGGER_ALWAYS,
-                      {NoWait(Param(Cmd(CMD_RUN_SCR_EFFECT), 0, kShakeEffect)), Cmd(CMD_WAIT, 15),
+                      {NoWait(Param(Cmd(CMD_RUN_SCR_EFFECT), 0, kShakeEffect)), Cmd(CMD_WAIT, 20),
                        Message("やったな！ ボスはたおれ、お城に平和がもどった。\n\nありがとう、勇者よ。　―　おしまい　―", true),
                        Param(Cmd(CMD_STAGE_CLEAR), 0, STAGECLEAR_NEXT),
                        Param(Param(Cmd(CMD_FLOW_OP), 0, FLOWOP_STOP), 1, FLOWSCOPE_THIS)}),
