@@ -97,7 +97,9 @@ TEST(StageShot, BothBackEndsDrawTheBlocksFromTheStagesChips) {
 // facing one: Direct3D draws the frame in the same dots as DirectDraw, hero included.
 // Frame 200: the hero walks on the first ground with the view scrolled; the stage's
 // opening message, one line in a window 18 dots high centred 150 dots above the screen's
-// centre, still shows and its text is a back end's own font as well.
+// centre, still shows and its text is a back end's own font as well.  The message stays
+// where it was first shown while the view scrolls under it: its window (194 dots wide)
+// still stands at the screen's centre.
 TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
   const std::string game = tool_test::PristineSample();
   const std::string base = "/tmp/stage_shot_hero_" + std::to_string(::getpid());
@@ -124,6 +126,13 @@ TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
     differ += !InTextLine(y) && !inOpeningMessage(y) && shots[0][i] != shots[1][i];
   }
   EXPECT_EQ(differ, 0) << "dots that differ between the back ends";
+  auto windowDots = [&](int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += shots[0][static_cast<size_t>(240 - 150 - 6) * kW + x] == 0xFF102070u;
+    return n;
+  };
+  EXPECT_GT(windowDots(320 - 97, 320 + 97), 100) << "the window at the centre";
+  EXPECT_EQ(windowDots(0, 320 - 97) + windowDots(320 + 97, kW), 0) << "window dots beside it";
 }
 
 }  // namespace
