@@ -37,16 +37,24 @@ std::vector<uint32_t> BmpShot(const tool_test::SampleCopy& game, const std::stri
   return frame;
 }
 
-std::vector<uint32_t> PlayerFrame(const tool_test::SampleCopy& game) {
+// The player on the castle's stage file in `game`, without a display and unpaced, with
+// `env` (VAR=value words) added; its lock and pictures go to game/shots.  True when it
+// ended with status 0.
+bool PlayCastle(const tool_test::SampleCopy& game, const std::string& env) {
   const std::string shots = game / "shots";
   const tool_test::Run run = tool_test::RunCommand(
       "mkdir -p " + tool_test::Quote(shots) + " && cd " + tool_test::Quote(game.path()) +
-      " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR=" +
-      tool_test::Quote(shots) + " PLAYER_SEED=0 PLAYER_UNPACED=1 PLAYER_FRAMES=" + std::to_string(kFrame + 1) +
-      " PLAYER_SHOT_DIR=" + tool_test::Quote(shots) + " PLAYER_SHOT_FRAME=" + std::to_string(kFrame) +
-      " timeout -s KILL 60 " + tool_test::Quote(tool_test::ToolPath("player")) + " " + tool_test::Quote(kStage) +
+      " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_UNPACED=1 PLAYER_LOCK_DIR=" +
+      tool_test::Quote(shots) + " PLAYER_SHOT_DIR=" + tool_test::Quote(shots) + " " + env + " timeout -s KILL 60 " +
+      tool_test::Quote(tool_test::ToolPath("player")) + " " + tool_test::Quote(kStage) +
       " >/dev/null 2>&1; echo status=$?");
   EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+  return run.output.find("status=0") != std::string::npos;
+}
+
+std::vector<uint32_t> PlayerFrame(const tool_test::SampleCopy& game) {
+  PlayCastle(game, "PLAYER_SEED=0 PLAYER_FRAMES=" + std::to_string(kFrame + 1) +
+                       " PLAYER_SHOT_FRAME=" + std::to_string(kFrame));
   return BmpShot(game, "shots\\shot_" + std::to_string(kFrame) + ".bmp");
 }
 
@@ -110,16 +118,9 @@ TEST(HeadlessPlayerFrame, TheCastlesFirstMessageIsTheSameFrameAndWhole) {
 // (two lines) stands at the screen's centre until button 1 at 200.
 TEST(HeadlessPlayerFrame, AFrameShownWhileTheGuideSpeaksIsWrittenByItsShownNumber) {
   tool_test::SampleCopy game;
-  const std::string shots = game / "shots";
   testing_support::WriteFileBytes(game / "walk.input", "0 RIGHT\n200 Z\n202 -\n");
-  const tool_test::Run run = tool_test::RunCommand(
-      "mkdir -p " + tool_test::Quote(shots) + " && cd " + tool_test::Quote(game.path()) +
-      " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR=" +
-      tool_test::Quote(shots) + " PLAYER_UNPACED=1 PLAYER_FRAMES=240 PLAYER_INPUT=walk.input PLAYER_DIGEST=1" +
-      " PLAYER_SHOT_DIR=" + tool_test::Quote(shots) + " PLAYER_SHOWN_SHOTS=80,190" +
-      " timeout -s KILL 60 " + tool_test::Quote(tool_test::ToolPath("player")) + " " + tool_test::Quote(kStage) +
-      " >/dev/null 2>&1; echo status=$?");
-  ASSERT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+  ASSERT_TRUE(PlayCastle(game, "PLAYER_FRAMES=240 PLAYER_INPUT=walk.input PLAYER_DIGEST=1 PLAYER_SHOWN_SHOTS=80,190"));
+  const std::string shots = game / "shots";
   const std::string digest = testing_support::ReadFileBytes(shots + "/digest.txt");
   EXPECT_NE(digest.find("frame 190 mode 4 state 2 wait "), std::string::npos) << "the game waits at 190";
   const std::vector<uint32_t> before = BmpShot(game, "shots\\shown_80.bmp");

@@ -11,6 +11,7 @@
 #include "draw/surface/surface.h"
 #include "foundation/log.h"
 #include "platform/gfx/bmp.h"
+#include "platform/gfx/pixel.h"
 #include "platform/gfx/present/present.h"
 #include "platform/input/scripted.h"
 #include "platform/win/localtime.h"
@@ -52,9 +53,7 @@ void WriteShot(const std::string& path) {
 // back ends write it the same way every time), eight bytes at a time in four lanes.
 uint64_t HashPicture(const plat::gfx::PixelView& view) {
   constexpr uint64_t kMul = 0x9e3779b97f4a7c15ull;
-  const size_t rowBytes = static_cast<size_t>(view.width) * (view.format == plat::gfx::PixelFormat::X8R8G8B8 ? 4
-                                                               : view.format == plat::gfx::PixelFormat::Index8 ? 1
-                                                                                                               : 2);
+  const size_t rowBytes = static_cast<size_t>(view.width) * plat::gfx::BytesPerPixel(view.format);
   uint64_t lane[4] = {1, 2, 3, 4};
   for (int y = 0; y < view.height; ++y) {
     const uint8_t* row = view.Row(y);
