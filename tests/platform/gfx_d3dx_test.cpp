@@ -192,6 +192,12 @@ class D3DXFont : public D3DTest {
     std::memcpy(desc.FaceName, face.data(), std::min(face.size(), sizeof(desc.FaceName) - 1));
     return desc;
   }
+  // The 16-dot font of Desc and a sprite on d's device; the test releases both.
+  static void OpenFontAndSprite(Device& d, ID3DXFont** font, ID3DXSprite** sprite) {
+    const D3DXFONT_DESC desc = Desc(16);
+    ASSERT_EQ(D3DXCreateFontIndirect(d.dev, &desc, font), D3D_OK);
+    ASSERT_EQ(D3DXCreateSprite(d.dev, sprite), D3D_OK);
+  }
   // "AB" in red at (10, 8) written through the sprite into `target`, in a scene of its own.
   static void DrawRedAB(Device& d, ID3DXFont* font, ID3DXSprite* sprite, IDirect3DSurface9* target,
                         DWORD spriteFlags) {
@@ -223,9 +229,7 @@ TEST_F(D3DXFont, TextIsBlendedIntoTheTargetInsideItsCellsAndLeavesTheStatesAlone
   Device d;
   ID3DXFont* font = nullptr;
   ID3DXSprite* sprite = nullptr;
-  const D3DXFONT_DESC desc = Desc(16);
-  ASSERT_EQ(D3DXCreateFontIndirect(d.dev, &desc, &font), D3D_OK);
-  ASSERT_EQ(D3DXCreateSprite(d.dev, &sprite), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(OpenFontAndSprite(d, &font, &sprite));
   IDirect3DSurface9* atlas = d.Level(d.Texture(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
                                                [](int, int) { return 0u; }));
   // States unlike the layer's, which the text must neither use nor change.
@@ -266,9 +270,7 @@ TEST_F(D3DXFont, ASpriteWithoutBlendingWritesTheColourWithTheCoverageAsAlpha) {
   Device d;
   ID3DXFont* font = nullptr;
   ID3DXSprite* sprite = nullptr;
-  const D3DXFONT_DESC desc = Desc(16);
-  ASSERT_EQ(D3DXCreateFontIndirect(d.dev, &desc, &font), D3D_OK);
-  ASSERT_EQ(D3DXCreateSprite(d.dev, &sprite), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(OpenFontAndSprite(d, &font, &sprite));
   // A ground the written dots replace, with an alpha of its own.
   IDirect3DSurface9* atlas = d.Level(d.Texture(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
                                                [](int, int) { return 0x400000FFu; }));
@@ -294,9 +296,7 @@ TEST_F(D3DXFont, MeasuringClippingAndRefusals) {
   Device d;
   ID3DXFont* font = nullptr;
   ID3DXSprite* sprite = nullptr;
-  const D3DXFONT_DESC desc = Desc(16);
-  ASSERT_EQ(D3DXCreateFontIndirect(d.dev, &desc, &font), D3D_OK);
-  ASSERT_EQ(D3DXCreateSprite(d.dev, &sprite), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(OpenFontAndSprite(d, &font, &sprite));
   auto glyphs = plat::gfx::GlyphFont::Open("ＭＳ ゴシック", 16);
   const std::string two = plat::Utf8ToSjis("AB\nＣＤＥ");
   RECT r{5, 7, 5, 7};
@@ -329,6 +329,7 @@ TEST_F(D3DXFont, MeasuringClippingAndRefusals) {
   EXPECT_LT(ink.left, ink.right);
 
   plat::gfx::FailNext("D3DXCreateFontIndirect", E_OUTOFMEMORY);
+  const D3DXFONT_DESC desc = Desc(16);
   ID3DXFont* none = nullptr;
   EXPECT_EQ(D3DXCreateFontIndirect(d.dev, &desc, &none), E_OUTOFMEMORY);
   plat::gfx::FailNext("D3DXCreateSprite", E_OUTOFMEMORY);
@@ -342,9 +343,7 @@ TEST_F(D3DXFont, FontsAndSpritesKeepDrawingAfterAResetWithOnlyOnLostDevice) {
   Device d;
   ID3DXFont* font = nullptr;
   ID3DXSprite* sprite = nullptr;
-  const D3DXFONT_DESC desc = Desc(16);
-  ASSERT_EQ(D3DXCreateFontIndirect(d.dev, &desc, &font), D3D_OK);
-  ASSERT_EQ(D3DXCreateSprite(d.dev, &sprite), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(OpenFontAndSprite(d, &font, &sprite));
   EXPECT_EQ(d.dev->AddRef(), 6u) << "the font and the sprite hold the device";
   d.dev->Release();
   plat::gfx::LoseDevices(0);
