@@ -209,6 +209,10 @@ int cProgressData::LoadReplacing(const char* path) {
   loaded.m_SnapVariables = m_SnapVariables;
   loaded.m_nSnapLives = m_nSnapLives;
   loaded.m_nSnapGameScore = m_nSnapGameScore;
+  loaded.m_nSnapTotalTime = m_nSnapTotalTime;
+  loaded.m_nSnapTotalClearTime = m_nSnapTotalClearTime;
+  loaded.m_nSnapTotalHP = m_nSnapTotalHP;
+  loaded.m_nSnapTotalSP = m_nSnapTotalSP;
   if (!loaded.LoadFile(path)) return 0;
   *this = std::move(loaded);
   return 1;
@@ -366,6 +370,17 @@ void cProgressData::SnapshotStageStart() {
   m_SnapVariables = m_Variables;
   m_nSnapLives = m_nLives;
   m_nSnapGameScore = m_nGameScore;
+  m_nSnapTotalTime = m_nTotalTime;
+  m_nSnapTotalClearTime = m_nTotalClearTime;
+  m_nSnapTotalHP = m_nTotalHP;
+  m_nSnapTotalSP = m_nTotalSP;
+}
+
+void cProgressData::RewindTotals() {
+  m_nTotalTime = m_nSnapTotalTime;
+  m_nTotalClearTime = m_nSnapTotalClearTime;
+  m_nTotalHP = m_nSnapTotalHP;
+  m_nTotalSP = m_nSnapTotalSP;
 }
 
 void cProgressData::RewindStage(int full, int gameKind, int startedWithStageFile) {
@@ -373,6 +388,7 @@ void cProgressData::RewindStage(int full, int gameKind, int startedWithStageFile
     m_Variables = m_SnapVariables;
     m_nLives = m_nSnapLives;
     m_nGameScore = m_nSnapGameScore;
+    RewindTotals();
     return;
   }
   int rewindVariables = 1;

@@ -77,13 +77,15 @@ class cProgressData : public cDataRecord {
   // The results total over the results whose stages the world map links.
   void SumLinkedResults();
 
-  // The stage-start snapshot: common variables, lives and game score.
+  // The stage-start snapshot: common variables, lives, game score and the four totals.
   void SnapshotStageStart();
-  // Back to the snapshot after a death or a retry.  full: variables, lives and score.
+  // Back to the snapshot after a death or a retry.  full: variables, lives, score and
+  // the four totals (a retry over the result screen throws the clear's totals away).
   // Otherwise the score, and the variables when the settings' rewind switch of the
   // situation is on: the test-play switch when the player was started with a stage
   // file, else the switch of the game kind (any other kind: always).
   void RewindStage(int full, int gameKind, int startedWithStageFile);
+  void RewindTotals();
   // Game score and the four totals to 0.
   void ClearCounters();
 
@@ -171,6 +173,9 @@ class cProgressData : public cDataRecord {
   cSafeVector<int32_t> m_SnapVariables;
   int32_t m_nSnapLives = 0;
   int32_t m_nSnapGameScore = 0;
+  // The four result totals at the stage start (a retry over the result screen throws
+  // away the clear that added to them).
+  int32_t m_nSnapTotalTime = 0, m_nSnapTotalClearTime = 0, m_nSnapTotalHP = 0, m_nSnapTotalSP = 0;
 
  private:
   int LoadReplacing(const char* path);

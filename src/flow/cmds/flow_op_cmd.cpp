@@ -19,8 +19,20 @@ enum eFlowOpScope { SCOPE_THIS = 0, SCOPE_OTHERS = 1, SCOPE_GROUP = 2 };
 
 int GroupOf(const cFlowRun& r) { return r.m_pFlow ? r.m_pFlow->m_cGroup : 0; }
 
-// Every flow of c in the group letter is erased at once (c is not the acting one).
+// Every flow of c in the group letter is erased at once (c is not the acting one); while
+// a step of c's flows is under way they are stopped and erased when c's pass cleans up.
 void EraseGroup(cCharaBase& c, int group) {
+  if (FlowsExecuting(c)) {
+    for (cFlowRun& r : c.m_FlowRuns) {
+      if (GroupOf(r) != group) continue;
+      r.Stop(&c);
+      c.RemoveFlowAnimes(r.m_nSerial);
+      r.m_bRemove = 1;
+      r.m_bAbort = 1;
+      c.m_bRemovalPending = 1;
+    }
+    return;
+  }
   for (size_t i = 0; i < c.m_FlowRuns.size();) {
     if (GroupOf(c.m_FlowRuns[i]) == group)
       c.RemoveFlow(static_cast<int>(i));

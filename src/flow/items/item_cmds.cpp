@@ -7,6 +7,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"
 #include "stage/mode/mode_stage.h"
+#include "flow/run/flow_run.h"
 
 namespace {
 
@@ -112,7 +113,10 @@ int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>& cmds) {
 
 int CmdFlowChange(cCharaBase& chara, cFlowCmd& cmd, int bDeferred) {
   cHero* hero = FirstHero();
-  if (!bDeferred && hero && g_pModeStage && g_pModeStage->m_pCurChara == hero) {
+  // The hero's flows change after its pass: while the hero acts, or while a step of its
+  // flows is under way further up (a flow it started gave the item).
+  if (!bDeferred && hero && g_pModeStage &&
+      (g_pModeStage->m_pCurChara == hero || (&chara == hero && FlowsExecuting(*hero)))) {
     hero->m_PendingCmds.push_back(cmd);
     return 0;
   }

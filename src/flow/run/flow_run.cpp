@@ -34,6 +34,18 @@ void ClearCountdowns(std::vector<cCmdRun>& cmds) {
   for (cCmdRun& c : cmds) c.m_nCountdown = 0;
 }
 
+// Counts a step of the run as under way for as long as it lives.
+class cExecuting {
+ public:
+  explicit cExecuting(cFlowRun& run) : m_run(run) { ++m_run.m_nExecuting; }
+  ~cExecuting() { --m_run.m_nExecuting; }
+  cExecuting(const cExecuting&) = delete;
+  cExecuting& operator=(const cExecuting&) = delete;
+
+ private:
+  cFlowRun& m_run;
+};
+
 int ToIntTrunc(double v) {
   if (!(v == v)) return 0;
   if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -102,7 +114,24 @@ void CalcMoveRate(cCmdRun& run, const cFlowCmd& cmd, int16_t clone) {
   }
 }
 
+bool FlowsExecuting(const cCharaBase& chara) {
+  for (const cFlowRun& run : chara.m_FlowRuns)
+    if (run.m_nExecuting > 0) return true;
+  return false;
+}
+
 void cFlowRun::Start(cCharaBase* owner) {
+  const bool beforeStage = m_pFlow && m_pFlow->m_cTrigger == TRIGGER_BEFORE_STAGE;
+  if (m_nExecuting > 0) {
+    // Started from inside its own step: that step ends here; a flow that runs to its end
+    // at once does so at its next step, not inside itself.
+    m_bRestarted = 1;
+    m_bAbort = 1;
+    if (beforeStage) {
+      m_bRestartPending = 1;
+      return;
+    }
+  }
   m_bRunning = 1;
   m_nIndex = 0;
   m_nSteps = 0;
@@ -114,28 +143,41 @@ void cFlowRun::Start(cCharaBase* owner) {
     owner->m_IdRunning.At(m_pFlow->m_cId) = 1;
     owner->m_IdStarted.At(m_pFlow->m_cId) = 1;
   }
-  if (m_Cmds.empty() || m_pFlow->m_cTrigger != TRIGGER_BEFORE_STAGE || !g_pModeStage) return;
+  if (m_Cmds.empty() || !beforeStage || !g_pModeStage) return;
   // Before the stage starts the flow runs to its end at once: only its no-wait commands
-  // of the flow-operation kind and above, one step each, on the owner.
+  // of the flow-operation kind and above, one step each, on the owner.  The acting
+  // character and the running flow and command of the caller are theirs again after.
   cModeStage& mode = *g_pModeStage;
   cCharaBase* const actor = mode.m_pCurChara;
+  cFlowRun* const callerRun = mode.m_pCurFlowRun;
+  cCmdRun* const callerCmd = mode.m_pCurCmdRun;
   mode.m_pCurChara = owner;
   mode.m_pCurFlowRun = this;
   m_bAbort = 0;
-  for (int p = 0; p < static_cast<int>(m_Cmds.size()); ++p) {
-    m_nIndex = p;
-    cCmdRun& c = m_Cmds[static_cast<size_t>(p)];
-    if (KindOf(c) < CMD_FLOW_OP || !IsNoWait(c)) continue;
-    c.Reset();
-    if (!c.Step()) DebugBoxF("使用時間0なので、ここにくることはあり得ないはず！");
-    if (m_bAbort) break;
-    c.m_bDone = 1;
+  m_bRestarted = 0;
+  {
+    const cExecuting executing(*this);
+    for (int p = 0; p < static_cast<int>(m_Cmds.size()); ++p) {
+      m_nIndex = p;
+      cCmdRun& c = m_Cmds[static_cast<size_t>(p)];
+      if (KindOf(c) < CMD_FLOW_OP || !IsNoWait(c)) continue;
+      c.Reset();
+      if (!c.Step()) DebugBoxF("使用時間0なので、ここにくることはあり得ないはず！");
+      if (m_bAbort) break;
+      c.m_bDone = 1;
+    }
   }
+  m_bRestarted = 0;
+  const int pending = m_bRestartPending;
   Stop(owner);
+  m_bRestartPending = pending;
   mode.m_pCurChara = actor;
+  mode.m_pCurFlowRun = callerRun;
+  mode.m_pCurCmdRun = callerCmd;
 }
 
 void cFlowRun::Stop(cCharaBase* character) {
+  m_bRestartPending = 0;
   if (!m_bRunning) return;
   m_bRunning = 0;
   m_Arranges.clear();
@@ -152,7 +194,9 @@ void cFlowRun::Terminate(cCharaBase* character) {
 
 int cFlowRun::Step() {
   if (g_pModeStage) g_pModeStage->m_pCurFlowRun = this;
+  const cExecuting executing(*this);
   m_bAbort = 0;
+  m_bRestarted = 0;
   const int last = static_cast<int>(m_Cmds.size()) - 1;
   for (int i = 0; i <= m_nIndex; ++i) {
     if (i > last) continue;
@@ -162,8 +206,15 @@ int cFlowRun::Step() {
       c.Reset();
       if (!IsContinuingMessage(c) && !IsNoWait(c)) m_bMsgContinue = 0;
     }
+    const int finished = c.Step();
+    // Started again by the command (or by a flow it started): the flow begins from its
+    // first command at its next step, and nothing of this one is kept.
+    if (m_bRestarted) {
+      m_bRestarted = 0;
+      return 0;
+    }
     if (IsNoWait(c)) {
-      if (c.Step()) {
+      if (finished) {
         c.m_bDone = 1;
         if (i == last) return 1;
       }
@@ -171,7 +222,7 @@ int cFlowRun::Step() {
       if (m_bAbort) return 0;
       continue;
     }
-    if (!c.Step()) {
+    if (!finished) {
       if (m_bAbort) return 0;
       continue;
     }

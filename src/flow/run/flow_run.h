@@ -81,7 +81,10 @@ class cFlowRun {
  public:
   // Starts the flow of owner (the character whose flows these are, which need not be
   // the acting one) from its first command; a flow of trigger "ステージ開始前" runs to
-  // its end at once, acting on owner.
+  // its end at once, acting on owner.  A flow started while its own step is under way
+  // (it restarts itself, or a flow it started restarts it) runs no further command in
+  // that step; one of trigger "ステージ開始前" runs again at its next step instead of
+  // inside itself.
   void Start(cCharaBase* owner);
   void Stop(cCharaBase* character);
   // One sub-step; 1 when the flow has finished.
@@ -110,4 +113,13 @@ class cFlowRun {
   int m_bMsgContinue = 0;
   int m_bAbort = 0;
   std::list<std::vector<int32_t>> m_Arranges;
+  // Steps of this flow under way on the stack (Step, or Start running a "ステージ開始前"
+  // flow): while there are any, its run states are neither changed nor erased.
+  int m_nExecuting = 0;
+  int m_bRestarted = 0;       // started again during its own step: that step ends at once
+  int m_bRestartPending = 0;  // a "ステージ開始前" flow started during its own run: runs at its next step
 };
+
+// Whether a step of any flow of the character is under way on the stack: its flows are
+// then changed and deleted only when that step has ended.
+bool FlowsExecuting(const cCharaBase& chara);

@@ -242,10 +242,11 @@ class cCharaBase : public cStageObj {
   int m_nNoDamage = 0;
   std::list<IMMUNEENTRY> m_Immune;
   int m_bVanished = 0;
-  // The death display ended while the game waited in a modal wait: the character is
-  // no longer drawn and the stage drawing erases it once the game goes on (a list
-  // walk of the waiting game thread may still point at it).
-  int m_bDeathShown = 0;
+  // Taken off the stage while a walk over the character lists was under way (or while
+  // the game waited in a modal wait): its references are unlinked, it takes no part
+  // in play and is not drawn; the lists keep it until the last walk has ended
+  // (cModeStage::EraseOffStage).
+  int m_bOffStage = 0;
   int m_nSightPx = 0;
   HITBOX m_BodyBox;
   HITBOX m_ShotBox;

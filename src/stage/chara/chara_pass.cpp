@@ -5,6 +5,7 @@
 #include "stage/chara/chara.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
+#include "flow/run/flow_run.h"
 
 namespace {
 constexpr int kDeathTrigger = 3;
@@ -41,6 +42,15 @@ bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
   // and looked up again after each step.
   for (size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
     cFlowRun& run = chara.m_FlowRuns[i];
+    if (run.m_bRestartPending) {
+      // A "ステージ開始前" flow started again during its own run runs now.
+      const int trigger = run.m_pFlow ? run.m_pFlow->m_cTrigger : -1;
+      if (run.m_bTerminated || (bDying && trigger != kDeathTrigger)) continue;
+      run.m_bRestartPending = 0;
+      run.Start(&chara);
+      if (bVanishTest && chara.m_bVanished) return true;
+      continue;
+    }
     if (!run.m_bRunning) continue;
     if (run.m_Cmds.empty()) {
       run.Stop(&chara);
@@ -57,7 +67,8 @@ bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
 }
 
 void CleanUpFlows(cCharaBase& chara) {
-  if (chara.m_bRemovalPending) {
+  // A step of its flows still under way (this pass runs inside it) keeps them in place.
+  if (chara.m_bRemovalPending && !FlowsExecuting(chara)) {
     for (int i = static_cast<int>(chara.m_FlowRuns.size()) - 1; i >= 0; --i)
       if (chara.m_FlowRuns[static_cast<size_t>(i)].m_bRemove) chara.RemoveFlow(i);
     chara.m_bRemovalPending = 0;

@@ -81,6 +81,8 @@ void cModeStage::GrantExtraLives(int oldTotal, int newTotal) {
   if (p.m_nLives == kUnlimitedLives || !g_SystemData.m_bLifeByScore || step == 0) return;
   const int n = newTotal / step - oldTotal / step;
   for (int i = 0; i < n; ++i) {
+    // No notice for a life past the cap: none is given.
+    if (p.m_nLives >= kMaxLives) return;
     p.m_nLives = std::min(p.m_nLives + 1, kMaxLives);
     RequestSound(kSoundExtraLife);
     const cHero* hero = FirstHero();

@@ -201,6 +201,7 @@ void cModeStage::ClashShots() {
 }
 
 int cModeStage::HitGroups() {
+  const cWalk walk(*this);
   DeferRemovals defer(m_bGroupHitsStarted);
   const bool shotsThisStep = g_PlayStage.m_nHitChecks == 0 || m_GroupHitSteps.At(m_nSubStep - 1) == 1;
   if (shotsThisStep)
@@ -219,15 +220,17 @@ int cModeStage::HitGroups() {
 int cModeStage::CheckHitPoints() {
   if (!g_Heroes.empty() && g_Heroes[0]->m_nHP <= 0) {
     RequestSound(kSoundHeroDies);
-    if (g_Heroes[0]->Die() == 1) {
-      EndStage();
-      m_nState = STAGE_RESULT;
-    }
+    if (g_Heroes[0]->Die() == 1) StageEnds();
     return 1;
   }
   const bool showDeaths = g_SystemData.m_bKillRule != 0;
+  const cWalk walk(*this);
   for (auto it = g_Charas.begin(); it != g_Charas.end();) {
     cCharaBase& c = **it;
+    if (c.m_bOffStage) {
+      ++it;
+      continue;
+    }
     if (c.m_bVanished) {
       it = EraseChara(it);
       continue;

@@ -26,7 +26,10 @@ constexpr int kMarkSlot = 43;
 constexpr int kQuitCaption = 27;     // with a stage file given at start-up
 constexpr int kToTitleCaption = 26;  // started by the editing tool
 
-bool InLayer(int z, bool layered, int layer) { return !layered || z == layer; }
+// A layer byte past the last layer is drawn in the last (frontmost) one, one below the
+// first in the first: every object is drawn, and so every death display can end.
+int LayerOf(int z) { return z < 0 ? 0 : (z >= kLayers ? kLayers - 1 : z); }
+bool InLayer(int z, bool layered, int layer) { return !layered || LayerOf(z) == layer; }
 
 }  // namespace
 
@@ -38,7 +41,7 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
     sheet.bLost = 0;
     mirror.bLost = 0;
   }
-  if (!m_nWaits) EraseShownDeaths();
+  EraseOffStage();
   if (m_ScreenEffect.m_nIndex != 0) DDSetVirBackBuffer(1);
   ScrollBackgrounds();
   DrawBackLayers(*this, 0);
@@ -64,16 +67,17 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
     }
     DDEndBatch();
 
-    for (auto it = g_Charas.begin(); it != g_Charas.end();) {
-      cCharaBase* chara = *it++;
-      if (!chara || chara->m_bDeathShown || !InLayer(chara->m_Data.m_cZ, layered, layer)) continue;
-      if (!DrawChara(*chara, still)) continue;
-      // A wait may have stopped the game thread in a walk over the lists: it is erased
-      // when the game goes on.
-      if (m_nWaits)
-        chara->m_bDeathShown = 1;
-      else
-        RemoveChara(chara);
+    {
+      // A wait may have stopped the game thread in a walk over the lists: a character
+      // whose death display ends is then erased when the game goes on.
+      const cWalk walk(*this);
+      for (auto it = g_Charas.begin(); it != g_Charas.end();) {
+        cCharaBase* chara = *it;
+        if (!chara || chara->m_bOffStage || !InLayer(chara->m_Data.m_cZ, layered, layer) || !DrawChara(*chara, still))
+          ++it;
+        else
+          it = EraseChara(it);
+      }
     }
 
     DDBeginBatch(0);

@@ -85,11 +85,28 @@ class cModeStage : public cMode {
                     cItemData& definition, int* keyCounter);
   void SummonBlock(double x, double y, int facing, const class cEdShot& params, cBlockData& definition);
   int IsCellOccupied(cBlockData& cell, int column, int row, const class cEdShot& params);
+  // Removes a character: references unlinked, out of its group list, destroyed; while a
+  // walk over the lists is under way (cWalk) or a modal wait holds the game thread it is
+  // only marked off the stage and erased when the last walk ends.  Returns the next
+  // position.
   std::list<cCharaBase*>::iterator EraseChara(std::list<cCharaBase*>::iterator position);
-  // Removes a character: references unlinked, out of its group list, destroyed.
   void RemoveChara(cCharaBase* chara);
-  // Erases the characters whose death display ended during a modal wait.
-  void EraseShownDeaths();
+  // Erases the characters marked off the stage, unless a walk or a wait still runs.
+  void EraseOffStage();
+  // Held by every walk over the character list or the group lists: nothing is erased
+  // from them while one is under way, so that no walk steps onto a freed character.
+  class cWalk {
+   public:
+    explicit cWalk(cModeStage& mode) : m_mode(mode) { ++m_mode.m_nWalks; }
+    ~cWalk() {
+      if (--m_mode.m_nWalks == 0) m_mode.EraseOffStage();
+    }
+    cWalk(const cWalk&) = delete;
+    cWalk& operator=(const cWalk&) = delete;
+
+   private:
+    cModeStage& m_mode;
+  };
 
   // --- drawing (draw_stage.cpp) ---
   void DrawStage(int playing, int still, int countTime, int caption);
@@ -270,8 +287,12 @@ class cModeStage : public cMode {
   int m_bGroupHitsStarted = 0;
   // Modal waits running (the pause loop draws while the game thread waits inside a
   // flow, perhaps in the middle of a walk over the lists): the drawing then only marks
-  // the characters it would erase (cCharaBase::m_bDeathShown).
+  // the characters it would erase (cCharaBase::m_bOffStage).
   int m_nWaits = 0;
+  int m_nWalks = 0;  // walks over the character lists under way (cWalk)
+  // Set while SetStage runs the flows before the start: a stage end found then is left
+  // as the end request, which the first play frame serves once.
+  int m_bSettingUp = 0;
   cSafeVector<cCmd> m_Cmds;  // the pause menu
   int m_bFailed = 0;
 

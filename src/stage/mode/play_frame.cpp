@@ -98,6 +98,7 @@ eSubResult cSubStep::Run(int k) {
 }
 
 void cSubStep::LifeTimers() {
+  const cModeStage::cWalk walk(m);
   for (auto it = g_Charas.begin(); it != g_Charas.end();) {
     cCharaBase& c = **it;
     if (c.m_nLife != INT_MAX && !c.m_bRemoved && --c.m_nLife < 0) {
@@ -184,6 +185,7 @@ eSubResult cSubStep::Settle(std::list<cCharaBase*>::iterator& it, const Moved& m
 }
 
 eSubResult cSubStep::BlockCharas() {
+  const cModeStage::cWalk walk(m);
   for (auto it = g_Charas.begin(); it != g_Charas.end();) {
     cCharaBase& c = **it;
     if (!IsBlockChara(c) || c.m_bRemoved || !c.m_bActive || !IsActing(c)) {
@@ -196,6 +198,11 @@ eSubResult cSubStep::BlockCharas() {
       continue;
     }
     if (m.m_bCheckHitPoints && m.CheckHitPoints()) return SUB_END;
+    // The check may have taken it off the stage (a death flow it ran vanished it).
+    if (c.m_bOffStage) {
+      ++it;
+      continue;
+    }
     Moved moved = MoveAndHitBlocks(c);
     if (Settle(it, moved)) return SUB_END;
   }
@@ -245,6 +252,7 @@ eSubResult cSubStep::Hero() {
 }
 
 eSubResult cSubStep::OtherCharas() {
+  const cModeStage::cWalk walk(m);
   for (auto it = g_Charas.begin(); it != g_Charas.end();) {
     cCharaBase& c = **it;
     if (IsBlockChara(c) || c.m_bRemoved || !c.m_bActive || !IsActing(c)) {
@@ -261,6 +269,10 @@ eSubResult cSubStep::OtherCharas() {
       continue;
     }
     if (m.m_bCheckHitPoints && m.CheckHitPoints()) return SUB_END;
+    if (c.m_bOffStage) {
+      ++it;
+      continue;
+    }
     if (c.m_bOnChara) m.RideCarrier(c);
     Moved moved = MoveAndHitBlocks(c);
     if (m.HitSolidCharas(c) == 2) moved.dead = true;
@@ -298,6 +310,7 @@ void cSubStep::Shots(int k) {
 void cSubStep::OutOfArea() {
   const cStageData& stage = g_PlayStage;
   if (m.m_bRemoveCharas || m.m_bRemoveBlockCharas) {
+    const cModeStage::cWalk walk(m);
     for (auto it = g_Charas.begin(); it != g_Charas.end();) {
       cCharaBase& c = **it;
       const bool block = IsBlockChara(c);
@@ -363,6 +376,11 @@ void cModeStage::HeroDies() {
 }
 
 void cModeStage::StageEnds() {
+  if (m_bSettingUp) {
+    // Served by the first play frame: the stage ends once, with its totals counted once.
+    m_nEndRequest = 1;
+    return;
+  }
   EndStage();
   m_nState = STAGE_RESULT;
 }

@@ -250,24 +250,33 @@ void cModeStage::SetStage(int restore, int newAttempt) {
   hero->SetParent(nullptr);
   for (cCharaBase* c : g_Charas) c->SetParent(nullptr);
 
-  // Flows that run before the stage starts.
+  // Flows that run before the stage starts.  A stage end found among them is left as
+  // the end request: the first play frame ends the stage, once.
+  struct SettingUp {
+    int& flag;
+    explicit SettingUp(int& f) : flag(f) { flag = 1; }
+    ~SettingUp() { flag = 0; }
+  } settingUp(m_bSettingUp);
   const bool heroFirst = g_SystemData.m_bCompat697 != 0;
   if (!heroFirst) UpdateActivity();
   hero->RaiseTrigger(kTriggerBeforeStart);
-  for (auto it = g_Charas.begin(); it != g_Charas.end();) {
-    cCharaBase& c = **it;
-    if (!heroFirst && !c.m_bActive) {
-      ++it;
-      continue;
-    }
-    c.RaiseTrigger(kTriggerBeforeStart);
-    if (c.m_bVanished) {
-      it = EraseChara(it);
-    } else if (c.m_nHP <= 0) {
-      OnCharaKilled(c);
-      it = EraseChara(it);
-    } else {
-      ++it;
+  {
+    const cWalk walk(*this);
+    for (auto it = g_Charas.begin(); it != g_Charas.end();) {
+      cCharaBase& c = **it;
+      if (c.m_bOffStage || (!heroFirst && !c.m_bActive)) {
+        ++it;
+        continue;
+      }
+      c.RaiseTrigger(kTriggerBeforeStart);
+      if (c.m_bVanished) {
+        it = EraseChara(it);
+      } else if (c.m_nHP <= 0) {
+        OnCharaKilled(c);
+        it = EraseChara(it);
+      } else {
+        ++it;
+      }
     }
   }
   UpdateActivity();

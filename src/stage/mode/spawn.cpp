@@ -68,6 +68,15 @@ void cModeStage::SpawnItem(std::list<cItem>& list, int column, int row, int* key
 std::list<cCharaBase*>::iterator cModeStage::EraseChara(std::list<cCharaBase*>::iterator position) {
   cCharaBase* chara = *position;
   chara->UnlinkRefs();
+  if (m_nWalks || m_nWaits) {
+    // A walk may still hold it: it leaves play now and the lists when the walks end.
+    chara->m_bOffStage = 1;
+    chara->m_bRemoved = 1;
+    chara->m_bActive = 0;
+    chara->m_bOnScreen = 0;
+    if (auto* other = dynamic_cast<cChara*>(chara)) other->m_bActNow = 0;
+    return std::next(position);
+  }
   std::list<cCharaBase*>& group = m_CharaGroups.At(chara->m_nBlockKind);
   group.remove(chara);
   auto next = g_Charas.erase(position);
@@ -80,6 +89,7 @@ void cModeStage::RemoveChara(cCharaBase* chara) {
   if (it != g_Charas.end()) EraseChara(it);
 }
 
-void cModeStage::EraseShownDeaths() {
-  for (auto it = g_Charas.begin(); it != g_Charas.end();) it = (*it)->m_bDeathShown ? EraseChara(it) : std::next(it);
+void cModeStage::EraseOffStage() {
+  if (m_nWalks || m_nWaits) return;
+  for (auto it = g_Charas.begin(); it != g_Charas.end();) it = (*it)->m_bOffStage ? EraseChara(it) : std::next(it);
 }

@@ -21,7 +21,9 @@ TEST_F(EndTest, ExtraLivesComeOnePerScoreStepPassed) {
     int livesAfter, notices;
   } cases[] = {
       {"1999 to 3001 passes two steps", 1, 1000, 3, 1999, 1002, 5, 2},
-      {"lives stop at 99", 1, 100, 98, 0, 500, 99, 5},
+      // No notice for a life that is not given.
+      {"lives stop at 99", 1, 100, 98, 0, 500, 99, 1},
+      {"already at 99", 1, 100, 99, 0, 500, 99, 0},
       {"unlimited lives never gain", 1, 100, kUnlimitedLives, 0, 500, kUnlimitedLives, 0},
       {"the switch is off", 0, 100, 3, 0, 500, 3, 0},
       {"a step of 0", 1, 0, 3, 0, 500, 3, 0},

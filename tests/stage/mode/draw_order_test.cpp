@@ -15,8 +15,8 @@ TEST_F(ModeTest, ObjectsAreDrawnByLayerOrInOnePass) {
   const OrderCase cases[] = {
       // One pass: the hero, then items, characters, shots, whatever their layer.
       {"layers off", 0, {1, 20, 21, 30, 31, 40, 41}},
-      // By layer; a layer byte outside 0..7 is never drawn.
-      {"layers on", 1, {21, 30, 40, 1, 20}},
+      // By layer; a layer byte past 7 is drawn in layer 7, one below 0 in layer 0.
+      {"layers on", 1, {21, 41, 30, 40, 1, 20, 31}},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +155,23 @@ TEST_F(ModeTest, TheEndOfTheHerosDeathDecidesTheNextState) {
     EXPECT_EQ(g_Progress.m_nLives, lives);
     EXPECT_EQ(Keys(DRAWOP_HERO).size(), 0u) << "a dying hero shows only its death display";
   }
+}
+
+// A hero whose layer byte is past the last layer is still drawn, so its death display
+// ends and the attempt goes on.
+TEST_F(ModeTest, TheDeathOfAHeroBeyondTheLastLayerEnds) {
+  g_PlayStage.m_bObjectLayers = 1;
+  g_Game.m_nGameType = GAMETYPE_CHALLENGE;
+  g_Game.m_nGameKind = GAMEKIND_CHALLENGE;
+  g_Progress.m_nLives = 3;
+  cHero& hero = AddHero(1, 9);
+  Mode().DrawStage(1, 0, 1, 1);
+  EXPECT_EQ(Keys(DRAWOP_HERO), std::vector<int>{1});
+  hero.m_bRemoved = 1;
+  Mode().m_nState = STAGE_PLAY;
+  for (int frame = 0; frame < 61; ++frame) Mode().DrawStage(1, 0, 1, 1);
+  EXPECT_EQ(Mode().m_nState, STAGE_READY);
+  EXPECT_EQ(g_Progress.m_nLives, 2);
 }
 
 TEST_F(ModeTest, CharactersByTheirState) {

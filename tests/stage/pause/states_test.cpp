@@ -119,6 +119,38 @@ TEST_F(StatesTest, RetryRewindsTheStageStart) {
   EXPECT_EQ(p.m_nGameScore, 100);
 }
 
+// A retry from the pause menu over the result screen throws the clear away: every total
+// it added is rewound with the score.
+TEST_F(StatesTest, RetryOverTheResultRewindsTheClearsTotals) {
+  g_SystemData.m_bStoryPauseRetry = 1;
+  g_SystemData.m_bLifeByScore = 0;
+  g_Progress.m_MapSwitches.At(4) = 1;
+  cProgressData& p = g_Progress;
+  p.m_nGameScore = 100;
+  p.m_nTotalTime = 10;
+  p.m_nTotalClearTime = 20;
+  p.m_nTotalHP = 30;
+  p.m_nTotalSP = 40;
+  p.SnapshotStageStart();
+  p.m_nStageScore = 50;
+  Mode().m_bTimeStopped = 0;
+  Mode().m_nTimeLimit = 300;
+  Mode().m_nPlayTime = 5000;
+  FirstHero()->m_nHP = 3;
+  FirstHero()->m_nSP = 4;
+  Mode().StageEnds();
+  ASSERT_EQ(Mode().m_nState, STAGE_RESULT);
+  ASSERT_EQ(p.m_nTotalTime, 310);
+  EnterPause(STAGE_RESULT, 1);
+  RunWithInput(kDirDown, 1);  // from resume down to retry, and take it
+  EXPECT_EQ(Mode().m_nState, STAGE_READY);
+  EXPECT_EQ(p.m_nGameScore, 100);
+  EXPECT_EQ(p.m_nTotalTime, 10);
+  EXPECT_EQ(p.m_nTotalClearTime, 20);
+  EXPECT_EQ(p.m_nTotalHP, 30);
+  EXPECT_EQ(p.m_nTotalSP, 40);
+}
+
 TEST_F(StatesTest, LeavingThePauseMenu) {
   for (int freeStart = 0; freeStart <= 1; ++freeStart) {
     SCOPED_TRACE(freeStart ? "a stage file given at start-up" : "a story game");

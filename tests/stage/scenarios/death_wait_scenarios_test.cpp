@@ -35,7 +35,7 @@ class RealWaits {
       // -2: erased during the wait.
       g_nMarkedAfterWait = -2;
       for (const cCharaBase* c : g_Charas)
-        if (c == g_pNeighbour) g_nMarkedAfterWait = c->m_bDeathShown;
+        if (c == g_pNeighbour) g_nMarkedAfterWait = c->m_bOffStage;
     });
   }
   ~RealWaits() {

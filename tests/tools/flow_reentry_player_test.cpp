@@ -1,0 +1,168 @@
+// The real player on copies of the sample whose cave stage holds flows that remove,
+// restart or change what is running: a death flow that vanishes the character whose
+// flow killed it, a before-stage flow that restarts itself, and a neighbour's
+// before-stage flow, restarted by the hero, that changes or deletes the hero's flows.
+// Each copy plays on and the player exits normally (the sanitizer build reports any
+// use of freed memory as a failing exit).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/flow/flow.h"
+#include "data/flow/flow_cmd.h"
+#include "data/project/stage_data.h"
+#include "data/records/chara_data.h"
+#include "data/records/item_data.h"
+#include "data/tables/cmd_kinds.h"
+#include "flow/status/status_op.h"
+#include "foundation/globals.h"
+#include "tools/game_folder.h"
+#include "tools/tool_run.h"
+
+namespace {
+using tool_test::SampleCopy;
+
+constexpr const char* kStage = "data\\stgz\\c02-1.stgz_000";
+constexpr int kTargetById = 3;
+constexpr int kTargetHero = 0;
+constexpr int kScopeGroup = 2;
+constexpr int kOpAdd = 1;
+// Groups the cave's own characters do not use.
+constexpr int kGroupD = 6, kGroupC = 7;
+
+cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait = true, int group = CMDGROUP_FLOW) {
+  cFlowCmd c;
+  c.m_cGroup = static_cast<uint8_t>(group);
+  c.m_cKind = static_cast<uint8_t>(kind);
+  c.Validate();
+  for (int32_t& p : c.m_Params) p = 0;
+  for (size_t i = 0; i < params.size(); ++i) c.m_Params.At(i) = params[i];
+  c.m_cNoWait = noWait ? 1 : 0;
+  c.m_sUseTime = 0;
+  return c;
+}
+
+cFlow FlowOf(std::vector<cFlowCmd> cmds, int trigger = TRIGGER_ALWAYS, int group = 0) {
+  cFlow f;
+  f.m_cTrigger = static_cast<uint8_t>(trigger);
+  f.m_cGroup = static_cast<uint8_t>(group);
+  for (cFlowCmd& c : cmds) f.m_Cmds.push_back(c);
+  return f;
+}
+
+cFlowCmd AddScore(int points) {
+  return Cmd(CMD_STATUS_OP, {STATUSORVAR_STATUS, 0, 0, CMDOBJ_SYSTEM, SYSVAL_SCORE, kOpAdd, OPERAND_CONST, points});
+}
+cFlowCmd TargetFirstOfGroup(int group) { return Cmd(CMD_SET_TARGET, {0, kTargetById, group}); }
+cFlowCmd FlowOp(int op, int scope, int group = 0, int object = CMDOBJ_SELF) {
+  return Cmd(CMD_FLOW_OP, {op, scope, group, object});
+}
+// An item command "フローの変更": mode 0 adds, 1 replaces (group 0: every flow).
+cFlowCmd FlowChange(int mode, cFlow flow) {
+  cFlowCmd c = Cmd(ITEMCMD_FLOW_CHANGE, {mode, 0}, false, CMDGROUP_ITEM);
+  c.m_Flows.push_back(flow);
+  return c;
+}
+
+// A flying computer character of group beside the hero, acting wherever it is.
+cCharaData Beside(const cCharaData& hero, int dx, int group, std::vector<cFlow> flows) {
+  cCharaData c;
+  c.Register(kDataVersion);
+  c.SetDefault();
+  c.m_cSide = OBJKIND_COMPUTER;
+  c.m_sPicture = 1;
+  c.m_wX = static_cast<uint16_t>(hero.m_wX + dx);
+  c.m_wY = static_cast<uint16_t>(hero.m_wY > 2 ? hero.m_wY - 2 : 0);
+  c.m_nCarriedItem = -1;
+  c.m_cFlying = MOVETYPE_FLY_THROUGH;
+  c.m_cActivation = ACTIVATION_ONCE;
+  c.m_cGroup = static_cast<uint8_t>(group);
+  c.m_nMaxHP = 5;
+  for (cFlow& f : flows) c.m_Flows.push_back(f);
+  return c;
+}
+
+// The hero's flow that restarts, on target 1, the group-1 flows of the first character
+// of group kGroupC.
+cFlow RestartsTheNeighbour() {
+  return FlowOf({TargetFirstOfGroup(kGroupC), FlowOp(FLOWOP_START, kScopeGroup, 1, CMDOBJ_TARGET1), AddScore(1)},
+                TRIGGER_ALWAYS, 1);
+}
+
+struct Case {
+  const char* what;
+  std::function<void(cStageData&, cCharaData& hero)> change;
+};
+
+TEST(FlowReentryPlayer, TheCaveWithFlowsThatRemoveRestartOrChangeWhatRunsPlaysOn) {
+  const Case cases[] = {
+      {"a death flow vanishes the character whose flow killed it",
+       [](cStageData& s, cCharaData& hero) {
+         cFlowCmd hpDown = Cmd(CMD_STATUS_OP, {STATUSORVAR_STATUS, 0, 0, CMDOBJ_TARGET1, STATUS_HP, kOpAdd,
+                                               OPERAND_CONST, -1000});
+         s.m_Charas.push_back(Beside(hero, 2, kGroupD, {FlowOf({Cmd(CMD_VANISH, {0, kGroupC, 1})}, TRIGGER_DIED)}));
+         s.m_Charas.push_back(Beside(hero, 4, kGroupC, {FlowOf({TargetFirstOfGroup(kGroupD), hpDown})}));
+       }},
+      {"a before-stage flow restarts itself",
+       [](cStageData& s, cCharaData& hero) {
+         s.m_Charas.push_back(Beside(
+             hero, 3, kGroupC, {FlowOf({AddScore(1), FlowOp(FLOWOP_START, FLOWSCOPE_THIS)}, TRIGGER_BEFORE_STAGE)}));
+       }},
+      {"the neighbour's item replaces the flows of the hero whose step restarted it",
+       [](cStageData& s, cCharaData& hero) {
+         // Set up already once: the item gives the hero the same restarting flow.
+         cItemData item;
+         item.m_Cmds.push_back(FlowChange(1, RestartsTheNeighbour()));
+         s.m_ItemPalette.push_back(item);
+         const int number = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         s.m_Charas.push_back(
+             Beside(hero, 3, kGroupC, {FlowOf({Cmd(CMD_GET_ITEM, {1, number})}, TRIGGER_BEFORE_STAGE, 1)}));
+       }},
+      {"the neighbour deletes the flows of the hero whose step restarted it",
+       [](cStageData& s, cCharaData& hero) {
+         // The restarting flow comes with an item on the first frame, after the set-up
+         // has run the deletion once.
+         cItemData item;
+         item.m_Cmds.push_back(FlowChange(0, RestartsTheNeighbour()));
+         s.m_ItemPalette.push_back(item);
+         const int number = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         cFlow gives = FlowOf({Cmd(CMD_GET_ITEM, {1, number})});
+         gives.m_cGroup = 2;
+         hero.m_Flows.push_back(gives);
+         cFlow deletes = FlowOf({Cmd(CMD_SET_TARGET, {0, kTargetHero}), FlowOp(FLOWOP_DELETE, kScopeGroup, 1,
+                                                                               CMDOBJ_TARGET1)},
+                                TRIGGER_BEFORE_STAGE, 1);
+         s.m_Charas.push_back(Beside(hero, 3, kGroupC, {deletes}));
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SampleCopy game;
+    ASSERT_TRUE(tool_test::InGameFolder(game.path(), [&] {
+      cStageData stage;
+      ASSERT_EQ(stage.LoadFile(kStage), 1);
+      const int h = stage.FindHero();
+      ASSERT_GE(h, 0);
+      for (const cCharaData& c : stage.m_Charas) {
+        ASSERT_NE(c.m_cGroup, kGroupD);
+        ASSERT_NE(c.m_cGroup, kGroupC);
+      }
+      cCharaData hero = stage.m_Charas.At(h);
+      k.change(stage, hero);
+      stage.m_Charas.At(h) = hero;
+      ASSERT_EQ(stage.SaveFile(kStage), 1);
+    }));
+    const std::string lock = game / ".lock";
+    const tool_test::Run run = tool_test::RunCommand(
+        "mkdir -p -m 700 " + tool_test::Quote(lock) + " && cd " + tool_test::Quote(game.path()) +
+        " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=120 PLAYER_LOCK_DIR=" +
+        tool_test::Quote(lock) + " timeout -s KILL 120 " + tool_test::Quote(tool_test::ToolPath("player")) +
+        " 'data\\stgz\\c02-1.stgz' 2>" + tool_test::Quote(lock + "/stderr"));
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+}  // namespace
