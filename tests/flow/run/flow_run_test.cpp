@@ -215,6 +215,8 @@ TEST(FlowRun, BeforeTheStageRunsItsNoWaitCommandsAtOnce) {
                           TRIGGER_BEFORE_STAGE);
   ExecRecorder::Log().clear();
   g_pModeStage->m_pCurChara = &f.chara;
+  cFlowRun caller;  // the flow whose command started this one
+  g_pModeStage->m_pCurFlowRun = &caller;
   run.Start(&f.chara);
   EXPECT_EQ(ExecRecorder::Log(), "ms");
   EXPECT_EQ(run.m_bRunning, 0);
@@ -223,7 +225,8 @@ TEST(FlowRun, BeforeTheStageRunsItsNoWaitCommandsAtOnce) {
   EXPECT_EQ(run.m_Cmds[3].m_bDone, 1);
   EXPECT_EQ(run.m_Cmds[3].m_nCountdown, 0);
   EXPECT_EQ(run.m_Cmds[1].m_bDone, 0);
-  EXPECT_EQ(g_pModeStage->m_pCurFlowRun, &run);
+  EXPECT_EQ(g_pModeStage->m_pCurFlowRun, &caller) << "the caller's flow runs on as itself";
+  EXPECT_EQ(g_pModeStage->m_pCurChara, &f.chara);
 }
 
 TEST(FlowRun, CalcMoveRate) {

@@ -72,9 +72,10 @@ class FlowReentry : public testing::Test {
   int m_savedKillRule = 0, m_savedOrder = 0;
 };
 
-// D (listed first) dies in the hit-point check that c's flow asks for, and D's death
-// flow vanishes c: the check takes c off the stage while the walk of the play step is
-// still at c.  With the death display on and off, c an ordinary or a block character.
+// D (listed first, group 5) dies in the hit-point check that c's flow asks for, and
+// D's death flow vanishes group 6, c: the check takes c off the stage while the walk of
+// the play step is still at c.  With the death display on and off, c an ordinary or a
+// block character.
 TEST_F(FlowReentry, ADeathFlowVanishesTheCharacterWhoseFlowKilledIt) {
   struct Case {
     const char* what;
@@ -89,10 +90,10 @@ TEST_F(FlowReentry, ADeathFlowVanishesTheCharacterWhoseFlowKilledIt) {
     SCOPED_TRACE(k.what);
     PlayScenario play(Stage());
     g_SystemData.m_bKillRule = k.showDeaths;
-    Place(play, 8, 1, {FlowOf({Cmd(CMD_VANISH, {0, 2, 1})}, TRIGGER_DIED)});
+    Place(play, 8, 5, {FlowOf({Cmd(CMD_VANISH, {0, 6, 1})}, TRIGGER_DIED)});
     cFlowCmd hpDown = Cmd(CMD_STATUS_OP, {STATUSORVAR_STATUS, 0, 0, CMDOBJ_TARGET1, STATUS_HP, kOpAdd, OPERAND_CONST,
                                           -1000});
-    cCharaData& c = Place(play, 12, 2, {FlowOf({TargetFirstOfGroup(1), hpDown})});
+    cCharaData& c = Place(play, 12, 6, {FlowOf({TargetFirstOfGroup(5), hpDown})});
     c.m_cBlockChara = static_cast<uint8_t>(k.block);
     play.Start();
     ASSERT_EQ(g_Charas.size(), 2u);
