@@ -86,9 +86,12 @@ cCharaData Beside(const cCharaData& hero, int dx, int group, std::vector<cFlow> 
 
 // The hero's flow that restarts, on target 1, the group-1 flows of the first character
 // of group kGroupC.
+// It repeats while keys are held: a flow an item gives starts at once only so.
 cFlow RestartsTheNeighbour() {
-  return FlowOf({TargetFirstOfGroup(kGroupC), FlowOp(FLOWOP_START, kScopeGroup, 1, CMDOBJ_TARGET1), AddScore(1)},
-                TRIGGER_ALWAYS, 1);
+  cFlow f = FlowOf({TargetFirstOfGroup(kGroupC), FlowOp(FLOWOP_START, kScopeGroup, 1, CMDOBJ_TARGET1), AddScore(1)},
+                   TRIGGER_ALWAYS, 1);
+  f.m_cKeyRepeat = 1;
+  return f;
 }
 
 struct Case {

@@ -140,9 +140,11 @@ TEST_F(FlowReentry, ABeforeStageFlowThatRestartsItselfRunsOncePerStep) {
 TEST_F(FlowReentry, StartingThisFlowLoopsIt) {
   PlayScenario sc(Stage());
   cFlowCmd wait = Cmd(CMD_WAIT, {}, false);
-  Place(sc, 10, 0, {FlowOf({AddScore(1), wait, FlowOp(FLOWOP_START, FLOWSCOPE_THIS)})});
+  // No trigger starts it again: it is started once, here.
+  Place(sc, 10, 0, {FlowOf({AddScore(1), wait, FlowOp(FLOWOP_START, FLOWSCOPE_THIS)}, TRIGGER_NONE)});
   sc.Start();
   sc.SetUseTimes(0, 0, {-1, 6, -1});
+  sc.Chara(0).m_FlowRuns.at(0).Start(&sc.Chara(0));
   sc.Frames(40);
   EXPECT_EQ(Score(), 6);
 }
