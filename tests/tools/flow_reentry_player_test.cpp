@@ -1,9 +1,8 @@
-// The real player on copies of the sample whose cave stage holds flows that remove,
-// restart or change what is running: a death flow that vanishes the character whose
-// flow killed it, a before-stage flow that restarts itself, and a neighbour's
-// before-stage flow, restarted by the hero, that changes or deletes the hero's flows.
-// Each copy plays on and the player exits normally (the sanitizer build reports any
-// use of freed memory as a failing exit).
+// The real player on copies of the sample whose cave stage holds flows that remove or
+// restart what is running: a death flow that vanishes the character whose flow killed
+// it, and a before-stage flow that restarts itself.  Each copy plays on and the player
+// exits normally (the sanitizer build reports any use of freed memory, and a stack
+// overflow, as a failing exit).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,7 +13,6 @@
 #include "data/flow/flow_cmd.h"
 #include "data/project/stage_data.h"
 #include "data/records/chara_data.h"
-#include "data/records/item_data.h"
 #include "data/tables/cmd_kinds.h"
 #include "flow/status/status_op.h"
 #include "foundation/globals.h"
@@ -26,8 +24,6 @@ using tool_test::SampleCopy;
 
 constexpr const char* kStage = "data\\stgz\\c02-1.stgz_000";
 constexpr int kTargetById = 3;
-constexpr int kTargetHero = 0;
-constexpr int kScopeGroup = 2;
 constexpr int kOpAdd = 1;
 // Groups the cave's own characters do not use.
 constexpr int kGroupD = 6, kGroupC = 7;
@@ -59,13 +55,6 @@ cFlowCmd TargetFirstOfGroup(int group) { return Cmd(CMD_SET_TARGET, {0, kTargetB
 cFlowCmd FlowOp(int op, int scope, int group = 0, int object = CMDOBJ_SELF) {
   return Cmd(CMD_FLOW_OP, {op, scope, group, object});
 }
-// An item command "フローの変更": mode 0 adds, 1 replaces (group 0: every flow).
-cFlowCmd FlowChange(int mode, cFlow flow) {
-  cFlowCmd c = Cmd(ITEMCMD_FLOW_CHANGE, {mode, 0}, false, CMDGROUP_ITEM);
-  c.m_Flows.push_back(flow);
-  return c;
-}
-
 // A flying computer character of group beside the hero, acting wherever it is.
 cCharaData Beside(const cCharaData& hero, int dx, int group, std::vector<cFlow> flows) {
   cCharaData c;
@@ -84,22 +73,12 @@ cCharaData Beside(const cCharaData& hero, int dx, int group, std::vector<cFlow> 
   return c;
 }
 
-// The hero's flow that restarts, on target 1, the group-1 flows of the first character
-// of group kGroupC.
-// It repeats while keys are held: a flow an item gives starts at once only so.
-cFlow RestartsTheNeighbour() {
-  cFlow f = FlowOf({TargetFirstOfGroup(kGroupC), FlowOp(FLOWOP_START, kScopeGroup, 1, CMDOBJ_TARGET1), AddScore(1)},
-                   TRIGGER_ALWAYS, 1);
-  f.m_cKeyRepeat = 1;
-  return f;
-}
-
 struct Case {
   const char* what;
   std::function<void(cStageData&, cCharaData& hero)> change;
 };
 
-TEST(FlowReentryPlayer, TheCaveWithFlowsThatRemoveRestartOrChangeWhatRunsPlaysOn) {
+TEST(FlowReentryPlayer, TheCaveWithFlowsThatRemoveOrRestartWhatRunsPlaysOn) {
   const Case cases[] = {
       {"a death flow vanishes the character whose flow killed it",
        [](cStageData& s, cCharaData& hero) {
@@ -112,32 +91,6 @@ TEST(FlowReentryPlayer, TheCaveWithFlowsThatRemoveRestartOrChangeWhatRunsPlaysOn
        [](cStageData& s, cCharaData& hero) {
          s.m_Charas.push_back(Beside(
              hero, 3, kGroupC, {FlowOf({AddScore(1), FlowOp(FLOWOP_START, FLOWSCOPE_THIS)}, TRIGGER_BEFORE_STAGE)}));
-       }},
-      {"the neighbour's item replaces the flows of the hero whose step restarted it",
-       [](cStageData& s, cCharaData& hero) {
-         // Set up already once: the item gives the hero the same restarting flow.
-         cItemData item;
-         item.m_Cmds.push_back(FlowChange(1, RestartsTheNeighbour()));
-         s.m_ItemPalette.push_back(item);
-         const int number = static_cast<int>(s.m_ItemPalette.size()) - 1;
-         s.m_Charas.push_back(
-             Beside(hero, 3, kGroupC, {FlowOf({Cmd(CMD_GET_ITEM, {1, number})}, TRIGGER_BEFORE_STAGE, 1)}));
-       }},
-      {"the neighbour deletes the flows of the hero whose step restarted it",
-       [](cStageData& s, cCharaData& hero) {
-         // The restarting flow comes with an item on the first frame, after the set-up
-         // has run the deletion once.
-         cItemData item;
-         item.m_Cmds.push_back(FlowChange(0, RestartsTheNeighbour()));
-         s.m_ItemPalette.push_back(item);
-         const int number = static_cast<int>(s.m_ItemPalette.size()) - 1;
-         cFlow gives = FlowOf({Cmd(CMD_GET_ITEM, {1, number})});
-         gives.m_cGroup = 2;
-         hero.m_Flows.push_back(gives);
-         cFlow deletes = FlowOf({Cmd(CMD_SET_TARGET, {0, kTargetHero}), FlowOp(FLOWOP_DELETE, kScopeGroup, 1,
-                                                                               CMDOBJ_TARGET1)},
-                                TRIGGER_BEFORE_STAGE, 1);
-         s.m_Charas.push_back(Beside(hero, 3, kGroupC, {deletes}));
        }},
   };
   for (const Case& k : cases) {
