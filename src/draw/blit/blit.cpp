@@ -1,6 +1,7 @@
 #include "draw/blit/blit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -104,7 +105,12 @@ int DDClipBlt(DDSURFACEDATA* lpDst, int* x, int* y, int* nWidth, int* nHeight, D
     }
     *nWidth = static_cast<int>(*nWidth * std::fabs((right - left) / inW));
     *nHeight = static_cast<int>(*nHeight * std::fabs((bottom - top) / inH));
-    if (!lpDTCon) {
+    if (lpDTCon) {
+      // The device clips what it draws; a rectangle wholly off the target, or whose far
+      // edge is past int, draws nothing.
+      const int64_t x0 = *x, y0 = *y, x1 = x0 + *nWidth, y1 = y0 + *nHeight;
+      if (x0 >= lpDst->nWidth || y0 >= lpDst->nHeight || x1 <= 0 || y1 <= 0 || x1 > INT_MAX || y1 > INT_MAX) return 0;
+    } else {
       const int64_t dw = lpDst->nWidth, dh = lpDst->nHeight;
       int64_t dx = *x, dy = *y;
       if (dx < 0) {

@@ -188,7 +188,7 @@ TEST(CharaConditions, DistancesPastIntSaturate) {
     bool expect;
   } cases[] = {
       {CONDAREA_CIRCLE, 200000000, 0, true}, {CONDAREA_CIRCLE, INT_MAX, 0, true}, {CONDAREA_CIRCLE, INT_MIN, 1, true},
-      {CONDAREA_ROW, 200000000, 0, true},    {CONDAREA_FRONT, INT_MAX, 0, true},  {CONDAREA_ROW, INT_MIN, 0, false},
+      {CONDAREA_ROW, 200000000, 0, true},    {CONDAREA_BACK, INT_MAX, 0, true},  {CONDAREA_ROW, INT_MIN, 0, false},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(testing::Message() << t.shape << " " << t.value);

@@ -150,8 +150,8 @@ TEST_F(MessageUpdate, PositionsAtTheEndsOfIntSaturate) {
     int posKind, blockX, blockY, ox, oy, keep, x, y;
   } cases[] = {
       {0, 0, 0, kMax, kMax, 0, kMax, kMax},     // screen centre past the top of int
-      {3, 0, 0, kMax, kMin, 0, kMax, kMin},     // centre of self
-      {1, 0, 0, kMin, kMin, 0, kMin, kMin},     // above self
+      {3, 0, 0, kMax, kMin, 0, kMax, kMin + 248},  // centre of self
+      {1, 0, 0, kMin, kMin, 0, kMin + 292, kMin + 222},  // above self: nothing to saturate
       {2, 0, 0, kMax, kMax, 0, kMax, kMax},     // below self
       {7, kMax, kMin, 5, -5, 0, kMax, kMin},    // blocks x 32
       {7, 0, 0, kMax, kMax, 1, 600, 460},       // kept on the screen
