@@ -10,6 +10,17 @@ cSafeVector<cCharaEffectParam> g_CharaEffectParamRev;
 cSafeVector<cScreenEffectParam> g_ScrEffectParam;
 cSafeVector<cScreenEffectParam> g_ScrEffectParamRev;
 
+namespace {
+// The per-frame step of an effect that runs from `from` to `to` in `tenths` tenths of a
+// second.  A run time of 0 or less has no frames: the step covers the whole range and a
+// unit more, so the first step passes the end (a negative step would never reach it).
+double RangeStep(int tenths, int from, int to) {
+  const double range = std::fabs(static_cast<double>(to) - static_cast<double>(from));
+  if (tenths <= 0) return range + 1;
+  return range / (tenths * 6.0);
+}
+}  // namespace
+
 void cCharaEffectParam::Init(int index, int reversed) {
   cCharaEffectData& row = reversed ? g_Database.m_CharaEffectCopy.At(index) : g_Database.m_CharaEffect.At(index);
   if (reversed) ReverseCharaEffectRow(row);
@@ -30,7 +41,7 @@ void cCharaEffectParam::Init(int index, int reversed) {
     m_nStart = p[1];
     m_nEnd = p[2];
     m_dValue = p[1];
-    m_dStep = std::fabs(static_cast<double>(p[2] - p[1])) / (p[0] * 6.0);
+    m_dStep = RangeStep(p[0], p[1], p[2]);
     if (row.m_nKind == kCharaEffectWaveH || row.m_nKind == kCharaEffectWaveV) m_nPhaseCount = 0;
   }
   if (m_nStart == m_nEnd) {
@@ -76,7 +87,7 @@ void cScreenEffectParam::Init(int index, int reversed) {
     case kScrEffectLens:
     case kScrEffectMosaic:
       m_dValue = p[1];
-      m_dStep = std::fabs(static_cast<double>(p[2] - p[1])) / (p[0] * 6.0);
+      m_dStep = RangeStep(p[0], p[1], p[2]);
       if (row.m_nKind == kScrEffectWaveX || row.m_nKind == kScrEffectWaveY) m_nA = 0;
       if (p[1] == p[2]) {
         m_bTimed = 1;

@@ -2,6 +2,8 @@
 // sub-step values and the settings part.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -498,6 +500,22 @@ TEST_F(StageData, Normalize) {
   s.m_nMusicRow = -1;  // no table has such a row either
   s.Normalize();
   EXPECT_EQ(s.m_nMusicRow, 0);
+}
+
+// A time limit read from the file is brought into what the play counts: 0 (the time is
+// up at once) to 999.
+TEST_F(StageData, TimeLimitIsRangeCheckedAtLoad) {
+  const int cases[][2] = {{INT_MIN, 0}, {-1, 0}, {0, 0}, {300, 300}, {999, 999}, {1000, 999}, {INT_MAX, 999}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    g_PlayStage = cStageData();
+    g_PlayStage.m_bTimeLimit = 1;
+    g_PlayStage.m_nTimeLimit = c[0];
+    ASSERT_EQ(g_PlayStage.SaveFile("t.stgz_001"), 1);
+    g_PlayStage = cStageData();
+    ASSERT_EQ(g_PlayStage.LoadFile("t.stgz_001"), 1);
+    EXPECT_EQ(g_PlayStage.m_nTimeLimit, c[1]);
+  }
 }
 
 TEST_F(StageData, EmptyPaletteListsLoadAsTwoEntries) {

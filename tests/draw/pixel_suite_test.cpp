@@ -2,7 +2,9 @@
 // bitmap text and palette effects, on each of the five back-end configurations.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "draw/surface/bitmaps.h"
@@ -308,6 +310,72 @@ TEST_P(Pixels, ALostDeviceDropsTheFrameAndMinimisesFullScreen) {
   EXPECT_NE(GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE, 0);
   g_hWndDD = nullptr;
   DestroyWindow(hwnd);
+}
+
+// The points of the midpoint circle as drawn point by point over its whole octant.
+std::set<std::pair<int, int>> WholeCircle(int cx, int cy, int r, int w, int h) {
+  std::set<std::pair<int, int>> out;
+  long long x = 0, y = r, d = 3 - 2LL * r;
+  while (y >= x) {
+    const long long pts[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
+                                 {cx + y, cy + x}, {cx - y, cy + x}, {cx + y, cy - x}, {cx - y, cy - x}};
+    for (const auto& p : pts)
+      if (p[0] >= 0 && p[0] < w && p[1] >= 0 && p[1] < h) out.insert({static_cast<int>(p[0]), static_cast<int>(p[1])});
+    if (d < 0) {
+      d += 4 * x + 6;
+    } else {
+      d += 4 * (x - y) + 10;
+      --y;
+    }
+    ++x;
+  }
+  return out;
+}
+
+// Circles clipped to the surface draw the same points as the whole outline, and look
+// at no more columns than the surface has, whatever the radius.
+TEST_P(Pixels, CircleIsClippedToTheSurface) {
+  struct CASE {
+    int cx, cy, r;
+  } cases[] = {{320, 240, 1}, {320, 240, 200}, {100, 50, 700}, {-1000, 240, 1300}, {320, 100240, 100000},
+               {700, -20, 500}, {5000, 5000, 100}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cx << "," << c.cy << " r " << c.r);
+    DDFillPal(&BackBuffer, 3);
+    const int work = DDCircle(&BackBuffer, c.cx, c.cy, c.r, 11);
+    EXPECT_LE(work, 2 * (640 + 480));
+    const auto f = Frame();
+    std::set<std::pair<int, int>> drawn;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (At(f, x, y) != Pal(3)) drawn.insert({x, y});
+    EXPECT_EQ(drawn, WholeCircle(c.cx, c.cy, c.r, 640, 480));
+  }
+  // A radius of two thousand million whose right end is column 320: a straight line down
+  // the screen, from a bounded number of columns.
+  DDFillPal(&BackBuffer, 3);
+  const int work = DDCircle(&BackBuffer, 320 - 2000000000, 240, 2000000000, 11);
+  EXPECT_LE(work, 2 * (640 + 480));
+  const auto f = Frame();
+  for (int y = 0; y < 480; y += 7) {
+    EXPECT_TRUE(Near(At(f, 320, y), Pal(11))) << y;
+    EXPECT_EQ(At(f, 319, y), Pal(3)) << y;
+  }
+}
+
+// A blit placed near the ends of int is clipped without overflowing: nothing of it is
+// on the screen.
+TEST_P(Pixels, BlitsNearTheEndsOfIntDrawNothing) {
+  DDSURFACEDATA* pic = &m_table[1];
+  const int far[][2] = {{INT_MIN, 0}, {0, INT_MIN}, {INT_MIN + 10, INT_MIN + 10}, {INT_MAX - 10, 0}, {0, INT_MAX}};
+  for (const auto& p : far) {
+    SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+    DDFillPal(&BackBuffer, 3);
+    DDBlt(&BackBuffer, p[0], p[1], 64, 48, pic, 0, 0, DDBLT_OPAQUE);
+    DDStretchBlt(&BackBuffer, p[0], p[1], 128, 96, pic, 0, 0, 64, 48, DDBLT_OPAQUE);
+    const auto f = Frame();
+    for (size_t i = 0; i < f.size(); i += 97) ASSERT_EQ(f[i], Pal(3)) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, Pixels, ::testing::ValuesIn(AllConfigs()), ConfigName);

@@ -2,11 +2,14 @@
 // reversed sets on the copy rows, each copy row reversed exactly once.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "data/project/database.h"
 #include "data/tables/runtime_tables.h"
+#include "stage/chara/draw/chara_effect.h"
 #include "stage/effect_param_setup.h"
+#include "stage/screen/screen_effect.h"
 
 namespace {
 template <class Row>
@@ -127,6 +130,52 @@ TEST_F(EffectParamSetup, SetsStartFromTheirRowsValues) {
   EXPECT_EQ(mosaic.m_bTimed, 1);
   EXPECT_EQ(mosaic.m_nDuration, 3);
   EXPECT_DOUBLE_EQ(mosaic.m_dStep, 1.0 / 6);
+}
+
+// Rows whose run time is 0 or less end at their first step, both ways round; a range
+// from INT_MIN to INT_MAX makes a finite step.
+TEST_F(EffectParamSetup, RunTimeOfZeroOrLessEndsAtTheFirstStep) {
+  struct CASE {
+    int charaKind, screenKind, p0, p1, p2;
+  } cases[] = {
+      {kCharaEffectBurst, kScrEffectZoom, 0, 0, 32},         {kCharaEffectZoom, kScrEffectMosaic, -1, 1, 60},
+      {kCharaEffectSplitH, kScrEffectSplitX, -9999, 32, 0}, {kCharaEffectZoom, kScrEffectZoom, INT_MIN, 640, 1280},
+      {kCharaEffectBurst, kScrEffectMosaic, -5, INT_MIN, INT_MAX},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p0 << " " << c.p1 << ".." << c.p2);
+    g_Database.m_CharaEffect.resize(2);
+    g_Database.m_ScrEffect.resize(2);
+    SetRow(g_Database.m_CharaEffect[1], c.charaKind, {c.p0, c.p1, c.p2, 4, 2});
+    SetRow(g_Database.m_ScrEffect[1], c.screenKind, {c.p0, c.p1, c.p2, 4, 2});
+    g_Database.ResetNoneEffects();
+    g_Database.FillEffectCopies();
+    BuildCharaEffectSlots(g_CharaEffectParam, g_CharaEffectParamRev);
+    BuildScrEffectSlots(g_ScrEffectParam, g_ScrEffectParamRev);
+    for (int playKind : {0, 1}) {
+      cCharaEffect chara;
+      chara.Start(1, playKind, 0);
+      EXPECT_EQ(chara.Step(), 1) << "character, play kind " << playKind;
+      cScreenEffect screen;
+      screen.Start(1, playKind, 0);
+      const int from = playKind ? c.p2 : c.p1, to = playKind ? c.p1 : c.p2;
+      EXPECT_EQ(screen.Step(from, to), 1) << "screen, play kind " << playKind;
+    }
+  }
+}
+
+TEST_F(EffectParamSetup, WidestRangeGivesAFiniteStep) {
+  g_Database.m_CharaEffect.resize(2);
+  g_Database.m_ScrEffect.resize(2);
+  SetRow(g_Database.m_CharaEffect[1], kCharaEffectBurst, {10, INT_MIN, INT_MAX, 0, 0});
+  SetRow(g_Database.m_ScrEffect[1], kScrEffectZoom, {10, INT_MIN, INT_MAX, 0, 0});
+  g_Database.ResetNoneEffects();
+  g_Database.FillEffectCopies();
+  BuildCharaEffectSlots(g_CharaEffectParam, g_CharaEffectParamRev);
+  BuildScrEffectSlots(g_ScrEffectParam, g_ScrEffectParamRev);
+  EXPECT_DOUBLE_EQ(g_CharaEffectParam[1].m_dStep, 4294967295.0 / 60);
+  EXPECT_DOUBLE_EQ(g_ScrEffectParam[1].m_dStep, 4294967295.0 / 60);
+  EXPECT_DOUBLE_EQ(g_ScrEffectParamRev[1].m_dStep, 4294967295.0 / 60);
 }
 
 }  // namespace

@@ -454,6 +454,7 @@ int cStageData::Normalize() {
   m_nLimitTop = std::min(m_nLimitTop, m_nHeight - kScreenCellsY);
   m_nLimitBottom = std::min(m_nLimitBottom, m_nHeight - 1);
   SetHitLevel(m_nHitLevel);
+  m_nTimeLimit = ClampTimeLimit(m_nTimeLimit);
   if (cFlowRefs* refs = FlowRefs()) {
     if (!RowInTable(m_nMusicRow, refs->TableRows(REFTABLE_BGM))) m_nMusicRow = 0;
   }

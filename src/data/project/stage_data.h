@@ -126,6 +126,11 @@ class cNameData : public cDataRecord {
   std::string m_strName;
 };
 
+// The time limit of a stage in seconds as the play counts it: from 0 (the time is up
+// at its first count) to 999 (the most the counter shows).
+constexpr int kMaxTimeLimit = 999;
+inline int ClampTimeLimit(int seconds) { return seconds < 0 ? 0 : seconds > kMaxTimeLimit ? kMaxTimeLimit : seconds; }
+
 class cStageData : public cDataRecord {
  public:
   // The contents of a new stage (SetDefault).

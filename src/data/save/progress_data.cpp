@@ -540,7 +540,7 @@ void cProgressData::RestoreCarryOver(int player, cCharaData& chara) {
     if (!m_StoredFlags.At(g) || g == kCarryHP || g == kCarrySP) continue;
     switch (g) {
       case kCarryTime:
-        g_PlayStage.m_nTimeLimit = save.m_nTimeLeft;
+        g_PlayStage.m_nTimeLimit = ClampTimeLimit(save.m_nTimeLeft);
         break;
       case kCarryLives:
         m_nLives = save.m_nLives;

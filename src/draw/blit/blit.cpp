@@ -1,10 +1,13 @@
 #include "draw/blit/blit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "draw/surface/lock.h"
+#include "foundation/sat_math.h"
 #include "draw/blit/queue.h"
 #include "draw/blit/scene.h"
 
@@ -53,75 +56,91 @@ int DDClipBlt(DDSURFACEDATA* lpDst, int* x, int* y, int* nWidth, int* nHeight, D
   if (*nWidth <= 0 || *nHeight <= 0 || *sw == 0 || *sh == 0) return 0;
   const bool negW = *sw < 0, negH = *sh < 0;
   if (*sw == *nWidth && *sh == *nHeight) {
-    int left = std::max(*sx, 0), top = std::max(*sy, 0);
-    int right = std::min(*sx + *sw, lpSrc->nWidth), bottom = std::min(*sy + *sh, lpSrc->nHeight);
-    if (*x < 0) {
-      left -= *x;
-      *x = 0;
+    // In 64 bits: a picture may be placed anywhere in int, the ends included.
+    int64_t left = std::max(*sx, 0), top = std::max(*sy, 0);
+    int64_t right = std::min<int64_t>(int64_t{*sx} + *sw, lpSrc->nWidth);
+    int64_t bottom = std::min<int64_t>(int64_t{*sy} + *sh, lpSrc->nHeight);
+    int64_t dx = *x, dy = *y;
+    if (dx < 0) {
+      left -= dx;
+      dx = 0;
     }
-    right = std::min(right, left + lpDst->nWidth - *x);
-    if (*y < 0) {
-      top -= *y;
-      *y = 0;
+    right = std::min(right, left + lpDst->nWidth - dx);
+    if (dy < 0) {
+      top -= dy;
+      dy = 0;
     }
-    bottom = std::min(bottom, top + lpDst->nHeight - *y);
-    *sx = left;
-    *sy = top;
-    *sw = *nWidth = right - left;
-    *sh = *nHeight = bottom - top;
+    bottom = std::min(bottom, top + lpDst->nHeight - dy);
+    if (right <= left || bottom <= top) return 0;
+    *x = static_cast<int>(dx);
+    *y = static_cast<int>(dy);
+    *sx = static_cast<int>(left);
+    *sy = static_cast<int>(top);
+    *sw = *nWidth = static_cast<int>(right - left);
+    *sh = *nHeight = static_cast<int>(bottom - top);
   } else {
     const double inW = *sw, inH = *sh;
-    int left = *sx, top = *sy, right = *sx + *sw, bottom = *sy + *sh;
+    int64_t left = *sx, top = *sy, right = int64_t{*sx} + *sw, bottom = int64_t{*sy} + *sh;
     if (lpDTCon && negW) std::swap(left, right);
     if (lpDTCon && negH) std::swap(top, bottom);
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, lpSrc->nWidth);
-    bottom = std::min(bottom, lpSrc->nHeight);
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, lpSrc->nWidth);
+    bottom = std::min<int64_t>(bottom, lpSrc->nHeight);
+    // Nothing of the source is left (a reversed range under DirectDraw is kept as given).
+    if ((right <= left && !(negW && !lpDTCon)) || (bottom <= top && !(negH && !lpDTCon))) return 0;
     if (lpDTCon && negW) {
-      *sx = right;
-      *sw = -(right - left);
+      *sx = SatInt(right);
+      *sw = SatInt(-(right - left));
     } else {
-      *sx = left;
-      *sw = right - left;
+      *sx = SatInt(left);
+      *sw = SatInt(right - left);
     }
     if (lpDTCon && negH) {
-      *sy = bottom;
-      *sh = -(bottom - top);
+      *sy = SatInt(bottom);
+      *sh = SatInt(-(bottom - top));
     } else {
-      *sy = top;
-      *sh = bottom - top;
+      *sy = SatInt(top);
+      *sh = SatInt(bottom - top);
     }
     *nWidth = static_cast<int>(*nWidth * std::fabs((right - left) / inW));
     *nHeight = static_cast<int>(*nHeight * std::fabs((bottom - top) / inH));
-    if (!lpDTCon) {
-      const int dw = lpDst->nWidth, dh = lpDst->nHeight;
-      if (*x < 0) {
-        if (*x + *nWidth < 0 || *nWidth == 0) return 0;
-        const int nsx = static_cast<int>(-*x / static_cast<double>(*nWidth) * *sw + *sx);
+    if (lpDTCon) {
+      // The device clips what it draws; a rectangle wholly off the target, or whose far
+      // edge is past int, draws nothing.
+      const int64_t x0 = *x, y0 = *y, x1 = x0 + *nWidth, y1 = y0 + *nHeight;
+      if (x0 >= lpDst->nWidth || y0 >= lpDst->nHeight || x1 <= 0 || y1 <= 0 || x1 > INT_MAX || y1 > INT_MAX) return 0;
+    } else {
+      const int64_t dw = lpDst->nWidth, dh = lpDst->nHeight;
+      int64_t dx = *x, dy = *y;
+      if (dx < 0) {
+        if (dx + *nWidth < 0 || *nWidth == 0) return 0;
+        const int nsx = static_cast<int>(static_cast<double>(-dx) / *nWidth * *sw + *sx);
         *sw -= nsx - *sx;
         *sx = nsx;
-        *nWidth += *x;
-        *x = 0;
+        *nWidth = static_cast<int>(*nWidth + dx);
+        dx = 0;
       }
-      if (*x + *nWidth > dw) {
-        if (*x >= dw || *nWidth == 0) return 0;
-        *sw = static_cast<int>((dw - *x) / static_cast<double>(*nWidth) * *sw);
-        *nWidth = dw - *x;
+      if (dx + *nWidth > dw) {
+        if (dx >= dw || *nWidth == 0) return 0;
+        *sw = static_cast<int>(static_cast<double>(dw - dx) / *nWidth * *sw);
+        *nWidth = static_cast<int>(dw - dx);
       }
-      if (*y < 0) {
-        if (*y + *nHeight < 0 || *nHeight == 0) return 0;
-        const int nsy = static_cast<int>(-*y / static_cast<double>(*nHeight) * *sh + *sy);
+      if (dy < 0) {
+        if (dy + *nHeight < 0 || *nHeight == 0) return 0;
+        const int nsy = static_cast<int>(static_cast<double>(-dy) / *nHeight * *sh + *sy);
         *sh -= nsy - *sy;
         *sy = nsy;
-        *nHeight += *y;
-        *y = 0;
+        *nHeight = static_cast<int>(*nHeight + dy);
+        dy = 0;
       }
-      if (*y + *nHeight > dh) {
-        if (*y >= dh || *nHeight == 0) return 0;
-        *sh = static_cast<int>((dh - *y) / static_cast<double>(*nHeight) * *sh);
-        *nHeight = dh - *y;
+      if (dy + *nHeight > dh) {
+        if (dy >= dh || *nHeight == 0) return 0;
+        *sh = static_cast<int>(static_cast<double>(dh - dy) / *nHeight * *sh);
+        *nHeight = static_cast<int>(dh - dy);
       }
+      *x = static_cast<int>(dx);
+      *y = static_cast<int>(dy);
     }
   }
   const bool swOk = negW ? *sw < 0 : *sw > 0;

@@ -1,8 +1,12 @@
 #include "draw/blit/fill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "draw/blit/batch.h"
 #include "draw/blit/blit.h"
@@ -145,21 +149,51 @@ void DDPutPixel(DDSURFACEDATA* lpSD, int x, int y, DWORD dwPalNum) {
   DDFillRectPal(lpSD, x, y, 1, 1, dwPalNum);
 }
 
-void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int nRadius, DWORD dwPalNum) {
-  if (nRadius < 1) return;
-  int x = 0, y = nRadius, d = 3 - 2 * nRadius;
-  while (y >= x) {
-    const int pts[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
-                           {cx + y, cy + x}, {cx - y, cy + x}, {cx + y, cy - x}, {cx - y, cy - x}};
-    for (const auto& p : pts) DDPutPixel(lpSD, p[0], p[1], dwPalNum);
-    if (d < 0) {
-      d += 4 * x + 6;
-    } else {
-      d += 4 * (x - y) + 10;
-      --y;
-    }
-    ++x;
+namespace {
+// The row of the midpoint circle of radius r at column x of its first octant: the y
+// whose x^2 + y^2 is nearest r^2 (the lower one at a tie), which is the y the midpoint
+// recurrence reaches there; -1 past the radius.
+int64_t CircleRow(int64_t r, int64_t x) {
+  const int64_t t = r * r - x * x;
+  if (t < 0) return -1;
+  auto s = static_cast<int64_t>(std::sqrt(static_cast<long double>(t)));
+  while (s > 0 && s * s > t) --s;
+  while ((s + 1) * (s + 1) <= t) ++s;
+  return (s + 1) * (s + 1) - t < t - s * s ? s + 1 : s;
+}
+}  // namespace
+
+int DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int nRadius, DWORD dwPalNum) {
+  if (nRadius < 1 || !lpSD) return 0;
+  // The midpoint circle, visiting only the columns of its octant whose mirrored points
+  // can fall on the surface: the work is bounded by the surface's size, not the radius.
+  const int64_t r = nRadius, w = lpSD->nWidth, h = lpSD->nHeight, x0 = cx, y0 = cy;
+  // The last column of the octant (its row not below it).
+  int64_t last = static_cast<int64_t>(static_cast<long double>(r) / std::sqrt(2.0L));
+  while (CircleRow(r, last + 1) >= last + 1) ++last;
+  while (last > 0 && CircleRow(r, last) < last) --last;
+  // Columns x where cx +- x lies in [0, w) or cy +- x in [0, h).
+  std::pair<int64_t, int64_t> spans[4] = {{-x0, w - 1 - x0}, {x0 - w + 1, x0}, {-y0, h - 1 - y0}, {y0 - h + 1, y0}};
+  for (auto& sp : spans) {
+    sp.first = std::max<int64_t>(sp.first, 0);
+    sp.second = std::min(sp.second, last);
   }
+  std::sort(std::begin(spans), std::end(spans));
+  int work = 0;
+  int64_t next = 0;  // columns below it are done
+  for (const auto& sp : spans) {
+    for (int64_t x = std::max(sp.first, next); x <= sp.second; ++x) {
+      const int64_t y = CircleRow(r, x);
+      ++work;
+      const int64_t pts[8][2] = {{x0 + x, y0 + y}, {x0 - x, y0 + y}, {x0 + x, y0 - y}, {x0 - x, y0 - y},
+                                 {x0 + y, y0 + x}, {x0 - y, y0 + x}, {x0 + y, y0 - x}, {x0 - y, y0 - x}};
+      for (const auto& p : pts)
+        if (p[0] >= 0 && p[0] < w && p[1] >= 0 && p[1] < h)
+          DDPutPixel(lpSD, static_cast<int>(p[0]), static_cast<int>(p[1]), dwPalNum);
+    }
+    next = std::max(next, sp.second + 1);
+  }
+  return work;
 }
 
 int DDTextOutBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, DDSURFACEDATA* lpSheet,

@@ -13,7 +13,9 @@ void DDClearNewSurfaceDD(DDSURFACEDATA* lpSD);
 void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int nWidth, int nHeight, uint32_t dwColor);
 void DDFillRGB(DDSURFACEDATA* lpSD, uint32_t dwColor);
 void DDPutPixel(DDSURFACEDATA* lpSD, int x, int y, DWORD dwPalNum);
-void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int nRadius, DWORD dwPalNum);
+// The outline of a circle, clipped to the surface; returns the columns of its octant
+// that were looked at (bounded by the surface's size whatever the radius).
+int DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int nRadius, DWORD dwPalNum);
 int DDTextOutBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, DDSURFACEDATA* lpSheet,
                  const char* lpText);
 int DDPrintfBmp(DDSURFACEDATA* lpDst, int x, int y, int nGlyphW, int nGlyphH, DDSURFACEDATA* lpSheet,

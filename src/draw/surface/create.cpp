@@ -1,5 +1,6 @@
 #include "draw/surface/create.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "draw/surface/copy_bitmap.h"
@@ -339,6 +340,19 @@ bool DDCheckTextureSize(int nWidth, int nHeight) {
     ok = false;
   }
   return ok;
+}
+
+void DDLargestSurface(int* lpWidth, int* lpHeight) {
+  constexpr int kDirectDrawSide = 16384;
+  int w = kDirectDrawSide, h = kDirectDrawSide;
+  if (lpDTCon) {
+    const auto cap = [](DWORD v) { return v == 0 ? kDirectDrawSide : static_cast<int>(std::min<DWORD>(v, kDirectDrawSide)); };
+    w = cap(lpDTCon->d3dCaps.MaxTextureWidth);
+    h = cap(lpDTCon->d3dCaps.MaxTextureHeight);
+    if (lpDTCon->bSquareOnly) w = h = std::min(w, h);
+  }
+  *lpWidth = w;
+  *lpHeight = h;
 }
 
 int DDCheckBmpSize(int* lpLarger, const char* lpFile, int nWidth, int nHeight) {

@@ -17,6 +17,9 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* lpFile, int bColorK
 bool DDReportCreateError(int nResult);
 void DDAdjustTextureSize(int* lpWidth, int* lpHeight);
 bool DDCheckTextureSize(int nWidth, int nHeight);
+// The largest width and height a surface of the running back end may have (the
+// texture limits of the Direct3D device, else the DirectDraw limit of 16384 a side).
+void DDLargestSurface(int* lpWidth, int* lpHeight);
 int DDCheckBmpSize(int* lpLarger, const char* lpFile, int nWidth, int nHeight);
 
 void DDReleaseSurfaceData(DDSURFACEDATA* lpSD);

@@ -13,6 +13,7 @@
 #include "stage/chara/stage_lists.h"
 #include "stage/message/message.h"
 #include "stage/mode/mode_stage.h"
+#include "foundation/sat_math.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int CmdMessage(cCharaBase& chara, cFlowCmd& cmd, int bContinue) {
   } else if (erase) {
     return 0;
   }
-  const int frames = ParamAt(cmd, MSG_ONE_FRAME) ? 1 : ParamAt(cmd, MSG_TIME) * 6;
+  const int frames = ParamAt(cmd, MSG_ONE_FRAME) ? 1 : TenthsToFrames(ParamAt(cmd, MSG_TIME));
   const int posKind = ParamAt(cmd, MSG_POS);
   auto msg = inPlace != list.end() ? inPlace : list.emplace(place);
   msg->Setup(kMessageKindText, cmd.m_strText.c_str(), 0, 0, 0, posKind, ParamAt(cmd, MSG_BLOCK_X), ParamAt(cmd, MSG_BLOCK_Y),

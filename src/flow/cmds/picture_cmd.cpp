@@ -22,6 +22,7 @@
 #include "stage/effect/effect.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/pause_wait.h"
+#include "foundation/sat_math.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ int CmdShowPicture(cCharaBase& chara, cFlowCmd& cmd) {
   double x = 0, y = 0;
   CalcDisplayPos(x, y, width, height, chara, p.At(1), p.At(2), p.At(3), p.At(4), p.At(5));
   const int durationKind = p.At(8);
-  const int countdown = p.At(14) ? 1 : p.At(9) * 6;
+  const int countdown = p.At(14) ? 1 : TenthsToFrames(p.At(9));
   const int wait = p.At(10);
   cPicture picture;
   picture.Set(number, x, y, width, height, p.At(11), p.At(6), scale, durationKind, countdown, wait, hasId, id);

@@ -16,6 +16,7 @@
 #include "stage/message/message.h"
 #include "stage/mode/mode_progress.h"
 #include "stage/mode/mode_stage.h"
+#include "foundation/sat_math.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int CmdStageClear(cCharaBase&, cFlowCmd& cmd) {
 int CmdGameWait(cCharaBase&, cFlowCmd& cmd) {
   if (!g_pModeStage) return 0;
   cModeStage& mode = *g_pModeStage;
-  const int frames = ParamAt(cmd, 0) * 6;
+  const int frames = TenthsToFrames(ParamAt(cmd, 0));
   mode.m_Messages.emplace_back();
   auto timer = std::prev(mode.m_Messages.end());
   timer->Setup(0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, frames, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "data/project/stage_data.h"
 #include "data/tables/cmd_kinds.h"
 #include "foundation/log.h"
+#include "foundation/sat_math.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/chara_flows.h"
 #include "stage/object/object_calls.h"
@@ -24,18 +25,19 @@ bool IsLoopCmd(const cFlowCmd& c) {
 
 // Frames of an animation before its first hold frame (all frames when none holds).
 int FramesBeforeHold(int anime) {
-  int tenths = 0;
+  int64_t tenths = 0;
   for (const cAnimeFrame& f : g_Database.m_Anime.At(anime).m_Frames) {
     if (f.m_bHold) break;
     tenths += f.m_nDuration;
   }
-  return tenths * 6;
+  return SatInt(tenths * 6);
 }
 
 // So that each command's animation reaches its hold frame when the command starts.
+// Sums of use times are kept in 64 bits and saturate where they are stored.
 void BuildAnimeSchedule(cFlowRun& run, int n) {
   run.m_AnimeSchedule.clear();
-  int o = 0;
+  int64_t o = 0;
   for (size_t u = 0; u < run.m_Cmds.size(); ++u) {
     const cCmdRun& cu = run.m_Cmds[u];
     const cFlowCmd& cmd = *cu.m_pCmd;
@@ -43,26 +45,28 @@ void BuildAnimeSchedule(cFlowRun& run, int n) {
       const int f = FramesBeforeHold(cmd.m_sLeadAnime);
       ANIMESCHEDULE e;
       e.sAnime = cmd.m_sLeadAnime;
-      e.sCmdFrames = static_cast<int16_t>(cmd.m_sUseTime * 6);
+      e.sCmdFrames = SatInt16(static_cast<int64_t>(cmd.m_sUseTime) * 6);
       e.bHold = (cmd.m_cKind == CMD_JUMP || cmd.m_cKind == CMD_SWORD) ? 0 : 1;
-      int r = n * f;
+      const int64_t lead = static_cast<int64_t>(n) * f;
+      int64_t r = lead;
       bool placed = false;
       for (size_t k = u; k-- > 0;) {
         const cCmdRun& ck = run.m_Cmds[k];
         if (ck.m_pCmd->m_cNoWait) continue;
         r -= ck.m_nUseTime;
         if (r <= 0) {
-          e.nStart = o - n * f;
+          e.nStart = SatInt(o - lead);
           e.sSkip = 0;
-          e.sLength = static_cast<int16_t>(f);
+          e.sLength = SatInt16(f);
           placed = true;
           break;
         }
       }
       if (!placed) {
         e.nStart = 0;
-        e.sSkip = static_cast<int16_t>(std::min(n != 0 ? r / n : r, f));
-        e.sLength = static_cast<int16_t>(f - e.sSkip);
+        const int64_t skip = std::min<int64_t>(n != 0 ? r / n : r, f);
+        e.sSkip = SatInt16(skip);
+        e.sLength = SatInt16(f - skip);
       }
       run.m_AnimeSchedule.push_back(e);
     }

@@ -1,11 +1,13 @@
 // The condition kinds that look at characters: a status flag, a state and a distance.
 #include <cmath>
+#include <cstdint>
 
 #include "data/flow/cond.h"
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
 #include "data/tables/cmd_kinds.h"
 #include "flow/dispatch/calc_op.h"
+#include "foundation/sat_math.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"
 #include "stage/chara/key_seq.h"
@@ -24,15 +26,15 @@ cCharaBase* CondSubject(cCharaBase& self, int object, bool& bSlot) {
 }  // namespace
 
 void ExtendSpan(int& lo, int& hi, int pos, int size, int back, int front, int bothSides) {
-  const int half = size >> 1;
-  const int c = pos + half;
+  const int64_t half = size >> 1;
+  const int64_t c = int64_t{pos} + half;
   if (bothSides && back == 0 && front == 0) {
-    lo = c - half;
-    hi = c + half;
+    lo = SatInt(c - half);
+    hi = SatInt(c + half);
     return;
   }
-  lo = (back != 0 ? c - half : c) - back;
-  hi = (front != 0 ? c + half : c) + front;
+  lo = SatInt((back != 0 ? c - half : c) - back);
+  hi = SatInt((front != 0 ? c + half : c) + front);
 }
 
 bool CondAreaSpan(const cCharaBase& self, const cCond& cond, int& lo, int& hi) {
@@ -54,7 +56,7 @@ bool CondAreaSpan(const cCharaBase& self, const cCond& cond, int& lo, int& hi) {
   return true;
 }
 
-int CondDistance(const cCond& cond) { return cond.m_nValue * 16 + cond.m_sRightVariable; }
+int CondDistance(const cCond& cond) { return SatInt(int64_t{cond.m_nValue} * 16 + cond.m_sRightVariable); }
 
 bool cCharaBase::CheckFlagCond(const cCond& cond) {
   const int value = cond.m_sVariable;

@@ -5,6 +5,7 @@
 #include "draw/blit/blit.h"
 #include "draw/blit/fill.h"
 #include "foundation/globals.h"
+#include "foundation/sat_math.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/key_seq.h"
 #include "stage/mode/mode_stage.h"
@@ -65,7 +66,7 @@ void cCharaBase::DrawCondArea(DDSURFACEDATA* target, const cCond& cond, int step
       // DirectDraw: a big circle is a small one stretched over it.
       DDFillRectPal(scratch, 0, 0, kScratchSize, kScratchSize, 0);
       DDCircle(scratch, kScratchRadius, kScratchRadius, kScratchRadius, colour);
-      DDStretchBlt(target, cx - d, cy - d, 2 * d, 2 * d, scratch, 0, 0, kScratchSize, kScratchSize, DDBLT_TRANSPARENT);
+      DDStretchBlt(target, SatAdd(cx, -d), SatAdd(cy, -d), SatMul(d, 2), SatMul(d, 2), scratch, 0, 0, kScratchSize, kScratchSize, DDBLT_TRANSPARENT);
       return;
     }
     DDCircle(target, cx, cy, d, colour);

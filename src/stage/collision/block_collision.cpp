@@ -49,7 +49,7 @@ int cModeStage::GetEdgeBlock(cCharaBase& obj, int x1, int y1, int x2, int y2) {
     const int col = x1 >> 5;
     const int step = obj.m_nBaseHeight - 1;
     for (int i = 0; i < n; ++i) {
-      const int cell = GridIndex(col, ProbeCoord(y1 + static_cast<long long>(i) * step) >> 5);
+      const int cell = ProbeCell(col, ProbeCoord(y1 + static_cast<long long>(i) * step) >> 5);
       const int kind = KindAt(cell, obj.m_nBlockKind);
       if (kind > best.kind) best = {cell, kind, 0};
     }
@@ -61,7 +61,7 @@ int cModeStage::GetEdgeBlock(cCharaBase& obj, int x1, int y1, int x2, int y2) {
     const long long middle = (static_cast<long long>(x1) + x2) >> 1;
     for (int i = 0; i < n; ++i) {
       const int x = ProbeCoord(x1 + static_cast<long long>(i) * step);
-      const int cell = GridIndex(x >> 5, row);
+      const int cell = ProbeCell(x >> 5, row);
       const int kind = KindAt(cell, obj.m_nBlockKind);
       const long long distance = std::llabs(x - middle);
       if (kind > best.kind || (kind == best.kind && distance < best.distance)) best = {cell, kind, distance};
@@ -83,7 +83,7 @@ int cModeStage::GetFootBlock(cCharaBase& obj) {
   ProbeChoice best;
   for (int i = 0; i < count; ++i) {
     const int x = i == count - 1 && count > 1 ? right : ProbeCoord(left + static_cast<long long>(i) * step);
-    const int cell = GridIndex(x >> 5, row);
+    const int cell = ProbeCell(x >> 5, row);
     const int kind = KindAt(cell, obj.m_nBlockKind);
     const long long distance = std::llabs(x - middle);
     if (kind > best.kind || (kind == best.kind && distance < best.distance)) best = {cell, kind, distance};

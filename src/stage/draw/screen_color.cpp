@@ -8,6 +8,7 @@
 #include "shell/globals/bitmap_table.h"
 #include "stage/draw/layer_ops.h"
 #include "stage/mode/mode_stage.h"
+#include "foundation/sat_math.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void cScreenColor::Set(int red, int green, int blue, int strength, int mode, int
   m_cBlue = static_cast<uint8_t>(blue);
   m_nStrength = strength;
   m_nMode = mode;
-  m_nDuration = tenths * 6;
+  m_nDuration = TenthsToFrames(tenths);
   m_bPulse = pulse;
   m_nRepeat = repeat;
   m_bActive = 1;

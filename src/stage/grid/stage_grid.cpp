@@ -17,7 +17,23 @@ int GridIndex(int col, int row) {
   return static_cast<int>(shifted + static_cast<unsigned>(col));
 }
 
-cBlockData& GridBlock(int index) { return g_StageGrid.At(index); }
+int ProbeCell(int col, int row) {
+  const cModeStage& mode = *g_pModeStage;
+  if (col < 0 || row < 0 || col >= mode.m_ScrollX.m_nPitch || row >= mode.m_ScrollY.m_nCells) return kOffGridCell;
+  return GridIndex(col, row);
+}
+
+cBlockData& GridBlock(int index) {
+  if (index == kOffGridCell) {
+    // Outside the grid nothing is placed: an empty cell, as the grid's own are.
+    static cBlockData s_Empty;
+    s_Empty.m_sChip = 0;
+    s_Empty.m_cHit = 0;
+    s_Empty.m_cKeep = 0;
+    return s_Empty;
+  }
+  return g_StageGrid.At(index);
+}
 
 namespace {
 int RefuseSetUp() {

@@ -11,5 +11,9 @@ extern cSafeVector<cBlockData> g_StageGrid;
 
 // Index of cell (col, row) with the live mode's horizontal pitch shift.
 int GridIndex(int col, int row);
-// The block of a cell index (checked).
+// The cell an edge probe looks at: the index of (col, row), or kOffGridCell when the
+// cell lies outside the grid (a character bigger than the stage probes there).
+constexpr int kOffGridCell = -1;
+int ProbeCell(int col, int row);
+// The block of a cell index (checked); kOffGridCell gives an empty block.
 cBlockData& GridBlock(int index);

@@ -1,11 +1,15 @@
 #include "stage/message/message.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "draw/backend/graphics_report.h"
 #include "draw/blit/blit.h"
 #include "draw/blit/fill.h"
 #include "draw/surface/bitmaps.h"
+#include "draw/surface/create.h"
+#include "foundation/sat_math.h"
 #include "foundation/globals.h"
 #include "platform/win/window.h"
 #include "shell/globals/shell_globals.h"
@@ -61,7 +65,11 @@ SIZE GetMessageTextSize(const char* text) {
     size = font.GetExtent(dc, text);
     if (dc) ReleaseDC(wnd, dc);
   }
-  return SIZE{size.cx + 2, size.cy + 2};
+  // A window never grows past the largest surface the back end makes; the text is
+  // clipped to it.
+  int maxW = 0, maxH = 0;
+  DDLargestSurface(&maxW, &maxH);
+  return SIZE{std::min<LONG>(size.cx + 2, maxW), std::min<LONG>(size.cy + 2, maxH)};
 }
 
 void cMessage::Setup(int kind, const char* text, int iconKind, int iconNumber, int iconExtra, int posKind, int blockX,
@@ -171,20 +179,23 @@ void cMessage::Refresh() {
 }
 
 bool cMessage::Place(int& x, int& y) {
+  // In 64 bits: offsets and block positions come from the flow and may be at the ends
+  // of int; the result saturates.
+  const int64_t w = m_nWidth, h = m_nHeight;
   switch (m_nPosKind) {
     case POS_SCREEN_CENTRE:
-      x = m_nOffsetX - m_nWidth / 2 + kScreenW / 2;
-      y = m_nOffsetY - m_nHeight / 2 + kScreenH / 2;
+      x = SatInt(m_nOffsetX - w / 2 + kScreenW / 2);
+      y = SatInt(m_nOffsetY - h / 2 + kScreenH / 2);
       return true;
     case POS_SCREEN:
-      x = m_nOffsetX + m_nBlockX * 32;
-      y = m_nOffsetY + m_nBlockY * 32;
+      x = SatInt(m_nOffsetX + int64_t{m_nBlockX} * 32);
+      y = SatInt(m_nOffsetY + int64_t{m_nBlockY} * 32);
       return true;
     case POS_STAGE:
-      x = TruncToInt((m_nBlockX + (g_pModeStage ? g_pModeStage->m_ScrollX.m_nMargin : 0)) * 32.0 + m_nOffsetX -
-                     ScrollX());
-      y = TruncToInt((m_nBlockY + (g_pModeStage ? g_pModeStage->m_ScrollY.m_nMargin : 0)) * 32.0 + m_nOffsetY -
-                     ScrollY());
+      x = TruncToInt((m_nBlockX + static_cast<double>(g_pModeStage ? g_pModeStage->m_ScrollX.m_nMargin : 0)) * 32.0 +
+                     m_nOffsetX - ScrollX());
+      y = TruncToInt((m_nBlockY + static_cast<double>(g_pModeStage ? g_pModeStage->m_ScrollY.m_nMargin : 0)) * 32.0 +
+                     m_nOffsetY - ScrollY());
       return true;
     default:
       break;
@@ -196,20 +207,20 @@ bool cMessage::Place(int& x, int& y) {
   }
   const cCharaBase* a = FindCharaByKey(m_nAnchor);
   if (!a || a->m_bRemoved) return false;
-  const int ax = TruncToInt(a->m_dX - TruncToInt(ScrollX()));
-  const int ay = TruncToInt(a->m_dY - TruncToInt(ScrollY()));
-  x = ax + a->m_nPicW / 2 - m_nWidth / 2 - a->m_nPicOffX + m_nOffsetX;
+  const int64_t ax = TruncToInt(a->m_dX - TruncToInt(ScrollX()));
+  const int64_t ay = TruncToInt(a->m_dY - TruncToInt(ScrollY()));
+  x = SatInt(ax + a->m_nPicW / 2 - w / 2 - a->m_nPicOffX + m_nOffsetX);
   switch (m_nPosKind) {
     case POS_ABOVE_SELF:
     case POS_ABOVE_HERO:
-      y = ay - a->m_nPicOffY - m_nHeight + m_nOffsetY;
+      y = SatInt(ay - a->m_nPicOffY - h + m_nOffsetY);
       break;
     case POS_BELOW_SELF:
     case POS_BELOW_HERO:
-      y = ay + a->m_nPicH - a->m_nPicOffY + 1 + m_nOffsetY;
+      y = SatInt(ay + a->m_nPicH - a->m_nPicOffY + 1 + m_nOffsetY);
       break;
     default:
-      y = ay + a->m_nPicH / 2 - m_nHeight / 2 - a->m_nPicOffY + m_nOffsetY;
+      y = SatInt(ay + a->m_nPicH / 2 - h / 2 - a->m_nPicOffY + m_nOffsetY);
       break;
   }
   return true;
@@ -260,11 +271,11 @@ int cMessage::Update(DDSURFACEDATA* dst, int paused) {
   if (m_bKeepOnScreen) {
     if (x < 0)
       x = 0;
-    else if (x + m_nWidth >= kScreenW - 1)
+    else if (int64_t{x} + m_nWidth >= kScreenW - 1)
       x = kScreenW - m_nWidth;
     if (y < kStatusBarH)
       y = kStatusBarH;
-    else if (y + m_nHeight >= kScreenH - 1)
+    else if (int64_t{y} + m_nHeight >= kScreenH - 1)
       y = kScreenH - m_nHeight;
   }
   m_nX = x;
@@ -284,8 +295,8 @@ int cMessage::Update(DDSURFACEDATA* dst, int paused) {
         if (m_dOpeningCount < kOpeningFrames) {
           if (m_bWindow) {
             const double f = m_dOpeningCount * 0.1;
-            MessageFont().DrawBox(dst, TruncToInt(x + m_nWidth / 2 - f * m_nWidth / 2),
-                                  TruncToInt(y + m_nHeight / 2 - f * m_nHeight / 2), TruncToInt(f * m_nWidth),
+            MessageFont().DrawBox(dst, TruncToInt(x + static_cast<double>(m_nWidth / 2) - f * m_nWidth / 2),
+                                  TruncToInt(y + static_cast<double>(m_nHeight / 2) - f * m_nHeight / 2), TruncToInt(f * m_nWidth),
                                   TruncToInt(f * m_nHeight));
           }
           break;

@@ -1,5 +1,7 @@
 #include "stage/screen/screen_effect.h"
 
+#include <cmath>
+
 #include "stage/object/trunc.h"
 
 void cScreenEffect::Assign(const cScreenEffectParam& set) {
@@ -38,11 +40,12 @@ int cScreenEffect::Step(int start, int end) {
     m_dElapsed += m_dStep;
     if (m_dElapsed <= m_nDuration) return 0;
   } else if (end < start) {
+    // The value truncated, compared as a double: it may pass the ends of int.
     m_dValue -= m_dStep;
-    if (TruncToInt(m_dValue) >= end) return 0;
+    if (std::trunc(m_dValue) >= end) return 0;
   } else {
     m_dValue += m_dStep;
-    if (TruncToInt(m_dValue) <= end) return 0;
+    if (std::trunc(m_dValue) <= end) return 0;
   }
   if (m_bRepeat || (m_nPlayKind == 2 && !m_bReversed)) {
     Restart();

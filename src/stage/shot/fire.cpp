@@ -102,7 +102,7 @@ void SpawnLightning(FORMATION& f) {
   const int rows = f.def.m_sFormParam[1];
   for (int i = 0; i < f.def.m_cCount; ++i) {
     SHOTPLACE column = p;
-    FORMATION rowPass{f.pShots, f.owner, f.run, f.def, column, f.nCmdKind};
+    FORMATION rowPass{f.pShots, f.owner, f.run, f.def, column, f.nCmdKind, f.nShotLimit};
     for (int r = 0; r < rows; ++r) {
       SpawnOneShot(rowPass);
       column.nX += column.nRowStepX;
@@ -144,12 +144,6 @@ void SpawnSurround(FORMATION& f) {
     p.dVY = p.dSpeed * -std::sin(a);
     SpawnOneShot(f);
   }
-}
-
-void AddShotLink(cCharaBase& c, cShot* shot, int kind) {
-  for (const SHOTLINK& l : c.m_ShotLinks)
-    if (l.pShot == shot && l.nKind == kind) return;
-  c.m_ShotLinks.push_back({shot, kind});
 }
 
 template <typename T>
@@ -250,7 +244,7 @@ void SpawnOneShot(FORMATION& f) {
   const int facing = f.owner.m_nDir;
   switch (f.nCmdKind) {
     case kShotCmdKind: {
-      if (!f.pShots) return;
+      if (!f.pShots || f.pShots->size() >= f.nShotLimit) return;
       cShot local;
       local.Init(m.m_nShotSerial, &f.owner, kShotCmdKind, def, p);
       cShot& shot = AddShot(*f.pShots, local);
@@ -292,7 +286,7 @@ void SpawnOneShot(FORMATION& f) {
 
 void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, cEdShot& def) {
   SHOTPLACE p;
-  FORMATION f{&shots, owner, run, def, p, kShotCmdKind};
+  FORMATION f{&shots, owner, run, def, p, kShotCmdKind, shots.size() + kMaxShotsPerFiring};
   p.nW = p.nH = def.m_cScale * 16;
   p.nDir = ResolveShotDir(owner, def.m_cDir);
   // Aimed shots measure between screen rectangles: fresh ones for the owner and for the

@@ -1,6 +1,8 @@
 // Firing and summoning through formations: a shot definition turns into a placement
 // (SHOTPLACE) and the formation's spawner creates one object after another.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <list>
 
 #include "stage/shot/shot.h"
@@ -23,6 +25,7 @@ struct FORMATION {
   cEdShot& def;
   SHOTPLACE& p;
   int nCmdKind = kShotCmdKind;  // 11 shot, 13 block, 14 character, 15 item
+  size_t nShotLimit = SIZE_MAX;  // no shot is made once the shot list holds this many
 };
 
 void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, cEdShot& def);

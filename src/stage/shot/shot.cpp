@@ -175,13 +175,48 @@ void cShot::Init(int key, cCharaBase* owner, int cmdKind, cEdShot& def, const SH
   m_nHitTriggerArg = static_cast<int8_t>(m_Def.m_cCreditFlowGroup);
 }
 
+namespace {
+int LinkSlot(int kind) { return kind == 0 ? 0 : 1; }
+
+// Takes link `at` out of links by moving the last one into its place.
+void DropLinkAt(cSafeVector<SHOTLINK>& links, size_t at) {
+  if (at + 1 != links.size()) {
+    links[at] = links.back();
+    if (cShot* moved = links[at].pShot) moved->m_nLinkAt[LinkSlot(links[at].nKind)] = static_cast<int>(at);
+  }
+  links.pop_back();
+}
+}  // namespace
+
+void AddShotLink(cCharaBase& c, cShot* shot, int kind) {
+  if (!shot) return;
+  int& at = shot->m_nLinkAt[LinkSlot(kind)];
+  auto& links = c.m_ShotLinks;
+  if (at >= 0 && static_cast<size_t>(at) < links.size() && links[static_cast<size_t>(at)].pShot == shot &&
+      links[static_cast<size_t>(at)].nKind == kind)
+    return;
+  at = static_cast<int>(links.size());
+  links.push_back({shot, kind});
+}
+
 void cShot::UnlinkOwners() {
   auto drop = [this](cCharaBase* c, int kind) {
-    if (!c) return;
+    int& at = m_nLinkAt[LinkSlot(kind)];
+    const int where = at;
+    at = -1;
+    if (!c || where < 0) return;  // never linked (a copy, or a link already let go)
     auto& links = c->m_ShotLinks;
-    links.erase(std::remove_if(links.begin(), links.end(),
-                               [&](const SHOTLINK& l) { return l.pShot == this && l.nKind == kind; }),
-                links.end());
+    const auto i = static_cast<size_t>(where);
+    if (i < links.size() && links[i].pShot == this && links[i].nKind == kind) {
+      DropLinkAt(links, i);
+      return;
+    }
+    // Not where it was put (the pointer was changed since): looked for.
+    for (size_t k = 0; k < links.size(); ++k)
+      if (links[k].pShot == this && links[k].nKind == kind) {
+        DropLinkAt(links, k);
+        return;
+      }
   };
   drop(m_pTarget, 0);
   drop(m_pOwner, 4);
@@ -296,18 +331,31 @@ cCharaBase* cShot::Owner() const { return m_bShot ? m_pOwner : FindCharaByKey(m_
 cShot& AddShot(std::list<cShot>& list, const cShot& shot) {
   list.push_back(shot);
   cShot& added = list.back();
-  g_pModeStage->m_ShotGroups.At(added.m_Def.m_cSide).push_back(&added);
+  std::list<cShot*>& group = g_pModeStage->m_ShotGroups.At(added.m_Def.m_cSide);
+  group.push_back(&added);
+  added.m_pList = &list;
+  added.m_Self = std::prev(list.end());
+  added.m_GroupPos = std::prev(group.end());
   return added;
 }
 
 std::list<cShot>::iterator RemoveShot(std::list<cShot>& list, std::list<cShot>::iterator it) {
-  std::list<cShot*>& group = g_pModeStage->m_ShotGroups.At(it->m_Def.m_cSide);
-  auto pos = std::find(group.begin(), group.end(), &*it);
-  if (pos != group.end()) group.erase(pos);
+  if (it->m_pList == &list) {
+    g_pModeStage->m_ShotGroups.At(it->m_Def.m_cSide).erase(it->m_GroupPos);
+  } else {
+    // Put into the list some other way: looked for in its group.
+    std::list<cShot*>& group = g_pModeStage->m_ShotGroups.At(it->m_Def.m_cSide);
+    auto pos = std::find(group.begin(), group.end(), &*it);
+    if (pos != group.end()) group.erase(pos);
+  }
   return list.erase(it);
 }
 
 void RemoveShotAt(std::list<cShot>& list, cShot* shot) {
+  if (shot && shot->m_pList == &list) {
+    RemoveShot(list, shot->m_Self);
+    return;
+  }
   for (auto it = list.begin(); it != list.end(); ++it)
     if (&*it == shot) {
       RemoveShot(list, it);
@@ -319,4 +367,5 @@ void ClearShotLink(cShot* shot, int kind) {
   if (!shot) return;
   if (kind == 0) shot->m_pTarget = nullptr;
   if (kind == 4) shot->m_pOwner = nullptr;
+  if (kind == 0 || kind == 4) shot->m_nLinkAt[LinkSlot(kind)] = -1;
 }

@@ -97,6 +97,15 @@ class cShot : public cStageObj {
   int8_t m_nHitTriggerArg = 0;
   int8_t m_cLayer = 0;  // drawing layer 0..7: the definition's z
 
+  // Where the shot is listed, so that taking it out costs the same however many shots
+  // there are: its element of the shot list and of its group list (set by AddShot), and
+  // the positions of its back-links in the target's and the owner's m_ShotLinks (-1 while
+  // it has none).  A copy is listed nowhere and linked to no one.
+  std::list<cShot>* m_pList = nullptr;
+  std::list<cShot>::iterator m_Self;
+  std::list<cShot*>::iterator m_GroupPos;
+  int m_nLinkAt[2] = {-1, -1};  // [0] in the target's links (kind 0), [1] the owner's (kind 4)
+
  private:
   void PrepareMovement();
   void SetStopCarry();
@@ -109,6 +118,11 @@ cShot& AddShot(std::list<cShot>& list, const cShot& shot);
 std::list<cShot>::iterator RemoveShot(std::list<cShot>& list, std::list<cShot>::iterator it);
 // Removes the shot whose address is shot, when it is in the list.
 void RemoveShotAt(std::list<cShot>& list, cShot* shot);
+// Lists shot in c's m_ShotLinks as kind 0 (c is its target) or 4 (its owner), once.
+void AddShotLink(cCharaBase& c, cShot* shot, int kind);
+// The most shots one firing makes; the rest of a larger formation is not made (a spread
+// of 255 in 256 volleys, 65,280 shots, is made whole).
+constexpr size_t kMaxShotsPerFiring = 65536;
 
 // Effects: the hit effect `number` of a shot between the victim's shot box and the
 // shot's box, for an object of the shot's scale.

@@ -5,6 +5,7 @@
 #include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/shot/shot.h"
+#include "foundation/sat_math.h"
 
 int cShot::UpdateSword() {
   cCharaBase* owner = FindCharaByKey(m_nOwnerKey);
@@ -49,7 +50,7 @@ int cShot::UpdateSword() {
   m_dY += (right && f.m_bMirrorY) ? -oy : oy;
   ClampStageX();
   ClampY(2);
-  if (++m_nTick > f.m_nDuration * g_PlayStage.m_nSubSteps * 6) {
+  if (++m_nTick > SatMul(TenthsToFrames(f.m_nDuration), g_PlayStage.m_nSubSteps)) {
     m_nTick = 0;
     if (++m_nSwordFrame >= static_cast<int>(type.m_Frames.size())) return 1;
   }

@@ -2,6 +2,7 @@
 // stages and characters built in code.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <initializer_list>
 #include <string>
 
@@ -239,6 +240,27 @@ TEST(MessageCmd, WaitsByDurationKindAndErasesById) {
   CmdMessage(c, shown, 0);
   EXPECT_EQ(w.m_mode.m_Messages.size(), 1u);
   for (cMessage& m : w.m_mode.m_Messages) m.RemoveSurface();
+}
+
+// Times in tenths at the ends of int become frames saturated, not wrapped: a wait of
+// 1,000,000,000 tenths waits the longest it can, one below 0 none.
+TEST(GameWaitCmd, TimesPastIntSaturate) {
+  struct CASE {
+    int tenths, frames;
+  } cases[] = {{1000000000, INT_MAX}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {357913941, 2147483646}};
+  for (const CASE& t : cases) {
+    SCOPED_TRACE(t.tenths);
+    StageWorld w;
+    PlainChara c;
+    ResetPauseWaits();
+    cFlowCmd wait = Cmd(18, {{0, t.tenths}});
+    CmdGameWait(c, wait);
+    EXPECT_EQ(LastPauseWait().nDuration, t.frames);
+    cFlowCmd timed = Cmd(19, {{6, 2}, {7, t.tenths}, {8, 1}});
+    CmdMessage(c, timed, 1);
+    EXPECT_EQ(LastPauseWait().nDuration, t.frames);
+    for (cMessage& m : w.m_mode.m_Messages) m.RemoveSurface();
+  }
 }
 
 TEST(WarpCmd, MovesOrIsRefused) {

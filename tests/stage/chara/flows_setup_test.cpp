@@ -2,6 +2,9 @@
 // movement preparation, and flows inserted and removed while the stage runs.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "stage/chara/chara_flows.h"
 #include "stage/chara/flows_support.h"
 
@@ -78,6 +81,24 @@ TEST(FlowSetup, AnimationScheduleReachesTheHoldFrameAsTheCommandStarts) {
     EXPECT_EQ(e.sCmdFrames, 18);
     EXPECT_EQ(e.bHold, c.hold);
   }
+}
+
+// Use times summed past int: the start saturates, and so does the command's own frames
+// (32,767 tenths are 196,602 frames, more than the schedule's 16-bit field holds).
+TEST(FlowSetup, AnimationScheduleSaturatesLongFlows) {
+  AnimeRows rows;
+  StageWorld w;
+  PlainChara ch;
+  cFlow flow;
+  flow.m_Cmds.assign(11000, TimedCmd(CMD_WAIT, 32767));  // 11,000 x 196,602 sub-steps
+  flow.m_Cmds.push_back(TimedCmd(CMD_WAIT, 32767, 0, 1));
+  ch.m_Data.m_Flows.push_back(flow);
+  ch.SetupFlows(ch.m_Data.m_Flows, false, 0);
+  const auto& schedule = ch.m_FlowRuns.at(0).m_AnimeSchedule;
+  ASSERT_EQ(schedule.size(), 1u);
+  EXPECT_EQ(schedule[0].nStart, INT_MAX);
+  EXPECT_EQ(schedule[0].sCmdFrames, INT16_MAX);
+  EXPECT_EQ(schedule[0].sLength, 30);
 }
 
 TEST(FlowSetup, CircleMovement) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "data/flow/cond.h"
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
 #include "data/tables/cmd_kinds.h"
 #include "flow/dispatch/flow_cmd_support.h"
+#include "stage/chara/key_seq.h"
 
 namespace {
 
@@ -175,4 +178,36 @@ TEST(CharaConditions, VerticalAreaNarrowsTheOtherPicture) {
     EXPECT_EQ(s.self.CheckDistanceCond(c), t.expect) << "box " << t.boxHeight << " compat " << t.compat;
   }
   g_SystemData = saved;
+}
+
+// Distances of 200,000,000 half blocks and more saturate: every character is inside the
+// circle and the row, none is outside a negative one.
+TEST(CharaConditions, DistancesPastIntSaturate) {
+  struct Case {
+    int shape, value, op;
+    bool expect;
+  } cases[] = {
+      {CONDAREA_CIRCLE, 200000000, 0, true}, {CONDAREA_CIRCLE, INT_MAX, 0, true}, {CONDAREA_CIRCLE, INT_MIN, 1, true},
+      {CONDAREA_ROW, 200000000, 0, true},    {CONDAREA_BACK, INT_MAX, 0, true},  {CONDAREA_ROW, INT_MIN, 0, false},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.shape << " " << t.value);
+    CondStage s;
+    s.self.m_dX = 300;
+    s.self.m_nPicW = s.self.m_nPicH = 32;
+    s.self.m_nWidth = s.self.m_nHeight = 32;
+    s.m_hero.m_dX = 5000;
+    s.m_hero.m_rcScreen[0] = 5000;
+    s.m_hero.m_rcScreen[2] = 5031;
+    cCond c = Cond(COND_DISTANCE, 0, 0, t.op);
+    c.m_cShape = static_cast<uint8_t>(t.shape);
+    c.m_nValue = t.value;
+    c.m_sRightVariable = 100;
+    EXPECT_EQ(s.self.CheckDistanceCond(c), t.expect);
+  }
+  cCond c = Cond(COND_DISTANCE, 0, 0, 0);
+  c.m_nValue = 200000000;
+  EXPECT_EQ(CondDistance(c), INT_MAX);
+  c.m_nValue = INT_MIN;
+  EXPECT_EQ(CondDistance(c), INT_MIN);
 }

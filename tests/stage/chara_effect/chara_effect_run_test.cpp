@@ -15,7 +15,7 @@ namespace {
 
 using effecttest::EffectTables;
 
-enum { kBurst = 1, kBurstRepeat, kRotate, kBlink2, kTimedZoom, kWave, kAlpha3, kWaveLong };
+enum { kBurst = 1, kBurstRepeat, kRotate, kBlink2, kTimedZoom, kWave, kAlpha3, kWaveLong, kPlain, kPastTable, kBackwards };
 
 const std::vector<effecttest::ROW>& CharaRows() {
   static const std::vector<effecttest::ROW> rows = {
@@ -27,6 +27,9 @@ const std::vector<effecttest::ROW>& CharaRows() {
       {kCharaEffectWaveH, {5, 0, 32, 2, 2}},    // 6
       {kCharaEffectAlpha, {10, 3}},             // 7
       {kCharaEffectWaveV, {100, 0, 32, 2, 2}},  // 8
+      {0, {10, 0, 32}},                         // 9: draws plainly, for ever
+      {17, {10, 0, 32}},                        // 10: past the table, drawn as kind 0
+      {kCharaEffectBurst, {-5, 0, 32}},         // 11: a run time below 0
   };
   return rows;
 }
@@ -177,6 +180,27 @@ TEST_F(CharaEffectRun, DeathDisplayWaitsForTheDeathEffect) {
   EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 0, &count), 1);
   // Reported once.
   EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 0, &count), 0);
+}
+
+// A death effect that would never end (kind 0, a kind past the table, a repeating one)
+// is shown as no effect: the character side is over at once, the hero's display lasts
+// its second; one with a run time below 0 ends at its first frame.
+TEST_F(CharaEffectRun, DeathDisplayWithAnEffectThatCannotEndEnds) {
+  struct CASE {
+    int row, repeat;
+  } cases[] = {{kPlain, 0}, {kPastTable, 0}, {kBurst, 1}, {kBackwards, 0}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " repeat " << c.repeat);
+    m_chara.m_nObjKind = OBJKIND_COMPUTER;
+    StartCharaEffect(m_chara, c.row, 0, c.repeat);
+    EXPECT_EQ(m_chara.DrawPlain(&BackBuffer, 0), 1);
+    m_chara.m_nObjKind = 0;
+    StartCharaEffect(m_chara, c.row, 0, c.repeat);
+    int count = 0, frames = 1;
+    while (m_chara.DrawPlain(&BackBuffer, 0, &count) == 0 && frames < 1000) ++frames;
+    EXPECT_LE(frames, g_Game.m_nFps + 2);
+    EXPECT_EQ(m_chara.m_Effect.m_nIndex, 0);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "stage/collision/hit_kind.h"
 #include "stage/stage_support.h"
+#include "support/test_support.h"
 
 using stagetest::CharaSpec;
 using stagetest::Dot;
@@ -289,4 +290,37 @@ TEST(BlockCollision, ScreenEdgesOfAnAutoScrollingView) {
   still.m_mode.m_ScrollY.m_dPos = 0;
   EXPECT_EQ(still.m_mode.PushByScreenY(g), 0);
   EXPECT_EQ(g.m_dY, Dot(7) + 20);
+}
+
+// A character taller or wider than the whole area probes cells outside the grid: they
+// count as empty, the blocks inside still count, and no bad index is reported.
+TEST(BlockCollision, ProbesOutsideTheGridSeeEmptyCells) {
+  testing_support::RecordingMainWindow window;
+  StageWorld w;
+  w.Put(4, 0);  // the stage's top row; the grid is 30 x 28 cells
+  PlainChara giant(CharaSpec{OBJKIND_PLAYER, MOVETYPE_WALK, 1, 32, 32, 60});
+  const int x = static_cast<int>(Dot(4)) + 5;
+  struct CASE {
+    int x1, y1, x2, y2;
+    bool block;
+  } cases[] = {
+      {x, -5000, x, -5000 + 40, false},           // a column of probes wholly above the grid
+      {x, -1500, x, 100, true},                    // from above the grid down over the block
+      {-4000, 100, 4000, 100, false},              // a row of probes wider than the grid
+      {x, 40000, x, 41000, false},                 // below the grid
+      {-100000, static_cast<int>(Dot(0)) + 3, -90000, static_cast<int>(Dot(0)) + 3, false},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1);
+    const int cell = w.m_mode.GetEdgeBlock(giant, c.x1, c.y1, c.x2, c.y2);
+    if (c.block)
+      EXPECT_EQ(cell, GridIndex(4 + kStageMargin, kStageMargin));
+    else
+      EXPECT_EQ(GridBlock(cell).m_sChip, 0);
+  }
+  // The giant walking at the top of the area plays its sub-steps.
+  giant.Place(Dot(2), 0);
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(giant.SubStep(w.m_mode), 0);
+  EXPECT_EQ(GridBlock(w.m_mode.GetFootBlock(giant)).m_sChip, 0);
+  EXPECT_EQ(window.CountCloses(), 0);
 }

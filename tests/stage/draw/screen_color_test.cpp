@@ -2,6 +2,8 @@
 // each back end, what a paused frame does, and the tint over the picture.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <vector>
 
@@ -51,6 +53,14 @@ TEST_P(ScreenColorTest, RiseAndReturn) {
   c.Set(0, 255, 0, 10, 1, 1, 0, 0);  // a return: fades the red out again
   EXPECT_EQ(c.m_cRed, 255);
   EXPECT_EQ(Frames(c, 8), (std::vector<int>{1, 43, 85, 128, 170, 212, 255, -1}));
+}
+
+TEST_P(ScreenColorTest, DurationsPastIntSaturate) {
+  cScreenColor c;
+  c.Set(255, 0, 0, 100, 0, 1000000000, 0, 0);
+  EXPECT_EQ(c.m_nDuration, INT_MAX);
+  c.Set(255, 0, 0, 100, 0, INT_MIN, 0, 0);
+  EXPECT_EQ(c.m_nDuration, INT_MIN);
 }
 
 TEST_P(ScreenColorTest, PulsesOfDurationZeroShowNoTintAndEndAfterTheirCount) {

@@ -3,6 +3,8 @@
 // loaded.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <vector>
 
 #include "data/flow/flow_cmd.h"
@@ -97,6 +99,15 @@ TEST_F(PictureCmdTest, APictureIsLoadedPlacedAndDrawn) {
   EXPECT_EQ(Screen(12, 20), 6u) << "a new picture is drawn over the older one";
   EXPECT_EQ(Screen(12, 24), 5u) << "the half-size picture is 4 dots high";
   EXPECT_EQ(Screen(9, 20), 9u);
+}
+
+TEST_F(PictureCmdTest, TimesPastIntSaturate) {
+  const int cases[][2] = {{1000000000, INT_MAX}, {INT_MIN, INT_MIN}, {5, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    Show(1, 0, 0, 0, 0, 100, 2, c[0]);
+    EXPECT_EQ(m_world->m_mode.m_Pictures.back().m_nCountdown, c[1]);
+  }
 }
 
 TEST_F(PictureCmdTest, PicturesAreErasedAndReplacedByTheirId) {

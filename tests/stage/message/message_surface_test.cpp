@@ -3,11 +3,14 @@
 // and the opening that shows the text from the tenth frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <iterator>
 
 #include "draw/blit/fill.h"
 #include "draw/surface/bitmaps.h"
+#include "draw/surface/create.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/chara_effect/fx_layer.h"
 #include "stage/message/message.h"
@@ -130,6 +133,26 @@ TEST_P(MessageSurface, OpeningShowsTheTextFromTheTenthFrame) {
   DDFillPal(&BackBuffer, 16);
   m.Update(&BackBuffer, 0);
   EXPECT_GT(inked(), 0);
+}
+
+// A line longer than the largest surface (1,100 and 2,100 half-width characters) makes
+// a window cut to that surface, with the text clipped; the game is not closed.
+TEST_P(MessageSurface, LineWiderThanTheLargestSurfaceIsCutToIt) {
+  int maxW = 0, maxH = 0;
+  DDLargestSurface(&maxW, &maxH);
+  for (int chars : {1100, 2100}) {
+    SCOPED_TRACE(chars);
+    testing_support::RecordingMainWindow window;
+    cMessage m;
+    Text(m, std::string(static_cast<size_t>(chars), 'A').c_str());
+    EXPECT_EQ(m.m_nWidth, std::min(chars * 16 + 2, maxW));
+    EXPECT_EQ(m.m_nHeight, 18);
+    ASSERT_NE(m.m_pSurface, nullptr);
+    EXPECT_EQ(m.m_pSurface->nWidth, m.m_nWidth);
+    EXPECT_EQ(m.Update(&BackBuffer, 0), 0);
+    EXPECT_EQ(window.CountCloses(), 0);
+    m.RemoveSurface();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MessageSurface, ::testing::ValuesIn(fxtest::Backends()), fxtest::BackendName);

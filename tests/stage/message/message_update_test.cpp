@@ -2,6 +2,8 @@
 // keeping on the screen, the countdown, the popups and the anchor that leaves.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "draw/surface/bitmaps.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/chara/stage_lists.h"
@@ -140,6 +142,34 @@ TEST_F(MessageUpdate, KeepOnScreenClampsBelowTheStatusBar) {
   cMessage wide = Make(s);
   wide.m_nWidth = 100;
   Pos(wide, 540, 100);
+}
+
+TEST_F(MessageUpdate, PositionsAtTheEndsOfIntSaturate) {
+  constexpr int kMax = INT_MAX, kMin = INT_MIN;
+  struct CASE {
+    int posKind, blockX, blockY, ox, oy, keep, x, y;
+  } cases[] = {
+      {0, 0, 0, kMax, kMax, 0, kMax, kMax},     // screen centre past the top of int
+      {3, 0, 0, kMax, kMin, 0, kMax, kMin + 248},  // centre of self
+      {1, 0, 0, kMin, kMin, 0, kMin + 292, kMin + 222},  // above self: nothing to saturate
+      {2, 0, 0, kMax, kMax, 0, kMax, kMax},     // below self
+      {7, kMax, kMin, 5, -5, 0, kMax, kMin},    // blocks x 32
+      {7, 0, 0, kMax, kMax, 1, 600, 460},       // kept on the screen
+      {0, 0, 0, kMin, kMin, 1, 0, 20},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.posKind << " " << c.ox << " " << c.oy);
+    MSGSPEC s;
+    s.posKind = c.posKind;
+    s.blockX = c.blockX;
+    s.blockY = c.blockY;
+    s.offsetX = c.ox;
+    s.offsetY = c.oy;
+    s.keep = c.keep;
+    s.fix = 1;
+    cMessage m = Make(s);
+    Pos(m, c.x, c.y);
+  }
 }
 
 TEST_F(MessageUpdate, CountdownDrawsItsFramesAndEndsOnTheNext) {

@@ -1,5 +1,6 @@
 // Firing: volleys, angles, the random draws of a spread, offsets, keys and links.
 #include <cmath>
+#include <vector>
 
 #include "data/project/common_palette.h"
 #include "foundation/random.h"
@@ -198,4 +199,56 @@ TEST_F(FireTest, SummonsRefuseHeroRowsAndMissingRows) {
 }
 
 }  // namespace
+// One firing makes at most kMaxShotsPerFiring shots (a lightning of 255 columns of 300
+// rows would make 76,500); each is linked once to its owner, where its link says, and
+// taking them out in any order leaves every list empty.
+TEST_F(FireTest, LargeFiringIsBoundedAndEachShotListedOnce) {
+  cEdShot def = Def();
+  def.m_cFormation = FORMATION_LIGHTNING;
+  def.m_cFormCenter = SHOTTARGET_SELF;
+  def.m_cCount = 255;
+  def.m_sFormParam[1] = 300;
+  FireShot(m().m_Shots, *owner, run, def);
+  ASSERT_EQ(m().m_Shots.size(), kMaxShotsPerFiring);
+  const auto& links = owner->m_ShotLinks;
+  ASSERT_EQ(links.size(), kMaxShotsPerFiring);
+  size_t misplaced = 0;
+  for (const cShot& shot : m().m_Shots) {
+    const int at = shot.m_nLinkAt[1];
+    misplaced += at < 0 || links[static_cast<size_t>(at)].pShot != &shot || links[static_cast<size_t>(at)].nKind != 4;
+  }
+  EXPECT_EQ(misplaced, 0u);
+  // A second firing in the same frame makes its own shots.
+  def.m_cCount = 3;
+  def.m_sFormParam[1] = 1;
+  FireShot(m().m_Shots, *owner, run, def);
+  EXPECT_EQ(m().m_Shots.size(), kMaxShotsPerFiring + 3);
+  // Every other shot first, then the rest from the back.
+  std::vector<cShot*> order;
+  for (cShot& shot : m().m_Shots) order.push_back(&shot);
+  for (size_t k = 0; k < order.size(); k += 2) RemoveShotAt(m().m_Shots, order[k]);
+  for (size_t k = order.size(); k-- > 0;)
+    if (k % 2) RemoveShotAt(m().m_Shots, order[k]);
+  EXPECT_TRUE(m().m_Shots.empty());
+  EXPECT_TRUE(links.empty());
+  size_t grouped = 0;
+  for (const auto& group : m().m_ShotGroups) grouped += group.size();
+  EXPECT_EQ(grouped, 0u);
+}
+
+// A copy of a linked shot is linked to no one: destroying it leaves the links alone.
+TEST_F(FireTest, CopiesOfAShotAreNotLinked) {
+  cEdShot def = Def();
+  cShot& shot = Fire(def);
+  ASSERT_EQ(owner->m_ShotLinks.size(), 1u);
+  {
+    cShot copy(shot);
+    EXPECT_EQ(copy.m_nLinkAt[1], -1);
+  }
+  ASSERT_EQ(owner->m_ShotLinks.size(), 1u);
+  EXPECT_EQ(owner->m_ShotLinks[0].pShot, &shot);
+  RemoveShotAt(m().m_Shots, &shot);
+  EXPECT_TRUE(owner->m_ShotLinks.empty());
+}
+
 }  // namespace shottest

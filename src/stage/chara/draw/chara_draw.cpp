@@ -88,6 +88,9 @@ void cCharaBase::Draw(DDSURFACEDATA* dst, int paused) {
 int cCharaBase::DrawPlain(DDSURFACEDATA* dst, int paused, int* deathCount) {
   DRAWSOURCE src;
   FillSource(*this, src, 0);
+  // A death shown with an effect that never ends would never finish: such a death is
+  // shown as one without an effect.
+  if (m_Effect.m_nIndex != 0 && !m_Effect.CanEnd()) m_Effect.m_nIndex = 0;
   const bool effect = m_Effect.m_nIndex != 0;
   if (m_nObjKind != 0) {
     if (!effect) return 1;

@@ -21,6 +21,9 @@ class cCharaEffect {
   // table with fromNormal.
   int Param(int n, bool fromNormal = false) const;
   bool IsTimed() const { return m_nStart == m_nEnd; }
+  // Whether the running effect comes to an end by itself: not when it repeats, nor when
+  // its row draws plainly (kind 0, also the kinds past the table, which map to it).
+  bool CanEnd() const { return m_nIndex != 0 && Kind() != 0 && !m_bRepeat; }
 
   int m_nIndex = 0;  // row, kept to 16 bits (0 = no effect)
   cCharaEffectData* m_pRow = nullptr;
