@@ -6,6 +6,7 @@
 #include "data/defs_support.h"
 #include "data/flow_bytes.h"
 #include "data/versioned_writer.h"
+#include "support/heap_peak.h"
 #include "support/test_support.h"
 
 using flowtest::Bytes;
@@ -86,6 +87,66 @@ TEST_F(CommonPalette, EntriesInheritFromEntriesReadBeforeThem) {
   ASSERT_EQ(g_CommonPalette.LoadFile("CommonPalette.cpltz"), 1);
   EXPECT_EQ(g_CommonPalette.m_Items[2].m_sSound, 3);
   EXPECT_EQ(g_CommonPalette.m_Items[2].m_cBaseSource, PALETTE_COMMON);
+}
+
+// An entry naming a later entry of the same list finds it: it keeps its base and takes
+// that entry's defaults, as the list holds new entries until each is read.
+TEST_F(CommonPalette, AnEntryNamingALaterEntryKeepsItsBase) {
+  cCommonPalette p;
+  p.m_Blocks.resize(3);
+  p.m_Blocks[1].m_cBaseSource = PALETTE_COMMON;
+  p.m_Blocks[1].m_sBaseIndex = 2;
+  p.m_Blocks[1].m_cHit = 1;
+  p.m_Blocks[1].m_sChip = 3;
+  p.m_Blocks[2].m_cHit = 2;
+  p.m_Blocks[2].m_sChip = 3;
+  g_CommonPalette = p;
+  ASSERT_EQ(g_CommonPalette.SaveFile("CommonPalette.cpltz"), 1);
+  g_CommonPalette = cCommonPalette();
+  ASSERT_EQ(g_CommonPalette.LoadFile("CommonPalette.cpltz"), 1);
+  ASSERT_EQ(g_CommonPalette.m_Blocks.size(), 3u);
+  EXPECT_EQ(g_CommonPalette.m_Blocks[1].m_cBaseSource, PALETTE_COMMON);
+  EXPECT_EQ(g_CommonPalette.m_Blocks[1].m_sBaseIndex, 2);
+  EXPECT_EQ(g_CommonPalette.m_Blocks[2].m_cHit, 2);
+  ASSERT_EQ(g_CommonPalette.SaveFile("again.cpltz"), 1);
+  g_CommonPalette = cCommonPalette();
+  ASSERT_EQ(g_CommonPalette.LoadFile("again.cpltz"), 1);
+  EXPECT_EQ(g_CommonPalette.m_Blocks[1].m_cBaseSource, PALETTE_COMMON) << "load then save keeps the base";
+  EXPECT_EQ(g_CommonPalette.m_Blocks[1].m_sBaseIndex, 2);
+}
+
+// A long flow keeps its commands' members alone once read: no command keeps its field
+// registration, and loading takes a small multiple of the file.
+TEST_F(CommonPalette, ALongFlowTakesASmallMultipleOfItsFile) {
+  constexpr int kCommands = 20000;
+  cCommonPalette p;
+  p.m_Charas.resize(2);
+  p.m_Charas[1].m_Flows.resize(1);
+  cSafeVector<cFlowCmd>& cmds = p.m_Charas[1].m_Flows[0].m_Cmds;
+  cmds.resize(kCommands);
+  for (cFlowCmd& c : cmds) {
+    c.m_sUseTime = 10;
+    c.m_Params.assign(2, 0);
+  }
+  ASSERT_EQ(p.SaveFile("CommonPalette.cpltz"), 1);
+  p = cCommonPalette();
+  const int64_t fileBytes = static_cast<int64_t>(ReadFileBytes("CommonPalette.cpltz").size());
+  int64_t peak = 0;
+  {
+    testing_support::HeapPeak heap;
+    ASSERT_EQ(g_CommonPalette.LoadFile("CommonPalette.cpltz"), 1);
+    peak = heap.Peak();
+  }
+  ASSERT_EQ(g_CommonPalette.m_Charas.size(), 2u);
+  ASSERT_EQ(g_CommonPalette.m_Charas[1].m_Flows.size(), 1u);
+  const cFlow& flow = g_CommonPalette.m_Charas[1].m_Flows[0];
+  ASSERT_EQ(flow.m_Cmds.size(), static_cast<size_t>(kCommands));
+  size_t registered = flow.Fields().size() + flow.Strings().size();
+  for (const cFlowCmd& c : flow.m_Cmds) registered += c.Fields().size() + c.Strings().size();
+  EXPECT_EQ(registered, 0u);
+  if (testing_support::HeapPeak::Available()) {
+    EXPECT_LE(peak, 6 * fileBytes) << "file " << fileBytes << " bytes, " << sizeof(cFlowCmd) << " bytes a command";
+  }
 }
 
 TEST_F(CommonPalette, SavedFileLayout) {

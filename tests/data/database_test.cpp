@@ -189,21 +189,38 @@ TEST_F(Database, RowsGrowOnlyByWhatTheFileHolds) {
   EXPECT_EQ(table.size(), 1u);
 }
 
-// An empty character-effect table has no row 0: the start-up reports the bad index
-// once, asks to close, and goes on without touching memory it does not own.
-TEST_F(Database, EmptyEffectTableIsReportedNotFatal) {
-  cDatabase files;
-  files.m_CharaEffect.clear();
-  files.m_Picture.clear();
-  SaveAllTables(files);
-  cDatabase db;
-  EXPECT_EQ(db.LoadAll(), 1);
-  EXPECT_TRUE(db.m_CharaEffect.empty());
-  EXPECT_TRUE(db.m_Picture.empty());
-  EXPECT_EQ(db.m_ScrEffect.at(0).m_nKind, 0);
-  EXPECT_EQ(window.CountCloses(), 1);
-  db.FillEffectCopies();
-  EXPECT_TRUE(db.m_CharaEffectCopy.empty());
+// A table the program needs row 0 of (every character shows an animation set; row 0 of
+// the effect tables means "none") ends the start-up when empty, with a box naming it
+// and no bad index, and without touching memory it does not own; other tables may be
+// empty.
+TEST_F(Database, AnEmptyTableThatNeedsARowEndsTheStartNamingIt) {
+  const struct {
+    const char* name;
+    void (*empty)(cDatabase&);
+  } cases[] = {
+      {"data\\database\\AnimeSet.dat", [](cDatabase& d) { d.m_AnimeSet.clear(); }},
+      {"data\\database\\CharaEffect.dat", [](cDatabase& d) { d.m_CharaEffect.clear(); }},
+      {"data\\database\\ScrEffect.dat", [](cDatabase& d) { d.m_ScrEffect.clear(); }},
+      {nullptr, [](cDatabase& d) { d.m_Picture.clear(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "Picture.dat");
+    cDatabase files;
+    c.empty(files);
+    SaveAllTables(files);
+    cDatabase db;
+    EXPECT_EQ(db.LoadAll(), c.name ? 0 : 1);
+    const std::vector<std::string> boxes = BoxTexts();
+    if (c.name) {
+      EXPECT_EQ(boxes, std::vector<std::string>{std::string(c.name) + " に行が一つもありません！"});
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_TRUE(db.m_Picture.empty());
+    }
+    EXPECT_EQ(window.CountCloses(), 0) << "no bad index";
+    db.FillEffectCopies();
+    EXPECT_EQ(db.m_CharaEffectCopy.size(), db.m_CharaEffect.size());
+  }
 }
 
 // Rows already present load over themselves: what an old file lacks keeps the row's

@@ -89,7 +89,7 @@ TEST(EdShot, UpgradesOfOlderFiles) {
       {"<671 placed at the target", 670, {{28, 1}}, {{6, SHOTTARGET_TARGET}}},
       {"671 stored", 671, {{6, 2}, {28, 1}}, {{6, 2}}},
       {"scale 0 becomes 1", 771, {{28, 0}}, {{28, 1}}},
-      {"scale 200 stays (one unsigned byte)", 771, {{28, 200}}, {{28, 200}}},
+      {"scale 200 (a negative byte) becomes 1", 771, {{28, 200}}, {{28, 1}}},
       {"scale 3 stays", 771, {{28, 3}}, {{28, 3}}},
   };
   for (const ShotUpgradeCase& tc : cases) {
@@ -118,11 +118,15 @@ TEST(EdShot, HitEffectOutsideTheEffectTableBecomesZero) {
     EXPECT_EQ(s.m_sHitEffect, 0);
     EXPECT_EQ(s.m_cScale, 1);
   }
-  // The scale is one unsigned byte: only 0 is raised to 1.
-  for (int scale : {1, 127, 128, 255}) {
-    s.m_cScale = static_cast<uint8_t>(scale);
+  // The scale byte is a signed factor: 0 and the negatives (stored 0x80 .. 0xFF) are
+  // raised to 1, 1 .. 127 stay.
+  const struct {
+    int stored, kept;
+  } scales[] = {{1, 1}, {127, 127}, {0, 1}, {128, 1}, {200, 1}, {255, 1}};
+  for (const auto& c : scales) {
+    s.m_cScale = static_cast<uint8_t>(c.stored);
     SaveBody(s);
-    EXPECT_EQ(s.m_cScale, scale);
+    EXPECT_EQ(s.m_cScale, c.kept) << c.stored;
   }
 }
 

@@ -265,6 +265,7 @@ TEST_F(Progress, OldSavesAreUpgraded) {
     int version;
     std::function<void(cProgressData&)> prepare;
     std::function<void(const cProgressData&)> check;
+    int whole = 1;  // what LoadFile returns
   };
   const Case cases[] = {
       {500, nullptr,
@@ -282,8 +283,9 @@ TEST_F(Progress, OldSavesAreUpgraded) {
          EXPECT_EQ(p.m_Variables.size(), 1001u);
          EXPECT_EQ(p.m_SnapVariables.size(), 1001u);
        }},
+      // From 754 on the list is not resized: one of 1000 is a damaged save.
       {754, [](cProgressData& p) { p.m_Variables.resize(1000); },
-       [](const cProgressData& p) { EXPECT_EQ(p.m_Variables.size(), 1000u); }},
+       [](const cProgressData& p) { EXPECT_EQ(p.m_Variables.size(), 1000u); }, 0},
       {165, nullptr,
        [](const cProgressData& p) {
          EXPECT_EQ(p.m_nMusicArg, 1);
@@ -319,7 +321,7 @@ TEST_F(Progress, OldSavesAreUpgraded) {
     if (c.prepare) c.prepare(src);
     WriteFileBytes("old.dat", SaveFileOf(src, c.version));
     cProgressData p;
-    ASSERT_EQ(p.LoadFile("old.dat"), 1);
+    ASSERT_EQ(p.LoadFile("old.dat"), c.whole);
     c.check(p);
   }
 }

@@ -6,6 +6,8 @@
 #include "draw/surface/bitmaps.h"
 #include "draw/blit/blit.h"
 #include "draw/surface/copy_bitmap.h"
+#include "draw/surface/create.h"
+#include "draw/surface/picture_budget.h"
 #include "draw_support.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
@@ -88,6 +90,35 @@ TEST_P(ProjectLoad, AMissingRequiredPictureIsReportedAndStopsTheLoad) {
   EXPECT_EQ(boxes[0].caption, plat::SjisToUtf8("エラー"));
   EXPECT_EQ(m_table[1].lpDT, nullptr) << "nothing after the failure is loaded";
   EXPECT_EQ(m_table[1].lpDDPart, nullptr);
+}
+
+// The pictures held at once are bounded together: the picture that would take the total
+// past the limit is refused as a picture that cannot be read, and one let go makes room.
+TEST_P(ProjectLoad, PicturesHeldTogetherAreBoundedAndOneLetGoMakesRoom) {
+  std::vector<DDBMPDEF> defs = Defs();
+  defs.push_back(Def("bmp\\bg.bmp"));  // slot 5: the background again
+  Open(defs);
+  const int64_t before = picture_budget::Held();
+  const int64_t limit = picture_budget::Limit();
+  picture_budget::SetLimit(before + 640 * 480 + 64 * 48);
+  const int first[] = {1, 2};
+  EXPECT_TRUE(DDLoadBitmaps(m_table.data(), first, 2));
+  EXPECT_EQ(picture_budget::Held(), before + 640 * 480 + 64 * 48);
+  const int again[] = {5};
+  EXPECT_FALSE(DDLoadBitmaps(m_table.data(), again, 1));
+  const std::vector<plat::MessageBoxRecord> boxes = plat::TakeMessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "bmp\\bg.bmp" + plat::SjisToUtf8(" の読み込みに失敗！"));
+  DDReleaseSurfaceData(&m_table[1]);
+  EXPECT_EQ(picture_budget::Held(), before + 64 * 48);
+  EXPECT_TRUE(DDLoadBitmaps(m_table.data(), again, 1));
+  EXPECT_TRUE(plat::TakeMessageBoxLog().empty());
+  picture_budget::SetLimit(limit);
+  // A game's list of pictures, checked as if all were held at once.
+  picture_budget::SetLimit(640 * 480 + 64 * 48);
+  EXPECT_EQ(picture_budget::FindFirstOverLimit({"bmp\\chara.bmp", "bmp\\bg.bmp", "bmp\\missing.bmp"}), -1);
+  EXPECT_EQ(picture_budget::FindFirstOverLimit({"bmp\\bg.bmp", "bmp\\chara.bmp", "bmp\\chara.bmp"}), 2);
+  picture_budget::SetLimit(limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, ProjectLoad, ::testing::ValuesIn(AllConfigs()), ConfigName);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <queue>
+#include <vector>
 
 #include "foundation/log.h"
 #include "platform/snd/wave.h"
@@ -55,8 +57,7 @@ int cMidi::WriteVarLen(uint8_t* out, uint32_t value) {
 void cMidi::Create(const char* path) {
   m_strName = path ? path : "";
   m_Image.clear();
-  // The file is read whole up to a bound: a tune is a few hundred kilobytes, and every
-  // byte of events takes some tens of bytes once converted.
+  // The file is read whole up to a bound: a tune is a few hundred kilobytes.
   std::vector<uint8_t> bytes;
   std::string why;
   if (!plat::snd::ReadWholeFile(m_strName, kMaxMidiFile, bytes, why)) {
@@ -89,98 +90,119 @@ bool cMidi::Init(const uint8_t* bytes, size_t size) {
   return Convert(bytes, size);
 }
 
-bool cMidi::Convert(const uint8_t* bytes, size_t size) {
-  std::vector<std::vector<Event>> tracks;
-  size_t count = 0;
-  if (!ReadTracks(bytes, size, tracks, count)) return false;
-  return BuildImage(MergeTracks(tracks, count), bytes + 12);
+bool cMidi::ReadEvent(const uint8_t* bytes, size_t size, TrackCursor& c, TrackEvent& e) {
+  size_t pos = c.pos;
+  uint32_t delta;
+  const int n = ReadVarLen(bytes + pos, size - pos, delta);
+  if (n == 0) return Refuse(size - pos < 4 ? kCutShort : kBadDelta), false;
+  pos += static_cast<size_t>(n);
+  c.time += delta;
+  if (pos >= size) return Refuse(kCutShort), false;
+  uint8_t status = c.running;
+  if (bytes[pos] & 0x80) status = bytes[pos++];
+  c.running = status;
+  size_t length;
+  if (status >= 0xC0 && status <= 0xDF) {
+    length = 1;
+  } else if (status == 0xF0 || status == 0xF7) {
+    uint32_t v;
+    const int m = ReadVarLen(bytes + pos, size - pos, v);
+    if (m == 0) return Refuse(kCutShort), false;
+    length = static_cast<size_t>(m) + v;
+  } else if (status == 0xFF) {
+    if (size - pos < 2) return Refuse(kCutShort), false;
+    if (bytes[pos] == 0x2F && bytes[pos + 1] == 0x00) {
+      c.pos = pos + 2;
+      e = TrackEvent{status, pos, 2, true};
+      return true;
+    }
+    uint32_t v;
+    const int m = ReadVarLen(bytes + pos + 1, size - pos - 1, v);
+    if (m == 0) return Refuse(kCutShort), false;
+    length = 1 + static_cast<size_t>(m) + v;
+  } else {
+    length = 2;
+  }
+  if (size - pos < length) return Refuse(kCutShort), false;
+  e = TrackEvent{status, pos, length, false};
+  c.pos = pos + length;
+  return true;
 }
 
-bool cMidi::ReadTracks(const uint8_t* bytes, size_t size, std::vector<std::vector<Event>>& tracks, size_t& count) {
+bool cMidi::Convert(const uint8_t* bytes, size_t size) {
+  // First every track is read through once: a damaged one refuses the file, and the
+  // start of each track and the latest end are noted.  Nothing is kept per event, so
+  // what a tune takes is its file and its image.
   const size_t trackCount = Be16(bytes + 10);
   if (trackCount == 0) return Refuse(kNoTracks), false;
-  tracks.assign(trackCount, {});
-  count = 0;
+  std::vector<TrackCursor> starts(trackCount);
   uint64_t latest = 0;
   size_t pos = 14;
   for (size_t t = 0; t < trackCount; ++t) {
     // The chunk header is passed over: a track runs to its end-of-track event.
     if (size - pos < 8) return Refuse(kCutShort), false;
     pos += 8;
-    uint64_t time = 0;
-    uint8_t running = 0;
-    for (;;) {
-      uint32_t delta;
-      const int n = ReadVarLen(bytes + pos, size - pos, delta);
-      if (n == 0) return Refuse(size - pos < 4 ? kCutShort : kBadDelta), false;
-      pos += static_cast<size_t>(n);
-      time += delta;
-      if (pos >= size) return Refuse(kCutShort), false;
-      uint8_t status = running;
-      if (bytes[pos] & 0x80) status = bytes[pos++];
-      running = status;
-      size_t length;
-      if (status >= 0xC0 && status <= 0xDF) {
-        length = 1;
-      } else if (status == 0xF0 || status == 0xF7) {
-        uint32_t v;
-        const int m = ReadVarLen(bytes + pos, size - pos, v);
-        if (m == 0) return Refuse(kCutShort), false;
-        length = static_cast<size_t>(m) + v;
-      } else if (status == 0xFF) {
-        if (size - pos < 2) return Refuse(kCutShort), false;
-        if (bytes[pos] == 0x2F && bytes[pos + 1] == 0x00) {
-          pos += 2;
-          break;
-        }
-        uint32_t v;
-        const int m = ReadVarLen(bytes + pos + 1, size - pos - 1, v);
-        if (m == 0) return Refuse(kCutShort), false;
-        length = 1 + static_cast<size_t>(m) + v;
-      } else {
-        length = 2;
-      }
-      if (size - pos < length) return Refuse(kCutShort), false;
-      Event e{time, {}};
-      e.bytes.reserve(1 + length);
-      e.bytes.push_back(status);
-      e.bytes.insert(e.bytes.end(), bytes + pos, bytes + pos + length);
-      tracks[t].push_back(std::move(e));
-      pos += length;
-      count++;
+    starts[t].pos = pos;
+    TrackCursor c = starts[t];
+    TrackEvent e;
+    do {
+      if (!ReadEvent(bytes, size, c, e)) return false;
+    } while (!e.ended);
+    pos = c.pos;
+    latest = std::max(latest, c.time);
+  }
+
+  // Then the tracks are merged as they are read again, the earliest head next and the
+  // lower track first at equal times, with one end-of-track at the latest end of the
+  // tracks.  The merge runs twice: once to measure the image, once to write it.
+  static const uint8_t kEndData[2] = {0x2F, 0x00};
+  std::vector<uint8_t> image;
+  auto merge = [&](bool write) -> size_t {
+    struct Head {
+      TrackCursor cursor;
+      TrackEvent event;
+      size_t track;
+    };
+    auto later = [](const Head& a, const Head& b) {
+      return a.cursor.time != b.cursor.time ? a.cursor.time > b.cursor.time : a.track > b.track;
+    };
+    std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
+    for (size_t t = 0; t < trackCount; ++t) {
+      Head h{starts[t], {}, t};
+      ReadEvent(bytes, size, h.cursor, h.event);
+      if (!h.event.ended) heads.push(h);
     }
-    latest = std::max(latest, time);
-  }
-  tracks.back().push_back(Event{latest, {0xFF, 0x2F, 0x00}});
-  count++;
-  return true;
-}
-
-std::vector<const cMidi::Event*> cMidi::MergeTracks(const std::vector<std::vector<Event>>& tracks, size_t count) {
-  // Tracks in order, each in its own order, then a stable sort by time: equal times
-  // keep the lower track first, as taking the earliest track head each time would.
-  std::vector<const Event*> out;
-  out.reserve(count);
-  for (const std::vector<Event>& track : tracks)
-    for (const Event& e : track) out.push_back(&e);
-  std::stable_sort(out.begin(), out.end(), [](const Event* a, const Event* b) { return a->time < b->time; });
-  return out;
-}
-
-bool cMidi::BuildImage(const std::vector<const Event*>& events, const uint8_t* division) {
-  std::vector<uint8_t> image = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, division[0], division[1],
-                                'M', 'T', 'r', 'k', 0, 0, 0, 0};
-  uint64_t last = 0;
-  for (const Event* e : events) {
-    const uint64_t delta = e->time - last;
-    last = e->time;
-    uint8_t v[4];
-    const int n = delta <= 0x0FFFFFFF ? WriteVarLen(v, static_cast<uint32_t>(delta)) : 0;
-    if (n == 0) return Refuse(kBadDelta), false;
-    image.insert(image.end(), v, v + n);
-    image.insert(image.end(), e->bytes.begin(), e->bytes.end());
-  }
-  const size_t length = image.size() - kImageStart;
+    size_t length = 0;
+    uint64_t last = 0;
+    auto put = [&](uint64_t time, uint8_t status, const uint8_t* data, size_t n) {
+      const uint64_t delta = time - last;
+      last = time;
+      uint8_t v[4];
+      const int d = delta <= 0x0FFFFFFF ? WriteVarLen(v, static_cast<uint32_t>(delta)) : 0;
+      if (d == 0) return false;
+      length += static_cast<size_t>(d) + 1 + n;
+      if (write) {
+        image.insert(image.end(), v, v + d);
+        image.push_back(status);
+        image.insert(image.end(), data, data + n);
+      }
+      return true;
+    };
+    while (!heads.empty()) {
+      Head h = heads.top();
+      heads.pop();
+      if (!put(h.cursor.time, h.event.status, bytes + h.event.data, h.event.length)) return 0;
+      ReadEvent(bytes, size, h.cursor, h.event);
+      if (!h.event.ended) heads.push(h);
+    }
+    if (!put(latest, 0xFF, kEndData, 2)) return 0;
+    return length;
+  };
+  const size_t length = merge(false);
+  if (length == 0) return Refuse(kBadDelta), false;
+  image.reserve(kImageStart + length);
+  image = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, bytes[12], bytes[13], 'M', 'T', 'r', 'k', 0, 0, 0, 0};
+  merge(true);
   for (int i = 0; i < 4; ++i) image[18 + i] = static_cast<uint8_t>(length >> (8 * (3 - i)));
   m_Image = std::move(image);
   return true;

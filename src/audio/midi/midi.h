@@ -17,8 +17,8 @@ int ReadVarLen(const uint8_t* bytes, size_t avail, uint32_t& value);
 
 class cMidi {
  public:
-  // Files larger than this are refused unread (their events would take some tens of
-  // times their size).
+  // Files larger than this are refused unread.  Converting takes the file and its image
+  // (at most one and a half times the file: running statuses are written out).
   static constexpr size_t kMaxMidiFile = size_t{8} << 20;
   // Offset of the first event in the image.
   static constexpr size_t kImageStart = 22;
@@ -44,13 +44,23 @@ class cMidi {
   std::string m_strName;
 
  private:
-  struct Event {
-    uint64_t time;
-    std::vector<uint8_t> bytes;  // status byte first
+  // Where a track's events are read from: the byte after the chunk header, its time and
+  // running status so far.
+  struct TrackCursor {
+    size_t pos = 0;
+    uint64_t time = 0;
+    uint8_t running = 0;
   };
+  // One event of a track read at a cursor (which moves past it): its status byte and
+  // the length bytes that follow at data.  ended: the end-of-track was read.
+  struct TrackEvent {
+    uint8_t status = 0;
+    size_t data = 0;
+    size_t length = 0;
+    bool ended = false;
+  };
+  // Reads the event at the cursor; false (the reason logged) when the track is damaged.
+  bool ReadEvent(const uint8_t* bytes, size_t size, TrackCursor& cursor, TrackEvent& event);
   bool Convert(const uint8_t* bytes, size_t size);
-  bool ReadTracks(const uint8_t* bytes, size_t size, std::vector<std::vector<Event>>& tracks, size_t& count);
-  static std::vector<const Event*> MergeTracks(const std::vector<std::vector<Event>>& tracks, size_t count);
-  bool BuildImage(const std::vector<const Event*>& events, const uint8_t* division);
   void Refuse(const char* reason);
 };

@@ -69,7 +69,7 @@ void cCondList::RegisterFields(int) {
 void cCondList::Load(cDataFile* file) {
   cDataRecord::Load(file);
   // Lists of versions 764 and 765 end after the two bytes.
-  if (g_nReadVersion >= 766) cListIo::LoadRecordList(file, m_Conds);
+  if (g_nReadVersion >= 766) cListIo::LoadReleasedList(file, m_Conds, 8);
 }
 
 void cCondList::Save(cDataFile* file) {
@@ -79,7 +79,7 @@ void cCondList::Save(cDataFile* file) {
 
 void cCondList::DumpLists(cRecordDumper& dumper) { dumper.RecordList("m_Conds", m_Conds); }
 
-void ReadCondVector(cSafeVector<cCond>& list, cDataFile* file) { cListIo::LoadRecordList(file, list); }
+void ReadCondVector(cSafeVector<cCond>& list, cDataFile* file) { cListIo::LoadReleasedList(file, list, 8); }
 
 void WriteCondVector(cSafeVector<cCond>& list, cDataFile* file) { cListIo::SaveRecordList(file, list); }
 

@@ -70,7 +70,11 @@ void EraseTestPlayFlows(cSafeVector<cFlow>& flows) {
               flows.end());
 }
 
-void ReadFlowVector(cSafeVector<cFlow>& flows, cDataFile* file) { cListIo::LoadRecordList(file, flows); }
+// The fewest bytes a flow takes in a file: the field and string counts and the counts
+// of its conditions, key conditions and commands.
+constexpr uint64_t kFlowBytes = 8 + 12;
+
+void ReadFlowVector(cSafeVector<cFlow>& flows, cDataFile* file) { cListIo::LoadReleasedList(file, flows, kFlowBytes); }
 
 void WriteFlowVector(cSafeVector<cFlow>& flows, cDataFile* file) { cListIo::SaveRecordList(file, flows); }
 

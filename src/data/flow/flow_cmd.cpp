@@ -32,6 +32,7 @@ void LoadOptional(cDataFile* file, boost::shared_ptr<R>& holder) {
   if (!present) return;
   holder.reset(new R);
   holder->Load(file);
+  holder->ReleaseRegistration();
 }
 
 template <class R>
@@ -361,7 +362,12 @@ void cFlowCmd::DumpLists(cRecordDumper& dumper) {
 
 void CreateCondList(boost::shared_ptr<cCondList>& holder) { holder.reset(new cCondList); }
 
-void ReadFlowCmdVector(cSafeVector<cFlowCmd>& list, cDataFile* file) { cListIo::LoadRecordList(file, list); }
+// The fewest bytes a command takes in a file: the field and string counts, two
+// optional-record marks (three from version 764), the nested flows' and the
+// parameters' counts.
+constexpr uint64_t kFlowCmdBytes = 8 + 8 + 8;
+
+void ReadFlowCmdVector(cSafeVector<cFlowCmd>& list, cDataFile* file) { cListIo::LoadReleasedList(file, list, kFlowCmdBytes); }
 
 void WriteFlowCmdVector(cSafeVector<cFlowCmd>& list, cDataFile* file) { cListIo::SaveRecordList(file, list); }
 

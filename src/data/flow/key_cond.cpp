@@ -52,4 +52,4 @@ void cKeyCond::AssignVector(cSafeVector<cKeyCond>& dst, const cSafeVector<cKeyCo
   if (&dst != &src) dst.assign(src.begin(), src.end());
 }
 
-void ReadKeyCondVector(cSafeVector<cKeyCond>& list, cDataFile* file) { cListIo::LoadRecordList(file, list); }
+void ReadKeyCondVector(cSafeVector<cKeyCond>& list, cDataFile* file) { cListIo::LoadReleasedList(file, list, 8); }

@@ -24,8 +24,8 @@ void cCommonPalette::RegisterFields(int) {}
 
 void cCommonPalette::Load(cDataFile* file) {
   cDataRecord::Load(file);
-  // Each entry inherits while it is read, from entries read before it (an entry naming
-  // a later one takes that entry's defaults).
+  // Each entry inherits while it is read: from the entries read before it, or from the
+  // defaults a later entry holds until it is read.
   LoadDefinitionList(file, m_Blocks);
   LoadDefinitionList(file, m_Charas);
   LoadDefinitionList(file, m_Items);

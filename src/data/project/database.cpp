@@ -43,6 +43,18 @@ bool LoadOne(cSafeVector<T>& table, int pathIndex) {
   ErrorBoxF("%s のロードに失敗！", path);
   return false;
 }
+
+// A table the program needs a row of (every character shows an animation set; row 0
+// of the two effect tables means "none"): without one the first use would end the
+// program with a bad index alone, so start-up names the table.
+template <class T>
+bool HasRows(const cSafeVector<T>& table, int pathIndex) {
+  if (!table.empty()) return true;
+  const char* path = PathTable[pathIndex];
+  WriteLog("%s : 行が一つもありません", path);
+  ErrorBoxF("%s に行が一つもありません！", path);
+  return false;
+}
 }  // namespace
 
 int cDatabase::LoadAll() {
@@ -56,6 +68,10 @@ int cDatabase::LoadAll() {
   if (!LoadOne(m_Picture, kPathPicture)) return 0;
   if (!LoadOne(m_Sound, kPathSound)) return 0;
   if (!LoadOne(m_Bgm, kPathBgm)) return 0;
+  if (!HasRows(m_AnimeSet, kPathAnimeSet) || !HasRows(m_CharaEffect, kPathCharaEffect) ||
+      !HasRows(m_ScrEffect, kPathScrEffect)) {
+    return 0;
+  }
   ResetNoneEffects();
   return 1;
 }

@@ -26,7 +26,9 @@ class cDatabase : public cDataRecord {
   void SetDefault();
   // Reads the ten files in table order; 1 when all were read.  At the first file that
   // cannot be read the box "%s のロードに失敗！" names it and 0 is returned at once:
-  // the tables already read keep their new rows, the others what they held.
+  // the tables already read keep their new rows, the others what they held.  Then an
+  // empty AnimeSet, CharaEffect or ScrEffect table is refused the same way, with the
+  // box "%s に行が一つもありません！" naming it.
   int LoadAll();
   // Kind 0 (none) for row 0 of CharaEffect and of ScrEffect.
   void ResetNoneEffects();

@@ -21,19 +21,28 @@ inline constexpr uint64_t kDefinitionBytes<cCharaData> = 8 + 4 + 4 + 12;
 template <>
 inline constexpr uint64_t kDefinitionBytes<cItemData> = 8 + 4 + 12;
 
-// Reads a u32 count, then that many definitions: a count whose smallest whole bodies
-// the rest of the file cannot hold ends the file and leaves the list as it was, and each
-// element keeps only its members once read.
+// The list made `count` new definitions before any is read, so that an entry naming a
+// later entry of the same list finds it (and inherits its defaults).  The copies of a
+// new definition hold no registration.
+template <class T>
+void FillWithDefaults(cSafeVector<T>& list, size_t count) {
+  const T fresh;
+  list.clear();
+  list.assign(count, fresh);
+}
+
+// Reads a u32 count, then that many definitions into a list first filled with that many
+// new definitions: a count whose smallest whole bodies the rest of the file cannot hold
+// ends the file and leaves the list as it was, and each element keeps only its members
+// once read.
 template <class T>
 void LoadDefinitionList(cDataFile* file, cSafeVector<T>& list) {
   static_assert(kDefinitionBytes<T> > 0);
   cListReader in(file, kDefinitionBytes<T>);
   if (!in.Ok()) return;
-  list.clear();
-  list.reserve(in.Count());
-  while (in.Next()) {
-    list.emplace_back();
-    list.back().Load(file);
-    list.back().ReleaseRegistration();
+  FillWithDefaults(list, in.Count());
+  for (size_t i = 0; in.Next(); ++i) {
+    list[i].Load(file);
+    list[i].ReleaseRegistration();
   }
 }

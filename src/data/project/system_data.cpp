@@ -343,7 +343,7 @@ void cSystemData::ClampBgmSlots() {
 
 void cSystemData::ClampBgmSlots(int bgmRowCount) {
   for (int32_t& row : m_BgmRows) {
-    if (row >= bgmRowCount) row = 0;
+    if (row < 0 || row >= bgmRowCount) row = 0;
   }
 }
 

@@ -207,14 +207,32 @@ int cWorldMapData::SetSize(int width, int height) {
 
 int32_t& cWorldMapData::Cell(int x, int y) { return m_Cells.At(GridIndex(x, y, m_nPitchShift)); }
 
-std::string cWorldMapData::FindDamage(size_t clearFlags, size_t variables) const {
+std::string cWorldMapData::FindShapeDamage() const {
   std::string out;
+  if (m_nWidth <= 0 || m_nHeight <= 0) {
+    FormatString(out, "マップの大きさ %d x %d にマスがありません", m_nWidth, m_nHeight);
+  } else if (m_nPitchShift < 0 || m_nPitchShift > 30 || m_nPitch != (1 << m_nPitchShift) || m_nPitch < m_nWidth) {
+    FormatString(out, "行の間隔 %d (シフト %d) が幅 %d に合いません", m_nPitch, m_nPitchShift, m_nWidth);
+  } else {
+    // The last row needs only its first width cells.
+    const int64_t need = static_cast<int64_t>(m_nHeight - 1) * m_nPitch + m_nWidth;
+    if (static_cast<int64_t>(m_Cells.size()) < need) {
+      FormatString(out, "マスの数 %lld が大きさ %d x %d に足りません", static_cast<long long>(m_Cells.size()), m_nWidth,
+                   m_nHeight);
+    }
+  }
+  return out;
+}
+
+std::string cWorldMapData::FindDamage(size_t clearFlags, size_t variables) const {
+  // The grid's shape first: the cells are walked only once the grid holds every cell
+  // its size declares, so a size the file does not back costs nothing.
+  std::string out = FindShapeDamage();
+  if (!out.empty()) return out;
   const int kinds = static_cast<int>(m_CellKinds.size());
   for (int y = 0; y < m_nHeight; ++y) {
     for (int x = 0; x < m_nWidth; ++x) {
-      const int index = GridIndex(x, y, m_nPitchShift);
-      if (index < 0 || static_cast<size_t>(index) >= m_Cells.size()) continue;  // a grid cut short: Cell reports it
-      const int32_t kind = m_Cells[static_cast<size_t>(index)];
+      const int32_t kind = m_Cells[static_cast<size_t>(GridIndex(x, y, m_nPitchShift))];
       if (kind < 0 || kind >= kinds) {
         FormatString(out, "マス (%d, %d) の種類 %d がありません", x, y, kind);
         return out;

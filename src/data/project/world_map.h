@@ -107,7 +107,13 @@ class cWorldMapData : public cDataRecord {
   // have, described for the user (code page 932), or "" for none: a cell of the grid
   // whose kind is not one of the cell kinds, or a stage link whose clear flag or
   // condition names no clear flag (of clearFlags) or no variable (of variables).
+  // Checked first: the size, the row pitch and shift, and a grid that holds every cell
+  // of the size.
   std::string FindDamage(size_t clearFlags, size_t variables) const;
+  // The first fault of the grid's shape alone, as FindDamage describes it, or "": no
+  // cell, a pitch that is not 1 << shift (shift 0 .. 30) or is below the width, or a
+  // grid with fewer cells than (height - 1) x pitch + width.
+  std::string FindShapeDamage() const;
 
   int32_t m_nWidth = 20;
   int32_t m_nHeight = 15;

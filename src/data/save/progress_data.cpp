@@ -116,9 +116,9 @@ void cProgressData::Reset() {
   m_pLink = nullptr;
   m_StoredFlags.assign(kCarryGroupCount, 0);
   m_SaveCharas.assign(1, cSaveChara());
-  m_MapSwitches.assign(1000, 0);
+  m_MapSwitches.assign(kMapSwitchCount, 0);
   m_MapSwitches.At(0) = 1;
-  m_Variables.assign(1001, 0);
+  m_Variables.assign(kCommonVariableCount, 0);
   m_StageResults.clear();
   m_ChallengeRecords.clear();
   m_nChallengeOpen = 1;
@@ -145,9 +145,16 @@ void cProgressData::Load(cDataFile* file) {
     if (v < 194) m_nMapDir = 0;
     if (v <= 500) m_StoredFlags.assign(kCarryGroupCount, 1);
     if (v < 754) {
-      m_Variables.resize(1001);
-      m_SnapVariables.resize(1001);
+      m_Variables.resize(kCommonVariableCount);
+      m_SnapVariables.resize(kCommonVariableCount);
     }
+  }
+  // The lists have sizes of their own, whatever their counts say: a save whose lists
+  // differ is damaged, and is refused whole as a file cut short is.
+  if (m_StoredFlags.size() != static_cast<size_t>(kCarryGroupCount) || m_SaveCharas.empty() ||
+      m_MapSwitches.size() != static_cast<size_t>(kMapSwitchCount) ||
+      m_Variables.size() != static_cast<size_t>(kCommonVariableCount)) {
+    file->End();
   }
   Normalize();
 }

@@ -19,6 +19,9 @@ constexpr int32_t kUnlimitedLives = 999999;
 constexpr int kSaveSlotCount = 99;
 // The carry-over groups of the hero's status.
 constexpr int kCarryGroupCount = 25;
+// The world-map switches (clear flags) and the common variables of every record.
+constexpr int kMapSwitchCount = 1000;
+constexpr int kCommonVariableCount = 1001;
 // The most challenge stages a save keeps records for: a larger count in the settings is
 // taken as this many where the records are sized (the settings keep what they hold).
 constexpr int kMaxChallengeStages = 9999;

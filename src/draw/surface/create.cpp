@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "draw/surface/copy_bitmap.h"
+#include "draw/surface/picture_budget.h"
 #include "draw/blit/fill.h"
 #include "draw/palette/palette.h"
 #include "draw/blit/scene.h"
@@ -51,6 +52,15 @@ HRESULT StartD3DRecord(DDSURFACEDATA* lpSD, const char* lpName, const char* lpFi
 
 // The picture's size from its file's headers: the picture loads exactly when this is true.
 bool PictureSize(const char* lpFile, int* w, int* h) { return plat::gfx::ReadBmpSize(lpFile, w, h); }
+
+// Whether a new picture of w x h dots may be held with those held already; a refusal
+// is logged.  (A picture made again for a lost device is held already.)
+bool PictureFits(const char* lpFile, int w, int h) {
+  if (picture_budget::Fits(w, h)) return true;
+  WriteLog("%s : 絵の合計が %lld ドットを超えるため読み込みません (%d x %d)", lpFile,
+           static_cast<long long>(picture_budget::Limit()), w, h);
+  return false;
+}
 
 bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDMem, int nMemType, int bShare,
                       int bRestore) {
@@ -185,6 +195,7 @@ int CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* lpFile, int bColorKey, in
     if (lpFile[0]) WriteLog("LoadImage Err %s", lpFile);
     return DDCREATE_LOADIMAGE_ERR;
   }
+  if (!bShare && !bRestore && !PictureFits(lpFile, bw, bh)) return DDCREATE_LOADIMAGE_ERR;
   if (!bShare) {
     int tw = bw, th = bh;
     DDAdjustTextureSize(&tw, &th);
@@ -252,6 +263,7 @@ int CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* lpFile, int bColorKey, in
       }
     }
     if (!bRestore) g_SurfaceList.push_back({lpSD, dt->nTextureNo});
+    picture_budget::Hold(dt, bw, bh);
   } else {
     lpSD->nWidth = lpSD->nTexWidth = bw;
     lpSD->nHeight = lpSD->nTexHeight = bh;
@@ -285,8 +297,10 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* lpFile, int bColorK
     Trace(lpFile);
     return DDCREATE_LOADIMAGE_ERR;
   }
+  if (!bRestore && !PictureFits(lpFile, bw, bh)) return DDCREATE_LOADIMAGE_ERR;
   if (!CreateSurfaceDD(lpSD, bw, bh, bColorKey, nDDMem, false)) return DDCREATE_SURFACE_ERR;
   if (!CopyBitmap(lpSD, lpFile, nBpp, bIndexMap, nMirrorW, nMirrorH)) return DDCREATE_LOADIMAGE_ERR;
+  picture_budget::Hold(lpSD->lpDDPart, bw, bh);
   lpSD->nMirrorW = nMirrorW;
   lpSD->nMirrorH = nMirrorH;
   lpSD->nWidth = lpSD->nTexWidth = bw;
@@ -372,6 +386,7 @@ void DDReleaseSurfaceData(DDSURFACEDATA* lpSD) {
   DDDropQueued(lpSD);
   if (DTDATA* dt = lpSD->lpDT) {
     if (lpSD->lpShare) {
+      picture_budget::Release(dt);
       delete dt;
       lpSD->lpDT = nullptr;
       return;
@@ -387,10 +402,12 @@ void DDReleaseSurfaceData(DDSURFACEDATA* lpSD) {
     const int no = dt->nTextureNo;
     g_SurfaceList.remove_if([no](const DDSURFACELISTENTRY& e) { return e.nTextureNo == no; });
     delete[] dt->lpIndexMap;
+    picture_budget::Release(dt);
     delete dt;
     lpSD->lpDT = nullptr;
   }
   if (DDRAWPART* dd = lpSD->lpDDPart) {
+    picture_budget::Release(dd);
     if (dd->lpDDS) dd->lpDDS->Release();
     delete[] dd->lpIndexMap;
     delete dd;

@@ -79,8 +79,18 @@ LRESULT ServeStageFile() {
 LRESULT ServeReplayLoad() {
   std::string path;
   if (!ChooseFile(path, g_SystemIni.English ? kReplayFileSpecEnglish : kReplayFileSpec)) return FinishRequest(0);
-  const bool read = ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress);
+  bool read = ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress);
   g_PlayStage.m_strPath = path;
+  // A placed block outside the replay's stage would end the program at set-up with a
+  // bad index alone: the user is told which file is damaged first.
+  if (const int outside = read ? g_PlayStage.FindBlockOutsideGrid() : -1; outside >= 0) {
+    const cBlockData& b = g_PlayStage.m_Blocks[static_cast<size_t>(outside)];
+    WriteLog("リプレイファイル %s : 配置ブロック %d の位置 (%d, %d) がステージの外です", path.c_str(), outside, b.m_wX,
+             b.m_wY);
+    ErrorBoxF("リプレイファイル %s が破損しています！\n配置ブロック %d の位置 (%d, %d) がステージの外です",
+              path.c_str(), outside, b.m_wX, b.m_wY);
+    read = false;
+  }
   if (!read) CloseLater();
   return FinishRequest(read ? 1 : 0);
 }

@@ -5,6 +5,7 @@
 #include "audio/midi/midi.h"
 #include "audio/midi/midi_support.h"
 #include "foundation/log.h"
+#include "support/heap_peak.h"
 #include "support/test_support.h"
 
 using midi_support::B;
@@ -120,4 +121,29 @@ TEST(MidiFile, RefusedFilesAreLoggedAndHaveNoImage) {
   cMidi missing("nothing.mid");
   EXPECT_FALSE(missing.HasImage());
   EXPECT_EQ(testing_support::ReadFileBytes("Report_Game.txt"), "Midi nothing.mid Create ファイルが開けません\r\n");
+}
+
+// What a tune takes while it is converted follows its file: the image (the running
+// statuses written out) and little more, never a record per event.
+TEST(MidiFile, ConvertingTakesAboutTheImageWhateverTheNumberOfEvents) {
+  if (!testing_support::HeapPeak::Available()) GTEST_SKIP() << "needs the allocator hooks of the checked build";
+  // Four tracks of 60,000 notes each by running status: three bytes an event.
+  std::vector<std::string> tracks;
+  for (int t = 0; t < 4; ++t) {
+    std::string body = B({0x00, 0x90 + t, 0x3C, 0x40});
+    body.reserve(60000 * 3 + 8);
+    for (int i = 0; i < 60000; ++i) body += B({0x01, 0x3C + (i & 7), (i & 1) ? 0x00 : 0x40});
+    tracks.push_back(body + End());
+  }
+  const std::string file = Smf(1, 96, tracks);
+  cMidi m;
+  int64_t peak = 0;
+  {
+    testing_support::HeapPeak heap;
+    ASSERT_TRUE(Read(m, file));
+    peak = heap.Peak();
+  }
+  const int64_t image = static_cast<int64_t>(m.m_Image.size());
+  EXPECT_GE(image, static_cast<int64_t>(file.size()));  // every event gained its status byte
+  EXPECT_LE(peak, image + image / 8) << "file " << file.size() << " bytes";
 }

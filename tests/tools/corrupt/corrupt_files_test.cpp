@@ -50,6 +50,12 @@ const Damage kGarbage{"garbage", [](const std::string& p) {
                         testing_support::WriteFileBytes(p, std::string("\x03\x03\0\0\xFF\xFF\xFF", 7));
                       }};
 
+// The file's version word and a count of 0: a table of no rows.
+const Damage kNoRows{"no rows", [](const std::string& p) {
+                       const std::string bytes = testing_support::ReadFileBytes(p);
+                       testing_support::WriteFileBytes(p, bytes.substr(0, 4) + std::string(4, '\0'));
+                     }};
+
 struct Outcome {
   tool_test::Run run;
   std::vector<std::string> boxes;  // the texts of the message boxes asked, in order (UTF-8)
@@ -133,6 +139,16 @@ TEST(CorruptFiles, DatabaseTablesEndTheStartWithTheTablesName) {
   // The rows of this table are the same in every version: an old version word alone
   // does not damage it.
   cases.push_back({anime, kOldVersion, {}});
+  for (const Case& c : cases) Check(c);
+}
+
+TEST(CorruptFiles, ATableThePlayerNeedsARowOfEndsTheStartWhenEmpty) {
+  const std::string database = U8(u8"データベースの読み込みに失敗…");
+  std::vector<Case> cases;
+  for (const char* table : {"AnimeSet", "CharaEffect", "ScrEffect"}) {
+    const std::string box = "data\\database\\" + std::string(table) + ".dat" + U8(u8" に行が一つもありません！");
+    cases.push_back({std::string("data/database/") + table + ".dat", kNoRows, {box, database}});
+  }
   for (const Case& c : cases) Check(c);
 }
 

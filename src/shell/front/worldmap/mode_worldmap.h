@@ -55,4 +55,5 @@ class cModeWorldMap : public cMode {
 
   bool m_bQuestionLoaded = false;  // the question's stage file was loaded
   bool m_bArrivalFailed = false;   // the arrival's stage file could not be loaded
+  bool m_bDamaged = false;         // the map was refused on entry; the close is awaited
 };

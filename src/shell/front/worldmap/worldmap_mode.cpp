@@ -68,6 +68,9 @@ void cModeWorldMap::Enter() {
     WriteLog("%s : %s", PathTable[kPathWorldMap], damage.c_str());
     ErrorBoxF("%s が破損しています！\n%s", PathTable[kPathWorldMap], damage.c_str());
     PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+    // Nothing of the map is read or drawn: the mode only waits for the close.
+    m_bDamaged = true;
+    return;
   }
   RequestMenuMusic(kMusicSlot);
   std::snprintf(g_BmpDefs[kBackSlot].szFile, sizeof(g_BmpDefs[kBackSlot].szFile), "%s",
@@ -93,6 +96,7 @@ void cModeWorldMap::Enter() {
 }
 
 void cModeWorldMap::FadeIn() {
+  if (m_bDamaged) return;
   cProgressData& p = g_Progress;
   if (g_nBpp == 8) DrawRankingPanel();
   Draw(!p.m_bBackToMap);

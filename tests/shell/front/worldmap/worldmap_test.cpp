@@ -159,6 +159,17 @@ TEST_F(WorldMap, ADamagedMapSaysWhichFileBeforeTheProgramEnds) {
        "(6, 9) のイベントのリンク 0 の番号 16777218 が範囲外です"},
       {"link condition variable", [] { g_WorldMap.FindEvent(4, 9)->m_Links.At(0).m_nCondVar = -3; },
        "(4, 9) のイベントのリンク 0 の番号 -3 が範囲外です"},
+      // A size the grid does not hold is refused before any cell is walked.
+      {"size above the grid",
+       [] {
+         g_WorldMap.m_nWidth = g_WorldMap.m_nHeight = 3000;
+         g_WorldMap.m_nPitch = 4096;
+         g_WorldMap.m_nPitchShift = 12;
+       },
+       "マスの数 480 が大きさ 3000 x 3000 に足りません"},
+      {"pitch 0", [] { g_WorldMap.m_nPitch = 0; }, "行の間隔 0 (シフト 5) が幅 20 に合いません"},
+      {"shift 40", [] { g_WorldMap.m_nPitchShift = 40; }, "行の間隔 32 (シフト 40) が幅 20 に合いません"},
+      {"no cells", [] { g_WorldMap.m_nHeight = 0; }, "マップの大きさ 20 x 0 にマスがありません"},
   };
   EXPECT_EQ(g_WorldMap.FindDamage(g_Progress.m_MapSwitches.size(), g_Progress.m_Variables.size()), "");
   const cWorldMapData sound = g_WorldMap;
@@ -175,6 +186,10 @@ TEST_F(WorldMap, ADamagedMapSaysWhichFileBeforeTheProgramEnds) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], plat::SjisToUtf8(std::string("data\\WorldMap.dat が破損しています！\n") + c.detail));
     EXPECT_GE(TakeCloses(), 1);
+    // While the close is awaited the map is neither read nor drawn.
+    mode.FadeIn();
+    EXPECT_EQ(TakeCloses(), 0);
+    EXPECT_TRUE(TakeBoxes().empty());
   }
 }
 

@@ -1,0 +1,187 @@
+// The player run on copies of the sample whose files load but hold values that name
+// nothing, or sizes that their lists do not back: each copy either plays on or stops
+// with a box naming the damaged file, exits normally, and never ends on a bad index
+// alone.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/project/common_palette.h"
+#include "data/project/stage_data.h"
+#include "data/project/system_data.h"
+#include "data/project/world_map.h"
+#include "data/save/progress_data.h"
+#include "foundation/globals.h"
+#include "platform/text/sjis.h"
+#include "stage/replay/replay.h"
+#include "stage/replay/replay_file.h"
+#include "support/test_support.h"
+#include "tools/game_folder.h"
+#include "tools/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tool_test::Quote;
+using tool_test::SampleCopy;
+
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+struct Outcome {
+  tool_test::Run run;
+  std::vector<std::string> boxes;  // the texts of the message boxes shown, in order (UTF-8)
+  std::vector<std::string> badIndices;  // the "err V" lines of the main log
+  int lastFrame = -1;              // the last frame the digest holds (waiting frames count)
+};
+
+// The player in game with an input script, for at most `frames` frames.
+Outcome RunPlayer(const SampleCopy& game, const std::string& input, int frames, const std::string& env = "") {
+  const std::string run = game / ".run";
+  fs::create_directories(run);
+  fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
+  testing_support::WriteFileBytes(run + "/play.input", input);
+  Outcome out;
+  out.run = tool_test::RunCommand("cd " + Quote(game.path()) + " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
+                                  "SDL_AUDIODRIVER=dummy PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_LOCK_DIR=" +
+                                  Quote(run) + " PLAYER_SHOT_DIR=" + Quote(run) + " PLAYER_INPUT=" +
+                                  Quote(run + "/play.input") + " PLAYER_FRAMES=" + std::to_string(frames) + " " + env +
+                                  " timeout -s KILL 120 " + Quote(tool_test::ToolPath("player")) + " 2>&1 >/dev/null");
+  const std::string prefix = "[message box] ";
+  for (size_t at = out.run.output.find(prefix); at != std::string::npos; at = out.run.output.find(prefix, at + 1)) {
+    const size_t start = out.run.output.find(": ", at) + 2;
+    const size_t end = out.run.output.find(" -> ", start);
+    out.boxes.push_back(out.run.output.substr(start, end - start));
+  }
+  for (const std::string& line : tool_test::LogLines(game.path()))
+    if (line.find("err V[") != std::string::npos) out.badIndices.push_back(line);
+  const std::string digest = testing_support::ReadFileBytes(run + "/digest.txt");
+  for (size_t at = digest.find("frame "); at != std::string::npos; at = digest.find("\nframe ", at + 1))
+    out.lastFrame = std::atoi(digest.c_str() + digest.find("frame ", at) + 6);
+  return out;
+}
+
+// The title's first entry (a new game), the world map from about frame 150 on.
+const char* const kNewGame = "0 -\n100 Z\n102 -\n";
+// The title's replay entry, whose chooser the test answers.
+const char* const kReplayEntry = "0 -\n100 DOWN\n102 -\n110 DOWN\n112 -\n120 DOWN\n122 -\n130 DOWN\n132 -\n140 Z\n142 -\n";
+// The title's second entry (continue), then slot 1.
+const char* const kContinue = "0 -\n100 DOWN\n102 -\n120 Z\n122 -\n140 Z\n142 -\n";
+
+void ChangeWorldMap(const SampleCopy& game, const std::function<void(cWorldMapData&)>& change) {
+  ASSERT_TRUE(tool_test::InGameFolder(game.path(), [&] {
+    cWorldMapData map;
+    ASSERT_TRUE(map.LoadFile("data\\WorldMap.dat"));
+    change(map);
+    ASSERT_TRUE(map.SaveFile("data\\WorldMap.dat"));
+  }));
+}
+
+TEST(DamagedValues, AWorldMapWhoseSizeTheGridDoesNotBackIsRefusedOnEntry) {
+  const struct {
+    const char* name;
+    std::function<void(cWorldMapData&)> change;
+    const char* detail;
+  } cases[] = {
+      {"size 2^31 - 1", [](cWorldMapData& m) { m.m_nWidth = m.m_nHeight = INT32_MAX; },
+       "行の間隔 32 (シフト 5) が幅 2147483647 に合いません"},
+      {"pitch 0", [](cWorldMapData& m) { m.m_nPitch = 0; }, nullptr},
+      {"shift 40", [](cWorldMapData& m) { m.m_nPitchShift = 40; }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleCopy game;
+    ChangeWorldMap(game, c.change);
+    const Outcome out = RunPlayer(game, kNewGame, 400);
+    EXPECT_EQ(out.run.signal, 0) << out.run.output;
+    EXPECT_EQ(out.run.status, 0) << out.run.output;
+    EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
+    ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
+    const std::string head = U8(u8"data\\WorldMap.dat が破損しています！\n");
+    EXPECT_EQ(out.boxes[0].substr(0, head.size()), head);
+    if (c.detail) EXPECT_EQ(out.boxes[0], head + plat::SjisToUtf8(c.detail));
+    // The close asked for on entry ends the run well before its last frame.
+    EXPECT_LT(out.lastFrame, 399);
+  }
+}
+
+TEST(DamagedValues, ANegativeSceneMusicRowPlaysRowZero) {
+  SampleCopy game;
+  ASSERT_TRUE(tool_test::InGameFolder(game.path(), [] {
+    cSystemData s;
+    ASSERT_TRUE(s.LoadFile("data\\System.dat"));
+    s.m_BgmRows.At(0) = -1;  // the title's music
+    SetBgmRowCountSource(nullptr);  // written as the damaged file holds it
+    const int saved = s.SaveFile("data\\System.dat");
+    SetBgmRowCountSource(DatabaseBgmRowCount);
+    ASSERT_TRUE(saved);
+  }));
+  const Outcome out = RunPlayer(game, "0 -\n", 300);
+  EXPECT_EQ(out.run.signal, 0) << out.run.output;
+  EXPECT_EQ(out.run.status, 0) << out.run.output;
+  EXPECT_TRUE(out.boxes.empty()) << out.run.output;
+  EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
+  EXPECT_GE(out.lastFrame, 290) << "the title plays on";
+}
+
+TEST(DamagedValues, ASaveWhoseListsHaveOtherSizesIsADamagedSave) {
+  const struct {
+    const char* name;
+    std::function<void(cProgressData&)> change;
+  } cases[] = {
+      {"two clear flags", [](cProgressData& p) { p.m_MapSwitches.resize(2); }},
+      {"1002 variables", [](cProgressData& p) { p.m_Variables.resize(1002); }},
+      {"three stored flags", [](cProgressData& p) { p.m_StoredFlags.resize(3); }},
+      {"no carried status", [](cProgressData& p) { p.m_SaveCharas.clear(); }},
+  };
+  const std::string box = U8(u8"セーブファイル user_data\\story\\Story01.dat が壊れているため読み込めません！");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleCopy game;
+    fs::create_directories(game / "user_data/story");
+    ASSERT_TRUE(tool_test::InGameFolder(game.path(), [&] {
+      cProgressData p;
+      c.change(p);
+      ASSERT_TRUE(p.SaveFile("user_data\\story\\Story01.dat"));
+    }));
+    const Outcome out = RunPlayer(game, kContinue, 300);
+    EXPECT_EQ(out.run.signal, 0) << out.run.output;
+    EXPECT_EQ(out.run.status, 0) << out.run.output;
+    EXPECT_EQ(out.boxes, std::vector<std::string>{box}) << out.run.output;
+    EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
+    EXPECT_GE(out.lastFrame, 290) << "the title plays on";
+  }
+}
+
+TEST(DamagedValues, AReplayWhoseStageHoldsABlockOutsideItIsRefusedAtTheTitle) {
+  SampleCopy game;
+  const std::string replay = game / "user_data/rplz/broken.rplz_771";
+  fs::create_directories(game / "user_data/rplz");
+  const tool_test::Run recorded =
+      tool_test::RunTool("headless", {game.path(), "--frames", "240", "--seed", "4", "--record", replay});
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  ASSERT_TRUE(tool_test::InGameFolder(game.path(), [] {
+    ASSERT_TRUE(g_CommonPalette.LoadFile("data\\CommonPalette.cpltz"));
+    cReplay log;
+    cStageData stage, settings;
+    cProgressData progress;
+    const char* path = "user_data\\rplz\\broken.rplz_771";
+    ASSERT_TRUE(ReadReplayFile(log, path, stage, settings, progress));
+    ASSERT_FALSE(stage.m_Blocks.empty());
+    stage.m_Blocks.At(0).m_wX = 65309;
+    ASSERT_TRUE(WriteReplayFile(log, path, stage, settings, progress));
+  }));
+  const Outcome out = RunPlayer(game, kReplayEntry, 400, "PLAYER_DIALOG_INPUT='text:broken.rplz_771 RETURN'");
+  EXPECT_EQ(out.run.signal, 0) << out.run.output;
+  EXPECT_EQ(out.run.status, 0) << out.run.output;
+  EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
+  ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
+  const std::string head =
+      U8(u8"リプレイファイル user_data\\rplz\\broken.rplz_771 が破損しています！\n配置ブロック 0 の位置 (65309, ");
+  EXPECT_EQ(out.boxes[0].substr(0, head.size()), head);
+  EXPECT_LT(out.lastFrame, 399);
+}
+
+}  // namespace
