@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "data/project/stage_data.h"
-#include "data/records/def_frame.h"
 #include "foundation/globals.h"
 #include "stage/input/input.h"
 #include "support/test_support.h"
@@ -194,38 +192,4 @@ TEST_F(ReplayFileTest, FilesOfVersion172AndOlderHaveNoProgressPart) {
   EXPECT_EQ(live.log.m_DirRuns, src.log.m_DirRuns);
   EXPECT_EQ(g_nReadVersion, 172);
 }
-// A replay's stage names entries of its own palette: they are resolved against that
-// stage, whatever stage was played before (here the empty record of start-up, whose
-// lists hold two entries each).
-TEST_F(ReplayFileTest, TheStageOfAReplayResolvesItsPaletteReferencesAgainstItself) {
-  Records src = Source();
-  src.play.m_ItemPalette.resize(4);
-  src.play.m_BlockPalette.resize(4);
-  for (cBlockData& b : src.play.m_Blocks) {
-    b.m_cItemSource = PALETTE_STAGE;  // the coin of the stage's palette
-    b.m_sItemIndex = 2;
-    b.m_cBaseSource = PALETTE_STAGE;
-    b.m_sBaseIndex = 3;
-  }
-  // Written while its stage is the one played, as the player writes it.
-  const cStageData played = g_PlayStage;
-  g_PlayStage = src.play;
-  Dump(src, "coins.rplz_771");
-  g_PlayStage = cStageData();
-  g_PlayStage.Normalize();
-  ASSERT_EQ(g_PlayStage.m_ItemPalette.size(), 2u);
-  Records dst;
-  const bool read = ReadReplayFile(dst.log, "coins.rplz_771", g_PlayStage, g_StageSettings, dst.progress);
-  const cStageData stage = g_PlayStage;
-  g_PlayStage = played;
-  ASSERT_TRUE(read);
-  ASSERT_EQ(stage.m_Blocks.size(), 3u);
-  for (const cBlockData& b : stage.m_Blocks) {
-    EXPECT_EQ(b.m_cItemSource, PALETTE_STAGE);
-    EXPECT_EQ(b.m_sItemIndex, 2);
-    EXPECT_EQ(b.m_cBaseSource, PALETTE_STAGE);
-    EXPECT_EQ(b.m_sBaseIndex, 3);
-  }
-}
-
 }  // namespace

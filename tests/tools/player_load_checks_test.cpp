@@ -16,8 +16,11 @@
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
+#include "data/records/def_frame.h"
 #include "data/records/game_refs.h"
 #include "platform/text/sjis.h"
+#include "stage/input/input.h"
+#include "stage/replay/replay_file.h"
 #include "support/test_support.h"
 #include "tools/game_folder.h"
 #include "tools/tool_run.h"
@@ -213,6 +216,47 @@ TEST(PlayerLoadChecks, TheHeadlessRunnerStartsRefusesAndPlaysAsThePlayer) {
     } else {
       EXPECT_EQ(headless.errors.find("[message box]"), std::string::npos) << headless.errors;
     }
+  }
+}
+
+// A replay's stage names entries of its own palette: they are resolved against that
+// stage, whatever stage was played before (here the empty record of start-up, whose
+// lists hold two entries each).
+TEST(PlayerLoadChecks, TheStageOfAReplayResolvesItsPaletteReferencesAgainstItself) {
+  const testing_support::ScopedTempDir dir;
+  cReplay log;
+  log.Append(cInput());
+  cProgressData progress;
+  cStageData src;
+  src.m_nWidth = 40;
+  src.m_nHeight = 20;
+  src.m_Blocks.resize(3);
+  src.m_ItemPalette.resize(4);
+  src.m_BlockPalette.resize(4);
+  for (cBlockData& b : src.m_Blocks) {
+    b.m_cItemSource = PALETTE_STAGE;  // the coin of the stage's palette
+    b.m_sItemIndex = 2;
+    b.m_cBaseSource = PALETTE_STAGE;
+    b.m_sBaseIndex = 3;
+  }
+  // Written while its stage is the one played, as the player writes it.
+  const cStageData played = g_PlayStage, settings = g_StageSettings;
+  g_PlayStage = src;
+  ASSERT_TRUE(WriteReplayFile(log, "coins.rplz_771", g_PlayStage, g_StageSettings, progress));
+  g_PlayStage = cStageData();
+  g_PlayStage.Normalize();
+  ASSERT_EQ(g_PlayStage.m_ItemPalette.size(), 2u);
+  const bool read = ReadReplayFile(log, "coins.rplz_771", g_PlayStage, g_StageSettings, progress);
+  const cStageData stage = g_PlayStage;
+  g_PlayStage = played;
+  g_StageSettings = settings;
+  ASSERT_TRUE(read);
+  ASSERT_EQ(stage.m_Blocks.size(), 3u);
+  for (const cBlockData& b : stage.m_Blocks) {
+    EXPECT_EQ(b.m_cItemSource, PALETTE_STAGE);
+    EXPECT_EQ(b.m_sItemIndex, 2);
+    EXPECT_EQ(b.m_cBaseSource, PALETTE_STAGE);
+    EXPECT_EQ(b.m_sBaseIndex, 3);
   }
 }
 
