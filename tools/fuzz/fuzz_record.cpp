@@ -19,7 +19,7 @@
 #include "fuzz_file.h"
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
-#include "data/records/game_refs.h"
+#include "shell/startup/project_setup.h"
 #include "data/save/option_data.h"
 #include "data/save/progress_data.h"
 #include "data/project/stage_data.h"
@@ -207,7 +207,7 @@ const char* FlagValue(int argc, char** argv, const char* flag) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   g_path = MakeFuzzFile("fuzz-record");
-  SetFlowRefs(&g_GameRefs);
+  InstallLoadChecks();
   if (const char* seeds = FlagValue(*argc, *argv, "-write_seeds=")) {
     WriteSeeds(seeds, FlagValue(*argc, *argv, "-sample="));
     std::remove(g_path.c_str());

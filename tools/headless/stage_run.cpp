@@ -7,11 +7,10 @@
 #include "data/project/database.h"
 #include "data/project/project_paths.h"
 #include "data/project/stage_data.h"
+#include "data/project/stage_load.h"
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
-#include "data/records/game_refs.h"
 #include "draw/backend/init.h"
-#include "flow/dispatch/cmd_params.h"
 #include "draw/palette/palette.h"
 #include "draw/font/font.h"
 #include "draw/surface/bitmaps.h"
@@ -46,25 +45,14 @@ std::string ChooseStage() {
   return name;
 }
 
-// The project as start-up loads it: the database, the settings, the world map, the
-// common palette and the key configuration.
+// The project as the player's start-up loads it (its folders and its checks included,
+// without its window and devices), then the key configuration and one input.
 bool LoadProject() {
-  SetFlowRefs(&g_GameRefs);
-  // The arrangeable parameters of the command kinds, as the player's start-up builds them.
-  BuildCmdParamTable();
-  if (!g_Database.LoadAll()) return false;
-  g_Database.ResetNoneEffects();
-  BuildRunTimeTables();
-  if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
-    std::fprintf(stderr, "headless: cannot read %s\n", PathTable[kPathSystem]);
+  cProjectStart start;
+  if (!StartProject(start)) {
+    std::fprintf(stderr, "headless: the player would not start this project\n");
     return false;
   }
-  // The settings of System.ini (the font caches, the stretch mode of effects), as the
-  // player reads them; its defaults when it cannot be read.
-  SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
-  if (!ReadSystemIni("System.ini", g_SystemIni, g_SystemData.m_IniKeys)) SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
-  g_WorldMap.LoadFile(PathTable[kPathWorldMap]);
-  g_CommonPalette.LoadFile(PathTable[kPathCommonPalette]);
   if (!ReadKeyConfig(PathTable[kPathKeyConfig], g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
   CreateInputs(1);
   g_Inputs.At(0).SetRepeat(18, 6);
@@ -74,15 +62,12 @@ bool LoadProject() {
 
 bool LoadLiveStage() { return LoadStageFile(ChooseStage()); }
 
+// The player's stage loading, with its refusals (no file, a damaged file, no hero).
 bool LoadStageFile(const std::string& name) {
-  const std::string file = FindNumberedFileStr(name, FileKindTable[kFileKindStage]);
-  if (file.empty() || !g_PlayStage.LoadFile(file.c_str())) {
-    std::fprintf(stderr, "headless: the project has no stage file to play\n");
+  if (!::LoadStageFile(name.c_str(), 1, &g_StageSettings)) {
+    std::fprintf(stderr, "headless: the player would not play the stage %s\n", name.c_str());
     return false;
   }
-  g_PlayStage.m_strPath = file;
-  g_StageSettings = g_PlayStage;
-  g_StageSettings.ClearDefinitions();
   return true;
 }
 

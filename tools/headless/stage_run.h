@@ -11,13 +11,14 @@ class cModeStage;
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
 
-// The project as start-up loads it: the database with the run-time tables built from
-// it, the settings, System.ini, the world map, the common palette and the key
-// configuration (the current folder is the game folder).
+// The project as the player's start-up loads it (StartProject, without the window and
+// the devices), then the key configuration (the current folder is the game folder).
+// False, with the reason shown, where the player would not start.
 bool LoadProject();
 // The first stage the world map leads to, else challenge stage 1.
 std::string ChooseStage();
-// Loads the stage file (a project path) into the play record and its pristine copy.
+// Loads the stage file (a project path, its highest numbered file) into the play record
+// and its pristine copy as the player does; false where the player refuses it.
 bool LoadStageFile(const std::string& name);
 bool LoadLiveStage();
 // bpp is the desktop depth the window takes (16 or 32).  The palette and the

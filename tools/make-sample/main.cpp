@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data/records/game_refs.h"
+#include "shell/startup/project_setup.h"
 #include "foundation/globals.h"
 #include "platform/fs/copy.h"
 #include "platform/fs/path.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
   // Records are checked against the sample's own tables and palettes as they are saved.
-  SetFlowRefs(&g_GameRefs);
+  InstallLoadChecks();
   // A bad index met while the sample is built asks this window to close: the sample
   // would then not be what the code says, and the run fails.
   const HWND watch = CreateHubWindow(nullptr);

@@ -14,7 +14,7 @@
 #include "foundation/log.h"
 #include "foundation/record.h"
 #include "data/flow/flow_refs.h"
-#include "data/records/game_refs.h"
+#include "shell/startup/project_setup.h"
 #include "platform/fs/path.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
@@ -152,7 +152,7 @@ bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record) {
 
 void cProjectCheck::Run() {
   // What the records are checked against while they load, as in the player.
-  SetFlowRefs(&g_GameRefs);
+  InstallLoadChecks();
   CheckRequiredFiles();
   CheckTables();
   CheckSystem();

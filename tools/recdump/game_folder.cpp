@@ -5,6 +5,7 @@
 #include "data/project/database.h"
 #include "data/flow/flow_refs.h"
 #include "data/records/game_refs.h"
+#include "shell/startup/project_setup.h"
 #include "data/project/project_paths.h"
 #include "data/project/system_data.h"
 #include "platform/fs/path.h"
@@ -77,6 +78,5 @@ void RecdumpUseTablesFor(const std::string& path) {
     NoTables("the game folder's database tables cannot all be read");
     return;
   }
-  SetFlowRefs(&g_GameRefs);
-  SetBgmRowCountSource(DatabaseBgmRowCount);
+  InstallLoadChecks();
 }

@@ -25,7 +25,7 @@
 
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
-#include "data/records/game_refs.h"
+#include "shell/startup/project_setup.h"
 #include "data/project/project_paths.h"
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
@@ -131,16 +131,15 @@ std::string ChooseStage(const Options& o) {
 // Reads the records: the database, the settings, the world map, the common palette and
 // the stage, in the player's start-up order.  The pictures are named in the definitions.
 bool LoadRecords(const Options& o, Game& g) {
-  SetFlowRefs(&g_GameRefs);
-  if (!g_Database.LoadAll()) return false;
-  g_Database.ResetNoneEffects();
-  if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
-    std::fprintf(stderr, "viewer: cannot read %s\n", PathTable[kPathSystem]);
+  // The project as the player's start-up loads it; the viewer only reads, so it makes
+  // no folder.
+  cProjectStart start;
+  start.bMakeFolders = false;
+  if (!StartProject(start)) {
+    std::fprintf(stderr, "viewer: the player would not start this project\n");
     return false;
   }
   g.title = plat::SjisToUtf8(g_SystemData.m_strTitle);
-  g_WorldMap.LoadFile(PathTable[kPathWorldMap]);
-  g_CommonPalette.LoadFile(PathTable[kPathCommonPalette]);
   g.defs[SD_PALETTE] = Def("bmp\\plt\\Palette.bmp", 0, 0);
   g.defs[SD_TITLE] = Def("bmp\\Title.bmp", 0, 0);
   g.defs[SD_BLOCK] = Def("bmp\\Block.bmp", 1, 0);

@@ -337,7 +337,26 @@ void cStageData::SetDefaultParams() {
   m_nUnused83 = 16;
 }
 
+namespace {
+thread_local cStageData* t_pPaletteStage = nullptr;
+
+// Makes a record the palette stage while it is read or normalised.
+class cPaletteStageScope {
+ public:
+  explicit cPaletteStageScope(cStageData* stage) : m_pOld(t_pPaletteStage) { t_pPaletteStage = stage; }
+  ~cPaletteStageScope() { t_pPaletteStage = m_pOld; }
+  cPaletteStageScope(const cPaletteStageScope&) = delete;
+  cPaletteStageScope& operator=(const cPaletteStageScope&) = delete;
+
+ private:
+  cStageData* m_pOld;
+};
+}  // namespace
+
+cStageData& PaletteStage() { return t_pPaletteStage ? *t_pPaletteStage : g_PlayStage; }
+
 void cStageData::Load(cDataFile* file) {
+  const cPaletteStageScope scope(this);
   const int v = g_nReadVersion;
   cDataRecord::Load(file);
   LoadValueList(file, m_RankGenres);
@@ -448,6 +467,7 @@ void cStageData::DumpLists(cRecordDumper& d) {
 }
 
 int cStageData::Normalize() {
+  const cPaletteStageScope scope(this);
   // Limits are only brought down (a negative one stays).
   m_nLimitLeft = std::min(m_nLimitLeft, m_nWidth - kScreenCellsX);
   m_nLimitRight = std::min(m_nLimitRight, m_nWidth - 1);

@@ -308,3 +308,7 @@ class cStageData : public cDataRecord {
 extern cStageData g_PlayStage;
 // The settings part of the stage last loaded (its palette and placements empty).
 extern cStageData g_StageSettings;
+// The stage whose palette the definitions being checked name: the stage record being
+// read or normalised on this thread (a replay's stage read into a record of its own
+// resolves against itself), else the play stage.
+cStageData& PaletteStage();

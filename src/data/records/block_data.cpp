@@ -106,7 +106,7 @@ void cBlockData::DumpLists(cRecordDumper& d) {
 }
 
 void cBlockData::Validate() {
-  ValidateBaseRef(*this, g_CommonPalette.m_Blocks.size(), g_PlayStage.m_BlockPalette.size());
+  ValidateBaseRef(*this, g_CommonPalette.m_Blocks.size(), PaletteStage().m_BlockPalette.size());
   if (m_sChip == 0) {
     m_cHit = BLOCKHIT_NONE;
     m_cKeep = 0;
@@ -118,7 +118,7 @@ void cBlockData::ValidateItemRef() {
   if (m_cItemSource == PALETTE_COMMON) {
     count = g_CommonPalette.m_Items.size();
   } else if (m_cItemSource == PALETTE_STAGE) {
-    count = g_PlayStage.m_ItemPalette.size();
+    count = PaletteStage().m_ItemPalette.size();
   } else {
     return;
   }
@@ -129,7 +129,7 @@ void cBlockData::ValidateItemRef() {
 }
 
 void cBlockData::Inherit() {
-  InheritGroups(*this, g_CommonPalette.m_Blocks, g_PlayStage.m_BlockPalette, BlockInheritTable);
+  InheritGroups(*this, g_CommonPalette.m_Blocks, PaletteStage().m_BlockPalette, BlockInheritTable);
 }
 
 void ResizeBlockVector(cSafeVector<cBlockData>& list, int n) {

@@ -260,7 +260,7 @@ void cCharaData::DumpLists(cRecordDumper& d) {
 }
 
 void cCharaData::Validate() {
-  ValidateBaseRef(*this, g_CommonPalette.m_Charas.size(), g_PlayStage.m_CharaPalette.size());
+  ValidateBaseRef(*this, g_CommonPalette.m_Charas.size(), PaletteStage().m_CharaPalette.size());
   // A dedicated bitmap that the bitmap table lacks falls back to bitmap 1.
   if (m_cGraphic == GRAPHIC_BITMAP && !RowKnown(m_sPicture, REFTABLE_BMPCHARAEXC)) m_sPicture = 1;
   if (m_cScale <= 0) m_cScale = 1;
@@ -281,7 +281,7 @@ void cCharaData::ValidateFlows() {
 }
 
 void cCharaData::Inherit() {
-  InheritGroups(*this, g_CommonPalette.m_Charas, g_PlayStage.m_CharaPalette, CharaInheritTable);
+  InheritGroups(*this, g_CommonPalette.m_Charas, PaletteStage().m_CharaPalette, CharaInheritTable);
 }
 
 double cCharaData::GetOffsetX(int n, int facing) const {

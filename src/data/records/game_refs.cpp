@@ -51,13 +51,14 @@ int cGameRefs::PaletteCount(eCmdPalette palette, eRefDefKind kind) {
     }
     return 0;
   }
+  const cStageData& stage = PaletteStage();
   switch (kind) {
     case REFDEF_BLOCK:
-      return static_cast<int>(g_PlayStage.m_BlockPalette.size());
+      return static_cast<int>(stage.m_BlockPalette.size());
     case REFDEF_CHARA:
-      return static_cast<int>(g_PlayStage.m_CharaPalette.size());
+      return static_cast<int>(stage.m_CharaPalette.size());
     case REFDEF_ITEM:
-      return static_cast<int>(g_PlayStage.m_ItemPalette.size());
+      return static_cast<int>(stage.m_ItemPalette.size());
   }
   return 0;
 }

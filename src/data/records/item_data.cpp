@@ -108,7 +108,7 @@ void cItemData::DumpLists(cRecordDumper& d) {
 }
 
 void cItemData::Validate() {
-  ValidateBaseRef(*this, g_CommonPalette.m_Items.size(), g_PlayStage.m_ItemPalette.size());
+  ValidateBaseRef(*this, g_CommonPalette.m_Items.size(), PaletteStage().m_ItemPalette.size());
   if (m_cScale <= 0) m_cScale = 1;
   if (cFlowRefs* refs = FlowRefs()) {
     if (!RowInTable(m_sSound, refs->TableRows(REFTABLE_SOUND))) m_sSound = 0;
@@ -121,7 +121,7 @@ void cItemData::ValidateCommands() {
 }
 
 void cItemData::Inherit() {
-  InheritGroups(*this, g_CommonPalette.m_Items, g_PlayStage.m_ItemPalette, ItemInheritTable);
+  InheritGroups(*this, g_CommonPalette.m_Items, PaletteStage().m_ItemPalette, ItemInheritTable);
 }
 
 cItemData* FindItemData(int kind, int number) {

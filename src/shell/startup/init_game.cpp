@@ -58,12 +58,6 @@
 
 namespace {
 
-const char* const kFolders[] = {
-    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rplz",
-    "data", "data\\database", "data\\stgz", "data\\stgz\\old_ver", "data\\work", "data\\pltz",
-    "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword",
-    "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm"};
-
 // The run-time sound table: entries 0 to 16 the system sounds, entry k from 17 on row
 // k - 16 of the Sound table.  At least the 17 system entries, also for an empty table.
 void BuildSoundTables(cSafeVector<DSSOUNDDEF>& defs) {
@@ -93,39 +87,9 @@ bool StartGivenStage() {
   return true;
 }
 
-}  // namespace
-
-bool InitGame(const char* lpCmdLine, int nShowCmd) {
-  HWND hWnd = g_MainWindow.m_hWnd;
-  // 1.
-  srand(timeGetTime());
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  BuildCmdParamTable();
-  BindProgressMusic();
-  // 2, 3.
-  if (!CreateDefaultData(hWnd)) {
-    WriteLogError("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
-    return false;
-  }
-  for (const char* folder : kFolders) plat::fs::CreateFolder(folder);
-  // 4, 5.
-  if (!g_Database.LoadAll()) {
-    WriteLogError("データベースの読み込みに失敗…");
-    return false;
-  }
-  BuildRunTimeTables();
-  // 6.
-  if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
-    WriteLogError("%s の読み込みに失敗…", PathTable[kPathSystem]);
-    return false;
-  }
-  // 7.
-  SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
-  if (!ReadSystemIni("System.ini", g_SystemIni, g_SystemData.m_IniKeys)) {
-    WriteLogError("System.ini の読み込みに失敗しました！");
-    SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
-  }
+// Steps 8 to 26: the drawing mode, the window, the drawing back end, the palette, the
+// fonts, the input, the options and the sound.
+bool OpenDevices(HWND hWnd, const char* lpCmdLine, bool longCmdLine, int nShowCmd) {
   // 8.
   if (g_SystemIni.Direct3D >= 2) {
     int mode = 1;
@@ -136,8 +100,6 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
     g_SystemIni.Direct3D = mode == 1 ? 1 : 0;
   }
   // 9.
-  // A command line too long for a path names no stage file that exists.
-  const bool longCmdLine = lpCmdLine && std::strlen(lpCmdLine) >= sizeof(g_SystemIni.FreeStage);
   if (lpCmdLine && *lpCmdLine && !longCmdLine)
     std::snprintf(g_SystemIni.FreeStage, sizeof(g_SystemIni.FreeStage), "%s", lpCmdLine);
   // 10, 11.
@@ -205,15 +167,22 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
     TraceText("DS_Init失敗！");
   }
   DS_CreateSoundSets(g_SoundSets, defs, MasterVolume(g_Options.m_nSoundVolume));
-  // 27.
-  if (!g_WorldMap.LoadFile(PathTable[kPathWorldMap])) {
-    WriteLogError("%s のロードに失敗！", PathTable[kPathWorldMap]);
-    return false;
-  }
-  if (!g_CommonPalette.LoadFile(PathTable[kPathCommonPalette])) {
-    WriteLogError("%s のロードに失敗！", PathTable[kPathCommonPalette]);
-    return false;
-  }
+  return true;
+}
+
+}  // namespace
+
+bool InitGame(const char* lpCmdLine, int nShowCmd) {
+  HWND hWnd = g_MainWindow.m_hWnd;
+  // 1.
+  srand(timeGetTime());
+  // A command line too long for a path names no stage file that exists.
+  const bool longCmdLine = lpCmdLine && std::strlen(lpCmdLine) >= sizeof(g_SystemIni.FreeStage);
+  // 1 to 7 and 27: the project as every program that plays it loads it.
+  cProjectStart start;
+  start.hWnd = hWnd;
+  start.openDevices = [&] { return OpenDevices(hWnd, lpCmdLine, longCmdLine, nShowCmd); };
+  if (!StartProject(start)) return false;
   // 28.
   if (longCmdLine) {
     WriteLogTrace("「%s」の読み込みに失敗しました！", lpCmdLine);

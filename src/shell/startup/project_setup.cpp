@@ -3,21 +3,35 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/project/common_palette.h"
 #include "data/project/database.h"
+#include "data/project/default_data.h"
+#include "data/project/project_paths.h"
 #include "data/project/system_data.h"
+#include "data/project/world_map.h"
+#include "data/records/game_refs.h"
 #include "data/tables/label_tables.h"
 #include "data/tables/runtime_tables.h"
 #include "draw/font/font.h"
 #include "draw/palette/palette.h"
 #include "draw/surface/surface.h"
+#include "flow/dispatch/cmd_params.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
+#include "platform/fs/path.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
 #include "stage/effect_param_setup.h"
+#include "stage/mode/mode_progress.h"
 
 namespace {
+
+const char* const kFolders[] = {
+    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rplz",
+    "data", "data\\database", "data\\stgz", "data\\stgz\\old_ver", "data\\work", "data\\pltz",
+    "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword",
+    "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm"};
 
 bool SetTransmit(const char* paletteFile) {
   RGBTRIPLE trans{};
@@ -35,6 +49,51 @@ bool SetTransmit(const char* paletteFile) {
 }
 
 }  // namespace
+
+void InstallLoadChecks() {
+  SetFlowRefs(&g_GameRefs);
+  SetBgmRowCountSource(DatabaseBgmRowCount);
+}
+
+bool StartProject(const cProjectStart& start) {
+  g_nDataVersion = kDataVersion;
+  g_bStripCR = 1;
+  BuildCmdParamTable();
+  BindProgressMusic();
+  if (start.bMakeFolders) {
+    if (!CreateDefaultData(start.hWnd)) {
+      WriteLogError("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
+      return false;
+    }
+    for (const char* folder : kFolders) plat::fs::CreateFolder(folder);
+  }
+  if (!g_Database.LoadAll()) {
+    WriteLogError("データベースの読み込みに失敗…");
+    return false;
+  }
+  BuildRunTimeTables();
+  // Every record read from here on is checked against the tables just read.
+  InstallLoadChecks();
+  if (!g_SystemData.LoadFile(PathTable[kPathSystem])) {
+    WriteLogError("%s の読み込みに失敗…", PathTable[kPathSystem]);
+    return false;
+  }
+  SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
+  if (!ReadSystemIni("System.ini", g_SystemIni, g_SystemData.m_IniKeys)) {
+    WriteLogError("System.ini の読み込みに失敗しました！");
+    SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
+  }
+  if (start.openDevices && !start.openDevices()) return false;
+  if (!g_WorldMap.LoadFile(PathTable[kPathWorldMap])) {
+    WriteLogError("%s のロードに失敗！", PathTable[kPathWorldMap]);
+    return false;
+  }
+  if (!g_CommonPalette.LoadFile(PathTable[kPathCommonPalette])) {
+    WriteLogError("%s のロードに失敗！", PathTable[kPathCommonPalette]);
+    return false;
+  }
+  return true;
+}
 
 void BuildRunTimeTables() {
   g_Database.FillEffectCopies();
