@@ -247,16 +247,17 @@ TEST_F(D3DXFont, TextIsBlendedIntoTheTargetInsideItsCellsAndLeavesTheStatesAlone
   EXPECT_LE(ink.right, 10 + glyphs->TextWidth("AB"));
   EXPECT_LE(ink.bottom, 8 + 16);
   EXPECT_GT(ink.right - ink.left, 8) << "both letters inked";
+  int grey = 0;
   for (int y = 0; y < v.height; ++y)
     for (int x = 0; x < v.width; ++x) {
       const uint32_t p = v.Get(x, y);
       if (p == 0) continue;
-      // Coverage a over transparent black: red a, alpha a x a / 255.
-      EXPECT_EQ(p & 0x0000FFFF, 0u) << "only red";
-      const uint32_t a = (p >> 16) & 255;
-      EXPECT_GT(a, 0u);
-      EXPECT_EQ(p >> 24, (a * a + 127) / 255);
+      // Coverage a over transparent black: the red itself with alpha a, taken once.
+      EXPECT_EQ(p & 0x00FFFFFF, 0x00FF0000u) << std::hex << p;
+      EXPECT_GT(p >> 24, 0u);
+      grey += (p >> 24) < 255;
     }
+  EXPECT_GT(grey, 0) << "edges keep their coverage";
   EXPECT_EQ(plat::gfx::RenderStateOf(d.dev, D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
   EXPECT_EQ(plat::gfx::RenderStateOf(d.dev, D3DRS_TEXTUREFACTOR), 0x12345678u);
   EXPECT_EQ(plat::gfx::RenderStateOf(d.dev, D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
@@ -288,6 +289,70 @@ TEST_F(D3DXFont, ASpriteWithoutBlendingWritesTheColourWithTheCoverageAsAlpha) {
     }
   EXPECT_GT(inked, 20);
   EXPECT_GT(grey, 0) << "edges keep their coverage";
+  sprite->Release();
+  font->Release();
+}
+
+TEST_F(D3DXFont, TextAndSpritesComposeOverTheirGround) {
+  // Red "AB" written (the coverage as alpha) is the reference; drawn with blending onto
+  // a ground, and copied there from the written cells through the sprite, every dot is
+  // that reference composed over the ground: an opaque ground stays opaque, a
+  // transparent one takes the coverage once and the colour as it is.
+  Device d;
+  ID3DXFont* font = nullptr;
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenFontAndSprite(d, &font, &sprite));
+  IDirect3DTexture9* cells = d.Texture(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
+                                       [](int, int) { return 0u; });
+  ASSERT_NO_FATAL_FAILURE(DrawRedAB(d, font, sprite, d.Level(cells), D3DXSPRITE_SORT_TEXTURE));
+  const PixelView ref = plat::gfx::SurfacePixels(d.Level(cells));
+  const struct {
+    const char* name;
+    uint32_t ground;
+  } grounds[] = {{"transparent", 0x00000000u}, {"opaque_blue", 0xFF0000FFu}, {"half_blue", 0x800000FFu}};
+  for (const auto& g : grounds)
+    for (bool throughSprite : {false, true}) {
+      SCOPED_TRACE(testing::Message() << g.name << (throughSprite ? " sprite" : " font"));
+      const uint32_t ground = g.ground;
+      IDirect3DSurface9* target = d.Level(d.Texture(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
+                                                    [ground](int, int) { return ground; }));
+      if (throughSprite) {
+        ASSERT_EQ(d.dev->BeginScene(), D3D_OK);
+        ASSERT_EQ(d.dev->SetRenderTarget(0, target), D3D_OK);
+        ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE), D3D_OK);
+        const RECT all{0, 0, 32, 32};  // two cells, the second one at x 32
+        const D3DXVECTOR3 at{0, 0, 0};
+        EXPECT_EQ(sprite->Draw(cells, &all, nullptr, &at, 0xFFFFFFFF), D3D_OK);
+        const RECT second{32, 0, 64, 32};
+        const D3DXVECTOR3 right{32, 0, 0};
+        EXPECT_EQ(sprite->Draw(cells, &second, nullptr, &right, 0xFFFFFFFF), D3D_OK);
+        ASSERT_EQ(sprite->End(), D3D_OK);
+        ASSERT_EQ(d.dev->SetRenderTarget(0, d.back), D3D_OK);
+        ASSERT_EQ(d.dev->EndScene(), D3D_OK);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(DrawRedAB(d, font, sprite, target, D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE));
+      }
+      const PixelView v = plat::gfx::SurfacePixels(target);
+      int edges = 0, wrong = 0;
+      for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x) {
+          const uint32_t r = ref.Get(x, y), p = v.Get(x, y);
+          const uint32_t a = r >> 24, ga = ground >> 24;
+          if (a == 0) {
+            wrong += p != ground;
+            continue;
+          }
+          edges += a < 255;
+          // Alpha a + ga (1 - a); red and blue weighted by what each side shows.
+          const uint32_t ws = a * 255, wd = ga * (255 - a), w = ws + wd;
+          const uint32_t want = ((w + 127) / 255) << 24 | ((255 * ws + w / 2) / w) << 16 | ((255 * wd + w / 2) / w);
+          wrong += p != want;
+          if (ga == 255) EXPECT_EQ(p >> 24, 255u);
+          if (ga == 0) EXPECT_EQ(p, r);
+        }
+      EXPECT_GT(edges, 10);
+      EXPECT_EQ(wrong, 0);
+    }
   sprite->Release();
   font->Release();
 }

@@ -117,6 +117,9 @@ class cFont {
  private:
   // Set while an atlas is rendered: glyphs are written into it rather than blended.
   bool m_bAtlasPass = false;
+  // Set while the one-byte atlas is rendered: every code goes to a cell of its own, a
+  // lead byte as the lone byte it is when drawn.
+  bool m_bSingleBytes = false;
 
   bool HasGlyphs() const;
   bool HasSymbols() const;
@@ -134,6 +137,12 @@ class cFont {
   void DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols);
   void DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols);
   void DrawLineD3D(const char* lpText, int nLength, int x, int y);
+  // A cell of an atlas drawn through the sprite into the target at (x, y).
+  void DrawCellD3D(DDSURFACEDATA* lpTarget, cFastFont* lpAtlas, int sx, int sy, int x, int y);
+  // GDI text drawn on a surface at 8 bits takes the font's colour from the palette shown:
+  // the font's own entry holds its true colour while the text is drawn.
+  void HoldPaletteEntry();
+  void ReleasePaletteEntry();
 };
 
 // Every font made, in the order they were made.

@@ -215,7 +215,9 @@ void cFont::BuildHalf() {
     for (int c = 16 * row; c < 16 * row + 16; ++c) text += static_cast<char>(c);
     text += '\n';
   }
+  m_bSingleBytes = true;
   RenderAtlas(m_lpFastFont_Half, text.c_str());
+  m_bSingleBytes = false;
 }
 
 void cFont::BuildFullAdd(int bRestore) {

@@ -25,9 +25,10 @@ int ForEachLine(const char* lpText, F&& f) {
 }
 
 // Calls f(character, bytes, column offset, line offset) for each character but the
-// line feeds, with cells of cw x ch dots.
+// line feeds, with cells of cw x ch dots.  bPairs false takes every byte as a character
+// of its own (the one-byte atlas, whose lead bytes stand alone).
 template <class F>
-void ForEachCell(const char* lpText, int cw, int ch, F&& f) {
+void ForEachCell(const char* lpText, int cw, int ch, F&& f, bool bPairs = true) {
   int col = 0, row = 0;
   for (const char* p = lpText; *p;) {
     if (*p == '\n') {
@@ -36,7 +37,7 @@ void ForEachCell(const char* lpText, int cw, int ch, F&& f) {
       ++p;
       continue;
     }
-    const int bytes = IsDBCSPair(p) ? 2 : 1;
+    const int bytes = bPairs && IsDBCSPair(p) ? 2 : 1;
     f(p, bytes, col, row);
     col += cw;
     p += bytes;

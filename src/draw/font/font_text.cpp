@@ -59,6 +59,16 @@ int cFont::DrawFormat(DDSURFACEDATA* lpDst, int x, int y, const char* lpFormat, 
   return DrawText(lpDst, x, y, text, 0);
 }
 
+void cFont::HoldPaletteEntry() {
+  if (g_nBpp == 8 && g_lpDDPalette && m_nColor >= 0 && m_nColor < 256)
+    g_lpDDPalette->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &g_Palette[m_nColor]);
+}
+
+void cFont::ReleasePaletteEntry() {
+  if (g_nBpp == 8 && g_lpDDPalette && m_nColor >= 0 && m_nColor < 256)
+    g_lpDDPalette->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &g_PaletteCopy[m_nColor]);
+}
+
 void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols) {
   const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : MeasureOn(&m_WorkSD, lpText);
   // Only the part of the text's box that lies on the destination is composed, one work
@@ -72,7 +82,9 @@ void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, i
       const int w = std::min(workW, right - tx), h = std::min(workH, bottom - ty);
       DDFillRectPal(&m_WorkSD, 0, 0, w, h, 0);
       HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
+      HoldPaletteEntry();
       DrawString(&m_WorkSD, dc, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
+      ReleasePaletteEntry();
       ReleaseTextDC(&m_WorkSD, dc);
       DDBlt(lpDst, tx, ty, w, h, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
     }
@@ -94,14 +106,24 @@ void cFont::DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, 
     if (!cached && m_lpSprite) m_lpSprite->End();
   };
   if (!lpDst->lpDT->bRenderTarget) {
+    // A destination that cannot be drawn into is composed on the work surface, a piece of
+    // the work surface's size at a time, so that all of the text's box that lies on the
+    // destination is kept.
     const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : GetExtent(nullptr, lpText);
-    DDFillRectPal(&m_WorkSD, 0, 0, size.cx, size.cy, 0);
-    begin(&m_WorkSD);
-    DrawString(&m_WorkSD, nullptr, 0, 0, lpDst, x, y, lpText, bSymbols);
-    end();
-    DrawSymbols(&m_WorkSD, 0, 0, lpText);
-    if (!cached) DDRestoreRenderTarget();
-    DDBlt(lpDst, x, y, size.cx, size.cy, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + size.cx, lpDst->nWidth), bottom = std::min(y + size.cy, lpDst->nHeight);
+    const int workW = m_WorkSD.nWidth, workH = m_WorkSD.nHeight;
+    for (int ty = top; workW > 0 && workH > 0 && ty < bottom; ty += workH)
+      for (int tx = left; tx < right; tx += workW) {
+        const int w = std::min(workW, right - tx), h = std::min(workH, bottom - ty);
+        DDFillRectPal(&m_WorkSD, 0, 0, w, h, 0);
+        begin(&m_WorkSD);
+        DrawString(&m_WorkSD, nullptr, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
+        end();
+        DrawSymbols(&m_WorkSD, x - tx, y - ty, lpText);
+        if (!cached) DDRestoreRenderTarget();
+        DDBlt(lpDst, tx, ty, w, h, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+      }
     return;
   }
   begin(lpDst);
@@ -114,6 +136,21 @@ void cFont::DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, 
 void cFont::DrawLineD3D(const char* lpText, int nLength, int x, int y) {
   RECT r{x, y, x, y};
   m_lpFont->DrawText(m_lpSprite, lpText, nLength, &r, DT_NOCLIP, m_dwColor);
+}
+
+void cFont::DrawCellD3D(DDSURFACEDATA* lpTarget, cFastFont* lpAtlas, int sx, int sy, int x, int y) {
+  // Cells go through the sprite, which composes them over the target as the platform
+  // font composes its glyphs: text on an opaque surface keeps it opaque and text on a
+  // transparent one takes its coverage once.
+  DDSURFACEDATA* atlas = &lpAtlas->m_SD;
+  if (!m_lpSprite || !atlas->lpDT || !atlas->lpDT->lpTexture) return;
+  if (DDBeginScene() && DDSetRenderTarget(lpTarget) && SUCCEEDED(m_lpSprite->Begin(kSpriteFlags))) {
+    const RECT cell{sx, sy, sx + lpAtlas->m_nCellW, sy + lpAtlas->m_nCellH};
+    const D3DXVECTOR3 at{static_cast<float>(x), static_cast<float>(y), 0.0f};
+    m_lpSprite->Draw(atlas->lpDT->lpTexture, &cell, nullptr, &at, 0xFFFFFFFFu);
+    m_lpSprite->End();
+  }
+  DDRestoreRenderTarget();
 }
 
 void cFont::DrawString(DDSURFACEDATA* lpTarget, HDC hDC, int tx, int ty, DDSURFACEDATA* lpDst, int dx, int dy,
@@ -133,27 +170,44 @@ void cFont::DrawString(DDSURFACEDATA* lpTarget, HDC hDC, int tx, int ty, DDSURFA
   }
   const bool cached = IsCached();
   const bool symbols = bSymbols && HasSymbols();
-  font_layout::ForEachCell(lpText, m_nCellW, m_nCellH, [&](const char* p, int bytes, int col, int row) {
-    if (bytes == 2) {
-      if (IsFullWidthSpace(p) || !cached) {
-        RenderChar(lpTarget, hDC, tx + col, ty + row, p, 2);
-      } else if (!m_lpFastFont_FullAdd->DrawChar(lpDst, dx + col, dy + row, p, DDBLT_TRANSPARENT)) {
-        if (m_lpFastFont_FullAdd->AddChar(p)) {
-          RenderNewGlyph(m_lpFastFont_FullAdd->m_List.back());
-          m_lpFastFont_FullAdd->DrawChar(lpDst, dx + col, dy + row, p, DDBLT_TRANSPARENT);
-        } else {
-          RenderChar(lpTarget, hDC, tx + col, ty + row, p, 2);
-        }
-      }
-      return;
-    }
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == ' ' || (symbols && c >= 'a' && c <= 'z')) return;
-    if (cached)
-      m_lpFastFont_Half->DrawCode(lpDst, dx + col, dy + row, c, DDBLT_TRANSPARENT);
+  // With Direct3D cached cells are drawn into the target with the glyphs; with DirectDraw
+  // they are copied straight to the destination.
+  auto cell = [&](cFastFont* atlas, int sx, int sy, int col, int row) {
+    if (lpDTCon)
+      DrawCellD3D(lpTarget, atlas, sx, sy, tx + col, ty + row);
     else
-      RenderChar(lpTarget, hDC, tx + col, ty + row, p, 1);
-  });
+      DDBlt(lpDst, dx + col, dy + row, atlas->m_nCellW, atlas->m_nCellH, &atlas->m_SD, sx, sy, DDBLT_TRANSPARENT);
+  };
+  font_layout::ForEachCell(
+      lpText, m_nCellW, m_nCellH,
+      [&](const char* p, int bytes, int col, int row) {
+        if (bytes == 2) {
+          if (IsFullWidthSpace(p) || !cached) {
+            RenderChar(lpTarget, hDC, tx + col, ty + row, p, 2);
+            return;
+          }
+          const FASTFONTCHAR* e = m_lpFastFont_FullAdd->Find(p);
+          if (!e && m_lpFastFont_FullAdd->AddChar(p)) {
+            RenderNewGlyph(m_lpFastFont_FullAdd->m_List.back());
+            e = &m_lpFastFont_FullAdd->m_List.back();
+          }
+          if (e)
+            cell(m_lpFastFont_FullAdd, e->x, e->y, col, row);
+          else
+            RenderChar(lpTarget, hDC, tx + col, ty + row, p, 2);
+          return;
+        }
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ' ' || (symbols && c >= 'a' && c <= 'z')) return;
+        if (cached) {
+          const cFastFont* half = m_lpFastFont_Half;
+          cell(m_lpFastFont_Half, (c % half->m_nCols) * half->m_nCellW, (c / half->m_nCols) * half->m_nCellH, col,
+               row);
+        } else {
+          RenderChar(lpTarget, hDC, tx + col, ty + row, p, 1);
+        }
+      },
+      !m_bSingleBytes);
   DDEndBatch();
 }
 
@@ -168,14 +222,11 @@ void cFont::RenderNewGlyph(const FASTFONTCHAR& entry) {
     DDRestoreRenderTarget();
     return;
   }
-  // At 8 bits GDI takes the nearest entry of the palette shown: the font's own entry
-  // holds its true colour while the glyph is drawn.
-  const bool paletted = g_nBpp == 8 && g_lpDDPalette && m_nColor >= 0 && m_nColor < 256;
-  if (paletted) g_lpDDPalette->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &g_Palette[m_nColor]);
   HDC dc = TextDC(atlas, m_hFont, m_dwColor);
+  HoldPaletteEntry();
   if (dc) RenderChar(nullptr, dc, entry.x, entry.y, entry.szChar, 2);
+  ReleasePaletteEntry();
   ReleaseTextDC(atlas, dc);
-  if (paletted) g_lpDDPalette->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &g_PaletteCopy[m_nColor]);
 }
 
 void cFont::RenderChar(DDSURFACEDATA* lpTarget, HDC hDC, int x, int y, const char* lpChar, int nLength) {

@@ -1,10 +1,12 @@
 #include "stage/draw/stage_surfaces.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "data/project/stage_data.h"
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
+#include "draw/surface/lock.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
 
@@ -41,8 +43,29 @@ void SetBackSlotFiles() {
   }
 }
 
+namespace {
+
+// With Direct3D a new empty surface holds no pixels until it is first used, and its first
+// use writes all of them (the work surfaces of the screen and character effects: several
+// megabytes).  They are written here, in the set-up, rather than in the frame of play that
+// first uses them.
+void WriteEmptySurfaces(const int* slots, int count) {
+  if (!lpDTCon) return;
+  for (int i = 0; i < count; ++i) {
+    DDSURFACEDATA* sd = &g_SurfaceTable[slots[i]];
+    if (std::strcmp(g_BmpDefs[slots[i]].szFile, "E") != 0 || !sd->lpDT || !sd->lpDT->lpSurface) continue;
+    cSurfaceLock lock;
+    lock.Lock(sd);
+  }
+}
+
+}  // namespace
+
 bool LoadStageSurfaces(int backOnly) {
-  return backOnly ? g_Loader(g_Lists.back, kBackSlotCount) : g_Loader(g_Lists.stage, kStageSlotCount);
+  if (backOnly) return g_Loader(g_Lists.back, kBackSlotCount);
+  const bool ok = g_Loader(g_Lists.stage, kStageSlotCount);
+  WriteEmptySurfaces(g_Lists.stage, kStageSlotCount);
+  return ok;
 }
 
 void ReleaseStageSurfaces() {

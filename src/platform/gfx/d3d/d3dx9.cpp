@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -43,6 +44,8 @@ class Sprite final : public ID3DXSprite {
     m_begun = false;
     return D3D_OK;
   }
+  HRESULT Draw(IDirect3DTexture9* texture, const RECT* src, const D3DXVECTOR3* center, const D3DXVECTOR3* position,
+               D3DCOLOR color) override;
   HRESULT OnLostDevice() override {
     m_begun = false;
     return D3D_OK;
@@ -85,14 +88,82 @@ class Font final : public ID3DXFont {
   std::atomic<ULONG> m_refs{1};
 };
 
-// SRCALPHA / INVSRCALPHA blending of src (alpha a) over dst, as the rasteriser does it.
-inline uint32_t BlendOver(uint32_t src, uint32_t dst, uint32_t a) {
+// src (alpha a, its colour not premultiplied) composed over dst (alpha d): the result's
+// alpha is a + d (1 - a) and its colour the mix of both weighted by what each shows, so
+// an opaque destination stays opaque and a transparent one takes the source as it is.
+// Over an opaque destination this is the SRCALPHA / INVSRCALPHA rule.
+inline uint32_t ComposeOver(uint32_t src, uint32_t dst) {
+  const uint32_t a = src >> 24, d = dst >> 24;
   if (a == 0) return dst;
-  if (a == 255) return src;
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    out |= ((((src >> shift) & 255) * a + ((dst >> shift) & 255) * (255 - a) + 127) / 255) << shift;
+  if (a == 255 || d == 0) return src;
+  if (d == 255) {
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= ((((src >> shift) & 255) * a + ((dst >> shift) & 255) * (255 - a) + 127) / 255) << shift;
+    return out;
+  }
+  const uint32_t ws = a * 255, wd = d * (255 - a), w = ws + wd;
+  uint32_t out = ((w + 127) / 255) << 24;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= ((((src >> shift) & 255) * ws + ((dst >> shift) & 255) * wd + w / 2) / w) << shift;
   return out;
+}
+
+// One dot of colour argb composed over the dot (x, y) of a render target.  A target
+// without alpha counts as opaque and keeps its unused bits clear.
+inline void ComposeDot(const PixelView& view, int x, int y, uint32_t argb) {
+  switch (view.format) {
+    case PixelFormat::X8R8G8B8:
+    case PixelFormat::A8R8G8B8: {
+      uint8_t* p = view.Row(y) + 4 * x;
+      uint32_t dst;
+      std::memcpy(&dst, p, 4);
+      const uint32_t opaque = view.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
+      const uint32_t out = ComposeOver(argb, dst | opaque) & ~opaque;
+      std::memcpy(p, &out, 4);
+      return;
+    }
+    default:
+      view.Set(x, y, FromArgb(view.format, ComposeOver(argb, ToArgb(view.format, view.Get(x, y)))));
+  }
+}
+
+HRESULT Sprite::Draw(IDirect3DTexture9* texture, const RECT* src, const D3DXVECTOR3* center,
+                     const D3DXVECTOR3* position, D3DCOLOR color) {
+  if (!m_begun || !texture) return D3DERR_INVALIDCALL;
+  DrawTarget target;
+  if (!CurrentDrawTarget(m_device, &target)) return D3DERR_INVALIDCALL;
+  const PixelView tex = TexturePixels(texture);
+  RECT r{0, 0, tex.width, tex.height};
+  if (src) {
+    r.left = std::max<LONG>(src->left, 0);
+    r.top = std::max<LONG>(src->top, 0);
+    r.right = std::min(src->right, static_cast<LONG>(tex.width));
+    r.bottom = std::min(src->bottom, static_cast<LONG>(tex.height));
+  }
+  if (!tex.bits || r.left >= r.right || r.top >= r.bottom) return D3D_OK;
+  const float px = (position ? position->x : 0.0f) - (center ? center->x : 0.0f);
+  const float py = (position ? position->y : 0.0f) - (center ? center->y : 0.0f);
+  const int ox = static_cast<int>(std::lround(px)) - static_cast<int>(r.left);
+  const int oy = static_cast<int>(std::lround(py)) - static_cast<int>(r.top);
+  const RECT& clip = target.viewport;
+  const int x0 = std::max<int>(r.left, clip.left - ox), x1 = std::min<int>(r.right, clip.right - ox);
+  const int y0 = std::max<int>(r.top, clip.top - oy), y1 = std::min<int>(r.bottom, clip.bottom - oy);
+  const PixelView& view = target.view;
+  const uint32_t opaque = view.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
+  for (int v = y0; v < y1; ++v)
+    for (int u = x0; u < x1; ++u) {
+      uint32_t t = ToArgb(tex.format, tex.Get(u, v));
+      if (color != 0xFFFFFFFFu) {
+        uint32_t m = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+          m |= ((((t >> shift) & 255) * ((color >> shift) & 255) + 127) / 255) << shift;
+        t = m;
+      }
+      if (m_blend) ComposeDot(view, u + ox, v + oy, t);
+      else view.Set(u + ox, v + oy, FromArgb(view.format, t) & ~opaque);
+    }
+  return D3D_OK;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -142,29 +213,17 @@ INT Font::DrawTextA(ID3DXSprite* sprite, const char* text, INT count, RECT* rect
   // A sprite begun without alpha blending writes the glyphs' texels as they are: the
   // colour with the coverage as its alpha.
   const bool write = sprite && !static_cast<Sprite*>(sprite)->blends();
-  // 32-bit targets blend in place (the same rule, without the format conversions).
-  const bool wide = view.format == PixelFormat::A8R8G8B8 || view.format == PixelFormat::X8R8G8B8;
-  const uint32_t opaque = view.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
   for (size_t n = 0; n < lines.size(); ++n) {
     m_glyphs->Draw(lines[n], rect->left, rect->top + static_cast<int>(n) * cell, Coverage::Grey,
                    [&](int x, int y, uint8_t coverage) {
                      if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
                      const uint32_t a = (coverage * alpha + 127) / 255;
                      if (write) {
+                       const uint32_t opaque = view.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
                        view.Set(x, y, FromArgb(view.format, (a << 24) | rgb) & ~opaque);
                        return;
                      }
-                     if (wide) {
-                       uint8_t* p = view.Row(y) + 4 * x;
-                       uint32_t dst;
-                       std::memcpy(&dst, p, 4);
-                       const uint32_t out = BlendOver((a << 24) | rgb, dst | opaque, a) & ~opaque;
-                       std::memcpy(p, &out, 4);
-                       return;
-                     }
-                     const uint32_t dst = ToArgb(view.format, view.Get(x, y));
-                     const uint32_t out = BlendArgb((a << 24) | rgb, dst, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-                     view.Set(x, y, FromArgb(view.format, out));
+                     ComposeDot(view, x, y, (a << 24) | rgb);
                    });
   }
   return height;

@@ -23,8 +23,11 @@
 //   format DT_NOCLIP (or 0 to clip to the rectangle) draws code page 932 text with the top
 //   left corner of its first cell at (rect.left, rect.top), each line feed starting a line
 //   one cell lower; the glyphs' grey coverage times the colour's alpha is blended into the
-//   device's current render target with the SRCALPHA / INVSRCALPHA rule of the rasteriser
-//   (an A8R8G8B8 target blends its alpha too), within the viewport; with a sprite begun
+//   device's current render target, composed over what the target holds (within the
+//   viewport): over an opaque dot by the SRCALPHA / INVSRCALPHA rule, while a target with
+//   alpha takes alpha a + d (1 - a) and the colour weighted by what each side shows, so an
+//   opaque surface stays opaque and text on a transparent one keeps its colour and takes
+//   its coverage once, as the same text drawn straight on the screen; with a sprite begun
 //   without D3DXSPRITE_ALPHABLEND the inked dots are written as they are (the colour, the
 //   coverage times its alpha as alpha) instead of blended.  It changes no device
 //   state.  DT_CALCRECT only measures: rect.right = left + the widest line, rect.bottom =
@@ -32,8 +35,12 @@
 //   drawn: outside a scene, or with a sprite that is not begun.  Other format bits are
 //   refused (result 0).
 // - D3DXCreateSprite makes a sprite; Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE
-//   or either or none) inside a scene, End after Begin.  Glyphs are drawn at once rather
-//   than at End, in the order they are asked for (the callers' texts do not overlap).
+//   or either or none) inside a scene, End after Begin.  Draw(texture, rect, center,
+//   position, colour) between them draws a rectangle of a texture at its position (whole
+//   dots, no scaling or rotation), its texels modulated by the colour and composed over
+//   the render target as the fonts' glyphs are (written as they are without
+//   D3DXSPRITE_ALPHABLEND).  Glyphs and sprites are drawn at once rather than at End, in
+//   the order they are asked for (the callers' texts do not overlap).
 // - Fonts and sprites keep nothing in device memory: OnLostDevice and OnResetDevice
 //   succeed and change nothing, so they keep drawing after a device reset whether
 //   OnResetDevice was called or not (OnLostDevice ends an open sprite bracket).  Both
@@ -72,12 +79,20 @@ typedef D3DXFONT_DESCA D3DXFONT_DESC;
 
 struct D3DXIMAGE_INFO;  // not offered: callers pass NULL
 
+struct D3DXVECTOR3 {
+  float x, y, z;
+};
+
 class ID3DXSprite {
  public:
   virtual ULONG AddRef() = 0;
   virtual ULONG Release() = 0;
   virtual HRESULT Begin(DWORD flags) = 0;
   virtual HRESULT End() = 0;
+  // The rectangle src of the texture (null: all of it) with its dot center (null: its
+  // top-left corner) at position (null: the origin), its texels modulated by color.
+  virtual HRESULT Draw(IDirect3DTexture9* texture, const RECT* src, const D3DXVECTOR3* center,
+                       const D3DXVECTOR3* position, D3DCOLOR color) = 0;
   virtual HRESULT OnLostDevice() = 0;
   virtual HRESULT OnResetDevice() = 0;
 
