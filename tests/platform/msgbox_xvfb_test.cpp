@@ -23,6 +23,7 @@ TEST(MessageBoxXvfbInner, BoxesShowAndTakeKeys) {
   const int restart = MessageBox(nullptr, plat::Utf8ToSjis("既に起動しています。\n実行中のプログラムを閉じて再起動しますか？").c_str(),
                                  plat::Utf8ToSjis("二重起動").c_str(), MB_YESNO | MB_DEFBUTTON2);
   std::printf("answer1=%d\n", restart);
+  std::fflush(stdout);
   const int damaged =
       MessageBox(nullptr, plat::Utf8ToSjis("セーブファイル user_data\\story\\Story01.dat が壊れているため読み込めません！").c_str(),
                  plat::Utf8ToSjis("エラー").c_str(), MB_OK);
@@ -67,12 +68,13 @@ TEST(MessageBoxXvfb, TheBoxShowsItsTextAndItsButtonsAnswerTheKeys) {
       "env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS -u PLAYER_MSGBOX_ANSWER -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS "
       "-u GTEST_SHARD_STATUS_FILE PLAYER_MSGBOX_XVFB=1 '" + std::string(self, n) +
       "' --gtest_filter=MessageBoxXvfbInner.* >'" + d + "/inner.txt' 2>&1 & pid=$!\n"
-      "w1=$(xdotool search --sync --onlyvisible --pid $pid | head -1)\n"
-      "sleep 0.5; import -window root -depth 8 ppm:'" + d + "/box1.ppm'\n"
+      "xdotool search --sync --onlyvisible --pid $pid >/dev/null\n"
+      "sleep 1; import -window root -depth 8 ppm:'" + d + "/box1.ppm'\n"
       "xdotool key Left; sleep 0.3; xdotool key Return\n"
-      "for i in $(seq 1 400); do w2=$(xdotool search --onlyvisible --pid $pid | grep -v \"^$w1$\" | head -1); "
-      "[ -n \"$w2\" ] && break; sleep 0.05; done\n"
-      "sleep 0.5; import -window root -depth 8 ppm:'" + d + "/box2.ppm'\n"
+      // (the second box may reuse the first one's window id: its answer is awaited first)
+      "for i in $(seq 1 400); do grep -q answer1 '" + d + "/inner.txt' && break; sleep 0.05; done\n"
+      "xdotool search --sync --onlyvisible --pid $pid >/dev/null\n"
+      "sleep 1; import -window root -depth 8 ppm:'" + d + "/box2.ppm'\n"
       "xdotool key Return\n"
       "wait $pid; echo status=$?\n";
   testing_support::WriteFileBytes(d + "/run.sh", script);

@@ -166,6 +166,9 @@ int ShowMessageBoxWindow(const MessageBoxRecord& box) {
     x = ox + (ow - form.outer.w) / 2;
     y = oy + (oh - form.outer.h) / 2;
   }
+  // The box draws into the window's own surface: the window system's shared memory, shown
+  // at once, rather than a texture of a graphics context that may take a second to start.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window = SDL_CreateWindow(box.caption.c_str(), x, y, form.outer.w, form.outer.h,
                                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN);
   if (!window) {
