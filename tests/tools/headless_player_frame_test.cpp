@@ -43,7 +43,7 @@ std::vector<uint32_t> BmpShot(const tool_test::SampleCopy& game, const std::stri
 bool PlayCastle(const tool_test::SampleCopy& game, const std::string& env) {
   const std::string shots = game / "shots";
   const tool_test::Run run = tool_test::RunCommand(
-      "mkdir -p " + tool_test::Quote(shots) + " && cd " + tool_test::Quote(game.path()) +
+      "mkdir -p " + tool_test::Quote(shots) + " && chmod 700 " + tool_test::Quote(shots) + " && cd " + tool_test::Quote(game.path()) +
       " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_UNPACED=1 PLAYER_LOCK_DIR=" +
       tool_test::Quote(shots) + " PLAYER_SHOT_DIR=" + tool_test::Quote(shots) + " " + env + " timeout -s KILL 60 " +
       tool_test::Quote(tool_test::ToolPath("player")) + " " + tool_test::Quote(kStage) +

@@ -229,3 +229,67 @@ TEST(PlayerRun, ASecondInstanceAsksAndNoOrNobodyLeavesTheFirstYesEndsItInOrder) 
 }
 
 }  // namespace
+
+namespace {
+
+// A lock that cannot be taken safely is never silently off: a lock folder the user named
+// that others can enter refuses the start before the log is touched; without a private
+// runtime folder the player starts and says in its log that the lock is off.
+TEST(PlayerRun, ALockFolderThatIsNotPrivateIsRefusedOrReported) {
+  SampleCopy game;
+  const std::string open = game.path() + "/open-lock";
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::replace);
+  tool_test::Run run = RunPlayer(game.path(), "PLAYER_LOCK_DIR=" + Quote(open) + " PLAYER_FRAMES=5");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(Stderr(game.path()).find("PLAYER_LOCK_DIR"), std::string::npos) << Stderr(game.path());
+  EXPECT_FALSE(fs::exists(game.path() + "/Report_Game.txt"));
+  EXPECT_TRUE(fs::is_empty(open));
+
+  // No runtime folder, and the cache's folder for one is open to others.
+  const std::string home = game.path() + "/.lock/home";
+  const std::string cacheRun = home + "/.cache/player-run-" + std::to_string(getuid());
+  fs::create_directories(cacheRun);
+  fs::permissions(cacheRun, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+  run = tool_test::RunCommand("cd " + Quote(game.path()) +
+                              " && env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u PLAYER_LOCK_DIR HOME=" + Quote(home) +
+                              " PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=5 "
+                              "timeout -s KILL 60 " + Quote(tool_test::ToolPath("player")) + " 2>/dev/null");
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> lines = LogLines(game.path());
+  EXPECT_GE(Find(lines, "WinMain : the single-player lock is off"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The number recdump prints for a member of a record file (-1 when it is not there).
+int RecordInt(const std::string& file, const std::string& member) {
+  const tool_test::Run run = tool_test::RunCommand(Quote(tool_test::ToolPath("recdump")) + " " + Quote(file));
+  const size_t at = run.output.find("\"" + member + "\"");
+  if (at == std::string::npos) return -1;
+  const size_t digit = run.output.find_first_of("-0123456789", at + member.size() + 2);
+  return digit == std::string::npos ? -1 : std::atoi(run.output.c_str() + digit);
+}
+
+// The program closed while the options screen shows keeps the changes made there (the
+// palette had already changed): the close saves the option record as leaving does.
+TEST(PlayerRun, AClosedOptionsScreenKeepsItsChanges) {
+  SampleCopy game;
+  // The title's sixth entry (the options), the first row (the palette scheme) up by one,
+  // decided; the player is closed (its frame count) while the screen still shows.
+  testing_support::WriteFileBytes(game.path() + "/options.input",
+                                  "0 -\n100 DOWN\n102 -\n120 DOWN\n122 -\n140 DOWN\n142 -\n160 DOWN\n162 -\n"
+                                  "180 DOWN\n182 -\n200 Z\n202 -\n300 Z\n302 -\n330 UP\n332 -\n350 Z\n352 -\n");
+  const tool_test::Run run =
+      RunPlayer(game.path(), "PLAYER_UNPACED=1 PLAYER_FRAMES=420 PLAYER_INPUT=" + Quote(game.path() + "/options.input"));
+  EXPECT_EQ(run.status, 0) << Stderr(game.path());
+  const std::string file = game.path() + "/user_data/Option.dat";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(RecordInt(file, "m_nPaletteScheme"), 1);
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/gfx/bmp.h"
 #include "support/test_support.h"
 #include "tools/tool_run.h"
 
@@ -70,6 +72,55 @@ TEST(PlayerXvfb, PlaysTheStageGivenOnTheCommandLineSteeredShotAndClose) {
   EXPECT_EQ(log.find("の読み込みに失敗"), std::string::npos);
   // Closed in order: the window placement was saved (the sample plays in a window).
   EXPECT_TRUE(fs::exists(game / "user_data/Window.dat"));
+}
+
+// Full screen on an X server without a window manager, which does not honour the
+// request: in every configuration (both back ends, every depth) the screen shows the
+// player's whole frame, enlarged by two on the 1280 x 960 screen, dot for dot.
+TEST(PlayerXvfb, FullScreenShowsTheWholeFrameOnEveryConfiguration) {
+  for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/import"})
+    if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
+  tool_test::SampleCopy game;
+  const std::vector<std::string> configs = {"Direct3D=1\nBpp=16", "Direct3D=1\nBpp=32", "Direct3D=0\nBpp=8",
+                                            "Direct3D=0\nBpp=16", "Direct3D=0\nBpp=32"};
+  std::string script = "export LSAN_OPTIONS=detect_leaks=0\ncd '" + game.path() + "'\n";
+  for (size_t i = 0; i < configs.size(); ++i) {
+    const std::string shots = game / ("shots" + std::to_string(i));
+    fs::create_directories(shots);
+    fs::permissions(shots, fs::perms::owner_all, fs::perm_options::replace);
+    // The title's frame 200 (its fade-in is over), and the screen a moment later.
+    script += "printf '" + configs[i] + "\\nWindowMode=0\\nExit\\n' > System.ini\n"
+              "env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR='" + shots +
+              "' PLAYER_SHOT_FRAME=200 PLAYER_LOCK_DIR='" + shots + "' '" + tool_test::ToolPath("player") +
+              "' 2>/dev/null & pid=$!\n"
+              "for i in $(seq 1 3000); do [ -f '" + shots + "/shot_200.bmp' ] && break; sleep 0.01; done\n"
+              "sleep 1; import -window root -depth 8 ppm:'" + shots + "/screen.ppm'\n"
+              "kill -TERM $pid; wait $pid; echo status" + std::to_string(i) + "=$?\n";
+  }
+  testing_support::WriteFileBytes(game / "run.sh", script);
+  const tool_test::Run run = tool_test::RunCommand("timeout -s KILL 300 xvfb-run -a -s '-screen 0 1280x960x24' sh '" +
+                                                   (game / "run.sh") + "'");
+  for (size_t i = 0; i < configs.size(); ++i) {
+    EXPECT_NE(run.output.find("status" + std::to_string(i) + "=0"), std::string::npos) << run.output;
+    const std::string shots = game / ("shots" + std::to_string(i));
+    plat::gfx::DibImage frame;
+    ASSERT_TRUE(plat::gfx::LoadBmpFile(shots + "/shot_200.bmp", frame)) << configs[i];
+    ASSERT_EQ(frame.width, 640);
+    const std::string ppm = testing_support::ReadFileBytes(shots + "/screen.ppm");
+    const std::string header = "P6\n1280 960\n255\n";
+    ASSERT_EQ(ppm.compare(0, header.size(), header), 0) << configs[i];
+    ASSERT_EQ(ppm.size(), header.size() + 1280u * 960u * 3u) << configs[i];
+    const unsigned char* dots = reinterpret_cast<const unsigned char*>(ppm.data() + header.size());
+    int differing = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const unsigned char* p = dots + (static_cast<size_t>(y) * 1280 + x) * 3;
+        const uint32_t screen = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        differing += screen != (frame.ReadArgb(x / 2, y / 2) & 0xFFFFFFu);
+      }
+    // (the menu's cursor may have moved on a step of its animation meanwhile)
+    EXPECT_LT(differing, 1280 * 960 / 100) << configs[i];
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ std::vector<uint32_t> Pixels(const std::string& file) {
 int RunTitle(const tool_test::SampleCopy& game, const std::string& dir, const std::string& input = "",
              int frame = 60) {
   const tool_test::Run run = tool_test::RunCommand(
-      "mkdir -p '" + dir + "' && cd '" + game.path() + "' && env " +
+      "mkdir -p '" + dir + "' && chmod 700 '" + dir + "' && cd '" + game.path() + "' && env " +
       (input.empty() ? std::string() : "PLAYER_INPUT='" + input + "' ") +
       "PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=" + std::to_string(frame + 1) +
       " PLAYER_SHOT_FRAME=" + std::to_string(frame) + " PLAYER_SHOT_DIR='" + dir + "' PLAYER_LOCK_DIR='" + dir +

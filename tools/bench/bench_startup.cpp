@@ -32,8 +32,10 @@ void BM_StartToFirstStageFrame(benchmark::State& state) {
   }
   const std::filesystem::path shots = std::filesystem::temp_directory_path() / ("bench_startup_" + std::to_string(getpid()));
   std::filesystem::create_directories(shots);
+  // The instance lock wants a folder of this user's alone.
+  std::filesystem::permissions(shots, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   const std::vector<std::string> env = {"PLAYER_FRAMES=1",       "PLAYER_HEADLESS=1",       "SDL_VIDEODRIVER=dummy",
-                                        "SDL_AUDIODRIVER=dummy", "PLAYER_LOCK_DIR=" + game, "PLAYER_SHOT_DIR=" + shots.string(),
+                                        "SDL_AUDIODRIVER=dummy", "PLAYER_LOCK_DIR=" + shots.string(), "PLAYER_SHOT_DIR=" + shots.string(),
                                         "PLAYER_SHOT_FRAME=1"};
   double firstFrame = 0;
   double exitTime = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/gfx/gdi/glyph.h"
+#include "platform/text/sjis.h"
 
 namespace plat::ui {
 namespace {
@@ -21,6 +22,52 @@ int TextWidth(std::string_view sjis) {
 int TextHeight() {
   gfx::GlyphFont* f = DialogFont();
   return f ? f->cellHeight() : 12;
+}
+
+namespace {
+bool WordByte(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u < 0x80 && u > ' ';
+}
+
+void WrapLine(std::string_view line, int width, std::vector<std::string>& out) {
+  while (!line.empty()) {
+    size_t fit = 0, lastBreak = 0;
+    while (fit < line.size()) {
+      const size_t n = std::max(1, SjisCharBytes(line.substr(fit)));
+      const size_t next = std::min(line.size(), fit + n);
+      if (fit > 0 && TextWidth(line.substr(0, next)) > width) break;
+      fit = next;
+      // A break may come after a blank or a two-byte character, or before one.
+      if (fit < line.size() && !(WordByte(line[fit - 1]) && WordByte(line[fit]))) lastBreak = fit;
+    }
+    if (fit < line.size() && lastBreak > 0 && WordByte(line[fit - 1]) && WordByte(line[fit])) fit = lastBreak;
+    std::string_view piece = line.substr(0, fit);
+    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    out.emplace_back(piece);
+    line.remove_prefix(fit);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  }
+}
+}  // namespace
+
+std::vector<std::string> WrapText(std::string_view sjis, int width) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t end = start;
+    // A line feed is never the second byte of a double-byte character.
+    while (end < sjis.size() && sjis[end] != '\n') ++end;
+    std::string_view line = sjis.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty())
+      out.emplace_back();
+    else
+      WrapLine(line, width, out);
+    if (end >= sjis.size()) break;
+    start = end + 1;
+  }
+  return out;
 }
 
 uint32_t Canvas::Pixel(int x, int y) const {

@@ -3,7 +3,9 @@
 // 12 dots, as a 9-point dialog font shows on a 96-dpi display).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::ui {
 
@@ -45,5 +47,9 @@ class Canvas {
 // The dialog font's width of a text and its cell height.
 int TextWidth(std::string_view sjis);
 int TextHeight();
+// The lines of a text in the dialog font no wider than width (where one character
+// fits): broken at its line feeds ("\r\n" or "\n"), and where a line is too wide,
+// before the word (a run of one-byte letters and digits) or character that does not fit.
+std::vector<std::string> WrapText(std::string_view sjis, int width);
 
 }  // namespace plat::ui

@@ -22,6 +22,12 @@ void CenteredText(Canvas& c, const std::string& sjis, const Rect& r, uint32_t co
   c.Text(sjis, x, y, colour, r);
 }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 void FocusFrame(Canvas& c, const Rect& r) {
   for (int x = r.x; x < r.x + r.w; x += 2) {
     c.Fill({x, r.y, 1, 1}, kBlack);
@@ -114,9 +120,14 @@ void Form::Paint(Canvas& c) const {
     const Rect r{client.x + w.rc.x, client.y + w.rc.y, w.rc.w, w.rc.h};
     const bool focused = w.id == m_focus;
     switch (w.kind) {
-      case Kind::Static:
-        c.Text(w.text, r.x, r.y, kBlack, client);
+      case Kind::Static: {
+        // Broken into lines at the control's width and kept inside it, as a static
+        // text control of the window system shows its text.
+        const std::vector<std::string> lines = WrapText(w.text, r.w);
+        for (size_t i = 0; i < lines.size(); ++i)
+          c.Text(lines[i], r.x, r.y + static_cast<int>(i) * TextHeight(), kBlack, Intersect(r, client));
         break;
+      }
       case Kind::Group: {
         const int half = TextHeight() / 2;
         const Rect box{r.x, r.y + half, r.w, r.h - half};

@@ -1,7 +1,6 @@
 #include "platform/win/msgbox.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <mutex>
 
 #include "platform/text/sjis.h"
+#include "platform/ui/message_box.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/window.h"
 
@@ -24,8 +24,35 @@ std::atomic<MessageBoxShower> g_shower{nullptr};
 std::atomic<HWND> g_hostWindow{nullptr};
 constexpr UINT WM_SHOW_MESSAGE_BOX = WM_APP + 0x3F0;
 
-// The buttons of a box type, in order.
-std::vector<int> Buttons(UINT type) {
+bool Offers(UINT type, int answer) {
+  const std::vector<int> buttons = MessageBoxButtons(type);
+  return std::find(buttons.begin(), buttons.end(), answer) != buttons.end();
+}
+
+// The box the user cannot see: its text goes to standard error and the log, and the
+// answer is the one a headless box gives.
+int Unshown(const MessageBoxRecord& box, const char* sjisText, const char* sjisCaption) {
+  std::fprintf(stderr, "[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+  if (UnshownBoxSink sink = g_unshownSink) sink(sjisCaption, sjisText);
+  const int env = MessageBoxEnvAnswer(box.type);
+  return env ? env : MessageBoxDefaultButton(box.type);
+}
+
+int Show(const MessageBoxRecord& box) {
+  const MessageBoxShower shower = g_shower;
+  const int answer = shower ? shower(box) : ui::ShowMessageBoxWindow(box);
+  if (answer) std::fprintf(stderr, "[message box] %s: %s -> %d\n", box.caption.c_str(), box.text.c_str(), answer);
+  return answer;
+}
+
+// The main thread's box window: lParam is the box, the result its answer (0: not shown).
+LRESULT BoxHostProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_SHOW_MESSAGE_BOX) return 0;
+  return Show(*reinterpret_cast<const MessageBoxRecord*>(lParam));
+}
+}  // namespace
+
+std::vector<int> MessageBoxButtons(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
       return {IDOK, IDCANCEL};
@@ -38,27 +65,13 @@ std::vector<int> Buttons(UINT type) {
   }
 }
 
-// The default button (MB_DEFBUTTON1 to 3; the first when the box has no such button).
-int DefaultButton(UINT type) {
-  const std::vector<int> buttons = Buttons(type);
+int MessageBoxDefaultButton(UINT type) {
+  const std::vector<int> buttons = MessageBoxButtons(type);
   const size_t index = (type & MB_DEFMASK) >> 8;
   return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
-bool Offers(UINT type, int answer) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return answer == IDOK || answer == IDCANCEL;
-    case MB_YESNO:
-      return answer == IDYES || answer == IDNO;
-    case MB_YESNOCANCEL:
-      return answer == IDYES || answer == IDNO || answer == IDCANCEL;
-    default:
-      return answer == IDOK;
-  }
-}
-
-int EnvAnswer(UINT type) {
+int MessageBoxEnvAnswer(UINT type) {
   const char* env = std::getenv("PLAYER_MSGBOX_ANSWER");
   if (!env) return 0;
   int a = 0;
@@ -68,60 +81,6 @@ int EnvAnswer(UINT type) {
   if (!strcmp(env, "no")) a = IDNO;
   return Offers(type, a) ? a : 0;
 }
-
-int ShowSdlBox(const MessageBoxRecord& box) {
-  // Return presses the default button; Escape the last one (no, cancel), or ok.
-  const std::vector<int> ids = Buttons(box.type);
-  const int byDefault = DefaultButton(box.type);
-  std::vector<SDL_MessageBoxButtonData> buttons;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    const int id = ids[i];
-    Uint32 flags = 0;
-    if (id == byDefault) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (i + 1 == ids.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    const char* label = id == IDOK ? "OK" : id == IDCANCEL ? "Cancel" : id == IDYES ? "Yes" : "No";
-    buttons.push_back(SDL_MessageBoxButtonData{flags, id, label});
-  }
-  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-  const UINT icon = box.type & MB_ICONMASK;
-  if (icon == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-  if (icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
-  SDL_MessageBoxData data{};
-  data.flags = flags;
-  // Over the game window, so that a box cannot hide behind it in full screen.
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    data.window = SDL_GetKeyboardFocus();
-    for (Uint32 id = 1; !data.window && id <= 16; ++id) data.window = SDL_GetWindowFromID(id);
-  }
-  data.title = box.caption.c_str();
-  data.message = box.text.c_str();
-  data.numbuttons = static_cast<int>(buttons.size());
-  data.buttons = buttons.data();
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return 0;
-  return pressed;
-}
-
-// The box the user cannot see: its text goes to standard error and the log, and the
-// answer is the one a headless box gives.
-int Unshown(const MessageBoxRecord& box, const char* sjisText, const char* sjisCaption) {
-  std::fprintf(stderr, "[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
-  if (UnshownBoxSink sink = g_unshownSink) sink(sjisCaption, sjisText);
-  const int env = EnvAnswer(box.type);
-  return env ? env : DefaultButton(box.type);
-}
-
-int Show(const MessageBoxRecord& box) {
-  const MessageBoxShower shower = g_shower;
-  return shower ? shower(box) : ShowSdlBox(box);
-}
-
-// The main thread's box window: lParam is the box, the result its answer (0: not shown).
-LRESULT BoxHostProc(HWND, UINT message, WPARAM, LPARAM lParam) {
-  if (message != WM_SHOW_MESSAGE_BOX) return 0;
-  return Show(*reinterpret_cast<const MessageBoxRecord*>(lParam));
-}
-}  // namespace
 
 bool IsHeadless() {
   {
@@ -175,8 +134,8 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
       script = g_script;
     }
     int answer = script ? script(box) : 0;
-    if (!answer) answer = EnvAnswer(type);
-    if (!answer) answer = DefaultButton(type);
+    if (!answer) answer = MessageBoxEnvAnswer(type);
+    if (!answer) answer = MessageBoxDefaultButton(type);
     box.answer = answer;
     std::fprintf(stderr, "[message box] %s: %s -> %d\n", box.caption.c_str(), box.text.c_str(), answer);
   } else {

@@ -1,13 +1,15 @@
-// Message boxes: SDL2's box when a display exists, otherwise a headless box that
-// logs the question, answers at once and never blocks.
+// Message boxes: with a display, the player's own box in a window of its own
+// (platform/ui/message_box.h); otherwise a headless box that logs the question, answers
+// at once and never blocks.  Every box answered writes its caption, text and answer to
+// standard error.
 //
-// SDL shows boxes on the main thread only.  Once the main thread hosts the boxes
+// Boxes are shown on the main thread only.  Once the main thread hosts the boxes
 // (plat::HostMessageBoxes), a box asked for on another thread is shown by the main
 // thread, over the game window, while the asking thread waits for the answer; the main
 // thread shows it while it serves its messages.  A box that cannot be shown (no box
 // from SDL, or the asking thread is being shut down before the main thread took it)
 // writes its text to standard error and to the unshown-box sink (the main log), and
-// the box's first button is the answer.
+// the answer is the one a headless box gives.
 #pragma once
 #include <functional>
 #include <string>
@@ -48,7 +50,14 @@ void HostMessageBoxes(bool host);
 // Receives caption and text (code page 932) of each box that could not be shown.
 using UnshownBoxSink = void (*)(const char* caption, const char* text);
 void SetUnshownBoxSink(UnshownBoxSink sink);
-// Tests: replaces SDL's box (show returns the answer, or 0 when no box could be shown).
+// The buttons of a box type (MB_OK ...), in order; its default button (MB_DEFBUTTON1 to
+// 3, the first when there is no such button); the answer PLAYER_MSGBOX_ANSWER names
+// when the box offers it, else 0.
+std::vector<int> MessageBoxButtons(UINT type);
+int MessageBoxDefaultButton(UINT type);
+int MessageBoxEnvAnswer(UINT type);
+
+// Tests: replaces the box window (show returns the answer, or 0 when no box could be shown).
 using MessageBoxShower = int (*)(const MessageBoxRecord& box);
 void SetMessageBoxShowerForTests(MessageBoxShower shower);
 }  // namespace plat

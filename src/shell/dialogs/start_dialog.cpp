@@ -40,7 +40,8 @@ void cStartDialog::BuildTemplate(plat::ui::Form& f) {
   f.Add(Kind::Group, kIdGroup, DluRect(15, 15, 190, 55), "描画モード");
   f.Add(Kind::Radio, kIdDirect3D, DluRect(20, 30, 42, 10), "Direct3D").group = 1;
   f.Add(Kind::Radio, kIdDirectDraw, DluRect(80, 30, 45, 10), "DirectDraw").group = 1;
-  f.Add(Kind::Static, kIdNote, DluRect(20, 50, 177, 12), "詳細な設定は環境設定ファイル「System.ini」で行って下さい。");
+  // Two lines high: the note is wider than the group box and breaks at the control's width.
+  f.Add(Kind::Static, kIdNote, DluRect(20, 44, 177, 18), "詳細な設定は環境設定ファイル「System.ini」で行って下さい。");
   f.Add(Kind::Check, kIdNoAsk, DluRect(50, 85, 120, 10), "次回からこのダイアログを表示しない");
 }
 

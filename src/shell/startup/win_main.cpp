@@ -46,20 +46,28 @@ constexpr char kRestartQuestion[] =
     "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nRunning this program now. Restart?";
 constexpr char kRestartFailed[] = "プログラムの終了に失敗しました。";
 
-// One player per user: when another holds the lock, ask whether to end it.  False when
-// this process is to end.
-bool SecureSingleInstance(cInstanceLock& lock) {
+enum class Instance { kStart, kEnd, kRefused };
+
+// One player per user: when another holds the lock, ask whether to end it.  A lock that
+// cannot be taken safely leaves a note for the log (which is not open yet); a lock
+// folder the user named that is not private refuses the start.
+Instance SecureSingleInstance(cInstanceLock& lock, std::string& note) {
   const char* folder = StartupTestOptions().pLockDir;
-  if (!lock.Open(kInstanceName, folder ? folder : "")) return true;  // no private folder: no lock
-  if (lock.TryAcquire()) return true;
+  if (!lock.Open(kInstanceName, folder ? folder : "")) {
+    if (folder) return Instance::kRefused;
+    note = "WinMain : the single-player lock is off (no private runtime folder of mode 0700, or no lock file "
+           "in it): two players may run in one game folder";
+    return Instance::kStart;
+  }
+  if (lock.TryAcquire()) return Instance::kStart;
   // "No" is the default: where nobody can be asked (no display, no scripted answer) the
   // running player stays and this start ends.
-  if (MessageBox(nullptr, kRestartQuestion, kRestartCaption, MB_YESNO | MB_DEFBUTTON2) != IDYES) return false;
+  if (MessageBox(nullptr, kRestartQuestion, kRestartCaption, MB_YESNO | MB_DEFBUTTON2) != IDYES) return Instance::kEnd;
   if (!lock.EndHolder(500)) {
     MessageBox(nullptr, kRestartFailed, kRestartCaption, MB_OK);
-    return false;
+    return Instance::kEnd;
   }
-  return true;
+  return Instance::kStart;
 }
 
 // The player cannot start: one line on stderr, and the exit status that says so.
@@ -103,12 +111,23 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   // The instance comes first: a second start must not empty the log of the player that
   // runs in the same folder.
   cInstanceLock lock;
-  if (!SecureSingleInstance(lock)) return 0;
+  std::string lockNote;
+  switch (SecureSingleInstance(lock, lockNote)) {
+    case Instance::kEnd:
+      return 0;
+    case Instance::kRefused:
+      std::fprintf(stderr, "player: PLAYER_LOCK_DIR '%s' is not a private folder of this user (mode 0700)\n",
+                   StartupTestOptions().pLockDir);
+      return StartFailed("the single-player lock cannot be taken safely; not started");
+    case Instance::kStart:
+      break;
+  }
 
   std::string logPath = kLogFileName;
   MakeFullPath(logPath);
   if (!OpenLog(logPath.c_str())) return StartFailed("cannot create the log Report_Game.txt in the game folder");
   WriteLog("App : ver %s", "771");
+  if (!lockNote.empty()) WriteLog("%s", lockNote.c_str());
   // The machine report measures the processor clock for a second by the wall clock;
   // the sound font loads on its own thread meanwhile, so that neither the first music
   // nor the close waits for it later.

@@ -125,6 +125,51 @@ TEST_F(DialogsTest, StartDialogPlacementCaptionsAndChecks) {
   (void)mode;
 }
 
+// The start-up dialog's form as it opened.
+struct cFormOfStartDialog : cStartDialog {
+  cFormOfStartDialog() : cStartDialog(kTemplate, nullptr, 1, nullptr) {}
+  void OnInitDialog() override {
+    cStartDialog::OnInitDialog();
+    form = *GetForm();
+  }
+  plat::ui::Form form;
+};
+
+// Black dots of a canvas inside r.
+int Ink(const plat::ui::Canvas& c, const plat::ui::Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += c.Pixel(x, y) == plat::ui::kBlack;
+  return n;
+}
+
+TEST_F(DialogsTest, StartDialogsNoteFitsInsideItsGroupBoxWhole) {
+  using plat::ui::Rect;
+  for (int english : {0, 1}) {
+    g_SystemIni.English = english;
+    cFormOfStartDialog d;
+    plat::ui::SetDialogScripts({"close"});
+    d.DoModal(0);
+    std::vector<uint32_t> px(640 * 480, 0xFF123456);
+    plat::ui::Canvas canvas(px.data(), 640, 480);
+    d.form.Paint(canvas);
+    const Rect group = d.form.ScreenRect(cStartDialog::kIdGroup), note = d.form.ScreenRect(cStartDialog::kIdNote);
+    // The note's text drawn on its own, unclipped: every dot of it shows inside the
+    // group box's frame, and nothing of it lies on or beyond the frame's right edge.
+    std::vector<uint32_t> alone(1000 * 40, plat::ui::kFace);
+    plat::ui::Canvas free(alone.data(), 1000, 40);
+    free.Text(d.form.Text(cStartDialog::kIdNote), 0, 0, plat::ui::kBlack, Rect{0, 0, 1000, 40});
+    const int whole = Ink(free, Rect{0, 0, 1000, 40});
+    ASSERT_GT(whole, 0);
+    const Rect inside{group.x + 2, note.y, group.w - 4, group.y + group.h - 2 - note.y};
+    EXPECT_EQ(Ink(canvas, inside), whole) << "english " << english;
+    EXPECT_EQ(Ink(canvas, Rect{group.x + group.w - 2, note.y, d.form.Client().x + d.form.Client().w - group.x - group.w + 2,
+                               note.h}),
+              0)
+        << "english " << english;
+  }
+}
+
 struct cSeenNameDialog : cNameDialog {
   cSeenNameDialog() : cNameDialog(kTemplate, nullptr, nullptr) {}
   void OnInitDialog() override {

@@ -5,13 +5,25 @@
 // renderer presents with vertical sync; a few presents at opening show whether the sync
 // really waits (a virtual X server has no vertical blank and does not), and only then does
 // the display pace the blank.  The dummy and off-screen drivers never do.
+//
+// Full screen: SDL takes the window for the desktop's size the moment it asks the window
+// manager for full screen, whether the request is honoured or not (an X server without
+// a window manager leaves the window as it was).  On X the picture is therefore sized
+// from the window's real size, read from the X server, and drawn into the part of the
+// renderer's output that the window really shows; a request still not honoured after
+// half a second is carried out by the presenter itself, which gives the window the
+// display's bounds.
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
+// Last: Xlib's macros (None, Bool, Status ...) stay out of the headers above.
+#include <SDL_syswm.h>
 
 namespace plat::gfx {
 namespace {
@@ -21,6 +33,30 @@ bool IsRealDisplayDriver() {
   return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
          std::strcmp(driver, "evdev") != 0;
 }
+
+// Xlib's calls, from the library SDL's X11 driver has loaded (none with another driver).
+struct XlibCalls {
+  Status (*getGeometry)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
+  int (*moveResize)(Display*, Window, int, int, unsigned, unsigned) = nullptr;
+  int (*flush)(Display*) = nullptr;
+};
+
+XlibCalls LoadXlibCalls() {
+  XlibCalls calls;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return calls;
+  void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!lib) return calls;
+  calls.getGeometry = reinterpret_cast<decltype(calls.getGeometry)>(dlsym(lib, "XGetGeometry"));
+  calls.moveResize = reinterpret_cast<decltype(calls.moveResize)>(dlsym(lib, "XMoveResizeWindow"));
+  calls.flush = reinterpret_cast<decltype(calls.flush)>(dlsym(lib, "XFlush"));
+  dlclose(lib);  // SDL keeps the library loaded
+  return calls;
+}
+
+// Presents after a full-screen request within which the window manager may still change
+// the window; after them an unhonoured request is carried out here.
+constexpr int kHonourPresents = 30;
 
 class SdlPresenter : public Presenter {
  public:
@@ -60,9 +96,46 @@ class SdlPresenter : public Presenter {
       SDL_RenderClear(m_renderer);
       SDL_RenderPresent(m_renderer);
     }
+    SDL_RendererInfo info{};
+    // The GL renderers count the output's rows from its bottom: a window smaller than
+    // the output shows the output's lowest rows.
+    m_bottomUp = SDL_GetRendererInfo(m_renderer, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0;
+    m_x = LoadXlibCalls();
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (m_x.getGeometry && SDL_GetWindowWMInfo(m_window, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+      m_xDisplay = wm.info.x11.display;
+      m_xWindow = wm.info.x11.window;
+    }
     NoteDesktop();
     Track();
     return true;
+  }
+
+  // The size of the window as the X server has it (false when it cannot be read).
+  bool RealSize(int& w, int& h) const {
+    if (!m_xDisplay || !m_x.getGeometry) return false;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!m_x.getGeometry(m_xDisplay, m_xWindow, &root, &x, &y, &width, &height, &border, &depth)) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return w > 0 && h > 0;
+  }
+
+  // A full-screen request the window manager did not take: the window gets the
+  // display's bounds, which SDL already takes it to have.
+  void HonourFullScreen(int realW, int realH) {
+    int sdlW = 0, sdlH = 0;
+    SDL_GetWindowSize(m_window, &sdlW, &sdlH);
+    if (!m_x.moveResize || (realW == sdlW && realH == sdlH)) return;
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    m_x.moveResize(m_xDisplay, m_xWindow, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                   static_cast<unsigned>(bounds.h));
+    if (m_x.flush) m_x.flush(m_xDisplay);
   }
 
   void Show(const uint32_t* argb, int width, int height) override {
@@ -76,8 +149,20 @@ class SdlPresenter : public Presenter {
     SDL_UpdateTexture(m_texture, nullptr, argb, width * 4);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
-    const FrameRect fit = FitFrame(outW, outH, width, height);
-    const SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
+    // The part of the output the window shows: all of it, unless SDL takes the window for
+    // another size than it has (a full-screen request the window manager has not carried
+    // out, or never will).
+    int showW = outW, showH = outH;
+    if (m_fullScreen || m_watchPresents > 0) {
+      int realW = 0, realH = 0;
+      if (RealSize(realW, realH)) {
+        showW = std::min(realW, outW);
+        showH = std::min(realH, outH);
+        if (m_watchPresents > 0 && --m_watchPresents == 0 && m_fullScreen) HonourFullScreen(realW, realH);
+      }
+    }
+    const FrameRect fit = FitFrame(showW, showH, width, height);
+    const SDL_Rect dst{fit.x, fit.y + (m_bottomUp ? outH - showH : 0), fit.w, fit.h};
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
     SDL_RenderPresent(m_renderer);
@@ -91,6 +176,8 @@ class SdlPresenter : public Presenter {
     if (state.fullScreen != isFull) {
       SDL_SetWindowFullscreen(m_window, state.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       if (!state.fullScreen) SDL_SetWindowSize(m_window, kClientWidth, kClientHeight);
+      m_fullScreen = state.fullScreen;
+      m_watchPresents = kHonourPresents;
     }
     const WindowLook& look = state.window;
     if (look != m_look) {
@@ -169,6 +256,12 @@ class SdlPresenter : public Presenter {
   }
 
   bool m_videoUp = false;
+  bool m_fullScreen = false;
+  bool m_bottomUp = false;
+  int m_watchPresents = 0;
+  XlibCalls m_x;
+  Display* m_xDisplay = nullptr;
+  Window m_xWindow = 0;
   bool m_paced = false;
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;

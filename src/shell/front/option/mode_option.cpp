@@ -77,10 +77,14 @@ std::string ValueText(int entry) {
   }
 }
 
+void SaveOptions() {
+  if (!g_Options.SaveFile(kOptionFile)) WriteLog("%s の書き込みに失敗しました！", kOptionFile);
+}
+
 // Leaving the screen: the music switch takes effect and the record is kept.
 void LeaveOptions() {
   cModeOption::ApplyBgmSwitch();
-  if (!g_Options.SaveFile(kOptionFile)) WriteLog("%s の書き込みに失敗しました！", kOptionFile);
+  SaveOptions();
 }
 
 }  // namespace
@@ -101,7 +105,12 @@ cModeOption::cModeOption() {
   m_nState = -1;
 }
 
-cModeOption::~cModeOption() { ReleaseMenuBitmaps(kBitmaps, 2, true); }
+cModeOption::~cModeOption() {
+  // The program closed on this screen: the changes already in force (palette, volume)
+  // and the pending ones are kept, as leaving the screen keeps them.
+  if (m_bOpen) SaveOptions();
+  ReleaseMenuBitmaps(kBitmaps, 2, true);
+}
 
 void cModeOption::Run() { RunMenuMode(*this); }
 
@@ -119,6 +128,7 @@ void cModeOption::Enter() {
   }
   CreateScreen();
   m_nSubState = 0;
+  m_bOpen = true;
 }
 
 void cModeOption::CreateScreen() {
@@ -266,4 +276,6 @@ void cModeOption::DrawCursors() {
   DrawMenuCell(kMenuCursorCell, kEditCursorX, row->nY);
 }
 
-void cModeOption::FadeOut() { StepMenuFadeOut(kOwnMode, true, LeaveOptions); }
+void cModeOption::FadeOut() {
+  if (StepMenuFadeOut(kOwnMode, true, LeaveOptions)) m_bOpen = false;
+}

@@ -2,7 +2,7 @@
 // music switch, the sound volume, the ranking registration mode and the ranking name of
 // the player's option record.  Numbers change in place with up and down, wrapping at
 // their ends; the palette and the volume take effect at once, the music switch when the
-// screen is left, and the record is saved then.
+// screen is left, and the record is saved then (and when the program closes on it).
 #pragma once
 #include "stage/mode/mode.h"
 
@@ -35,6 +35,7 @@ class cModeOption : public cMode {
   int* m_pValue = nullptr;
   int m_nMin = 0;
   int m_nMax = 0;
+  bool m_bOpen = false;  // entered and not left yet: a close saves the record
 
  private:
   void ChooseRow();

@@ -1,0 +1,101 @@
+// The message box in a real X window (a private Xvfb; skipped without xvfb-run, xdotool
+// or ImageMagick's import): asked before any game window exists, as at start-up, it
+// shows its Japanese text in the dialog font, and the keys of the X server answer it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/text/sjis.h"
+#include "platform/win/msgbox.h"
+#include "support/test_support.h"
+#include "xvfb_support.h"
+
+namespace {
+
+// Runs in the X server of the test below: two boxes, their answers on standard output.
+TEST(MessageBoxXvfbInner, BoxesShowAndTakeKeys) {
+  if (!std::getenv("PLAYER_MSGBOX_XVFB")) GTEST_SKIP() << "run by MessageBoxXvfb";
+  // (this file is UTF-8; boxes take code page 932)
+  const int restart = MessageBox(nullptr, plat::Utf8ToSjis("既に起動しています。\n実行中のプログラムを閉じて再起動しますか？").c_str(),
+                                 plat::Utf8ToSjis("二重起動").c_str(), MB_YESNO | MB_DEFBUTTON2);
+  std::printf("answer1=%d\n", restart);
+  std::fflush(stdout);
+  const int damaged =
+      MessageBox(nullptr, plat::Utf8ToSjis("セーブファイル user_data\\story\\Story01.dat が壊れているため読み込めません！").c_str(),
+                 plat::Utf8ToSjis("エラー").c_str(), MB_OK);
+  std::printf("answer2=%d\n", damaged);
+  std::fflush(stdout);
+}
+
+// Dots of the box (its face colour) and the text's ink inside the box's bounds.
+struct BoxDots {
+  int face = 0, ink = 0, width = 0;
+};
+BoxDots Measure(const xvfb_support::Picture& shot) {
+  int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
+  BoxDots d;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (shot.At(x, y) == 0xD4D0C8) {
+        ++d.face;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) d.ink += shot.At(x, y) == 0x000000;
+  d.width = x1 - x0 + 1;
+  return d;
+}
+
+TEST(MessageBoxXvfb, TheBoxShowsItsTextAndItsButtonsAnswerTheKeys) {
+  for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import"})
+    if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
+  testing_support::ScopedTempDir dir;
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  ASSERT_GT(n, 0);
+  const std::string d = dir.path();
+  // Each box: wait for its window, a screenshot, then keys: Left takes the first box's
+  // focus from "No" (its default) to "Yes", Return presses it; Return closes the second.
+  const std::string script =
+      "export LSAN_OPTIONS=detect_leaks=0\n"
+      "env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS -u PLAYER_MSGBOX_ANSWER -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS "
+      "-u GTEST_SHARD_STATUS_FILE PLAYER_MSGBOX_XVFB=1 '" + std::string(self, n) +
+      "' --gtest_filter=MessageBoxXvfbInner.* >'" + d + "/inner.txt' 2>&1 & pid=$!\n"
+      "xdotool search --sync --onlyvisible --pid $pid >/dev/null\n"
+      "sleep 1; import -window root -depth 8 ppm:'" + d + "/box1.ppm'\n"
+      "xdotool key Left; sleep 0.3; xdotool key Return\n"
+      // (the second box may reuse the first one's window id: its answer is awaited first)
+      "for i in $(seq 1 400); do grep -q answer1 '" + d + "/inner.txt' && break; sleep 0.05; done\n"
+      "xdotool search --sync --onlyvisible --pid $pid >/dev/null\n"
+      "sleep 1; import -window root -depth 8 ppm:'" + d + "/box2.ppm'\n"
+      "xdotool key Return\n"
+      "wait $pid; echo status=$?\n";
+  testing_support::WriteFileBytes(d + "/run.sh", script);
+  ASSERT_EQ(std::system(("timeout -s KILL 120 xvfb-run -a -s '-screen 0 800x600x24' sh '" + d + "/run.sh' >'" + d +
+                          "/outer.txt' 2>&1")
+                             .c_str()),
+            0);
+  const std::string outer = testing_support::ReadFileBytes(d + "/outer.txt");
+  const std::string inner = testing_support::ReadFileBytes(d + "/inner.txt");
+  EXPECT_NE(outer.find("status=0"), std::string::npos) << outer << inner;
+  EXPECT_NE(inner.find("answer1=6\n"), std::string::npos) << inner;  // IDYES
+  EXPECT_NE(inner.find("answer2=1\n"), std::string::npos) << inner;  // IDOK
+  for (const char* shot : {"/box1.ppm", "/box2.ppm"}) {
+    xvfb_support::Picture picture;
+    ASSERT_TRUE(xvfb_support::ReadPpm(d + shot, picture)) << shot;
+    const BoxDots box = Measure(picture);
+    // A box shows, and its text has ink: a few hundred dots for its Japanese lines.
+    EXPECT_GT(box.face, 20000) << shot;
+    EXPECT_GT(box.ink, 400) << shot;
+    EXPECT_LT(box.width, 800) << shot;
+  }
+}
+
+}  // namespace
