@@ -455,7 +455,7 @@ int cStageData::Normalize() {
   m_nLimitBottom = std::min(m_nLimitBottom, m_nHeight - 1);
   SetHitLevel(m_nHitLevel);
   if (cFlowRefs* refs = FlowRefs()) {
-    if (!RowInTable(m_nMusicRow, refs->TableRows(REFTABLE_BGM))) m_nMusicRow = 0;
+    if (!RowKept(*refs, REFTABLE_BGM, m_nMusicRow, 0, "m_nMusicRow")) m_nMusicRow = 0;
   }
   EnsureTwoEntries(m_BlockPalette);
   EnsureTwoEntries(m_CharaPalette);

@@ -95,9 +95,9 @@ void CopyFlows(C& d, const C& b) {
 
 // A row number that the database table holds; without an outside source every number
 // passes.
-bool RowKnown(int64_t row, eRefTable table) {
+bool RowKnown(int64_t row, eRefTable table, int64_t now, const char* member) {
   cFlowRefs* refs = FlowRefs();
-  return !refs || RowInTable(row, refs->TableRows(table));
+  return !refs || RowKept(*refs, table, row, now, member);
 }
 
 bool EmptyFlow(const cFlow& f) {
@@ -260,14 +260,20 @@ void cCharaData::DumpLists(cRecordDumper& d) {
 }
 
 void cCharaData::Validate() {
-  ValidateBaseRef(*this, g_CommonPalette.m_Charas.size(), g_PlayStage.m_CharaPalette.size());
+  const size_t commonCount = g_CommonPalette.m_Charas.size(), stageCount = g_PlayStage.m_CharaPalette.size();
+  if (m_cBaseSource == PALETTE_COMMON || m_cBaseSource == PALETTE_STAGE) {
+    const size_t count = m_cBaseSource == PALETTE_COMMON ? commonCount : stageCount;
+    if (m_sBaseIndex < 0 || static_cast<size_t>(m_sBaseIndex) >= count)
+      ReportBaseCorrection(m_cBaseSource, m_sBaseIndex, static_cast<int>(count));
+  }
+  ValidateBaseRef(*this, commonCount, stageCount);
   // A dedicated bitmap that the bitmap table lacks falls back to bitmap 1.
-  if (m_cGraphic == GRAPHIC_BITMAP && !RowKnown(m_sPicture, REFTABLE_BMPCHARAEXC)) m_sPicture = 1;
+  if (m_cGraphic == GRAPHIC_BITMAP && !RowKnown(m_sPicture, REFTABLE_BMPCHARAEXC, 1, "m_sPicture")) m_sPicture = 1;
   if (m_cScale <= 0) m_cScale = 1;
-  if (!RowKnown(m_sAnimeSet, REFTABLE_ANIMESET)) m_sAnimeSet = 0;
-  if (!RowKnown(m_sStartEffect, REFTABLE_CHARAEFFECT)) m_sStartEffect = 0;
-  if (!RowKnown(m_sDeathEffect, REFTABLE_CHARAEFFECT)) m_sDeathEffect = 0;
-  if (!RowKnown(m_sHitEffect, REFTABLE_EFFECT)) m_sHitEffect = 0;
+  if (!RowKnown(m_sAnimeSet, REFTABLE_ANIMESET, 0, "m_sAnimeSet")) m_sAnimeSet = 0;
+  if (!RowKnown(m_sStartEffect, REFTABLE_CHARAEFFECT, 0, "m_sStartEffect")) m_sStartEffect = 0;
+  if (!RowKnown(m_sDeathEffect, REFTABLE_CHARAEFFECT, 0, "m_sDeathEffect")) m_sDeathEffect = 0;
+  if (!RowKnown(m_sHitEffect, REFTABLE_EFFECT, 0, "m_sHitEffect")) m_sHitEffect = 0;
   if (m_cSide == OBJKIND_PLAYER) {
     m_cBlockChara = 0;
     m_cCopies = 0;

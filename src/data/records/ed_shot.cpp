@@ -110,7 +110,7 @@ void cEdShot::Save(cDataFile* file) {
 void cEdShot::Normalize() {
   if (m_cScale == 0) m_cScale = 1;
   if (cFlowRefs* refs = FlowRefs()) {
-    if (!RowInTable(m_sHitEffect, refs->TableRows(REFTABLE_EFFECT))) m_sHitEffect = 0;
+    if (!RowKept(*refs, REFTABLE_EFFECT, m_sHitEffect, 0, "m_sHitEffect")) m_sHitEffect = 0;
   }
 }
 
