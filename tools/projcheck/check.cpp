@@ -170,8 +170,9 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     rowFixes.swap(s_rowFixes);
     baseFixes.swap(s_baseFixes);
   }
-  // A row the table lacks becomes row 0 (or 1): the game silently loses a sound, a tune
-  // or a picture.  One line for each reference, with how often the file makes it.
+  // A row the table lacks: used as it is, it is a bad index that ends the player; the
+  // loaders that correct it make it row 0 (or 1), and the game silently loses a sound, a
+  // tune or a picture.  One line for each reference, with how often the file makes it.
   for (size_t i = 0; i < rowFixes.size(); ++i) {
     const RowFix& f = rowFixes[i];
     bool seen = false;
@@ -184,11 +185,12 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
       }
     }
     if (seen) continue;
-    Warn(path, f.member + " names row " + std::to_string(f.stored) + " of " + plat::SjisToUtf8(TablePath(f.table)) +
-                   ", which holds " + std::to_string(f.rows) + " rows (0 to " + std::to_string(f.rows - 1) +
-                   "); the player takes row " + std::to_string(f.now) + " instead" +
-                   (times > 1 ? " (" + std::to_string(times) + " times in this file)" : "") +
-                   ": add the row or name one the table holds");
+    Problem(path, f.member + " names row " + std::to_string(f.stored) + " of " + plat::SjisToUtf8(TablePath(f.table)) +
+                      ", which holds " + std::to_string(f.rows) + " rows (0 to " + std::to_string(f.rows - 1) + ")" +
+                      (times > 1 ? ", " + std::to_string(times) + " times in this file" : "") +
+                      "; the player ends with a bad index where it uses the row (a loader that corrects it takes row " +
+                      std::to_string(f.now) + " instead, and the game silently loses it): add the row or name one "
+                      "the table holds");
     ++count;
   }
   const std::string noHero = plat::SjisToUtf8("主人公が配置されていないのでプレイできません！");
@@ -204,7 +206,7 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     Add(heroBox, path,
         "a character takes its definition from character entry " + std::to_string(f.index) + " of " + palette +
             ", which holds " + std::to_string(f.count) + " characters; the player drops that definition" +
-            (heroBox ? " (the hero comes from it, so the stage has no hero)" : "") +
+            (heroBox ? " (and the stage has no hero: a hero taken from this entry is lost)" : "") +
             ": put the entry back or take the character from an entry the palette holds");
     ++count;
   }

@@ -12,6 +12,7 @@
 #include "data/project/project_paths.h"
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
+#include "data/save/option_data.h"
 #include "platform/fs/path.h"
 #include "platform/fs/replace.h"
 #include "platform/gfx/bmp.h"
@@ -263,19 +264,29 @@ void cProjectCheck::CheckNamedFiles() {
 
 void cProjectCheck::CheckBlendTables() {
   // The 8-bit DirectDraw mode the start-up dialog offers reads the blend table of the
-  // palette scheme, and refuses one of any size but 65536 bytes.
+  // palette scheme, and refuses one of any size but 65536 bytes: at start-up (the
+  // scheme of the player's options, 0 at first) it then ends; a scheme chosen later in
+  // the options shows the box and keeps the colours it had.
+  int startScheme = 0;
+  if (plat::fs::IsRegularFile(PathTable[kPathOption])) {
+    cOptionData options;
+    if (options.LoadFile(PathTable[kPathOption])) startScheme = options.m_nPaletteScheme;
+    DiscardSideEffects();
+  }
   for (int n = 0; n < 24; ++n) {
     char path[64];
     std::snprintf(path, sizeof(path), "bmp\\hbt\\hbt%02d.dat", n);
     const std::string box = plat::SjisToUtf8(std::string(path) + " の読み込みに失敗！");
+    const bool start = n == startScheme;
+    const std::string effect =
+        start ? "in the 8-bit DirectDraw mode the player shows \"" + box + "\" and ends"
+              : "when palette scheme " + std::to_string(n) + " is chosen in the options of the 8-bit DirectDraw "
+                "mode, the player shows \"" + box + "\" and keeps the colours it had";
     if (!plat::fs::IsRegularFile(path)) {
-      Problem(path, "is missing; in the 8-bit DirectDraw mode the player shows \"" + box +
-                        "\" and ends (a blend table is a file of 65536 bytes)");
+      Add(start, path, "is missing; " + effect + " (a blend table is a file of 65536 bytes)");
       continue;
     }
     const long long size = plat::fs::FileSize(path);
-    if (size != 65536)
-      Problem(path, "is " + std::to_string(size) + " bytes; a blend table is 65536 bytes, and in the 8-bit DirectDraw "
-                    "mode the player shows \"" + box + "\" and ends");
+    if (size != 65536) Add(start, path, "is " + std::to_string(size) + " bytes, not the 65536 of a blend table; " + effect);
   }
 }

@@ -100,6 +100,16 @@ bool RowKnown(int64_t row, eRefTable table, int64_t now, const char* member) {
   return !refs || RowKept(*refs, table, row, now, member);
 }
 
+// Tells the checking tools of a base that names a palette entry that is gone (the
+// loader then drops the base).
+void ReportGoneBase(const cCharaData& c) {
+  if (c.m_cBaseSource != PALETTE_COMMON && c.m_cBaseSource != PALETTE_STAGE) return;
+  const size_t count = c.m_cBaseSource == PALETTE_COMMON ? g_CommonPalette.m_Charas.size()
+                                                         : g_PlayStage.m_CharaPalette.size();
+  if (c.m_sBaseIndex < 0 || static_cast<size_t>(c.m_sBaseIndex) >= count)
+    ReportBaseCorrection(c.m_cBaseSource, c.m_sBaseIndex, static_cast<int>(count));
+}
+
 bool EmptyFlow(const cFlow& f) {
   return f.m_cGroup == 0 && f.m_cId == 0 && f.m_cTrigger == 0 && f.m_Conds.empty() && f.m_KeyConds.empty() &&
          f.m_Cmds.empty();
@@ -260,13 +270,8 @@ void cCharaData::DumpLists(cRecordDumper& d) {
 }
 
 void cCharaData::Validate() {
-  const size_t commonCount = g_CommonPalette.m_Charas.size(), stageCount = g_PlayStage.m_CharaPalette.size();
-  if (m_cBaseSource == PALETTE_COMMON || m_cBaseSource == PALETTE_STAGE) {
-    const size_t count = m_cBaseSource == PALETTE_COMMON ? commonCount : stageCount;
-    if (m_sBaseIndex < 0 || static_cast<size_t>(m_sBaseIndex) >= count)
-      ReportBaseCorrection(m_cBaseSource, m_sBaseIndex, static_cast<int>(count));
-  }
-  ValidateBaseRef(*this, commonCount, stageCount);
+  ReportGoneBase(*this);
+  ValidateBaseRef(*this, g_CommonPalette.m_Charas.size(), g_PlayStage.m_CharaPalette.size());
   // A dedicated bitmap that the bitmap table lacks falls back to bitmap 1.
   if (m_cGraphic == GRAPHIC_BITMAP && !RowKnown(m_sPicture, REFTABLE_BMPCHARAEXC, 1, "m_sPicture")) m_sPicture = 1;
   if (m_cScale <= 0) m_cScale = 1;
@@ -287,6 +292,7 @@ void cCharaData::ValidateFlows() {
 }
 
 void cCharaData::Inherit() {
+  if (m_sBaseIndex != 0) ReportGoneBase(*this);
   InheritGroups(*this, g_CommonPalette.m_Charas, g_PlayStage.m_CharaPalette, CharaInheritTable);
 }
 
