@@ -1,5 +1,6 @@
 #include "foundation/record_dump.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,11 +29,12 @@ long long ReadInt(const uint8_t* p, int size, bool isUnsigned) {
   }
 }
 
+// The shortest text that reads back as the same double (0.4, not 0.40000000000000002).
 std::string FormatDouble(double d) {
   if (!std::isfinite(d)) return "null";
   char buf[64];
-  std::snprintf(buf, sizeof(buf), "%.17g", d);
-  return buf;
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof(buf), d);
+  return std::string(buf, r.ptr);
 }
 }  // namespace
 
@@ -78,10 +80,13 @@ void cRecordDumper::String(const std::string& sjis) {
   m_out += '"';
 }
 
-void cRecordDumper::Record(cDataRecord& record) {
+void cRecordDumper::Record(cDataRecord& record) { Record(record, nullptr, 0); }
+
+void cRecordDumper::Record(cDataRecord& record, const char* leadName, long long leadValue) {
   record.Register(g_nDataVersion);
   m_out += '{';
   m_needComma = false;
+  if (leadName) Number(leadName, leadValue);
   int index = 0;
   for (const DATAFIELD& f : record.Fields()) {
     std::string fallback;

@@ -9,6 +9,8 @@ class cRecordDumper {
  public:
   // A whole record as a JSON object: its registered members, then its lists.
   void Record(cDataRecord& record);
+  // The same with one number first (a file's version before its root record's members).
+  void Record(cDataRecord& record, const char* leadName, long long leadValue);
 
   // Called from a record's DumpLists.
   template <class V>

@@ -1,12 +1,21 @@
 #include "foundation/safe_container.h"
 
+#include <atomic>
 #include <string>
 
+#include "foundation/bad_index.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/win/window.h"
 
+namespace {
+std::atomic<bool> s_reported{false};
+}  // namespace
+
+bool BadIndexReported() { return s_reported.load(); }
+
 void ReportBadIndex(char kind, int index, int count, int elementSize) {
+  s_reported = true;
   std::string msg;
   if (kind == 'L') {
     FormatString(msg, "err L[%d] ( %d , %d )", index, count, elementSize);

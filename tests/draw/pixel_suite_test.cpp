@@ -253,12 +253,20 @@ TEST_P(Pixels, PaletteRotationAndBlendTable) {
   Write("bmp\\hbt\\hbt07.dat", table.substr(0, 1000));
   static uint8_t loaded[65536];
   std::memset(loaded, 0xEE, sizeof(loaded));
-  EXPECT_TRUE(DDLoadBlendTable(loaded, "bmp\\hbt\\hbt07.dat"));
   if (lpDTCon) {
+    EXPECT_TRUE(DDLoadBlendTable(loaded, "bmp\\hbt\\hbt07.dat"));
     EXPECT_EQ(loaded[5], 0xEE) << "Direct3D reads no table";
   } else {
+    // A table of any size but 65536 bytes is refused, and the table in use stays.
+    EXPECT_FALSE(DDLoadBlendTable(loaded, "bmp\\hbt\\hbt07.dat")) << "a short file";
+    EXPECT_EQ(loaded[999], 0xEE) << "a short file leaves the table as it was";
+    Write("bmp\\hbt\\hbt07.dat", table + "x");
+    EXPECT_FALSE(DDLoadBlendTable(loaded, "bmp\\hbt\\hbt07.dat")) << "a long file";
+    EXPECT_EQ(loaded[999], 0xEE);
+    Write("bmp\\hbt\\hbt07.dat", table);
+    EXPECT_TRUE(DDLoadBlendTable(loaded, "bmp\\hbt\\hbt07.dat"));
     EXPECT_EQ(loaded[999], 999 % 251);
-    EXPECT_EQ(loaded[1000], 0xEE) << "a short file leaves the rest";
+    EXPECT_EQ(loaded[65535], 65535 % 251);
     EXPECT_FALSE(DDLoadBlendTable(loaded, "bmp\\hbt\\hbt99.dat"));
   }
 }

@@ -53,4 +53,51 @@ TEST(MakeSample, RewritesAFolderItWroteAndKeepsThePlayersFiles) {
   EXPECT_EQ(ReadAll(dir.path + "/user_data/Option.dat"), "kept");
 }
 
+// An author's game begun with make-sample (or a copy of the sample) loses nothing to a
+// second run: what was added or changed stays and is named; what the sample wrote and
+// nobody touched is written again.
+TEST(MakeSample, ASecondRunKeepsWhatAnAuthorAddedOrChangedAndNamesIt) {
+  TempDir dir;
+  ASSERT_EQ(RunTool("make-sample", {dir.path}).status, 0);
+  const std::string game = dir.path;
+  fs::copy_file(game + "/data/stgz/c01-1.stgz_000", game + "/data/stgz/w07-1.stgz_000");  // a new stage
+  std::ofstream(game + "/data/stgz/c01-1.stgz_000", std::ios::binary | std::ios::app) << "a new version";
+  std::ofstream(game + "/bmp/picture/Mine.bmp") << "a new picture";
+  const std::string c01 = ReadAll(game + "/data/stgz/c01-1.stgz_000");
+  const std::string sound = ReadAll(game + "/wave/jump.wav");
+  fs::remove(game + "/wave/jump.wav");  // the sample's own, gone: written again
+  std::ofstream(game + "/System.ini", std::ios::trunc) << "Direct3D=0\nExit\n";  // the author's settings
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const tool_test::Run again = RunTool("make-sample", {game});
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(ReadAll(game + "/data/stgz/c01-1.stgz_000"), c01);
+    EXPECT_TRUE(fs::exists(game + "/data/stgz/w07-1.stgz_000"));
+    EXPECT_EQ(ReadAll(game + "/bmp/picture/Mine.bmp"), "a new picture");
+    EXPECT_EQ(ReadAll(game + "/System.ini"), "Direct3D=0\nExit\n");
+    EXPECT_EQ(ReadAll(game + "/wave/jump.wav"), sound);
+    for (const char* kept : {"data/stgz/c01-1.stgz_000", "data/stgz/w07-1.stgz_000", "bmp/picture/Mine.bmp",
+                             "System.ini"})
+      EXPECT_NE(again.errors.find(std::string("kept ") + kept), std::string::npos) << kept << "\n" << again.errors;
+    EXPECT_EQ(again.errors.find("kept wave/jump.wav"), std::string::npos) << again.errors;
+  }
+}
+
+// The build owns its sample folder: what a rebuild finds changed there is written anew.
+TEST(MakeSample, TheBuildsOwnSampleIsWrittenAnewOnRebuild) {
+  TempDir dir;
+  const std::string game = dir.path + "/sample";
+  ASSERT_EQ(RunTool("make-sample", {game}).status, 0);
+  const std::string ini = ReadAll(game + "/System.ini");
+  std::ofstream(game + "/System.ini", std::ios::trunc) << "changed by hand\n";
+  fs::create_directories(game + "/user_data");
+  std::ofstream(game + "/user_data/Option.dat") << "kept";
+  const std::string script =
+      (fs::path(__FILE__).parent_path().parent_path().parent_path() / "tools/make-sample/adopt_build_sample.cmake").string();
+  ASSERT_EQ(tool_test::RunCommand("cmake -DDIR=" + tool_test::Quote(game) + " -P " + tool_test::Quote(script)).status, 0);
+  ASSERT_EQ(RunTool("make-sample", {game}).status, 0);
+  EXPECT_EQ(ReadAll(game + "/System.ini"), ini);
+  EXPECT_EQ(ReadAll(game + "/user_data/Option.dat"), "kept");
+}
+
 }  // namespace

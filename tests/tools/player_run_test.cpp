@@ -138,6 +138,49 @@ TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndAFailingExit) {
   }
 }
 
+// A test's input script that cannot be used stops the player at start, with a line
+// on stderr, instead of letting it play on without input.
+TEST(PlayerRun, AnInputScriptThatCannotBeUsedStopsThePlayerAtStart) {
+  const struct {
+    const char* name;
+    const char* script;  // the script's text, or null for no file
+    const char* said;
+  } cases[] = {
+      {"no file", nullptr, "cannot be opened: No such file or directory"},
+      {"unknown key", "0 NoSuchKey\n", "unknown key \"NoSuchKey\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleCopy game;
+    const std::string script = game / "test.input";
+    if (c.script) testing_support::WriteFileBytes(script, c.script);
+    const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=30 PLAYER_INPUT=" + Quote(script));
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    const std::string err = Stderr(game.path());
+    EXPECT_NE(err.find("player: PLAYER_INPUT: "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+  }
+}
+
+// A bad index met during play ends the player as its other failures do: status 1.
+TEST(PlayerRun, AnEndAfterABadIndexFails) {
+  SampleCopy game;
+  // The host of the command stage runs a code statement whose operator has no right side.
+  std::string bytes = testing_support::ReadFileBytes(game / "data/stgz/c04-1.stgz_000");
+  const std::string code = "S1 = S1 + 30";
+  const size_t at = bytes.find(code);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, code.size(), "S1 = S1 +   ");
+  testing_support::WriteFileBytes(game / "data/stgz/c04-1.stgz_000", bytes);
+  const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=900", "'data\\stgz\\c04-1.stgz'");
+  EXPECT_EQ(run.signal, 0);
+  const std::vector<std::string> lines = LogLines(game.path());
+  ASSERT_GE(Find(lines, "err V["), 0) << "the statement did not run";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(Stderr(game.path()).find("bad index"), std::string::npos) << Stderr(game.path());
+}
+
 TEST(PlayerRun, ACommandLineNamingNoFileOrTooLongStartsAtTheTitle) {
   SampleCopy game;
   const std::string longName(270, 'a');

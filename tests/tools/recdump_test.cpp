@@ -16,6 +16,8 @@
 #include "data/project/stage_load.h"
 #include "data/flow/flow.h"
 #include "foundation/globals.h"
+#include "platform/text/sjis.h"
+#include "tools/game_folder.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -187,6 +189,131 @@ TEST(Recdump, PrintsFlowsOnlyWhileTheyNestWithinTheBound) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_NE(run.errors.find("recdump: "), std::string::npos);
+}
+
+// A replay file as recdump writes it, for the damage below.
+fs::path DefaultReplay(const SampleCopy& dir) {
+  const fs::path file = dir / "user_data/rplz/t.rplz_771";
+  fs::create_directories(file.parent_path());
+  EXPECT_EQ(RunTool("recdump", {"--default", "replay", file.string()}).status, 0);
+  return file;
+}
+
+TEST(Recdump, ReadsTheReplayItWritesAndNamesWhatIsWrongWithADamagedOne) {
+  SampleCopy dir;
+  const fs::path file = DefaultReplay(dir);
+  tool_test::Run run = RunTool("recdump", {file.string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("\"frames\":1"), std::string::npos) << run.output.substr(0, 200);
+  const std::string whole = ReadAll(file);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  } cases[] = {
+      {"cut by 10 bytes", whole.substr(0, whole.size() - 10), "ends before its record does"},
+      {"14 bytes after it", whole + std::string(14, 'x'), "14 bytes follow the end of its record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    run = RunTool("recdump", {file.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+  }
+}
+
+TEST(Recdump, SaysWhichKeyConfigurationValuesThePlayerDoesNotUse) {
+  SampleCopy dir;
+  const fs::path file = dir / "user_data/KeyConfig.dat";
+  fs::create_directories(file.parent_path());
+  std::string noise(108, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 97 + 13) & 0xFF);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;  // on stderr, or null for nothing
+  } cases[] = {
+      {"zero bytes", std::string(108, '\0'), "12 key assignments name no key or button"},
+      {"noise", noise, "key assignments name no key or button"},
+      {"cut short", std::string(10, '\0'), "holds 10 of the 108 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    const tool_test::Run run = RunTool("recdump", {file.string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, 1), "{");
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+  }
+  // The default keys are used as they are: no word.
+  ASSERT_EQ(RunTool("recdump", {"--default", "keyconfig", file.string()}).status, 0);
+  EXPECT_EQ(RunTool("recdump", {file.string()}).errors, "");
+}
+
+TEST(Recdump, RootKindsPrintTheirVersionFirst) {
+  SampleCopy copy;
+  for (const char* file : {"data/System.dat", "data/WorldMap.dat", "data/CommonPalette.cpltz",
+                           "data/stgz/c01-1.stgz_000"}) {
+    const tool_test::Run run = RunTool("recdump", {copy / file});
+    EXPECT_EQ(run.status, 0) << file << run.errors;
+    EXPECT_EQ(run.output.rfind("{\"version\":" + std::to_string(kDataVersion) + ",", 0), 0u)
+        << file << ": " << run.output.substr(0, 80);
+  }
+  // The window's place is a kind of its own.
+  const fs::path window = copy / "user_data/Window.dat";
+  fs::create_directories(window.parent_path());
+  ASSERT_EQ(RunTool("recdump", {"--default", "window", window.string()}).status, 0);
+  const tool_test::Run run = RunTool("recdump", {window.string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("\"width\":"), std::string::npos) << run.output;
+}
+
+TEST(Recdump, PrintsDoublesShortAndCommandsWithTheirKindsNameAndLaysOutWithPretty) {
+  SampleCopy copy;
+  ASSERT_TRUE(tool_test::InGameFolder(copy.path(), [] {
+    ASSERT_TRUE(g_CommonPalette.LoadFile("data\\CommonPalette.cpltz"));
+    ASSERT_TRUE(g_PlayStage.LoadFile("data\\stgz\\c04-1.stgz_000"));
+    ASSERT_FALSE(g_PlayStage.m_BackLayers.empty());
+    g_PlayStage.m_BackLayers.At(0).m_dFactorX = 0.4;
+    g_PlayStage.m_nMusicRow = 999;
+    // Saved as an editor saves it, without the game's tables to correct it.
+    cFlowRefs* refs = SetFlowRefs(nullptr);
+    ASSERT_TRUE(g_PlayStage.SaveFile("data\\stgz\\c04-1.stgz_000"));
+    SetFlowRefs(refs);
+  }));
+  const std::string stage = copy / "data/stgz/c04-1.stgz_000";
+  tool_test::Run run = RunTool("recdump", {stage});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("\"m_dFactorX\":0.4,"), std::string::npos);
+  EXPECT_EQ(run.output.find("0.40000000000000002"), std::string::npos);
+  EXPECT_NE(run.output.find("\"kind_name\":\"" + plat::SjisToUtf8("コードの実行") + "\""), std::string::npos);
+  // The music row the table lacks is printed as the player reads it, and said so.
+  EXPECT_NE(run.output.find("\"m_nMusicRow\":0,"), std::string::npos);
+  EXPECT_NE(run.errors.find("m_nMusicRow is stored as 999, which names no row of Bgm.dat"), std::string::npos)
+      << run.errors;
+
+  const tool_test::Run pretty = RunTool("recdump", {"--pretty", stage});
+  ASSERT_EQ(pretty.status, 0);
+  EXPECT_EQ(pretty.output.rfind("{\n  \"version\": ", 0), 0u) << pretty.output.substr(0, 40);
+  // The same JSON with the layout taken out.
+  std::string packed;
+  bool inString = false;
+  for (size_t i = 0; i < pretty.output.size(); ++i) {
+    const char c = pretty.output[i];
+    if (inString) {
+      packed += c;
+      if (c == '\\') packed += pretty.output[++i];
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+      packed += c;
+    } else if (c != ' ' && c != '\n') {
+      packed += c;
+    }
+  }
+  EXPECT_EQ(packed, run.output.substr(0, run.output.size() - 1));
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST(SampleGame, ProjcheckWithoutSettingsReportsThemOnceAndSkipsWhatNeedsThem) {
   ASSERT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
   // No challenge stages or system sounds of a default settings record.
-  EXPECT_EQ(run.output, "data\\System.dat: is missing (named by the player's start-up)\n");
+  EXPECT_EQ(run.output, "stops: data\\System.dat: is missing (named by the player's start-up)\n");
 }
 
 TEST(SampleGame, ComputerCharactersCarryNothingAndStagesNameTheirVariables) {
@@ -217,9 +217,12 @@ TEST(SampleGame, ComputerCharactersCarryNothingAndStagesNameTheirVariables) {
 }
 
 TEST(SampleGame, ProjcheckRefusesAFolderItCannotOpen) {
+  // A folder that cannot be opened fails (1), as in the other tools; 2 is a wrong
+  // command line.
   const tool_test::Run run = RunTool("projcheck", {"/nonexistent/game"});
   EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("cannot be opened: No such file or directory"), std::string::npos) << run.errors;
 }
 
 TEST(SampleGame, RecdumpReadsEveryRecordFile) {

@@ -3,6 +3,7 @@
 // Direct3D 16-bit full screen and 32-bit window) without a window, and writes one PNG per
 // configuration into OUTDIR (created when missing): a row per strip, kStripSteps cells
 // to a row, the rows in the order printed on standard output.
+#include "../cli_usage.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -131,15 +132,18 @@ bool DrawConfig(const Config& c, const std::vector<EffectStrip>& strips, std::ve
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: effectdemo OUTDIR\n");
-    return 2;
-  }
+  static const char kUsage[] =
+      "usage: effectdemo OUTDIR\n"
+      "Writes the drawing effects' demonstration strips as pictures into the folder OUTDIR.\n";
+  if (const int help = tool_cli::HelpAsked(argc, argv, kUsage); help >= 0) return help;
+  if (argc == 2 && tool_cli::IsOption(argv[1])) return tool_cli::Unknown("effectdemo", argv[1], kUsage);
+  if (argc != 2) return tool_cli::Usage(kUsage);
   std::error_code ec;
   const std::filesystem::path out = std::filesystem::absolute(argv[1], ec);
   std::filesystem::create_directories(out, ec);
   if (!std::filesystem::is_directory(out)) {
-    std::fprintf(stderr, "effectdemo: cannot make %s\n", argv[1]);
+    std::fprintf(stderr, "effectdemo: the folder %s cannot be made: %s\n", argv[1],
+                 (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message().c_str());
     return 1;
   }
   char work[] = "/tmp/effectdemo_XXXXXX";

@@ -12,6 +12,7 @@
 // With a display (an X server, e.g. `xvfb-run -s "-screen 0 800x600x24" fontdemo
 // --frames 40 --shot 5:start.png --shot 35:end.png`) the window shows it; without one
 // (SDL_VIDEODRIVER=dummy or PLAYER_HEADLESS=1) it runs the same frames unseen.
+#include "../cli_usage.h"
 #include <SDL.h>
 #include <unistd.h>
 
@@ -146,10 +147,21 @@ struct ScratchFolder {
 };
 
 int main(int argc, char** argv) {
+  static const char kUsage[] =
+      "usage: fontdemo [--dd] [--frames N] [--shot FRAME:OUT.png]...\n"
+      "Shows the text layer's demonstration (Direct3D, or DirectDraw with --dd).\n";
+  if (const int help = tool_cli::HelpAsked(argc, argv, kUsage); help >= 0) return help;
   Options o;
   if (!ParseArgs(argc, argv, o)) {
-    std::fprintf(stderr, "usage: fontdemo [--dd] [--frames N] [--shot FRAME:OUT.png]...\n");
-    return 2;
+    for (int i = 1; i < argc; ++i) {
+      const std::string a = argv[i];
+      if (a == "--frames" || a == "--shot") {
+        ++i;
+      } else if (a != "--dd" && tool_cli::IsOption(argv[i])) {
+        return tool_cli::Unknown("fontdemo", argv[i], kUsage);
+      }
+    }
+    return tool_cli::Usage(kUsage);
   }
   char cwd[4096];
   const std::string here = getcwd(cwd, sizeof(cwd)) ? cwd : ".";

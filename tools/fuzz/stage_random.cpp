@@ -12,6 +12,7 @@
 // folder), so that a trial that crashes can be played again with --play (or given to
 // fuzz_stage).  Ends with a line of figures:
 // trials, trials a second, frames, and 0 on success.
+#include "../cli_usage.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +27,12 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: stage_random GAME [--seconds N] [--seed S] [--last FILE]\n"
-               "       stage_random GAME --play FILE [--d3d]\n");
-  return 2;
-}
+const char kUsage[] =
+    "usage: stage_random GAME [--seconds N] [--seed S] [--last FILE]\n"
+    "       stage_random GAME --play FILE [--d3d]\n"
+    "Plays random changes of the stages of the game folder GAME for N seconds.\n";
+
+int Usage() { return tool_cli::Usage(kUsage); }
 
 bool Put(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -43,6 +44,8 @@ bool Put(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int help = tool_cli::HelpAsked(argc, argv, kUsage); help >= 0) return help;
+  if (argc >= 2 && tool_cli::IsOption(argv[1])) return tool_cli::Unknown("stage_random", argv[1], kUsage);
   if (argc < 2) return Usage();
   const std::string game = std::filesystem::absolute(argv[1]).string();
   double seconds = 20;
@@ -61,6 +64,8 @@ int main(int argc, char** argv) {
       play = std::filesystem::absolute(argv[++i]).string();
     } else if (a == "--d3d") {
       d3d = true;
+    } else if (a != "--seconds" && a != "--seed" && a != "--last" && a != "--play" && tool_cli::IsOption(argv[i])) {
+      return tool_cli::Unknown("stage_random", argv[i], kUsage);
     } else {
       return Usage();
     }

@@ -22,6 +22,7 @@
 // grey (64, 64, 64) window in a 32-bit windowed device; PATH.1 follows once it is shown.
 //
 //   gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N] [--intervals N]
+#include "../cli_usage.h"
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
@@ -278,7 +279,14 @@ void DrawD3D() {
 
 }  // namespace
 
+namespace {
+const char kUsage[] =
+    "usage: gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N] [--intervals N]\n"
+    "Shows the graphics layer's demonstration for N seconds (default 30).\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const int help = tool_cli::HelpAsked(argc, argv, kUsage); help >= 0) return help;
   bool window = false, d3d = false;
   std::string title = "gfxdemo", ready;
   int seconds = 30;
@@ -297,10 +305,11 @@ int main(int argc, char** argv) {
       seconds = std::atoi(argv[++i]);
     } else if (a == "--intervals" && i + 1 < argc) {
       intervals = std::atoi(argv[++i]);
+    } else if (tool_cli::IsOption(a.c_str()) && a != "--title" && a != "--ready" && a != "--seconds" &&
+               a != "--intervals") {
+      return tool_cli::Unknown("gfxdemo", a.c_str(), kUsage);
     } else {
-      std::fprintf(stderr,
-                   "usage: gfxdemo [--window | --d3d] [--title TEXT] [--ready PATH] [--seconds N] [--intervals N]\n");
-      return 2;
+      return tool_cli::Usage(kUsage);
     }
   }
 

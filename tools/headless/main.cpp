@@ -24,9 +24,15 @@
 // window draws at (32 unless told).  The project is loaded and the drawing layer, the
 // fonts and the run-time tables are made as the player's start-up makes them, with the
 // game folder's System.ini, so a frame shows what the player shows.
+//
+// Exit status: 0 fine, 1 failed (the folder, the project or a file cannot be used, a
+// shot cannot be written), 2 usage (an unknown option, a shot of a frame the run does
+// not reach).
+#include "../cli_usage.h"
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,10 +94,14 @@ struct Options {
   int bpp = 32;
 };
 
+const char kUsage[] =
+    "usage: headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S] [--stage NAME]\n"
+    "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 16|32]\n"
+    "Plays the game folder DIR without a window or sound for N frames (default 60, or the\n"
+    "replay's length) and prints one line per frame.  --shot writes frame K (0 to N-1).\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S] [--stage NAME]\n"
-               "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 16|32]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -108,6 +118,10 @@ std::string Absolute(const char* path) { return std::filesystem::absolute(path).
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    }
     const bool hasValue = i + 1 < argc;
     long long v = 0;
     if (a == "--digest") {
@@ -137,9 +151,17 @@ bool ParseOptions(int argc, char** argv, Options& o) {
           !ParseInt(spec.substr(0, colon).c_str(), 0, 100000000, v))
         return false;
       o.shots.push_back(Shot{static_cast<int>(v), Absolute(spec.substr(colon + 1).c_str())});
-    } else if (a.compare(0, 2, "--") != 0 && o.dir.empty()) {
+    } else if (a.compare(0, 1, "-") != 0 && o.dir.empty()) {
       o.dir = a;
     } else {
+      const bool known = a == "--bpp" || a == "--frames" || a == "--seed" || a == "--input" || a == "--replay" ||
+                         a == "--stage" || a == "--record" || a == "--shot";
+      if (known)
+        std::fprintf(stderr, "headless: %s needs a %s\n", a.c_str(), hasValue ? "valid value" : "value");
+      else if (a[0] == '-')
+        std::fprintf(stderr, "headless: unknown option %s\n", a.c_str());
+      else
+        std::fprintf(stderr, "headless: a second folder %s\n", a.c_str());
       return false;
     }
   }
@@ -206,7 +228,7 @@ int main(int argc, char** argv) {
     }
   }
   if (chdir(o.dir.c_str()) != 0) {
-    std::fprintf(stderr, "headless: cannot enter %s\n", o.dir.c_str());
+    std::fprintf(stderr, "headless: the folder %s cannot be opened: %s\n", o.dir.c_str(), std::strerror(errno));
     return 1;
   }
   if (!LoadProject()) return 1;
@@ -228,6 +250,14 @@ int main(int argc, char** argv) {
   } else {
     if (!(o.stage.empty() ? LoadLiveStage() : LoadStageFile(o.stage))) return 1;
     if (o.frames < 0) o.frames = 60;
+  }
+  // A shot of a frame the run never reaches would be silently missing.
+  for (const Shot& s : o.shots) {
+    if (s.frame >= o.frames) {
+      std::fprintf(stderr, "headless: --shot %d:%s names a frame the run does not reach (frames 0 to %d)\n", s.frame,
+                   s.path.c_str(), o.frames - 1);
+      return 2;
+    }
   }
   if (!OpenDrawing(o.d3d, o.bpp) || !OpenText(o.d3d)) return 1;
   // The scripted source answers every key and joystick question (in playback too, so

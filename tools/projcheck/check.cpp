@@ -5,15 +5,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/datafile.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/record.h"
 #include "data/flow/flow_refs.h"
+#include "data/project/project_paths.h"
+#include "data/records/game_refs.h"
 #include "shell/startup/project_setup.h"
 #include "platform/fs/path.h"
 #include "platform/text/sjis.h"
@@ -47,22 +51,71 @@ cProjectCheck::~cProjectCheck() {
   if (!m_LogPath.empty()) std::remove(m_LogPath.c_str());
 }
 
-void cProjectCheck::Problem(const std::string& path, const std::string& what) {
-  m_Problems.push_back(plat::SjisToUtf8(path) + ": " + what);
+namespace {
+// The corrections the loaders made since the last look (they may load on a thread of
+// their own).
+struct RowFix {
+  eRefTable table;
+  int64_t stored, now;
+  int rows;
+  std::string member;
+};
+struct BaseFix {
+  int palette, index, count;
+};
+std::mutex s_fixLock;
+std::vector<RowFix> s_rowFixes;
+std::vector<BaseFix> s_baseFixes;
+
+void OnRowFix(eRefTable table, int64_t stored, int64_t now, int rows, const char* member) {
+  std::lock_guard<std::mutex> hold(s_fixLock);
+  s_rowFixes.push_back({table, stored, now, rows, member ? member : ""});
+}
+void OnBaseFix(int palette, int index, int count) {
+  std::lock_guard<std::mutex> hold(s_fixLock);
+  s_baseFixes.push_back({palette, index, count});
 }
 
-bool cProjectCheck::NeedFile(const std::string& path, const std::string& role) {
+const char* TablePath(eRefTable table) {
+  switch (table) {
+    case REFTABLE_ANIMESET: return PathTable[kPathAnimeSet];
+    case REFTABLE_ANIME: return PathTable[kPathAnime];
+    case REFTABLE_EFFECT: return PathTable[kPathEffect];
+    case REFTABLE_CHARAEFFECT: return PathTable[kPathCharaEffect];
+    case REFTABLE_SCREFFECT: return PathTable[kPathScrEffect];
+    case REFTABLE_PICTURE: return PathTable[kPathPicture];
+    case REFTABLE_SOUND: return PathTable[kPathSound];
+    case REFTABLE_BGM: return PathTable[kPathBgm];
+    case REFTABLE_SWORDTYPE: return PathTable[kPathSwordType];
+    case REFTABLE_BMPCHARAEXC: return PathTable[kPathBmpCharaExc];
+  }
+  return "?";
+}
+}  // namespace
+
+void cProjectCheck::Add(bool stops, const std::string& path, const std::string& what) {
+  std::string line = std::string(stops ? "stops: " : "warns: ") + plat::SjisToUtf8(path) + ": " + what;
+  // The same problem met on two ways (a stage both the map and a list lead to) is one.
+  if (std::find(m_Problems.begin(), m_Problems.end(), line) != m_Problems.end()) return;
+  m_Problems.push_back(std::move(line));
+}
+
+void cProjectCheck::Problem(const std::string& path, const std::string& what) { Add(true, path, what); }
+
+void cProjectCheck::Warn(const std::string& path, const std::string& what) { Add(false, path, what); }
+
+bool cProjectCheck::NeedFile(const std::string& path, const std::string& role, bool stops) {
   if (path.empty()) {
-    Problem(role, "names no file");
+    Add(stops, role, "names no file");
     return false;
   }
   if (plat::fs::IsRegularFile(path)) return true;
   if (plat::fs::IsDirectory(path))
-    Problem(path, "is a folder, not a file (" + role + ")");
+    Add(stops, path, "is a folder, not a file (" + role + ")");
   else if (plat::fs::IsSpecialFile(path))
-    Problem(path, "is not a regular file (a FIFO, device or socket; the player does not read it; " + role + ")");
+    Add(stops, path, "is not a regular file (a FIFO, device or socket; the player does not read it; " + role + ")");
   else
-    Problem(path, "is missing (named by " + role + ")");
+    Add(stops, path, "is missing (named by " + role + ")");
   return false;
 }
 
@@ -111,6 +164,53 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     ++count;
   }
   const std::vector<plat::MessageBoxRecord> boxes = plat::TakeMessageBoxLog();
+  std::vector<RowFix> rowFixes;
+  std::vector<BaseFix> baseFixes;
+  {
+    std::lock_guard<std::mutex> hold(s_fixLock);
+    rowFixes.swap(s_rowFixes);
+    baseFixes.swap(s_baseFixes);
+  }
+  // A row the table lacks: used as it is, it is a bad index that ends the player; the
+  // loaders that correct it make it row 0 (or 1), and the game silently loses a sound, a
+  // tune or a picture.  One line for each reference, with how often the file makes it.
+  for (size_t i = 0; i < rowFixes.size(); ++i) {
+    const RowFix& f = rowFixes[i];
+    bool seen = false;
+    int times = 0;
+    for (size_t j = 0; j < rowFixes.size(); ++j) {
+      const RowFix& g = rowFixes[j];
+      if (g.table == f.table && g.stored == f.stored && g.member == f.member) {
+        seen = seen || j < i;
+        ++times;
+      }
+    }
+    if (seen) continue;
+    Problem(path, f.member + " names row " + std::to_string(f.stored) + " of " + plat::SjisToUtf8(TablePath(f.table)) +
+                      ", which holds " + std::to_string(f.rows) + " rows (0 to " + std::to_string(f.rows - 1) + ")" +
+                      (times > 1 ? ", " + std::to_string(times) + " times in this file" : "") +
+                      "; the player ends with a bad index where it uses the row (a loader that corrects it takes row " +
+                      std::to_string(f.now) + " instead, and the game silently loses it): add the row or name one "
+                      "the table holds");
+    ++count;
+  }
+  const std::string noHero = plat::SjisToUtf8("主人公が配置されていないのでプレイできません！");
+  bool heroBox = false;
+  for (const plat::MessageBoxRecord& box : boxes) heroBox = heroBox || box.text.find(noHero) != std::string::npos;
+  for (size_t i = 0; i < baseFixes.size(); ++i) {
+    const BaseFix& f = baseFixes[i];
+    bool seen = false;
+    for (size_t j = 0; j < i; ++j) seen = seen || (baseFixes[j].palette == f.palette && baseFixes[j].index == f.index);
+    if (seen) continue;
+    const std::string palette = f.palette == 1 ? "the common palette " + plat::SjisToUtf8(PathTable[kPathCommonPalette])
+                                               : std::string("the stage's own palette");
+    Add(heroBox, path,
+        "a character takes its definition from character entry " + std::to_string(f.index) + " of " + palette +
+            ", which holds " + std::to_string(f.count) + " characters; the player drops that definition" +
+            (heroBox ? " (and the stage has no hero: a hero taken from this entry is lost)" : "") +
+            ": put the entry back or take the character from an entry the palette holds");
+    ++count;
+  }
   // A close that no log line or box explains.
   if (closes > badIndexLines && boxes.empty()) {
     Problem(path, "reading it asked the program to close");
@@ -151,6 +251,9 @@ bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record) {
 }
 
 void cProjectCheck::Run() {
+  // The references the loaders correct are reported.
+  SetRowCorrectionHook(OnRowFix);
+  SetBaseCorrectionHook(OnBaseFix);
   // What the records are checked against while they load, as in the player.
   InstallLoadChecks();
   CheckRequiredFiles();
@@ -159,6 +262,10 @@ void cProjectCheck::Run() {
   CheckWorldMap();
   CheckCommonPalette();
   CheckStages();
+  CheckEveryStageFile();
   CheckNamedFiles();
+  CheckBlendTables();
   CheckBackslashNames();
+  SetRowCorrectionHook(nullptr);
+  SetBaseCorrectionHook(nullptr);
 }

@@ -3,7 +3,9 @@
 // The check runs in the project folder (the current folder) and reads every record
 // with the system's own readers into the system's own globals, in start-up order, so
 // that what it reports is what the player would run into.  Each problem is one line:
-// the project path it concerns (as UTF-8), a colon and what is wrong.
+// "stops:" (the player ends, does not start or refuses the stage) or "warns:" (it plays
+// on: without a sound, a tune or a picture, or after a box), the project path it
+// concerns (as UTF-8), a colon and what is wrong.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,13 +23,17 @@ class cProjectCheck {
   void Run();
   const std::vector<std::string>& Problems() const { return m_Problems; }
 
-  // One problem about a project path (code page 932; shown as UTF-8).
+  // One problem about a project path (code page 932; shown as UTF-8) where the player
+  // stops; `what` is UTF-8.
   void Problem(const std::string& path, const std::string& what);
+  // One where the player plays on.
+  void Warn(const std::string& path, const std::string& what);
 
   // Whether a file the data names exists, found the way the player finds it (any
   // letter case, backslashes); reports it as missing otherwise.  `role` says what
   // names it, e.g. "Sound.dat row 3".
-  bool NeedFile(const std::string& path, const std::string& role);
+  // `stops`: whether the player stops without it (else it plays on without it).
+  bool NeedFile(const std::string& path, const std::string& role, bool stops = true);
 
   // Reads a record file with the system's reader (the record's own Load over an open
   // file) and reports a file that cannot be opened, one that ends before its record
@@ -48,9 +54,13 @@ class cProjectCheck {
   void CheckCommonPalette();
   void CheckStages();
   void CheckStage(const std::string& name, const std::string& role);
+  void CheckEveryStageFile();
+  void CheckBlendTables();
+  void CheckCodeTexts(const std::string& file);
+  void Add(bool stops, const std::string& path, const std::string& what);
   void CheckNamedFiles();
   void CheckBackslashNames();
-  void CheckPicture(const std::string& path, const std::string& role);
+  void CheckPicture(const std::string& path, const std::string& role, bool stops = true);
   void CheckSound(const std::string& path, const std::string& role);
   void CheckMusic(const std::string& path, const std::string& role);
 

@@ -12,9 +12,11 @@
 #include "data/project/project_paths.h"
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
+#include "data/save/option_data.h"
 #include "platform/fs/path.h"
 #include "platform/fs/replace.h"
 #include "platform/gfx/bmp.h"
+#include "platform/text/sjis.h"
 
 namespace {
 
@@ -91,12 +93,17 @@ bool IniReadsToEnd(const std::string& s) {
 
 void cProjectCheck::CheckRequiredFiles() {
   const bool haveDefault = plat::fs::IsDirectory("default");
-  if (!plat::fs::IsDirectory("data")) {
-    Problem("data\\", haveDefault ? "is missing (the player would offer to make it from default\\)"
-                                  : "is missing, and there is no default\\ to make it from");
+  const bool haveData = plat::fs::IsDirectory("data");
+  if (!haveData) {
+    // One line for the folder, not one for each file in it.
+    if (haveDefault)
+      Warn("data\\", "is missing; the player offers to make it from default\\ (copy default\\ to data\\ to ship the game "
+                      "as it is meant)");
+    else
+      Problem("data\\", "is missing, and there is no default\\ to make it from");
   }
   for (int index : kProjectFiles) {
-    NeedFile(PathTable[index], "the player's start-up");
+    if (haveData) NeedFile(PathTable[index], "the player's start-up");
     if (haveDefault) NeedFile(PathTable[index + 1], "the default data that replaces a missing data\\");
   }
   std::string ini;
@@ -133,7 +140,7 @@ void cProjectCheck::CheckRequiredFiles() {
         }
       }
       if (mismatches)
-        Problem("bmp\\plt\\Palette.bmp", std::to_string(mismatches) +
+        Warn("bmp\\plt\\Palette.bmp", std::to_string(mismatches) +
                                              " dots of rows 8 to 23 differ from the colour table entry they stand for");
     }
   }
@@ -155,27 +162,27 @@ void cProjectCheck::CheckBackslashNames() {
     for (char& c : meant) {
       if (c == '\\') c = '/';
     }
-    Problem(name, "a file of this very name (the backslash is part of the name) lies in " +
+    Warn(name, "a file of this very name (the backslash is part of the name) lies in " +
                       (top ? std::string("the game folder") : "the folder " + folder + "/") +
                       "; the player reads a backslash as a folder separator and looks for " + meant +
                       ", so it never finds this file (make the folders and move the file there)");
   }
 }
 
-void cProjectCheck::CheckPicture(const std::string& path, const std::string& role) {
-  if (!NeedFile(path, role)) return;
+void cProjectCheck::CheckPicture(const std::string& path, const std::string& role, bool stops) {
+  if (!NeedFile(path, role, stops)) return;
   plat::gfx::DibImage image;
   std::string error;
   if (!plat::gfx::LoadBmpFile(path, image, &error))
-    Problem(path, "is not a BMP picture the player can read (" + error + ")");
+    Add(stops, path, "is not a BMP picture the player can read (" + error + ")");
 }
 
 void cProjectCheck::CheckSound(const std::string& path, const std::string& role) {
-  if (!NeedFile(path, role)) return;
+  if (!NeedFile(path, role, false)) return;
   std::string s;
   ReadWhole(path, s);
   if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) {
-    Problem(path, "is not a RIFF wave file");
+    Warn(path, "is not a RIFF wave file");
     return;
   }
   bool pcm = false, data = false;
@@ -186,8 +193,8 @@ void cProjectCheck::CheckSound(const std::string& path, const std::string& role)
     if (id == "data") data = true;
     at += 8 + static_cast<size_t>(size) + (size & 1);
   }
-  if (!pcm) Problem(path, "is not PCM (the player plays only uncompressed wave files)");
-  else if (!data) Problem(path, "has no sample data");
+  if (!pcm) Warn(path, "is not PCM (the player plays only uncompressed wave files)");
+  else if (!data) Warn(path, "has no sample data");
 }
 
 void cProjectCheck::CheckMusic(const std::string& path, const std::string& role) {
@@ -195,14 +202,14 @@ void cProjectCheck::CheckMusic(const std::string& path, const std::string& role)
   const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
   const bool midi = plat::fs::EqualNoCase(ext, "mid"), ogg = plat::fs::EqualNoCase(ext, "ogg");
   if (!midi && !ogg) {
-    Problem(path, "music must be a .mid or .ogg file (" + role + ")");
+    Warn(path, "music must be a .mid or .ogg file (" + role + ")");
     return;
   }
   // The MIDI player opens the name with the extension "mid" in small letters.
   const std::string file = midi ? path.substr(0, dot + 1) + "mid" : path;
-  if (!NeedFile(file, role)) return;
+  if (!NeedFile(file, role, false)) return;
   if (midi && plat::fs::FileSize(file) > static_cast<long long>(cMidi::kMaxMidiFile)) {
-    Problem(file, "is larger than the " + std::to_string(cMidi::kMaxMidiFile >> 20) +
+    Warn(file, "is larger than the " + std::to_string(cMidi::kMaxMidiFile >> 20) +
                       " MB the player reads of a MIDI file (" + role + "; no music plays there)");
     return;
   }
@@ -210,12 +217,12 @@ void cProjectCheck::CheckMusic(const std::string& path, const std::string& role)
   ReadWhole(file, s);
   if (midi) {
     if (s.size() < 22 || s.compare(0, 4, "MThd") != 0 || s.compare(14, 4, "MTrk") != 0) {
-      Problem(file, "is not a Standard MIDI File");
+      Warn(file, "is not a Standard MIDI File");
     } else if (s[8] != 0 || (s[9] != 0 && s[9] != 1)) {
-      Problem(file, "is a MIDI file of a format other than 0 or 1");
+      Warn(file, "is a MIDI file of a format other than 0 or 1");
     }
   } else if (s.size() < 4 || s.compare(0, 4, "OggS") != 0) {
-    Problem(file, "is not an Ogg file");
+    Warn(file, "is not an Ogg file");
   }
 }
 
@@ -234,7 +241,7 @@ void cProjectCheck::CheckNamedFiles() {
     if (!db.m_Bgm[r].m_strFile.empty()) CheckMusic(db.m_Bgm[r].m_strFile, row("Bgm.dat", r));
   }
   for (size_t r = 1; r < db.m_Picture.size(); ++r) {
-    if (!db.m_Picture[r].m_strFile.empty()) CheckPicture(db.m_Picture[r].m_strFile, row("Picture.dat", r));
+    if (!db.m_Picture[r].m_strFile.empty()) CheckPicture(db.m_Picture[r].m_strFile, row("Picture.dat", r), false);
   }
   for (size_t r = 1; r < db.m_BmpCharaExc.size(); ++r) {
     if (!db.m_BmpCharaExc[r].m_strFile.empty())
@@ -252,5 +259,34 @@ void cProjectCheck::CheckNamedFiles() {
   // The title music is optional; one that is there must be playable.
   for (const char* title : {"bgm\\Title.ogg", "bgm\\Title.mid"}) {
     if (plat::fs::IsRegularFile(title)) CheckMusic(title, "the title music");
+  }
+}
+
+void cProjectCheck::CheckBlendTables() {
+  // The 8-bit DirectDraw mode the start-up dialog offers reads the blend table of the
+  // palette scheme, and refuses one of any size but 65536 bytes: at start-up (the
+  // scheme of the player's options, 0 at first) it then ends; a scheme chosen later in
+  // the options shows the box and keeps the colours it had.
+  int startScheme = 0;
+  if (plat::fs::IsRegularFile(PathTable[kPathOption])) {
+    cOptionData options;
+    if (options.LoadFile(PathTable[kPathOption])) startScheme = options.m_nPaletteScheme;
+    DiscardSideEffects();
+  }
+  for (int n = 0; n < 24; ++n) {
+    char path[64];
+    std::snprintf(path, sizeof(path), "bmp\\hbt\\hbt%02d.dat", n);
+    const std::string box = plat::SjisToUtf8(std::string(path) + " の読み込みに失敗！");
+    const bool start = n == startScheme;
+    const std::string effect =
+        start ? "in the 8-bit DirectDraw mode the player shows \"" + box + "\" and ends"
+              : "when palette scheme " + std::to_string(n) + " is chosen in the options of the 8-bit DirectDraw "
+                "mode, the player shows \"" + box + "\" and keeps the colours it had";
+    if (!plat::fs::IsRegularFile(path)) {
+      Add(start, path, "is missing; " + effect + " (a blend table is a file of 65536 bytes)");
+      continue;
+    }
+    const long long size = plat::fs::FileSize(path);
+    if (size != 65536) Add(start, path, "is " + std::to_string(size) + " bytes, not the 65536 of a blend table; " + effect);
   }
 }

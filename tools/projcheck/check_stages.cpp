@@ -1,10 +1,13 @@
 // The common palette, and the stage files the world map, the challenge list, the
-// sub-stage chains and the stage-clear commands lead to: each must resolve to a
+// sub-stage chains, the stage-clear commands, the free-play list (every stage file of
+// data\stgz) and System.ini's FreeStage lead to: each must resolve to a
 // numbered stage file that the system's own stage loader accepts (a sound trailer, a
 // complete record, a hero), and the pictures its background layers name must exist.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "check.h"
@@ -16,9 +19,12 @@
 #include "data/project/world_map.h"
 #include "foundation/path.h"
 #include "platform/fs/path.h"
+#include "platform/text/sjis.h"
+#include "shell/ini/system_ini.h"
 
 namespace {
 
+const char kStageFolder[] = "data\\stgz\\";
 constexpr int kStageClearKind = 17;      // "ステージクリア" among the flow commands
 constexpr int kItemStageClearKind = 2;   // and among the item commands
 constexpr int kStageClearByPath = 2;     // "パスで指定"
@@ -106,7 +112,7 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
   if (file.empty()) {
     std::string stem;
     ChangeExt(stem, name, FileKindTable[kFileKindStage]);
-    Problem(name, "no stage file " + stem + "_000 to _999 exists (named by " + role + ")");
+    Problem(name, "no stage file " + plat::SjisToUtf8(stem) + "_000 to _999 exists (named by " + role + ")");
     return;
   }
   if (std::find(m_CheckedStages.begin(), m_CheckedStages.end(), file) != m_CheckedStages.end()) return;
@@ -127,7 +133,7 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
   for (size_t i = 0; i < g_PlayStage.m_BackLayers.size(); ++i) {
     const cBackData& layer = g_PlayStage.m_BackLayers[i];
     if (!layer.m_bFill && !layer.m_strPicture.empty())
-      CheckPicture(layer.m_strPicture, "background layer " + std::to_string(i) + " of " + file);
+      CheckPicture(layer.m_strPicture, "background layer " + std::to_string(i) + " of " + plat::SjisToUtf8(file));
   }
   if (g_PlayStage.m_BackLayers.size() > 8)
     Problem(file, "has " + std::to_string(g_PlayStage.m_BackLayers.size()) + " background layers; 8 are drawn");
@@ -145,6 +151,43 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
       chain.push_back(next);
     }
   }
-  for (const std::string& next : chain) CheckStage(next, "the sub-stage chain of " + file);
-  for (const std::string& target : targets) CheckStage(target, "a stage-clear command of " + file);
+  for (const std::string& next : chain) CheckStage(next, "the sub-stage chain of " + plat::SjisToUtf8(file));
+  for (const std::string& target : targets) CheckStage(target, "a stage-clear command of " + plat::SjisToUtf8(file));
+}
+
+void cProjectCheck::CheckEveryStageFile() {
+  // The free-play chooser lists every stage file of data\stgz, and test play may name
+  // any: each name is checked in its highest numbered file, as the player loads it.
+  namespace fs = std::filesystem;
+  const std::string ext = FileKindTable[kFileKindStage];
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(plat::fs::ToOsPath(kStageFolder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string file = plat::fs::FromOsPath(it->path().filename().string());
+    // NAME.stgz_NNN
+    if (file.size() < ext.size() + 6 || file[file.size() - 4] != '_') continue;
+    const std::string digits = file.substr(file.size() - 3);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    const std::string named = file.substr(0, file.size() - 4);
+    const size_t dot = named.size() - ext.size() - 1;
+    if (named[dot] != '.' || !plat::fs::EqualNoCase(named.substr(dot + 1), ext)) continue;
+    names.insert(std::string(kStageFolder) + named.substr(0, dot) + "." + ext);
+  }
+  for (const std::string& name : names) CheckStage(name, "the free-play list of " + std::string(kStageFolder));
+
+  // The stage System.ini names to play at once.
+  if (!m_bHaveSystem) return;
+  SYSTEMINIDATA ini;
+  SetIniDefaults(ini, g_SystemData.m_IniKeys);
+  if (!ReadSystemIni("System.ini", ini, g_SystemData.m_IniKeys) || !ini.FreeStage[0]) return;
+  std::string base;
+  ChangeExt(base, ini.FreeStage, ext.c_str());
+  if (FindNumberedFileStr(base, ext.c_str()).empty()) {
+    Warn("System.ini", "FreeStage names " + plat::SjisToUtf8(ini.FreeStage) + ", but no stage file " +
+                           plat::SjisToUtf8(base) + "_000 to _999 exists; the player starts at the title instead");
+    return;
+  }
+  CheckStage(base, "FreeStage of System.ini");
 }

@@ -35,6 +35,8 @@ void RecdumpProblem(const char* path, const std::string& what);
 // why, when the file cannot be opened, ends before what load reads does, or holds bytes
 // after it (a damaged file, or a file of another kind).
 bool RecdumpReadFile(const char* path, const std::function<void(cDataFile*)>& load);
+// The version word of the file RecdumpReadFile opened last.
+int RecdumpReadVersion();
 inline bool RecdumpRead(const char* path, cDataRecord& record) {
   return RecdumpReadFile(path, [&](cDataFile* file) { record.Load(file); });
 }
@@ -44,7 +46,8 @@ template <class R>
 bool RecdumpDumpRoot(const char* path, cRecordDumper& out) {
   R record;
   if (!RecdumpRead(path, record)) return false;
-  out.Record(record);
+  // The version comes first: a file of another version may hold other members.
+  out.Record(record, "version", RecdumpReadVersion());
   return true;
 }
 template <class R>

@@ -8,11 +8,14 @@
 // "keyconfig": user_data\KeyConfig.dat, 108 bytes without a version, dumped as the
 // configuration the player uses (counts bounded).  --default writes the default keys.
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/globals.h"
 #include "kinds.h"
 #include "platform/fs/path.h"
+#include "stage/input/input.h"
 #include "stage/input/key_config.h"
 #include "stage/replay/replay_file.h"
 
@@ -27,7 +30,26 @@ bool DumpReplay(const char* path, cRecordDumper& out) {
   static cStageData stage, settings;
   static cProgressData progress;
   progress.Reset();
-  if (!ReadReplayFile(log, path, stage, settings, progress)) return false;
+  // The file read whole first, part by part as it is laid out, so that a file cut
+  // short or with bytes after its end is named as such.
+  {
+    static cStageData s;
+    static cReplay r;
+    static cProgressData p;
+    p.Reset();
+    const bool whole = RecdumpReadFile(path, [&](cDataFile* file) {
+      const int version = g_nReadVersion;
+      s.Load(file);
+      r.Load(file);
+      if (version > kReplayNoProgressVersion) p.Load(file);
+    });
+    if (!whole) return false;
+  }
+  if (!ReadReplayFile(log, path, stage, settings, progress)) {
+    RecdumpProblem(path, "is not a replay the player plays (its input log holds no frame, or its runs and values "
+                         "do not pair up)");
+    return false;
+  }
   const int version = g_nReadVersion;
   out.BeginObject();
   out.Number("version", version);
@@ -41,15 +63,46 @@ bool DumpReplay(const char* path, cRecordDumper& out) {
 }
 
 bool WriteReplay(const char* path) {
+  // One frame with nothing held: a log without a frame is no replay the player plays.
   cReplay log;
+  log.Append(cInput());
   cStageData stage;
   cProgressData progress;
   return WriteReplayFile(log, path, stage, stage, progress);
 }
 
 bool DumpKeyConfig(const char* path, cRecordDumper& out) {
+  // The file's own bytes, to tell which of its values the player does not use.
+  KEYCONFIG stored{};
+  size_t got = 0;
+  if (FILE* f = plat::fs::OpenFile(path, "rb")) {
+    got = std::fread(&stored, 1, sizeof stored, f);
+    std::fclose(f);
+  }
   KEYCONFIG c{};
-  if (!ReadKeyConfig(path, c)) return false;
+  if (!ReadKeyConfig(path, c)) {
+    RecdumpProblem(path, "cannot be opened");
+    return false;
+  }
+  KEYCONFIG defaults{};
+  DefaultKeyConfig(defaults);
+  int replaced = 0;
+  for (int i = 0; i < kKeyAssignCount; ++i) {
+    if ((i + 1) * sizeof(KEYASSIGN) <= got && std::memcmp(&stored.Assign[i], &c.Assign[i], sizeof(KEYASSIGN)) != 0)
+      ++replaced;
+  }
+  if (got < sizeof stored)
+    RecdumpProblem(path, "holds " + std::to_string(got) + " of the " + std::to_string(sizeof stored) +
+                             " bytes of a key configuration; what it lacks is printed as the player reads it");
+  if (replaced)
+    RecdumpProblem(path, std::to_string(replaced) +
+                             " key assignments name no key or button; the player uses the default keys there, as "
+                             "printed");
+  if (got >= sizeof stored &&
+      (stored.nAssignCount != c.nAssignCount || stored.nJoyCount != c.nJoyCount || stored.bUseAssign != c.bUseAssign))
+    RecdumpProblem(path, "its counts (" + std::to_string(stored.nAssignCount) + " assignments, " +
+                             std::to_string(stored.nJoyCount) + " joysticks, use " + std::to_string(stored.bUseAssign) +
+                             ") are out of range; the player bounds them to the values printed");
   out.BeginObject();
   out.BeginArray("Assign");
   for (const KEYASSIGN& a : c.Assign) {

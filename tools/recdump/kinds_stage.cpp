@@ -70,7 +70,7 @@ bool DumpStage(const char* path, cRecordDumper& out) {
   const int nesting =
       std::max(PaletteNesting(s.m_CharaPalette, s.m_ItemPalette), PaletteNesting(s.m_Charas, s.m_Items));
   if (!RecdumpNestingFits(path, nesting)) return false;
-  out.Record(s);
+  out.Record(s, "version", RecdumpReadVersion());
   return true;
 }
 
@@ -78,7 +78,7 @@ bool DumpStage(const char* path, cRecordDumper& out) {
 bool DumpPalette(const char* path, cRecordDumper& out) {
   if (!RecdumpRead(path, g_CommonPalette)) return false;
   if (!RecdumpNestingFits(path, PaletteNesting(g_CommonPalette.m_Charas, g_CommonPalette.m_Items))) return false;
-  out.Record(g_CommonPalette);
+  out.Record(g_CommonPalette, "version", RecdumpReadVersion());
   return true;
 }
 

@@ -1,11 +1,14 @@
 // "system" (data\System.dat), "option" (user_data\Option.dat), "progress" (the story
-// slots user_data\story\StoryNN.dat) and "challenge" (user_data\challenge\Challenge.dat).
+// slots user_data\story\StoryNN.dat), "challenge" (user_data\challenge\Challenge.dat)
+// and "window" (user_data\Window.dat, the window's place and size).  Each is dumped
+// with the file's version first.
 #include <cctype>
 
 #include "data/save/option_data.h"
 #include "data/save/progress_data.h"
 #include "data/project/system_data.h"
 #include "kinds.h"
+#include "shell/records/window_data.h"
 
 namespace {
 bool IsStorySlotName(const std::string& n) {
@@ -23,4 +26,6 @@ const RecdumpKindRegistrar regProgress({"progress", IsStorySlotName, RecdumpDump
 const RecdumpKindRegistrar regChallenge({"challenge",
                                          [](const std::string& n) { return RecdumpNameIs(n, "Challenge.dat"); },
                                          RecdumpDumpRoot<cProgressData>, RecdumpWriteRoot<cProgressData>});
+const RecdumpKindRegistrar regWindow({"window", [](const std::string& n) { return RecdumpNameIs(n, "Window.dat"); },
+                                      RecdumpDumpRoot<cWindowData>, RecdumpWriteRoot<cWindowData>});
 }  // namespace

@@ -4,10 +4,14 @@
 //
 // A file that cannot be read whole (cut short, bytes after its record, not of the kind
 // given) is not printed: what is wrong goes to stderr and the exit status is 1.
+#include "../cli_usage.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
+#include "data/flow/flow_refs.h"
 #include "foundation/globals.h"
 #include "foundation/path.h"
 #include "game_folder.h"
@@ -29,6 +33,56 @@ void RecdumpProblem(const char* path, const std::string& what) {
 
 namespace {
 const RecdumpKind* s_dumping = nullptr;  // the kind the file is read as
+int s_readVersion = 0;                   // the version word of the file read last
+
+// Why a file cannot be opened (the system's words for errno).
+std::string OpenError(const char* path) {
+  errno = 0;
+  if (FILE* f = plat::fs::OpenFile(path, "rb")) {
+    std::fclose(f);
+    return "it can be opened but not read";
+  }
+  return std::strerror(errno ? errno : ENOENT);
+}
+}  // namespace
+
+int RecdumpReadVersion() { return s_readVersion; }
+
+namespace {
+// The stored rows the readers replaced because their tables lack them.
+struct RowFix {
+  eRefTable table;
+  long long stored, now;
+  int rows;
+  std::string member;
+  int times;
+};
+std::mutex s_fixLock;
+std::vector<RowFix> s_fixes;
+
+void OnRowFix(eRefTable table, int64_t stored, int64_t now, int rows, const char* member) {
+  std::lock_guard<std::mutex> hold(s_fixLock);
+  for (RowFix& f : s_fixes) {
+    if (f.table == table && f.stored == stored && f.member == member) {
+      ++f.times;
+      return;
+    }
+  }
+  s_fixes.push_back({table, stored, now, rows, member ? member : "", 1});
+}
+
+const char* const kTableNames[] = {"AnimeSet.dat", "Anime.dat",  "Effect.dat", "CharaEffect.dat", "ScrEffect.dat",
+                                   "Picture.dat",  "Sound.dat",  "Bgm.dat",    "SwordType.dat",   "Bmp_CharaExc.dat"};
+
+void SayRowFixes(const char* path) {
+  std::lock_guard<std::mutex> hold(s_fixLock);
+  for (const RowFix& f : s_fixes) {
+    RecdumpProblem(path, f.member + " is stored as " + std::to_string(f.stored) + ", which names no row of " +
+                             kTableNames[f.table] + " (" + std::to_string(f.rows) + " rows); it is printed as " +
+                             std::to_string(f.now) + ", the row the player takes" +
+                             (f.times > 1 ? " (" + std::to_string(f.times) + " times)" : ""));
+  }
+}
 }  // namespace
 
 bool RecdumpReadFile(const char* path, const std::function<void(cDataFile*)>& load) {
@@ -36,9 +90,10 @@ bool RecdumpReadFile(const char* path, const std::function<void(cDataFile*)>& lo
   if (!file) {
     RecdumpProblem(path, plat::fs::IsRegularFile(path)   ? "cannot be read (shorter than its version word)"
                          : plat::fs::IsSpecialFile(path) ? "is not a regular file (not read)"
-                                                         : "cannot be opened");
+                                                         : "cannot be opened: " + OpenError(path));
     return false;
   }
+  s_readVersion = g_nReadVersion;
   load(file);
   const bool ended = file->Ended();
   const uint64_t left = file->Remaining();
@@ -65,12 +120,67 @@ const RecdumpKind* FindKind(const char* name) {
   return nullptr;
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: recdump FILE [--kind KIND]\n"
-               "       recdump --default KIND OUT\n"
-               "       recdump --kinds\n");
-  return 2;
+const char kUsage[] =
+    "usage: recdump [--pretty] FILE [--kind KIND]\n"
+    "       recdump --default KIND OUT\n"
+    "       recdump --kinds\n"
+    "Prints a record file as JSON, every member by its name (--pretty: indented, one\n"
+    "member to a line).  The kind comes from the file's name unless --kind gives it.\n"
+    "Exit status: 0 fine, 1 the file cannot be read whole, 2 usage.\n";
+
+int Usage() { return tool_cli::Usage(kUsage); }
+
+// The compact JSON laid out: one member or element to a line, two spaces a level;
+// empty objects and lists stay as they are.
+std::string Pretty(const std::string& json) {
+  std::string out;
+  int depth = 0;
+  bool inString = false;
+  auto newline = [&] {
+    out += '\n';
+    out.append(static_cast<size_t>(2 * depth), ' ');
+  };
+  for (size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      out += c;
+      if (c == '\\' && i + 1 < json.size()) out += json[++i];
+      else if (c == '"') inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        out += c;
+        break;
+      case '{':
+      case '[':
+        out += c;
+        if (i + 1 < json.size() && (json[i + 1] == '}' || json[i + 1] == ']')) {
+          out += json[++i];
+        } else {
+          ++depth;
+          newline();
+        }
+        break;
+      case '}':
+      case ']':
+        --depth;
+        newline();
+        out += c;
+        break;
+      case ',':
+        out += c;
+        newline();
+        break;
+      case ':':
+        out += ": ";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
 }
 }  // namespace
 
@@ -79,7 +189,26 @@ int main(int argc, char** argv) {
   g_bStripCR = 1;
   // Flows kept for test play are part of what a file stores.
   g_bEditToolStart = 1;
+  if (const int help = tool_cli::HelpAsked(argc, argv, kUsage); help >= 0) return help;
+  // --pretty may stand anywhere before the file.
+  bool pretty = false;
+  std::vector<char*> args(argv, argv + argc);
+  for (size_t i = 1; i < args.size();) {
+    if (!std::strcmp(args[i], "--pretty")) {
+      pretty = true;
+      args.erase(args.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   if (argc < 2) return Usage();
+  for (int i = 1; i < argc; ++i) {
+    if (tool_cli::IsOption(argv[i]) && std::strcmp(argv[i], "--kinds") && std::strcmp(argv[i], "--default") &&
+        std::strcmp(argv[i], "--kind") && !(i > 1 && !std::strcmp(argv[i - 1], "--kind")))
+      return tool_cli::Unknown("recdump", argv[i], kUsage);
+  }
   if (!std::strcmp(argv[1], "--kinds")) {
     for (const RecdumpKind& k : RecdumpKinds()) std::printf("%s\n", k.name);
     return 0;
@@ -124,8 +253,10 @@ int main(int argc, char** argv) {
   }
   RecdumpUseTablesFor(path);
   s_dumping = kind;
+  SetRowCorrectionHook(OnRowFix);
   cRecordDumper out;
   if (!kind->dump(path.c_str(), out)) return 1;
-  std::printf("%s\n", out.str().c_str());
+  SayRowFixes(path.c_str());
+  std::printf("%s\n", pretty ? Pretty(out.str()).c_str() : out.str().c_str());
   return 0;
 }

@@ -12,11 +12,15 @@
 // Escape or the window's close button ends.  --frames ends after N frames; without a
 // display (and without --frames) the viewer shows both pictures, scrolling the stage,
 // and ends by itself after four seconds.
-// --shot writes the last frame shown as a BMP file.
+// --shot writes the last frame shown, as a PNG file when FILE ends in .png and as a BMP
+// file otherwise.  A stage named with --stage that cannot be loaded ends the viewer
+// with status 1 before anything is shown.  Exit status: 0 fine, 1 failed, 2 usage.
+#include "../cli_usage.h"
 #include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +49,7 @@
 #include "platform/text/sjis.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
+#include "png.h"
 
 namespace {
 
@@ -59,7 +64,16 @@ struct Options {
   std::string shot;
 };
 
-bool ParseArgs(int argc, char** argv, Options& o) {
+const char kUsage[] =
+    "usage: viewer [DIR] [--stage NAME] [--view title|stage] [--frames N] [--shot FILE]\n"
+    "Shows the title picture of the game folder DIR (default: the current folder) and the\n"
+    "blocks of one stage (NAME, as the data names it; default: the first stage of the world\n"
+    "map).  --frames N ends after N frames; --shot FILE writes the last frame (PNG when\n"
+    "FILE ends in .png, else BMP).  Space or Enter switches the view, the arrows scroll.\n";
+
+// What the command line asks for: 0 to run, else the status to end with (after saying
+// what is wrong, or the usage for --help).
+int ParseArgs(int argc, char** argv, Options& o) {
   bool haveDir = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -68,26 +82,35 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       out = argv[++i];
       return true;
     };
+    auto bad = [&](const char* what) {
+      std::fprintf(stderr, "viewer: %s %s\n%s", what, a.c_str(), kUsage);
+      return 2;
+    };
     std::string v;
-    if (a == "--stage") {
-      if (!value(o.stage)) return false;
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    } else if (a == "--stage") {
+      if (!value(o.stage)) return bad("a value must follow");
     } else if (a == "--view") {
-      if (!value(v) || (v != "title" && v != "stage")) return false;
+      if (!value(v) || (v != "title" && v != "stage")) return bad("title or stage must follow");
       o.startOnStage = v == "stage";
     } else if (a == "--frames") {
-      if (!value(v)) return false;
+      if (!value(v)) return bad("a number must follow");
       o.frames = std::atoi(v.c_str());
-      if (o.frames <= 0) return false;
+      if (o.frames <= 0) return bad("a positive number must follow");
     } else if (a == "--shot") {
-      if (!value(o.shot)) return false;
-    } else if (!haveDir && !a.empty() && a[0] != '-') {
+      if (!value(o.shot)) return bad("a file name must follow");
+    } else if (!a.empty() && a[0] == '-') {
+      return bad("unknown option");
+    } else if (!haveDir) {
       o.dir = a;
       haveDir = true;
     } else {
-      return false;
+      return bad("a second folder");
     }
   }
-  return true;
+  return 0;
 }
 
 // The viewer's surface table: what each record holds.
@@ -148,7 +171,13 @@ bool LoadRecords(const Options& o, Game& g) {
   const std::string stage = ChooseStage(o);
   const std::string file = FindNumberedFileStr(stage, FileKindTable[kFileKindStage]);
   if (file.empty() || !g_PlayStage.LoadFile(file.c_str())) {
-    // Without a stage file the title is still shown, over an empty stage.
+    // A stage asked for must be there; without the world map's one the title is still
+    // shown, over an empty stage.
+    if (!o.stage.empty()) {
+      std::fprintf(stderr, "viewer: %s: %s\n", o.stage.c_str(),
+                   file.empty() ? "no stage file of this name (_000 to _999) exists" : "the stage file cannot be read");
+      return false;
+    }
     std::fprintf(stderr, "viewer: no stage file for %s\n", plat::SjisToUtf8(stage).c_str());
     g.stageName = plat::SjisToUtf8(stage);
   } else {
@@ -220,10 +249,25 @@ void DrawStage(Game& g, int scrollX, int scrollY) {
   }
 }
 
-// Writes what BackBuffer holds as a BMP file.
+bool EndsWithPng(const std::string& path) {
+  return path.size() >= 4 && plat::fs::EqualNoCase(path.substr(path.size() - 4), ".png");
+}
+
+// Writes what BackBuffer holds as a PNG or BMP file, as the name asks.
 bool SaveShot(const std::string& path) {
   cSurfaceLock lock;
   if (!lock.Lock(&BackBuffer) || lock.m_nBytes != 4) return false;
+  if (EndsWithPng(path)) {
+    std::vector<uint32_t> argb(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y) {
+      const uint32_t* row = static_cast<const uint32_t*>(lock.m_lpBits) + static_cast<size_t>(y) * lock.m_nPitch;
+      for (int x = 0; x < kW; ++x) argb[static_cast<size_t>(y) * kW + x] = row[x] | 0xFF000000u;
+    }
+    std::string error;
+    if (WritePng(path, argb, kW, kH, error)) return true;
+    std::fprintf(stderr, "viewer: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
   plat::gfx::PixelView view;
   view.bits = static_cast<uint8_t*>(lock.m_lpBits);
   view.width = kW;
@@ -237,17 +281,14 @@ bool SaveShot(const std::string& path) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!ParseArgs(argc, argv, o)) {
-    std::fprintf(stderr, "usage: viewer [DIR] [--stage NAME] [--view title|stage] [--frames N] [--shot FILE]\n");
-    return 2;
-  }
+  if (const int status = ParseArgs(argc, argv, o)) return status < 0 ? 0 : status;
   // The shot is written relative to where the viewer was started.
   if (!o.shot.empty() && o.shot[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof(cwd))) o.shot = std::string(cwd) + "/" + o.shot;
   }
   if (chdir(o.dir.c_str()) != 0) {
-    std::fprintf(stderr, "viewer: cannot open the folder %s\n", o.dir.c_str());
+    std::fprintf(stderr, "viewer: the folder %s cannot be opened: %s\n", o.dir.c_str(), std::strerror(errno));
     return 1;
   }
   g_nDataVersion = kDataVersion;

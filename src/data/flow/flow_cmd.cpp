@@ -277,8 +277,8 @@ void cFlowCmd::Save(cDataFile* file) {
 void cFlowCmd::Validate() {
   cFlowRefs* refs = FlowRefs();
   if (refs) {
-    if (!RowInTable(m_sLeadAnime, refs->TableRows(REFTABLE_ANIME))) m_sLeadAnime = 0;
-    if (!RowInTable(m_sSound, refs->TableRows(REFTABLE_SOUND))) m_sSound = 0;
+    if (!RowKept(*refs, REFTABLE_ANIME, m_sLeadAnime, 0, "m_sLeadAnime")) m_sLeadAnime = 0;
+    if (!RowKept(*refs, REFTABLE_SOUND, m_sSound, 0, "m_sSound")) m_sSound = 0;
   }
   const cSafeVector<cCmdInfo>& kinds = (m_cGroup == CMDGROUP_ITEM) ? ItemCmdKindTable : CmdKindTable;
   m_Params.resize(static_cast<size_t>(std::max(0, kinds.At(m_cKind).m_nParams)), 0);
@@ -297,13 +297,14 @@ void cFlowCmd::Validate() {
         {CMD_PLAY_SOUND, REFTABLE_SOUND, 1},          {CMD_PLAY_BGM, REFTABLE_BGM, 1},
     };
     for (const Rule& rule : kRules) {
-      if (kind == rule.kind && !RowInTable(m_Params.At(0), refs->TableRows(rule.table))) m_Params.At(0) = rule.fallback;
+      if (kind == rule.kind && !RowKept(*refs, rule.table, m_Params.At(0), rule.fallback, "m_Params[0]"))
+        m_Params.At(0) = rule.fallback;
     }
     // A sword command lasts as long as its swing.  Without a shot record there is no
     // sword type and the use time stays as stored.
     if (m_cGroup != CMDGROUP_ITEM && kind == CMD_SWORD && m_pShot) {
       const int rows = refs->TableRows(REFTABLE_SWORDTYPE);
-      if (!RowInTable(m_pShot->m_cMovement, rows)) m_pShot->m_cMovement = 0;
+      if (!RowKept(*refs, REFTABLE_SWORDTYPE, m_pShot->m_cMovement, 0, "m_pShot.m_cMovement")) m_pShot->m_cMovement = 0;
       if (RowInTable(m_pShot->m_cMovement, rows)) {
         std::vector<int32_t> times;
         refs->SwordStepTimes(m_pShot->m_cMovement, times);
@@ -353,6 +354,10 @@ void cFlowCmd::ValidateRefs() {
 }
 
 void cFlowCmd::DumpLists(cRecordDumper& dumper) {
+  // The kind's name beside its number, for reading.
+  const cSafeVector<cCmdInfo>& kinds = (m_cGroup == CMDGROUP_ITEM) ? ItemCmdKindTable : CmdKindTable;
+  if (m_cKind >= 0 && static_cast<size_t>(m_cKind) < kinds.size())
+    dumper.Text("kind_name", kinds[static_cast<size_t>(m_cKind)].m_strName);
   dumper.Optional("m_pMove", m_pMove.get());
   dumper.Optional("m_pShot", m_pShot.get());
   dumper.Optional("m_pCondList", m_pCondList.get());

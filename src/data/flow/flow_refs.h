@@ -51,6 +51,25 @@ cFlowRefs* FlowRefs();
 // True when a row index lies within a table of `rows` rows (negative indexes never do).
 inline bool RowInTable(int64_t index, int rows) { return index >= 0 && index < rows; }
 
+// The loaders' test of a stored row: true when the table holds it; otherwise tells the
+// correction hook that it becomes `now` (the caller stores that) and returns false.
+bool RowKept(cFlowRefs& refs, eRefTable table, int64_t stored, int64_t now, const char* member);
+
+// Told when a loader replaces a stored row its table lacks (`member`: the record's
+// member that held it; `rows`: the table's row count).  The player goes on without a
+// word; the checking tools report it.  Called on whichever thread loads.
+using RowCorrectionHook = void (*)(eRefTable table, int64_t stored, int64_t now, int rows, const char* member);
+// Installs the hook (null: none).  Returns the previous one.
+RowCorrectionHook SetRowCorrectionHook(RowCorrectionHook hook);
+
+// Told when a character definition's base names a palette entry that is gone
+// (palette: 1 common, 2 stage; `count`: the entries that palette holds); the loader
+// drops the base.  Null: none.  Returns the previous hook.
+using BaseCorrectionHook = void (*)(int palette, int index, int count);
+BaseCorrectionHook SetBaseCorrectionHook(BaseCorrectionHook hook);
+// Tells the installed hook, if any.
+void ReportBaseCorrection(int palette, int index, int count);
+
 // True when test-play-only flows are to be erased after loading: the editing tool did
 // not start the player and the settings do not keep them.
 bool EraseTestFlowsOnLoad();

@@ -476,7 +476,7 @@ int cStageData::Normalize() {
   SetHitLevel(m_nHitLevel);
   m_nTimeLimit = ClampTimeLimit(m_nTimeLimit);
   if (cFlowRefs* refs = FlowRefs()) {
-    if (!RowInTable(m_nMusicRow, refs->TableRows(REFTABLE_BGM))) m_nMusicRow = 0;
+    if (!RowKept(*refs, REFTABLE_BGM, m_nMusicRow, 0, "m_nMusicRow")) m_nMusicRow = 0;
   }
   EnsureTwoEntries(m_BlockPalette);
   EnsureTwoEntries(m_CharaPalette);

@@ -95,9 +95,19 @@ void CopyFlows(C& d, const C& b) {
 
 // A row number that the database table holds; without an outside source every number
 // passes.
-bool RowKnown(int64_t row, eRefTable table) {
+bool RowKnown(int64_t row, eRefTable table, int64_t now, const char* member) {
   cFlowRefs* refs = FlowRefs();
-  return !refs || RowInTable(row, refs->TableRows(table));
+  return !refs || RowKept(*refs, table, row, now, member);
+}
+
+// Tells the checking tools of a base that names a palette entry that is gone (the
+// loader then drops the base).
+void ReportGoneBase(const cCharaData& c) {
+  if (c.m_cBaseSource != PALETTE_COMMON && c.m_cBaseSource != PALETTE_STAGE) return;
+  const size_t count = c.m_cBaseSource == PALETTE_COMMON ? g_CommonPalette.m_Charas.size()
+                                                         : g_PlayStage.m_CharaPalette.size();
+  if (c.m_sBaseIndex < 0 || static_cast<size_t>(c.m_sBaseIndex) >= count)
+    ReportBaseCorrection(c.m_cBaseSource, c.m_sBaseIndex, static_cast<int>(count));
 }
 
 bool EmptyFlow(const cFlow& f) {
@@ -260,14 +270,15 @@ void cCharaData::DumpLists(cRecordDumper& d) {
 }
 
 void cCharaData::Validate() {
+  ReportGoneBase(*this);
   ValidateBaseRef(*this, g_CommonPalette.m_Charas.size(), PaletteStage().m_CharaPalette.size());
   // A dedicated bitmap that the bitmap table lacks falls back to bitmap 1.
-  if (m_cGraphic == GRAPHIC_BITMAP && !RowKnown(m_sPicture, REFTABLE_BMPCHARAEXC)) m_sPicture = 1;
+  if (m_cGraphic == GRAPHIC_BITMAP && !RowKnown(m_sPicture, REFTABLE_BMPCHARAEXC, 1, "m_sPicture")) m_sPicture = 1;
   if (m_cScale <= 0) m_cScale = 1;
-  if (!RowKnown(m_sAnimeSet, REFTABLE_ANIMESET)) m_sAnimeSet = 0;
-  if (!RowKnown(m_sStartEffect, REFTABLE_CHARAEFFECT)) m_sStartEffect = 0;
-  if (!RowKnown(m_sDeathEffect, REFTABLE_CHARAEFFECT)) m_sDeathEffect = 0;
-  if (!RowKnown(m_sHitEffect, REFTABLE_EFFECT)) m_sHitEffect = 0;
+  if (!RowKnown(m_sAnimeSet, REFTABLE_ANIMESET, 0, "m_sAnimeSet")) m_sAnimeSet = 0;
+  if (!RowKnown(m_sStartEffect, REFTABLE_CHARAEFFECT, 0, "m_sStartEffect")) m_sStartEffect = 0;
+  if (!RowKnown(m_sDeathEffect, REFTABLE_CHARAEFFECT, 0, "m_sDeathEffect")) m_sDeathEffect = 0;
+  if (!RowKnown(m_sHitEffect, REFTABLE_EFFECT, 0, "m_sHitEffect")) m_sHitEffect = 0;
   if (m_cSide == OBJKIND_PLAYER) {
     m_cBlockChara = 0;
     m_cCopies = 0;
@@ -281,6 +292,7 @@ void cCharaData::ValidateFlows() {
 }
 
 void cCharaData::Inherit() {
+  if (m_sBaseIndex != 0) ReportGoneBase(*this);
   InheritGroups(*this, g_CommonPalette.m_Charas, PaletteStage().m_CharaPalette, CharaInheritTable);
 }
 

@@ -111,7 +111,7 @@ void cEdShot::Normalize() {
   // The byte is a signed factor in the file: 0 and the negatives become 1.
   if (static_cast<int8_t>(m_cScale) <= 0) m_cScale = 1;
   if (cFlowRefs* refs = FlowRefs()) {
-    if (!RowInTable(m_sHitEffect, refs->TableRows(REFTABLE_EFFECT))) m_sHitEffect = 0;
+    if (!RowKept(*refs, REFTABLE_EFFECT, m_sHitEffect, 0, "m_sHitEffect")) m_sHitEffect = 0;
   }
 }
 

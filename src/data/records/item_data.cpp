@@ -111,7 +111,7 @@ void cItemData::Validate() {
   ValidateBaseRef(*this, g_CommonPalette.m_Items.size(), PaletteStage().m_ItemPalette.size());
   if (m_cScale <= 0) m_cScale = 1;
   if (cFlowRefs* refs = FlowRefs()) {
-    if (!RowInTable(m_sSound, refs->TableRows(REFTABLE_SOUND))) m_sSound = 0;
+    if (!RowKept(*refs, REFTABLE_SOUND, m_sSound, 0, "m_sSound")) m_sSound = 0;
   }
   for (cFlowCmd& cmd : m_Cmds) cmd.Validate();
 }

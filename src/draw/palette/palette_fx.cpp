@@ -66,8 +66,12 @@ bool DDLoadBlendTable(uint8_t* lpTable, const char* lpPath) {
   if (lpDTCon) return true;
   FILE* f = plat::fs::OpenFile(lpPath, "rb");
   if (!f) return false;
-  const size_t n = std::fread(lpTable, 1, 65536, f);
-  (void)n;
+  // A table is exactly 65536 bytes; one of any other size is refused whole, and the
+  // table in use stays as it was.
+  static uint8_t read[kBlendTableSize + 1];
+  const size_t n = std::fread(read, 1, sizeof read, f);
   std::fclose(f);
+  if (n != kBlendTableSize) return false;
+  std::memcpy(lpTable, read, kBlendTableSize);
   return true;
 }

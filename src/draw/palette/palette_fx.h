@@ -7,4 +7,8 @@ extern uint8_t g_BlendTable[65536];
 
 void DDRotatePalette(PALETTEENTRY* lpPal, int nFirst, int nLast, int n, int nDirection, const PALETTEENTRY* lpSrcPal);
 int DDSetPalette_UnPal(PALETTEENTRY* lpPal, DDSURFACEDATA* lpSD);
+// The bytes of a blend table file (bmp\hbt\hbtNN.dat).
+constexpr size_t kBlendTableSize = 65536;
+// Reads a blend table file into lpTable; false (lpTable unchanged) when the file cannot
+// be opened or is not exactly kBlendTableSize bytes.  Direct3D reads no table.
 bool DDLoadBlendTable(uint8_t* lpTable, const char* lpPath);

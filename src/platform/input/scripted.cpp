@@ -1,6 +1,8 @@
 #include "platform/input/scripted.h"
 
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -86,9 +88,10 @@ bool ScriptedInput::Parse(std::string_view text, std::string& error) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& osPath, std::string& error) {
+  errno = 0;
   std::ifstream f(osPath, std::ios::binary);
   if (!f) {
-    error = "cannot read " + osPath;
+    error = osPath + " cannot be opened: " + std::strerror(errno ? errno : ENOENT);
     return false;
   }
   std::stringstream text;

@@ -96,19 +96,23 @@ bool ParseDate(const char* text, SYSTEMTIME& t) {
 
 }  // namespace
 
+bool LoadTestInput(std::string& error) {
+  const cStartupTestOptions& test = StartupTestOptions();
+  if (!test.pInputScript) return true;
+  g_bScripted = g_Script.LoadFile(test.pInputScript, error);
+  if (!g_bScripted) {
+    error = std::string("PLAYER_INPUT: ") + error;
+    WriteLog("%s", error.c_str());
+  }
+  return g_bScripted;
+}
+
 void StartTestHooks() {
   const cStartupTestOptions& test = StartupTestOptions();
   g_GameThread = std::this_thread::get_id();
-  // A test's scripted input answers every key and joystick question, frame by frame.
-  if (test.pInputScript) {
-    std::string error;
-    g_bScripted = g_Script.LoadFile(test.pInputScript, error);
-    if (g_bScripted) {
-      plat::input::InstallScript(&g_Script);
-    } else {
-      WriteLog("%s: %s", test.pInputScript, error.c_str());
-    }
-  }
+  // A test's scripted input (read at start-up) answers every key and joystick question,
+  // frame by frame.
+  if (g_bScripted) plat::input::InstallScript(&g_Script);
   if (test.bSeed) SetSeedOverride(true, test.nSeed);
   if (test.pDate) {
     SYSTEMTIME fixed;

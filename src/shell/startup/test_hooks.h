@@ -9,6 +9,12 @@
 // game mode, S the state of that mode, "wait" marks a frame of a waiting loop (a
 // message, a game wait, the ranking pages), H a hash of the back buffer's picture.
 #pragma once
+#include <string>
+
+// At start-up, before the game thread: reads the scripted input PLAYER_INPUT names.
+// False, with what is wrong (the file cannot be opened, a line names an unknown key),
+// when the script cannot be used: the player then does not start.
+bool LoadTestInput(std::string& error);
 
 // On the game thread, before its first frame.
 void StartTestHooks();

@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "foundation/machine_report.h"
 #include "foundation/path.h"
+#include "foundation/bad_index.h"
 #include "foundation/thread.h"
 #include "platform/snd/midi/gm_synth.h"
 #include "platform/win/clock.h"
@@ -23,6 +24,7 @@
 #include "shell/startup/shell_state.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
+#include "shell/startup/test_hooks.h"
 
 const char kInstanceName[] = "ゲーム";
 const char kWindowClass[] = "Kettlewhistle";
@@ -128,6 +130,9 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   if (!OpenLog(logPath.c_str())) return StartFailed("cannot create the log Report_Game.txt in the game folder");
   WriteLog("App : ver %s", "771");
   if (!lockNote.empty()) WriteLog("%s", lockNote.c_str());
+  // A test's input script that cannot be used stops the player before it starts: a run
+  // without its input would play on unattended.
+  if (std::string error; !LoadTestInput(error)) return StartFailed(error.c_str());
   // The machine report measures the processor clock for a second by the wall clock;
   // the sound font loads on its own thread meanwhile, so that neither the first music
   // nor the close waits for it later.
@@ -173,9 +178,14 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
     // A worker still runs: releasing the drawing layer or the globals under it would
     // pull them from under its feet.  The process ends here instead.
     WriteLog("WinMain : a worker thread is still running; ending without releasing");
-    _Exit(code);
+    _Exit(code == 0 && BadIndexReported() ? 1 : code);
   }
   UnInitGame();
   CloseWindowSide(hWnd);
+  // A bad index ends the player through the window's close: a failed end all the same.
+  if (BadIndexReported() && code == 0) {
+    std::fprintf(stderr, "player: ended after a bad index; the line \"err ...\" is in Report_Game.txt\n");
+    return 1;
+  }
   return code;
 }
