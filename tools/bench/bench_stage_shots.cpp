@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "flow/run/flow_run.h"
+#include "stage/shot/formation.h"
 #include "stage/shot/shot.h"
 #include "stage/stage_support.h"
 
@@ -143,5 +145,39 @@ void BM_Stage300ShotsOver500Charas(benchmark::State& state) {
   state.counters["shots"] = static_cast<double>(scene.world.m_mode.m_Shots.size());
 }
 BENCHMARK(BM_Stage300ShotsOver500Charas)->Unit(benchmark::kMicrosecond);
+
+// One character fires a spread of 255 shots in range(0) + 1 volleys at once (255 x 256 =
+// 65,280 shots at 255), then every shot it owns is taken out again, as a vanish does.
+// The time per shot stays the same as the volleys grow: "per_shot".
+void BM_StageSpreadFiring(benchmark::State& state) {
+  StageWorld world(ShotScene::Spec());
+  cModeStage& m = world.m_mode;
+  m.m_CharaGroups.assign(8, {});
+  m.m_ShotGroups.assign(8, {});
+  PlainChara owner(CharaSpec{}, 1);
+  owner.m_Targets.assign(4, nullptr);
+  owner.Place(stagetest::Dot(50), stagetest::Dot(10));
+  cEdShot def;
+  def.m_cFormation = FORMATION_SPREAD;
+  def.m_cCount = 255;
+  def.m_cClones = static_cast<uint8_t>(state.range(0));
+  def.m_sFormParam[0] = 1;
+  def.m_sSpeed = 40;
+  def.m_cOwnerSide = 0;
+  cCmdRun run;
+  size_t shots = 0;
+  for (auto _ : state) {
+    FireShot(m.m_Shots, owner, run, def);
+    shots = m.m_Shots.size();
+    std::vector<cShot*> owned;
+    for (const SHOTLINK& l : owner.m_ShotLinks) owned.push_back(l.pShot);
+    for (cShot* s : owned) RemoveShotAt(m.m_Shots, s);
+  }
+  m.m_Shots.clear();
+  state.counters["shots"] = static_cast<double>(shots);
+  state.counters["per_shot"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(shots),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StageSpreadFiring)->Arg(63)->Arg(127)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
