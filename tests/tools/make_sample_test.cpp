@@ -92,8 +92,12 @@ TEST(MakeSample, TheBuildsOwnSampleIsWrittenAnewOnRebuild) {
   std::ofstream(game + "/System.ini", std::ios::trunc) << "changed by hand\n";
   fs::create_directories(game + "/user_data");
   std::ofstream(game + "/user_data/Option.dat") << "kept";
+  // The source tree, from this file's name as the build (run in the build folder, the
+  // test program's parent's parent) compiled it.
+  fs::path source = __FILE__;
+  if (source.is_relative()) source = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / source;
   const std::string script =
-      (fs::path(__FILE__).parent_path().parent_path().parent_path() / "tools/make-sample/adopt_build_sample.cmake").string();
+      (source.parent_path().parent_path().parent_path() / "tools/make-sample/adopt_build_sample.cmake").string();
   ASSERT_EQ(tool_test::RunCommand("cmake -DDIR=" + tool_test::Quote(game) + " -P " + tool_test::Quote(script)).status, 0);
   ASSERT_EQ(RunTool("make-sample", {game}).status, 0);
   EXPECT_EQ(ReadAll(game + "/System.ini"), ini);
