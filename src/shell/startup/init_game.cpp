@@ -63,6 +63,10 @@ const char* const kFolders[] = {
     "data", "data\\database", "data\\stgz", "data\\stgz\\old_ver", "data\\work", "data\\pltz",
     "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword",
     "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm"};
+// The folders the player writes into (saves, replays, rankings, its window and key
+// records).
+const char* const kWrittenFolders[] = {"user_data\\story", "user_data\\challenge", "user_data\\free",
+                                       "user_data\\rplz"};
 
 // The run-time sound table: entries 0 to 16 the system sounds, entry k from 17 on row
 // k - 16 of the Sound table.  At least the 17 system entries, also for an empty table.
@@ -109,6 +113,15 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
     return false;
   }
   for (const char* folder : kFolders) plat::fs::CreateFolder(folder);
+  // The player writes only inside the game folder: a folder it writes into that is a
+  // symbolic link is refused (CreateFolder and the writers follow none), and named.
+  for (const char* folder : kWrittenFolders) {
+    const std::string link = plat::fs::LinkedFolder(folder);
+    if (!link.empty()) {
+      WriteLogError("%s はシンボリックリンクです。\nゲームフォルダの外には書き込めません。", link.c_str());
+      return false;
+    }
+  }
   // 4, 5.
   if (!g_Database.LoadAll()) {
     WriteLogError("データベースの読み込みに失敗…");
