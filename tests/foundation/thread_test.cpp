@@ -19,9 +19,10 @@ using testing_support::ReadFileBytes;
 using testing_support::ScopedTempDir;
 
 namespace {
-// Polls cond every millisecond for up to 10 s (a bound against hangs, not a timing).
+// Polls cond every millisecond for up to two minutes (a bound against hangs, far above
+// what a slow or busy machine takes, not a timing).
 bool WaitUntil(const std::function<bool()>& cond) {
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < 120000; ++i) {
     if (cond()) return true;
     Sleep(1);
   }

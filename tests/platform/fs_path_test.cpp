@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/fs/replace.h"
 #include "support/test_support.h"
 
 using testing_support::ScopedTempDir;
@@ -85,4 +88,68 @@ TEST(FsPathTest, LetterCaseFoldsSingleByteLettersOnly) {
       {"ab", "abc", false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.equal, plat::fs::EqualNoCase(c.a, c.b)) << c.a << " / " << c.b;
+}
+
+// The player's writes stay inside the game folder: a symbolic link among the folders on
+// the way (or in the file's own place) is neither made into a folder, written through
+// nor renamed into; reading through links goes on as before.
+TEST(FsPathTest, NoWriteGoesThroughALink) {
+  ScopedTempDir outside;
+  const std::string away = outside.path();
+  ScopedTempDir game;
+  namespace sfs = std::filesystem;
+  sfs::create_directories("user_data/story");
+  sfs::create_directory_symlink(away, "user_data/rplz");   // a folder the player writes into
+  sfs::create_directory_symlink(away, "linked");           // one with folders below it
+  sfs::create_directories(away + "/deep");
+  sfs::create_symlink(away + "/victim", "user_data/Window.dat");  // a file's own place
+  WriteFileBytes(away + "/victim", "keep me");
+
+  EXPECT_TRUE(plat::fs::IsLink("user_data\\rplz"));
+  EXPECT_TRUE(plat::fs::IsLink("USER_DATA\\Window.dat"));
+  EXPECT_FALSE(plat::fs::IsLink("user_data\\story"));
+  EXPECT_FALSE(plat::fs::IsLink("user_data\\none"));
+  EXPECT_EQ(plat::fs::LinkedFolder("user_data\\rplz"), "user_data\\rplz");
+  EXPECT_EQ(plat::fs::LinkedFolder("linked\\deep\\x"), "linked");
+  EXPECT_EQ(plat::fs::LinkedFolder("user_data\\story"), "");
+  EXPECT_EQ(plat::fs::LinkedFolder("user_data\\story\\missing\\x"), "");
+  EXPECT_EQ(plat::fs::LinkedFolder(plat::fs::CurrentFolder() + "\\linked\\deep"), "linked");
+
+  const struct {
+    const char* folder;
+    bool made;
+  } folders[] = {{"user_data\\story", true}, {"user_data\\free", true}, {"user_data\\rplz", false},
+                 {"linked\\deep", false},    {"linked\\new", false}};
+  for (const auto& f : folders) EXPECT_EQ(plat::fs::CreateFolder(f.folder), f.made) << f.folder;
+
+  for (const char* mode : {"wb", "wbx", "ab", "rb+", "wb+"}) {
+    for (const char* path : {"user_data\\rplz\\a.rplz_771", "linked\\deep\\b", "user_data\\Window.dat"}) {
+      errno = 0;
+      FILE* f = plat::fs::OpenFile(path, mode);
+      EXPECT_EQ(f, nullptr) << path << " " << mode;
+      if (f) std::fclose(f);
+    }
+  }
+  // Inside the folder every mode writes as the C library's does.
+  for (const char* mode : {"wb", "ab", "rb+", "wb+"}) {
+    FILE* f = plat::fs::OpenFile("user_data\\story\\Story01.dat", mode);
+    ASSERT_NE(f, nullptr) << mode;
+    EXPECT_EQ(std::fputs(mode, f), 1) << mode;
+    std::fclose(f);
+  }
+  EXPECT_EQ(testing_support::ReadFileBytes("user_data/story/Story01.dat"), "wb+");
+  EXPECT_EQ(plat::fs::OpenFile("user_data\\story\\Story01.dat", "wbx"), nullptr);  // exclusive
+  WriteFileBytes("user_data/story/Story01.dat.tmp", "new");
+  EXPECT_FALSE(plat::fs::ReplaceFile("user_data\\story\\Story01.dat.tmp", "user_data\\rplz\\Story01.dat"));
+  EXPECT_TRUE(plat::fs::ReplaceFile("user_data\\story\\Story01.dat.tmp", "user_data\\story\\Story01.dat"));
+  EXPECT_EQ(testing_support::ReadFileBytes("user_data/story/Story01.dat"), "new");
+
+  // Nothing outside changed; a link is read through as before.
+  EXPECT_EQ(testing_support::ReadFileBytes(away + "/victim"), "keep me");
+  size_t entries = 0;
+  for (const auto& e : sfs::recursive_directory_iterator(away)) entries += e.path().filename() != "" ? 1 : 0;
+  EXPECT_EQ(entries, 2u);  // victim and deep
+  FILE* r = plat::fs::OpenFile("user_data\\Window.dat", "rb");
+  ASSERT_NE(r, nullptr);
+  std::fclose(r);
 }

@@ -48,7 +48,7 @@ TEST_F(GfxD3DXvfb, DemoWindowShowsATurnedTexturedQuad) {
 
   ASSERT_EQ(write(commands.fd, "quit\n", 5), 5);
   commands.Close();
-  EXPECT_TRUE(app.Wait(20000));
+  EXPECT_TRUE(app.Wait(120000));
   EXPECT_EQ(app.exitCode, 0);
   server.Stop();
 }

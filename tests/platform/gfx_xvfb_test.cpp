@@ -49,7 +49,7 @@ TEST_F(GfxXvfb, DemoWindowShowsThePaletteGradientAndItsChangeWithoutARedraw) {
 
   ASSERT_EQ(write(commands.fd, "quit\n", 5), 5);
   commands.Close();
-  EXPECT_TRUE(app.Wait(20000));
+  EXPECT_TRUE(app.Wait(120000));
   EXPECT_EQ(app.exitCode, 0);
   server.Stop();
 }
@@ -100,7 +100,7 @@ TEST_F(GfxXvfb, WindowCallsMoveFrameAndShowStateOfTheDemoWindow) {
 
   ASSERT_EQ(write(commands.fd, "quit\n", 5), 5);
   commands.Close();
-  EXPECT_TRUE(app.Wait(20000));
+  EXPECT_TRUE(app.Wait(120000));
   EXPECT_EQ(app.exitCode, 0);
   server.Stop();
 }

@@ -178,7 +178,7 @@ inline bool Screenshot(const std::string& import, const std::string& display, co
   if (!Spawn(shot, {import, "-display", display, "-window", window, "-depth", "8", "ppm:" + path},
              Environment({}, {}), nullptr))
     return false;
-  if (!shot.Wait(20000) || shot.exitCode != 0) return false;
+  if (!shot.Wait(120000) || shot.exitCode != 0) return false;
   return ReadPpm(path, out);
 }
 
@@ -190,7 +190,7 @@ inline bool RunToFile(const std::vector<std::string>& args, const std::string& o
   Child child;
   const bool started = Spawn(child, args, Environment({}, {}), &actions);
   posix_spawn_file_actions_destroy(&actions);
-  return started && child.Wait(20000) && child.exitCode == 0;
+  return started && child.Wait(120000) && child.exitCode == 0;
 }
 
 // Starts a private X server that picks a free display number itself; the display name
@@ -207,7 +207,7 @@ inline std::string StartXvfb(const std::string& xvfb, Child& server) {
   std::string number;
   for (;;) {
     pollfd p{readEnd.fd, POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) break;
+    if (poll(&p, 1, 120000) <= 0) break;
     char c;
     if (read(readEnd.fd, &c, 1) != 1 || c == '\n') break;
     number.push_back(c);

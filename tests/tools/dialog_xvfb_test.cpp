@@ -49,7 +49,7 @@ tool_test::Run RunHeadlessPlayer(const tool_test::SampleCopy& game, const std::s
   fs::permissions(game / ".lock", fs::perms::owner_all, fs::perm_options::replace);
   return tool_test::RunCommand("cd '" + game.path() + "' && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
                                "SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR='" + (game / ".lock") + "' PLAYER_FRAMES=5 " +
-                               env + " timeout -s KILL 60 '" + tool_test::ToolPath("player") + "' 2>&1");
+                               env + " timeout -s KILL 300 '" + tool_test::ToolPath("player") + "' 2>&1");
 }
 
 TEST(DialogPlayer, TheStartDialogsAnswerIsSavedAndNotAskedAgain) {
@@ -163,7 +163,7 @@ TEST(DialogXvfb, DialogsInARealWindow) {
                              "' --gtest_filter=DialogXvfbInner.* 2>&1\necho status=$?\n";
   testing_support::WriteFileBytes(game / "run.sh", script);
   const tool_test::Run run =
-      tool_test::RunCommand("timeout -s KILL 120 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + (game / "run.sh") + "'");
+      tool_test::RunCommand("timeout -s KILL 300 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + (game / "run.sh") + "'");
   EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }

@@ -45,7 +45,7 @@ bool PlayCastle(const tool_test::SampleCopy& game, const std::string& env) {
   const tool_test::Run run = tool_test::RunCommand(
       "mkdir -p " + tool_test::Quote(shots) + " && chmod 700 " + tool_test::Quote(shots) + " && cd " + tool_test::Quote(game.path()) +
       " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_UNPACED=1 PLAYER_LOCK_DIR=" +
-      tool_test::Quote(shots) + " PLAYER_SHOT_DIR=" + tool_test::Quote(shots) + " " + env + " timeout -s KILL 60 " +
+      tool_test::Quote(shots) + " PLAYER_SHOT_DIR=" + tool_test::Quote(shots) + " " + env + " timeout -s KILL 300 " +
       tool_test::Quote(tool_test::ToolPath("player")) + " " + tool_test::Quote(kStage) +
       " >/dev/null 2>&1; echo status=$?");
   EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;

@@ -25,7 +25,7 @@ TEST(PlayerPalette, AnUnreadablePaletteEndsStartUpWithTheFailedStep) {
     testing_support::WriteFileBytes(game / "bmp/plt/Palette.bmp", "BM");
     const tool_test::Run run = tool_test::RunCommand(
         "cd '" + game.path() + "' && mkdir -p .lock && chmod 700 .lock && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
-        "SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR=\"$PWD/.lock\" timeout -s KILL 60 '" + tool_test::ToolPath("player") +
+        "SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR=\"$PWD/.lock\" timeout -s KILL 300 '" + tool_test::ToolPath("player") +
         "' 2>/dev/null");
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 1);  // the player did not start

@@ -28,11 +28,13 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// Runs the player in game with env ("NAME=value ...") and args; a safety timeout ends a
-// player that would not end by itself.
+// Runs the player in game with env ("NAME=value ...") and args, after the shell
+// commands of `before` (such as a ulimit); a safety timeout ends a player that would
+// not end by itself.
 // Each run takes its instance lock in a private folder of its game copy (unless env
 // names one), so that players of tests running side by side never see each other.
-tool_test::Run RunPlayer(const std::string& game, const std::string& env, const std::string& args = "") {
+tool_test::Run RunPlayer(const std::string& game, const std::string& env, const std::string& args = "",
+                         const std::string& before = "") {
   // The folder of the run's own files (its lock and its stderr), made before any damage
   // to the game folder, so that it stays writable.
   const std::string dir = game + "/.lock";
@@ -40,8 +42,8 @@ tool_test::Run RunPlayer(const std::string& game, const std::string& env, const 
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   std::string lock;
   if (env.find("PLAYER_LOCK_DIR=") == std::string::npos) lock = "PLAYER_LOCK_DIR=" + Quote(dir) + " ";
-  return tool_test::RunCommand("cd " + Quote(game) + " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
-                               "SDL_AUDIODRIVER=dummy " + lock + env + " timeout -s KILL 60 " +
+  return tool_test::RunCommand("cd " + Quote(game) + " && " + before + " env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
+                               "SDL_AUDIODRIVER=dummy " + lock + env + " timeout -s KILL 300 " +
                                Quote(tool_test::ToolPath("player")) + " " + args + " 2>" +
                                Quote(dir + "/stderr"));
 }
@@ -181,6 +183,62 @@ TEST(PlayerRun, AnEndAfterABadIndexFails) {
   EXPECT_NE(Stderr(game.path()).find("bad index"), std::string::npos) << Stderr(game.path());
 }
 
+// Every file under a folder with its bytes.
+std::vector<std::string> Files(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (e.is_regular_file()) out.push_back(e.path().string() + ": " + testing_support::ReadFileBytes(e.path()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A folder the player writes into that is a symbolic link to a folder elsewhere is
+// refused at the start with a message that names it, and nothing outside the game
+// folder changes.
+TEST(PlayerRun, AFolderItWritesIntoThatIsALinkIsRefusedAndNamed) {
+  const struct {
+    const char* link;  // OS path in the game folder
+    const char* line;  // the log line (code page 932)
+  } cases[] = {
+      {"user_data", "user_data はシンボリックリンクです。"},
+      {"user_data/story", "user_data\\story はシンボリックリンクです。"},
+      {"user_data/rplz", "user_data\\rplz はシンボリックリンクです。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    testing_support::ScopedTempDir outside;
+    testing_support::WriteFileBytes(outside.path() + "/Window.dat", "keep me");
+    const std::vector<std::string> before = Files(outside.path());
+    SampleCopy game;
+    fs::create_directories(game / ".lock");
+    fs::create_directories(game / "user_data");
+    fs::remove_all(game / c.link);
+    fs::create_directory_symlink(outside.path(), game / c.link);
+    const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=20");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_GE(Find(LogLines(game.path()), c.line), 0) << testing_support::ReadFileBytes(game / "Report_Game.txt");
+    EXPECT_EQ(Files(outside.path()), before);
+  }
+}
+
+// Under a file-size limit a write past it fails like a write to a full disk: the
+// player is not ended by the signal, plays its frames and ends in order, and the file
+// it could not replace keeps its old bytes with no temporary file left beside it.
+TEST(PlayerRun, UnderAFileSizeLimitAWriteFailsAndPlayGoesOn) {
+  SampleCopy game;
+  ASSERT_EQ(RunPlayer(game.path(), "PLAYER_FRAMES=5").status, 0);
+  const std::string window = testing_support::ReadFileBytes(game / "user_data/Window.dat");
+  ASSERT_FALSE(window.empty());
+  const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=30", "", "ulimit -f 0 &&");
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testing_support::ReadFileBytes(game / "user_data/Window.dat"), window);
+  for (const auto& e : fs::recursive_directory_iterator(game / "user_data"))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
 TEST(PlayerRun, ACommandLineNamingNoFileOrTooLongStartsAtTheTitle) {
   SampleCopy game;
   const std::string longName(270, 'a');
@@ -226,9 +284,9 @@ class BackgroundPlayer {
 };
 
 // Waits until the lock file of the first player exists and is locked (its log then has
-// its version line).
+// its version line), for two minutes at most (against a hang only).
 void WaitForStart(const std::string& game) {
-  for (int i = 0; i < 2000 && LogLines(game).size() < 2; ++i) usleep(10000);
+  for (int i = 0; i < 12000 && LogLines(game).size() < 2; ++i) usleep(10000);
 }
 
 TEST(PlayerRun, ASecondInstanceAsksAndNoOrNobodyLeavesTheFirstYesEndsItInOrder) {

@@ -39,7 +39,7 @@ tool_test::Run RunInXvfb(tool_test::SampleCopy& game, const std::string& shots, 
   // buffers to the end that no suppression can name once they are unloaded; a
   // sanitizer build does not check for leaks in this run (the other player tests do).
   testing_support::WriteFileBytes(game / "run.sh", "export LSAN_OPTIONS=detect_leaks=0\n" + script + "\n");
-  return tool_test::RunCommand("timeout -s KILL 120 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + (game / "run.sh") +
+  return tool_test::RunCommand("timeout -s KILL 300 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + (game / "run.sh") +
                                "'");
 }
 

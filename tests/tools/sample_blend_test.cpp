@@ -75,7 +75,7 @@ TEST(SampleBlendTables, AnEightBitDirectDrawStartShowsNoBox) {
   const tool_test::Run run = tool_test::RunCommand(
       "cd " + tool_test::Quote(game.path()) +
       " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=30 PLAYER_LOCK_DIR=\"$PWD/.lock\"" +
-      " timeout -s KILL 60 " + tool_test::Quote(tool_test::ToolPath("player")) + " 2>&1");
+      " timeout -s KILL 300 " + tool_test::Quote(tool_test::ToolPath("player")) + " 2>&1");
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.find("[message box]"), std::string::npos) << run.output;

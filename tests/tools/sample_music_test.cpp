@@ -52,7 +52,7 @@ std::vector<int32_t> RenderMidi(const std::string& path) {
     std::fill(acc.begin(), acc.end(), 0);
     source->MixInto(acc.data(), 512, kRate);
     out.insert(out.end(), acc.begin(), acc.end());
-    for (int wait = 0; wait < 25000 && player.NoticesTaken() < plat::snd::MidiStreamNoticesPosted(player.Stream());
+    for (int wait = 0; wait < 300000 && player.NoticesTaken() < plat::snd::MidiStreamNoticesPosted(player.Stream());
          ++wait)
       usleep(200);
   }

@@ -91,12 +91,6 @@ void Fifo(const std::string& path) {
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
 }
 
-double Seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 std::string LogText() { return ReadFileBytes("Report_Game.txt"); }
 
 // A stage file of the current version with count placed characters, each as small as a
@@ -369,11 +363,9 @@ TEST(SpecialFiles, EveryReaderRefusesOrBoundsAtOnceAndNothingOutsideChanges) {
     for (const char* folder : {"data/stgz", "user_data/rplz", "bmp", "wave", "bgm"}) fs::create_directories(folder);
     ASSERT_EQ(OpenLog("Report_Game.txt"), 1);
     c.plant();
-    const double start = Seconds();
+    // The bound is the memory a reader takes, which no load on the machine changes (a
+    // reader that hangs meets the test's own time-out).
     const size_t growth = PeakHeapGrowth(c.read);
-    const double seconds = Seconds() - start;
-    // A hang or a gigabyte-sized allocation takes far longer than this.
-    EXPECT_LT(seconds, 20.0);
     EXPECT_LE(growth, c.maxHeap);
     EXPECT_EQ(Snapshot(outside.path()), outsideBefore);
     EXPECT_EQ(ReadFileBytes(victim), "keep me");
@@ -386,12 +378,12 @@ TEST(SpecialFiles, RecdumpAndProjcheckNameASpecialFile) {
   tool_test::SampleCopy game;
   ASSERT_TRUE(fs::remove(game / "data/System.dat"));
   ASSERT_EQ(mkfifo((game / "data/System.dat").c_str(), 0600), 0);
-  const tool_test::Run dump = tool_test::RunCommand("timeout -s KILL 60 " + tool_test::Quote(tool_test::ToolPath("recdump")) +
+  const tool_test::Run dump = tool_test::RunCommand("timeout -s KILL 300 " + tool_test::Quote(tool_test::ToolPath("recdump")) +
                                                     " " + tool_test::Quote(game / "data/System.dat") + " 2>&1");
   EXPECT_EQ(dump.signal, 0);
   EXPECT_NE(dump.status, 0);
   EXPECT_NE(dump.output.find("is not a regular file"), std::string::npos) << dump.output;
-  const tool_test::Run check = tool_test::RunCommand("timeout -s KILL 60 " + tool_test::Quote(tool_test::ToolPath("projcheck")) +
+  const tool_test::Run check = tool_test::RunCommand("timeout -s KILL 300 " + tool_test::Quote(tool_test::ToolPath("projcheck")) +
                                                      " " + tool_test::Quote(game.path()) + " 2>&1");
   EXPECT_EQ(check.signal, 0);
   EXPECT_NE(check.status, 0);

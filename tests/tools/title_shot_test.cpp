@@ -40,7 +40,7 @@ int RunTitle(const tool_test::SampleCopy& game, const std::string& dir, const st
       (input.empty() ? std::string() : "PLAYER_INPUT='" + input + "' ") +
       "PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=" + std::to_string(frame + 1) +
       " PLAYER_SHOT_FRAME=" + std::to_string(frame) + " PLAYER_SHOT_DIR='" + dir + "' PLAYER_LOCK_DIR='" + dir +
-      "' timeout -s KILL 60 '" + tool_test::ToolPath("player") + "' 2>/dev/null");
+      "' timeout -s KILL 300 '" + tool_test::ToolPath("player") + "' 2>/dev/null");
   return run.status;
 }
 

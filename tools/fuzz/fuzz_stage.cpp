@@ -2,7 +2,8 @@
 // for a few hundred frames with a random input on a scratch copy of the game folder.
 // The inputs are changed by a mutator of its own that keeps the stage readable: it
 // reads the stage with the stage record, changes a few of its values within their
-// field types and writes it again (stage_mutate.h).
+// field types or a few of its commands and flows as a whole, and writes it again
+// (stage_mutate.h).
 //
 //   fuzz_stage -sample=GAME [-backend=d3d] [libFuzzer flags] CORPUS...
 //       plays with DirectDraw, or with Direct3D.

@@ -14,6 +14,7 @@
 #include "data/project/stage_data.h"
 #include "data/records/ed_move.h"
 #include "data/records/ed_shot.h"
+#include "flow_mutate.h"
 #include "foundation/globals.h"
 
 namespace {
@@ -188,11 +189,17 @@ void Change(std::mt19937_64& rng, const Number& n) {
 
 void MutateStage(cStageData& stage, std::mt19937_64& rng, int changes) {
   for (int c = 0; c < changes; ++c) {
+    const int what = std::uniform_int_distribution<int>(0, 7)(rng);
+    // Half the changes are whole commands or flows (flow_mutate.h).
+    if (what >= 4) {
+      MutateFlows(stage, rng);
+      continue;
+    }
     cWalker walk;
     walk.Stage(stage);
     // One change in eight drops or doubles a list element (lists stay within a few
     // hundred elements, as the editing tool's stages do).
-    if (std::uniform_int_distribution<int>(0, 7)(rng) == 0 && !walk.lists.empty()) {
+    if (what == 0 && !walk.lists.empty()) {
       const List& list = walk.lists[std::uniform_int_distribution<size_t>(0, walk.lists.size() - 1)(rng)];
       const size_t n = list.size();
       if (n == 0) continue;

@@ -2,8 +2,9 @@
 // its registered members, list values and placements (any record of the stage: the
 // settings, activity areas, palettes, placements, background layers, and within them
 // the conditions, flows, commands and their movement, shot and condition records), and
-// now and then a list element dropped or doubled.  The stage file is then written and
-// read again by the record classes themselves.
+// now and then a list element dropped or doubled; and whole commands and flows
+// (flow_mutate.h).  The stage file is then written and read again by the record
+// classes themselves.
 #pragma once
 #include <cstdint>
 #include <random>

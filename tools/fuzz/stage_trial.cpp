@@ -76,11 +76,18 @@ double ProcessSeconds() {
 // real time of a frame, not its processor time.  The unoptimised build of the short pass
 // runs some four times slower (entering a stage, which loads its pictures, takes over a
 // second there): its limits are four times as long.
+// PLAYER_FUZZ_FRAME_SECONDS sets another limit (for a machine whose processors other
+// work shares so that a first frame, which converts the stage's pictures, takes more).
 #ifdef __OPTIMIZE__
-constexpr double kFrameSeconds = 1.0;
+constexpr double kDefaultFrameSeconds = 1.0;
 #else
-constexpr double kFrameSeconds = 4.0;
+constexpr double kDefaultFrameSeconds = 4.0;
 #endif
+const double kFrameSeconds = [] {
+  const char* v = std::getenv("PLAYER_FUZZ_FRAME_SECONDS");
+  const double d = v ? std::atof(v) : 0.0;
+  return d > 0 ? d : kDefaultFrameSeconds;
+}();
 
 void Watch() {
   using clock = std::chrono::steady_clock;
@@ -103,8 +110,8 @@ void Watch() {
     const double cpu = ProcessSeconds() - cpuSince;
     const double wall = std::chrono::duration<double>(clock::now() - since).count();
     if (cpu > kFrameSeconds || wall > 5.0 * kFrameSeconds) {
-      std::fprintf(stderr, "stage fuzzer: frame %d took more than a second (%.2f s of processor time, %.2f s)\n", now,
-                   cpu, wall);
+      std::fprintf(stderr, "stage fuzzer: frame %d took more than %.1f s (%.2f s of processor time, %.2f s)\n", now,
+                   kFrameSeconds, cpu, wall);
       pthread_kill(g_gameThread, SIGPROF);
       std::this_thread::sleep_for(std::chrono::seconds(10));
       std::abort();

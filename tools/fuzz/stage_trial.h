@@ -43,7 +43,8 @@ std::string PlayTrial(const StageTrial& trial, int frames = kTrialFrames);
 // The frames played by every trial so far (those of the waiting loops included).
 long long FramesPlayed();
 
-// Makes a few changes to the trial's stage within the field types (stage_mutate.h) and
-// at times a new seed; the stage is read and written again by its record class.
+// Makes a few changes to the trial's stage, within the field types and by whole commands
+// and flows (stage_mutate.h), and at times a new seed; the stage is read and written
+// again by its record class.
 // False when the stage cannot be read.
 bool MutateTrial(StageTrial& trial, std::mt19937_64& rng);

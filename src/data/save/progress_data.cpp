@@ -248,6 +248,9 @@ int cProgressData::LoadSlot(int n) {
     MakeSlotPath(path, n);
     ok = LoadReplacing(path.c_str());
   }
+  // The game goes on in the slot it was read from, whatever slot the file names (a
+  // save copied into another slot would have its automatic saves overwrite the first).
+  if (ok) m_nAutoSaveSlot = n;
   ApplyLivesRule(kGameStory);
   return ok;
 }

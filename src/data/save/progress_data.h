@@ -55,9 +55,10 @@ class cProgressData : public cDataRecord {
   // one) and refreshes summary n of g_SaveSlots.  1 on success, 0 (file and summary as
   // they were) on failure or for a slot number outside 0 .. 98.
   int SaveSlot(int n);
-  // Reads slot file n into a fresh record that then replaces this one, and applies the
-  // lives rule of the story kind in every case.  0 when the file cannot be opened (the
-  // record is then as before the lives rule).
+  // Reads slot file n into a fresh record that then replaces this one, makes n the
+  // current slot (that of the automatic saves), and applies the lives rule of the story
+  // kind in every case.  0 when the file cannot be opened (the record is then as before
+  // the lives rule).
   int LoadSlot(int n);
   // The challenge save, read as LoadSlot reads a slot; 0 when it cannot be opened,
   // else the lives rule of the challenge kind and 1.

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/text/sjis.h"
@@ -131,6 +133,42 @@ bool FindEntry(const std::string& dir, const std::string& utf8, const std::strin
   return ok;
 }
 
+// The first component of an OS path below the game folder (the path's own last
+// component included) that is a symbolic link, relative to the game folder; "" when
+// there is none, when a component is missing (nothing below it exists) and for a path
+// outside the game folder.
+std::string OsLinkedFolder(const std::string& os) {
+  std::string rel = os;
+  if (!rel.empty() && rel[0] == '/') {
+    const std::string cwd = OsCurrentFolder();
+    if (cwd.size() <= 1 || rel.compare(0, cwd.size(), cwd) != 0) return std::string();
+    if (rel.size() > cwd.size() && rel[cwd.size()] != '/') return std::string();
+    rel.erase(0, std::min(rel.size(), cwd.size() + 1));
+  }
+  std::string prefix;
+  size_t pos = 0;
+  while (pos < rel.size()) {
+    size_t end = rel.find('/', pos);
+    if (end == std::string::npos) end = rel.size();
+    const std::string comp = rel.substr(pos, end - pos);
+    pos = end + 1;
+    if (comp.empty() || comp == ".") continue;
+    if (comp == "..") return std::string();
+    prefix = prefix.empty() ? comp : prefix + "/" + comp;
+    struct stat st;
+    if (lstat(prefix.c_str(), &st) != 0) return std::string();
+    if (S_ISLNK(st.st_mode)) return prefix;
+  }
+  return std::string();
+}
+
+// The folder part of an OS path ("" for a bare name).
+std::string OsParent(const std::string& os) {
+  const size_t slash = os.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : os.substr(0, slash);
+}
+
 }  // namespace
 
 std::string ToOsPath(std::string_view projectPath) {
@@ -233,9 +271,31 @@ bool IsRegularFile(std::string_view projectPath) {
 
 bool CreateFolder(std::string_view projectPath) {
   const std::string os = ToOsPath(projectPath);
+  // Never through a link: the folders the player makes (and writes into) stay inside
+  // the game folder.
+  if (!OsLinkedFolder(os).empty()) {
+    errno = ELOOP;
+    return false;
+  }
   if (mkdir(os.c_str(), 0755) == 0) return true;
   struct stat st;
-  return stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return lstat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsLink(std::string_view projectPath) {
+  struct stat st;
+  return !projectPath.empty() && lstat(ToOsPath(projectPath).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string LinkedFolder(std::string_view projectPath) {
+  if (projectPath.empty()) return std::string();
+  const std::string link = OsLinkedFolder(ToOsPath(projectPath));
+  return link.empty() ? link : FromOsPath(link);
+}
+
+bool InsideGameFolderForWriting(std::string_view projectPath) {
+  if (projectPath.empty()) return false;
+  return OsLinkedFolder(OsParent(ToOsPath(projectPath))).empty();
 }
 
 bool RemoveFile(std::string_view projectPath) { return unlink(ToOsPath(projectPath).c_str()) == 0; }
@@ -279,7 +339,35 @@ FILE* OpenFile(std::string_view projectPath, const char* mode) {
     if (!f) close(fd);
     return f;
   }
-  return std::fopen(os.c_str(), mode);
+  // Writing: never through a link, neither a folder on the way nor the file itself, so
+  // that nothing outside the game folder changes.
+  if (!OsLinkedFolder(OsParent(os)).empty()) {
+    errno = ELOOP;
+    return nullptr;
+  }
+  const bool update = std::strchr(mode, '+') != nullptr;
+  int flags = (update ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  if (mode[0] == 'r') {
+    flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  } else if (mode[0] == 'w') {
+    flags |= O_CREAT | O_TRUNC;
+  } else if (mode[0] == 'a') {
+    flags |= O_CREAT | O_APPEND;
+  } else {
+    errno = EINVAL;
+    return nullptr;
+  }
+  if (std::strchr(mode, 'x')) flags |= O_EXCL;
+  const int fd = open(os.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  // fdopen takes the mode without 'x'.
+  std::string plain;
+  for (const char* c = mode; *c; ++c) {
+    if (*c != 'x') plain += *c;
+  }
+  FILE* f = fdopen(fd, plain.c_str());
+  if (!f) close(fd);
+  return f;
 }
 
 }  // namespace plat::fs

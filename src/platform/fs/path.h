@@ -34,8 +34,19 @@ std::string CurrentFolder();
 bool Exists(std::string_view projectPath);       // a file or folder of that name exists
 bool IsDirectory(std::string_view projectPath);  // it exists and is a folder
 bool IsRegularFile(std::string_view projectPath);
-// Creates one folder (its parent must exist); true when it exists afterwards.
+// Creates one folder (its parent must exist); true when it exists afterwards.  A
+// folder on the way (the folder itself included) that is a symbolic link is refused
+// (false, errno ELOOP): the player's folders stay inside the game folder.
 bool CreateFolder(std::string_view projectPath);
+// True when the name itself is a symbolic link (to anything, or dangling).
+bool IsLink(std::string_view projectPath);
+// The first folder on the way to a path below the game folder, the path itself
+// included, that is a symbolic link, as a project path relative to the game folder
+// ("user_data\story"); "" when there is none, and for a path outside the game folder.
+std::string LinkedFolder(std::string_view projectPath);
+// True when a file of that path can be written inside the game folder: no folder on
+// its way is a symbolic link (OpenFile and ReplaceFile refuse the others).
+bool InsideGameFolderForWriting(std::string_view projectPath);
 bool RemoveFile(std::string_view projectPath);
 
 // Names of the entries of a folder (code page 932), without "." and "..".  An entry
@@ -51,6 +62,8 @@ bool IsSpecialFile(std::string_view projectPath);
 
 // fopen over the boundary.  Modes are the C library's ("rb", "wb", "rb+", ...).  A mode
 // that only reads opens regular files only: anything else (IsSpecialFile) gives null,
-// at once, without waiting for a FIFO's writer or reading a device.
+// at once, without waiting for a FIFO's writer or reading a device.  A mode that writes
+// follows no link: a link in the file's place or among the folders on its way below
+// the game folder gives null (errno ELOOP).
 FILE* OpenFile(std::string_view projectPath, const char* mode);
 }  // namespace plat::fs

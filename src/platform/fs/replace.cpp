@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,11 @@ bool SyncFile(FILE* f) {
 
 bool ReplaceFile(std::string_view from, std::string_view to) {
   if (from.empty() || to.empty()) return false;
+  // Nothing is renamed into a folder that a link leads to.
+  if (!InsideGameFolderForWriting(to)) {
+    errno = ELOOP;
+    return false;
+  }
   const std::string src = ToOsPath(from);
   const std::string dst = ToOsPath(to);
   return std::rename(src.c_str(), dst.c_str()) == 0;

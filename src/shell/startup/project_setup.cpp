@@ -32,6 +32,10 @@ const char* const kFolders[] = {
     "data", "data\\database", "data\\stgz", "data\\stgz\\old_ver", "data\\work", "data\\pltz",
     "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword",
     "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm"};
+// The folders the player writes into (saves, replays, rankings, its window and key
+// records).
+const char* const kWrittenFolders[] = {"user_data\\story", "user_data\\challenge", "user_data\\free",
+                                       "user_data\\rplz"};
 
 bool SetTransmit(const char* paletteFile) {
   RGBTRIPLE trans{};
@@ -66,6 +70,15 @@ bool StartProject(const cProjectStart& start) {
       return false;
     }
     for (const char* folder : kFolders) plat::fs::CreateFolder(folder);
+    // The player writes only inside the game folder: a folder it writes into that is a
+    // symbolic link is refused (CreateFolder and the writers follow none), and named.
+    for (const char* folder : kWrittenFolders) {
+      const std::string link = plat::fs::LinkedFolder(folder);
+      if (!link.empty()) {
+        WriteLogError("%s はシンボリックリンクです。\nゲームフォルダの外には書き込めません。", link.c_str());
+        return false;
+      }
+    }
   }
   if (!g_Database.LoadAll()) {
     WriteLogError("データベースの読み込みに失敗…");

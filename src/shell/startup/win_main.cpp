@@ -109,6 +109,9 @@ int MessageLoop(HWND hWnd) {
 }  // namespace
 
 int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
+  // Under a file-size limit a write past it fails (EFBIG) like a full disk, whose path
+  // keeps the old file and tells the user, instead of ending the process.
+  signal(SIGXFSZ, SIG_IGN);
   SetTrace(0, kTraceFileName);
   // The instance comes first: a second start must not empty the log of the player that
   // runs in the same folder.

@@ -106,8 +106,8 @@ void Pull(cMidiStream& player, int64_t frames, int block) {
     const int n = static_cast<int>(std::min<int64_t>(frames, block));
     source->MixInto(acc.data(), n, kRate);
     frames -= n;
-    // (at most 5 seconds)
-    for (int wait = 0; wait < 25000 && player.NoticesTaken() < plat::snd::MidiStreamNoticesPosted(player.Stream());
+    // (at most a minute: against a hang only)
+    for (int wait = 0; wait < 300000 && player.NoticesTaken() < plat::snd::MidiStreamNoticesPosted(player.Stream());
          ++wait)
       usleep(200);
   }

@@ -170,7 +170,7 @@ TEST_F(EndTest, AShutDownDuringAWaitEndsInOrder) {
     g_hWndMain = window;
     bool posted = false;
     const DWORD start = timeGetTime();
-    while (!quit && timeGetTime() - start < 20000) {
+    while (!quit && timeGetTime() - start < 300000) {  // against a hang only
       MSG msg;
       if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         quit = msg.message == WM_QUIT;

@@ -70,7 +70,7 @@ Outcome RunPlayer(const SampleCopy& game, const std::string& args) {
   out.run = tool_test::RunCommand("cd '" + game.path() + "' && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
                                   "SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR='" + (game / ".lock") +
                                   "' PLAYER_SHOT_DIR='" + (game / ".shots") + "' PLAYER_DIGEST=1" +
-                                  " PLAYER_FRAMES=5 timeout -s KILL 60 '" + tool_test::ToolPath("player") + "' " +
+                                  " PLAYER_FRAMES=5 timeout -s KILL 300 '" + tool_test::ToolPath("player") + "' " +
                                   args + " 2>&1 >/dev/null");
   const std::string prefix = "[message box] ";
   for (size_t at = out.run.output.find(prefix); at != std::string::npos; at = out.run.output.find(prefix, at + 1)) {

@@ -249,9 +249,10 @@ void cModeSaveMenu::AutoSaveSwitch() {
   if (Decided()) {
     RequestSound(MENU_SOUND_DECIDE);
     if (g_Cursor.Current().nRow == 0) {
-      // Switched on even when this save fails: the next automatic save tries again.
-      SaveStorySlot(g_Progress.m_nAutoSaveSlot);
+      // Switched on first, so that the file says so; it stays on even when this save
+      // fails: the next automatic save tries again.
       g_Progress.m_bAutoSave = 1;
+      SaveStorySlot(g_Progress.m_nAutoSaveSlot);
     } else {
       g_Progress.m_bAutoSave = 0;
     }

@@ -173,8 +173,42 @@ TEST_F(SaveMenuTest, TheAutomaticSaveQuestion) {
     EXPECT_EQ(g_Cursor.Current().nRow, 1);  // back on the entry
     EXPECT_EQ(g_Progress.m_bAutoSave, c.onAfter);
     EXPECT_EQ(access(SlotFile(2).c_str(), F_OK) == 0, c.written);
+    if (c.written) {
+      // The file says the automatic saves are on, as the game does.
+      cProgressData written;
+      ASSERT_EQ(written.LoadSlot(2), 1);
+      EXPECT_EQ(written.m_bAutoSave, 1);
+    }
     EXPECT_EQ(TakeSounds(), (SoundList{1, 1}));
   }
+}
+
+// A save copied into another slot goes on in the slot it was read from: its automatic
+// saves write that slot, never the one the file was first saved in.
+TEST_F(SaveMenuTest, ASaveCopiedToAnotherSlotGoesOnInThatSlot) {
+  // Saved into slot 1 (as the menu saves it: the file names slot 1 as its own).
+  g_Progress.m_nGameScore = 11;
+  g_Progress.m_nAutoSaveSlot = 0;
+  ASSERT_EQ(g_Progress.SaveSlot(0), 1);
+  const std::string first = testing_support::ReadFileBytes(SlotFile(0));
+  testing_support::WriteFileBytes(SlotFile(7), first);
+  g_Progress.Reset();
+  ASSERT_EQ(g_Progress.LoadSlot(7), 1);
+  EXPECT_EQ(g_Progress.m_nAutoSaveSlot, 7);
+
+  // Switching the automatic saves on saves into slot 8 at once.
+  g_Progress.m_nGameScore = 22;
+  Mode mode;
+  Open(mode);
+  Choose(mode, 1);
+  Press(mode, kUp);
+  Press(mode, 0, kDecide);
+  EXPECT_EQ(g_Progress.m_bAutoSave, 1);
+  EXPECT_TRUE(testing_support::ReadFileBytes(SlotFile(0)) == first) << "slot 1 was overwritten";
+  cProgressData eight;
+  ASSERT_EQ(eight.LoadSlot(7), 1);
+  EXPECT_EQ(eight.m_nGameScore, 22);
+  EXPECT_EQ(eight.m_bAutoSave, 1);
 }
 
 TEST_F(SaveMenuTest, AHeldDecideSavesOnceAndHeldButtonsThreeAndFourStayOn) {
