@@ -413,6 +413,9 @@ TEST_F(Progress, SaveScanAndLoadSlots) {
   g_SystemData.m_UnlimitedLives.At(0) = 0;
   cProgressData live;
   ASSERT_EQ(live.LoadSlot(4), 1);
+  // The slot a game was loaded from is the slot it goes on in, whatever the file says.
+  EXPECT_EQ(live.m_nAutoSaveSlot, 4);
+  p.m_nAutoSaveSlot = 4;
   EXPECT_EQ(DumpOf(live), DumpOf(p));
 
   // Only slots 0 to 98 exist.

@@ -16,13 +16,15 @@ int __sanitizer_get_ownership(const volatile void* p);
 
 namespace testing_support {
 namespace {
-std::atomic<bool> s_counting{false};
+// Only the thread that made the HeapPeak is counted: other tests' threads (streams,
+// loaders) allocate meanwhile in the same process.
+thread_local bool t_counting = false;
 std::atomic<int64_t> s_now{0};
 std::atomic<int64_t> s_peak{0};
 
 #ifdef PLAYER_HEAP_HOOKS
 void OnMalloc(const volatile void*, size_t size) {
-  if (!s_counting.load(std::memory_order_relaxed)) return;
+  if (!t_counting) return;
   const int64_t now = s_now.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed) + static_cast<int64_t>(size);
   int64_t peak = s_peak.load(std::memory_order_relaxed);
   while (now > peak && !s_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
@@ -30,7 +32,7 @@ void OnMalloc(const volatile void*, size_t size) {
 }
 
 void OnFree(const volatile void* p) {
-  if (!s_counting.load(std::memory_order_relaxed) || !p) return;
+  if (!t_counting || !p) return;
   const void* block = const_cast<const void*>(p);
   if (!__sanitizer_get_ownership(block)) return;
   s_now.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(block)), std::memory_order_relaxed);
@@ -54,10 +56,10 @@ bool HeapPeak::Available() {
 HeapPeak::HeapPeak() {
   s_now = 0;
   s_peak = 0;
-  if (Available()) s_counting = true;
+  if (Available()) t_counting = true;
 }
 
-HeapPeak::~HeapPeak() { s_counting = false; }
+HeapPeak::~HeapPeak() { t_counting = false; }
 
 int64_t HeapPeak::Peak() const { return s_peak.load(); }
 int64_t HeapPeak::Now() const { return s_now.load(); }

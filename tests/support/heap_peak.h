@@ -1,6 +1,6 @@
 // Counting what the heap holds while some code runs, so that tests bound memory by the
 // bytes allocated instead of by time: the allocator's hooks add every allocation and
-// take away every release, on all threads, while a HeapPeak lives.
+// take away every release, on the thread that made the HeapPeak, while it lives.
 #pragma once
 #include <cstdint>
 
