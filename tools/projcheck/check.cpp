@@ -264,7 +264,9 @@ void cProjectCheck::Run() {
   CheckStages();
   CheckEveryStageFile();
   CheckNamedFiles();
+  CheckPictureTotal();
   CheckBlendTables();
+  CheckWrittenFolders();
   CheckBackslashNames();
   SetRowCorrectionHook(nullptr);
   SetBaseCorrectionHook(nullptr);

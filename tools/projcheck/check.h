@@ -63,9 +63,12 @@ class cProjectCheck {
   void CheckPicture(const std::string& path, const std::string& role, bool stops = true);
   void CheckSound(const std::string& path, const std::string& role);
   void CheckMusic(const std::string& path, const std::string& role);
+  void CheckPictureTotal();
+  void CheckWrittenFolders();
 
   std::vector<std::string> m_Problems;
   std::vector<std::string> m_CheckedStages;  // numbered files already checked
+  std::vector<std::string> m_Pictures;       // every picture file checked, in order
   bool m_bHaveSystem = false;  // data\System.dat was read (the checks that need it run)
   HWND m_hWnd = nullptr;
   HWND m_hOldMain = nullptr;

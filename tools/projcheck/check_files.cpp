@@ -13,6 +13,7 @@
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
 #include "data/save/option_data.h"
+#include "draw/surface/picture_budget.h"
 #include "platform/fs/path.h"
 #include "platform/fs/replace.h"
 #include "platform/gfx/bmp.h"
@@ -171,6 +172,7 @@ void cProjectCheck::CheckBackslashNames() {
 
 void cProjectCheck::CheckPicture(const std::string& path, const std::string& role, bool stops) {
   if (!NeedFile(path, role, stops)) return;
+  m_Pictures.push_back(path);
   plat::gfx::DibImage image;
   std::string error;
   if (!plat::gfx::LoadBmpFile(path, image, &error))
@@ -288,5 +290,29 @@ void cProjectCheck::CheckBlendTables() {
     }
     const long long size = plat::fs::FileSize(path);
     if (size != 65536) Add(start, path, "is " + std::to_string(size) + " bytes, not the 65536 of a blend table; " + effect);
+  }
+}
+
+void cProjectCheck::CheckPictureTotal() {
+  // The player holds its pictures together and refuses the one that takes what they
+  // hold past the limit, as a picture it cannot read.
+  const int over = picture_budget::FindFirstOverLimit(m_Pictures);
+  if (over < 0) return;
+  Problem(m_Pictures[static_cast<size_t>(over)],
+          "the pictures named before it and this one declare more than " +
+              std::to_string(picture_budget::Limit() >> 20) +
+              " M dots together; the player refuses this picture as one it cannot read (make the large "
+              "pictures smaller)");
+}
+
+void cProjectCheck::CheckWrittenFolders() {
+  // The player writes only inside the game folder and refuses to start when a folder
+  // it writes into is a symbolic link.
+  for (const char* folder : {"user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rplz"}) {
+    const std::string link = plat::fs::LinkedFolder(folder);
+    if (link.empty()) continue;
+    Problem(link, "is a symbolic link; the player writes only inside the game folder and does not start (make it "
+                  "a real folder)");
+    return;
   }
 }
