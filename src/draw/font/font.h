@@ -136,6 +136,8 @@ class cFont {
   void CentreBox(int* x, int* y, int w, int h) const;
   void DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols);
   void DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols);
+  template <class F>
+  void ForEachWorkPiece(DDSURFACEDATA* lpDst, int x, int y, SIZE size, F&& compose);
   void DrawLineD3D(const char* lpText, int nLength, int x, int y);
   // A cell of an atlas drawn through the sprite into the target at (x, y).
   void DrawCellD3D(DDSURFACEDATA* lpTarget, cFastFont* lpAtlas, int sx, int sy, int x, int y);

@@ -69,11 +69,12 @@ void cFont::ReleasePaletteEntry() {
     g_lpDDPalette->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &g_PaletteCopy[m_nColor]);
 }
 
-void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols) {
-  const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : MeasureOn(&m_WorkSD, lpText);
-  // Only the part of the text's box that lies on the destination is composed, one work
-  // surface at a time, so a text larger than the work surface or partly off the
-  // destination keeps all of its visible part.
+// Composes the part of a text's box (at x, y, of size) that lies on lpDst through the
+// work surface, one work surface's size at a time, so that a text larger than the work
+// surface or partly off the destination keeps all of its visible part: each piece is
+// cleared, drawn by compose(tx, ty) and copied to (tx, ty) of the destination.
+template <class F>
+void cFont::ForEachWorkPiece(DDSURFACEDATA* lpDst, int x, int y, SIZE size, F&& compose) {
   const int left = std::max(x, 0), top = std::max(y, 0);
   const int right = std::min(x + size.cx, lpDst->nWidth), bottom = std::min(y + size.cy, lpDst->nHeight);
   const int workW = m_WorkSD.nWidth, workH = m_WorkSD.nHeight;
@@ -81,13 +82,20 @@ void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, i
     for (int tx = left; tx < right; tx += workW) {
       const int w = std::min(workW, right - tx), h = std::min(workH, bottom - ty);
       DDFillRectPal(&m_WorkSD, 0, 0, w, h, 0);
-      HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
-      HoldPaletteEntry();
-      DrawString(&m_WorkSD, dc, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
-      ReleasePaletteEntry();
-      ReleaseTextDC(&m_WorkSD, dc);
+      compose(tx, ty);
       DDBlt(lpDst, tx, ty, w, h, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
     }
+}
+
+void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols) {
+  const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : MeasureOn(&m_WorkSD, lpText);
+  ForEachWorkPiece(lpDst, x, y, size, [&](int tx, int ty) {
+    HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
+    HoldPaletteEntry();
+    DrawString(&m_WorkSD, dc, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
+    ReleasePaletteEntry();
+    ReleaseTextDC(&m_WorkSD, dc);
+  });
   DrawSymbols(lpDst, x, y, lpText);
 }
 
@@ -106,24 +114,15 @@ void cFont::DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, 
     if (!cached && m_lpSprite) m_lpSprite->End();
   };
   if (!lpDst->lpDT->bRenderTarget) {
-    // A destination that cannot be drawn into is composed on the work surface, a piece of
-    // the work surface's size at a time, so that all of the text's box that lies on the
-    // destination is kept.
+    // A destination that cannot be drawn into is composed on the work surface.
     const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : GetExtent(nullptr, lpText);
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + size.cx, lpDst->nWidth), bottom = std::min(y + size.cy, lpDst->nHeight);
-    const int workW = m_WorkSD.nWidth, workH = m_WorkSD.nHeight;
-    for (int ty = top; workW > 0 && workH > 0 && ty < bottom; ty += workH)
-      for (int tx = left; tx < right; tx += workW) {
-        const int w = std::min(workW, right - tx), h = std::min(workH, bottom - ty);
-        DDFillRectPal(&m_WorkSD, 0, 0, w, h, 0);
-        begin(&m_WorkSD);
-        DrawString(&m_WorkSD, nullptr, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
-        end();
-        DrawSymbols(&m_WorkSD, x - tx, y - ty, lpText);
-        if (!cached) DDRestoreRenderTarget();
-        DDBlt(lpDst, tx, ty, w, h, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
-      }
+    ForEachWorkPiece(lpDst, x, y, size, [&](int tx, int ty) {
+      begin(&m_WorkSD);
+      DrawString(&m_WorkSD, nullptr, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
+      end();
+      DrawSymbols(&m_WorkSD, x - tx, y - ty, lpText);
+      if (!cached) DDRestoreRenderTarget();
+    });
     return;
   }
   begin(lpDst);

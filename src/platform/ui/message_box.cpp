@@ -10,6 +10,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/scripted.h"
 #include "platform/text/sjis.h"
+#include "platform/ui/modal.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/screen_pump.h"
 #include "platform/win/window.h"
@@ -77,24 +78,6 @@ Uint32 EventWindow(const SDL_Event& e) {
     default:
       return 0;
   }
-}
-
-// A private window of the main thread: peeking at it serves the sends of other threads
-// while the box is up.
-HWND HostWindow() {
-  static HWND host = CreateHubWindow(nullptr);
-  return host;
-}
-
-bool ServeSends() {
-  MSG m;
-  while (PeekMessage(&m, HostWindow(), 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      return false;
-    }
-  }
-  return true;
 }
 
 void PaintInto(SDL_Window* window, const Form& form) {

@@ -20,6 +20,28 @@
 namespace plat::ui {
 namespace {
 
+// A private window of the main thread: peeking at it serves the sends of other threads
+// and takes nothing posted to the game's windows.
+HWND HostWindow() {
+  static HWND host = CreateHubWindow(nullptr);
+  return host;
+}
+
+}  // namespace
+
+bool ServeSends() {
+  MSG m;
+  while (PeekMessage(&m, HostWindow(), 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
 std::mutex g_mutex;
 std::deque<std::string> g_scripts;
 bool g_envRead = false;
@@ -138,25 +160,6 @@ void PushAsSdl(const Event& e) {
       break;
   }
   SDL_PushEvent(&s);
-}
-
-// A private window of the main thread: peeking at it serves the sends of other threads
-// and takes nothing posted to the game's windows.
-HWND HostWindow() {
-  static HWND host = CreateHubWindow(nullptr);
-  return host;
-}
-
-// False when the main thread was asked to quit meanwhile (the request is put back).
-bool ServeSends() {
-  MSG m;
-  while (PeekMessage(&m, HostWindow(), 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      return false;
-    }
-  }
-  return true;
 }
 
 int RunHeadless(Form& form, FormListener& listener, const std::vector<ScriptToken>& tokens) {

@@ -23,6 +23,10 @@
 namespace plat::ui {
 
 int RunModal(Form& form, FormListener& listener);
+// Serves the sends of other threads waiting for the main thread while a dialog or box
+// is up (their posts wait); false when the main thread was asked to quit meanwhile (the
+// request is put back).
+bool ServeSends();
 
 // Tests: the scripts of the dialogs to come (replaces those not used yet).
 void SetDialogScripts(std::vector<std::string> scripts);
