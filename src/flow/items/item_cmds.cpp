@@ -78,20 +78,29 @@ const ItemCmdFunc ItemCmdTable[kItemCmdKinds] = {
 };
 
 namespace {
-// Item command lists nest through "アイテムの取得"; deeper than this a list does nothing
-// (an item that gives itself must not overflow the stack).
+// Item command lists nest through "アイテムの取得". A list given again while it runs (an
+// item that gives itself, directly or through other items) does not run a second time:
+// the item is taken once, its commands once. Deeper than kItemListDepth distinct lists a
+// list does nothing, so that the stack holds.
 constexpr int kItemListDepth = 1000;
 thread_local int t_nItemListDepth = 0;
+thread_local const cSafeVector<cFlowCmd>* t_RunningLists[kItemListDepth];
+
+bool ListRunning(const cSafeVector<cFlowCmd>& cmds) {
+  for (int i = 0; i < t_nItemListDepth; ++i)
+    if (t_RunningLists[i] == &cmds) return true;
+  return false;
+}
 
 struct cDepth {
-  cDepth() { ++t_nItemListDepth; }
+  explicit cDepth(const cSafeVector<cFlowCmd>& cmds) { t_RunningLists[t_nItemListDepth++] = &cmds; }
   ~cDepth() { --t_nItemListDepth; }
 };
 }  // namespace
 
 int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>& cmds) {
-  if (t_nItemListDepth >= kItemListDepth) return 0;
-  const cDepth depth;
+  if (t_nItemListDepth >= kItemListDepth || ListRunning(cmds)) return 0;
+  const cDepth depth(cmds);
   if (g_pModeStage) g_pModeStage->m_bMessageChain = 0;
   for (cFlowCmd& cmd : cmds) {
     const int kind = cmd.m_cKind;

@@ -3,6 +3,7 @@
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
 #include "foundation/request.h"
+#include "foundation/sat_math.h"
 #include "stage/mode/mode_stage.h"
 
 cChara::cChara() = default;
@@ -16,8 +17,9 @@ void OtherPictureGeometry(bool bFlying, int& offX, int& offY, int& w, int& h) {
   w = bFlying ? s.m_nOtherBlockFlyW : s.m_nOtherBlockW;
   h = bFlying ? s.m_nOtherBlockFlyH : s.m_nOtherBlockH;
   const int align = bFlying ? s.m_nOtherBlockFlyAlign : s.m_nOtherBlockAlign;
-  offX = (32 - w) >> 1;
-  offY = align == BOXALIGN_BOTTOM ? 32 - h : (32 - h) >> 1;
+  // Sizes near the ends of int: worked in 64 bits, the offsets saturated.
+  offX = SatInt((32 - static_cast<int64_t>(w)) >> 1);
+  offY = SatInt(align == BOXALIGN_BOTTOM ? 32 - static_cast<int64_t>(h) : (32 - static_cast<int64_t>(h)) >> 1);
 }
 }  // namespace
 

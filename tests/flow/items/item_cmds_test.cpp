@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "data/project/common_palette.h"
+#include "flow/cmds/record_cmds.h"
 #include "flow/dispatch/flow_cmd_support.h"
 #include "flow/dispatch/cmd_params.h"
 #include "flow/items/item_cmds.h"
@@ -91,4 +93,43 @@ TEST(ItemCmds, FlowChangeIsDeferredWhileTheHeroActs) {
   stage.m_mode.m_pCurChara = nullptr;
   EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
   EXPECT_EQ(stage.m_hero.m_PendingCmds.size(), 1u);
+}
+
+// An item given from within its own list, directly or through other items, is taken
+// without running its list a second time; items given one after another run each time.
+// Each list counts its runs in its warp's distance (an arrangement adds the hero's 1).
+TEST(ItemCmds, AListGivenWhileItRunsDoesNotRunAgain) {
+  BuildCmdParamTable();
+  HeroStage stage;
+  stage.m_hero.m_Vars[1] = 1;
+  auto give = [](int index) {
+    cFlowCmd cmd = ItemCmd(10);  // "アイテムの取得" from the common palette
+    cmd.m_Params[1] = index;
+    return cmd;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> items;  // the items each item gives
+    std::vector<int> runs;                // the runs of each item's list
+  } cases[] = {
+      {"gives itself", {{0}}, {1}},
+      {"gives itself twice", {{0, 0}}, {1}},
+      {"two give each other", {{1}, {0, 1}}, {1, 1}},
+      {"a chain of three back to the first", {{1}, {2}, {0}}, {1, 1, 1}},
+      {"gives another twice in turn", {{1, 1}, {}}, {1, 2}},
+  };
+  cSafeVector<cItemData> saved = g_CommonPalette.m_Items;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    g_CommonPalette.m_Items.assign(t.items.size(), cItemData());
+    for (size_t i = 0; i < t.items.size(); ++i) {
+      g_CommonPalette.m_Items[i].m_Cmds = List({ArrangeCmd(CMDGROUP_ITEM, {20, 0, 1, 2, 1}), ItemCmd(5)});
+      for (int index : t.items[i]) g_CommonPalette.m_Items[i].m_Cmds.push_back(give(index));
+    }
+    cFlowCmd first = give(0);
+    CmdGetItem(stage.m_hero, first);
+    for (size_t i = 0; i < t.items.size(); ++i)
+      EXPECT_EQ(g_CommonPalette.m_Items[i].m_Cmds[1].m_pMove->m_sDistance, t.runs[i]) << "item " << i;
+  }
+  g_CommonPalette.m_Items = saved;
 }

@@ -2,6 +2,8 @@
 // from the stage's size settings, the boxes of block characters and the carried item.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "stage/hero/hero_support.h"
 
 using stagetest::Dot;
@@ -66,6 +68,39 @@ TEST(OtherSetup, PictureGeometryAndBoxes) {
     ch.AdjustX();
     EXPECT_EQ(ch.m_ShotBox.dLeft, Dot(3) + c.shotX);
     EXPECT_EQ(ch.m_ShotBox.dRight, Dot(3) + c.shotX + c.shotW - 1);
+  }
+}
+
+// Picture sizes at the ends of int (a damaged or hostile stage file): the picture's
+// offsets saturate instead of overflowing; the set-up completes.
+TEST(OtherSetup, PictureSizesAtTheEndsOfIntSaturateTheOffsets) {
+  const struct {
+    int size;
+    int align;
+    int offX, offY;
+  } cases[] = {
+      {INT_MIN + 1, BOXALIGN_BOTTOM, 1073741839, INT_MAX},
+      {INT_MIN + 1, BOXALIGN_CENTRE, 1073741839, 1073741839},
+      {INT_MIN, BOXALIGN_BOTTOM, 1073741840, INT_MAX},
+      {INT_MAX, BOXALIGN_BOTTOM, -1073741808, -2147483615},
+      {INT_MAX, BOXALIGN_CENTRE, -1073741808, -1073741808},
+  };
+  for (const auto& c : cases) {
+    for (int body : {BODYBOX_CHARA, BODYBOX_32}) {
+      SCOPED_TRACE(testing::Message() << "size " << c.size << ", align " << c.align << ", body box " << body);
+      StageWorld w;
+      herotest::WholeCellSizes();
+      cStageData& s = g_PlayStage;
+      s.m_nOtherBlockW = s.m_nOtherBlockH = c.size;
+      s.m_nOtherBlockAlign = c.align;
+      cCharaData data = herotest::Definition(OBJKIND_COMPUTER);
+      data.m_cBodyBox = static_cast<uint8_t>(body);
+      cChara ch;
+      ch.Setup(1, data, nullptr, 0, 0, 0, nullptr);
+      EXPECT_EQ(ch.m_nPicOffX, c.offX);
+      EXPECT_EQ(ch.m_nPicOffY, c.offY);
+      EXPECT_EQ(ch.m_nWidth, c.size);
+    }
   }
 }
 
