@@ -8,7 +8,11 @@
 
 #include "data/defs_support.h"
 #include "data/flow_bytes.h"
+#include "data/flow/flow_size.h"
+#include "data/project/common_palette.h"
 #include "data/project/stage_load.h"
+#include "data/records/ed_shot.h"
+#include "data/tables/cmd_kinds.h"
 #include "data/versioned_writer.h"
 #include "foundation/thread.h"
 #include "platform/fs/path.h"
@@ -333,3 +337,100 @@ TEST_F(StageLoad, AQuitDuringTheLoadStopsItAndIsPostedAgain) {
 }
 
 }  // namespace
+
+namespace {
+cFlowCmd LoopCmd(int repeat, int enclosed) {
+  cFlowCmd c;
+  c.m_cGroup = CMDGROUP_FLOW;
+  c.m_cKind = CMD_LOOP;
+  c.m_Params.assign({repeat, enclosed});
+  return c;
+}
+
+// A flow of a loop of `repeat` over one wait.
+cFlow LoopFlow(int repeat) {
+  cFlow f;
+  f.m_Cmds.push_back(LoopCmd(repeat, 1));
+  cFlowCmd wait;
+  wait.m_cKind = CMD_WAIT;
+  f.m_Cmds.push_back(wait);
+  return f;
+}
+}  // namespace
+
+// Flows whose loops would unroll past what play holds, counted over the whole stage,
+// are refused as a damaged file before anything of them is unrolled.
+TEST_F(StageLoad, FlowsUnrollingPastTheStageBoundAreRefusedAsDamaged) {
+  const int bound = static_cast<int>(kMaxStageFlowCmds);
+  const struct {
+    const char* what;
+    int flows, repeat, copies, items;
+    bool refused;
+  } cases[] = {
+      {"a hero flow looping a million times", 1, 1000000, 0, 0, true},
+      {"twelve flows each within the bound", 12, bound / 8, 0, 0, true},
+      {"a character placed with copies", 1, bound / 8, 9, 0, true},
+      {"item lists", 0, bound / 8, 0, 12, true},
+      {"flows at the bound", 2, bound / 2 - 2, 0, 0, false},
+      {"a short loop", 3, 1000, 2, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cStageData s = HeroStage(5);
+    for (int f = 0; f < c.flows; ++f) s.m_Charas[1].m_Flows.push_back(LoopFlow(c.repeat));
+    s.m_Charas[0].m_cCopies = static_cast<uint8_t>(c.copies);
+    if (c.copies) s.m_Charas[0].m_Flows.push_back(LoopFlow(c.repeat));
+    s.m_Items.resize(static_cast<size_t>(c.items));
+    for (cItemData& item : s.m_Items) {
+      cFlowCmd loop = LoopCmd(c.repeat, 1);
+      loop.m_cGroup = CMDGROUP_ITEM;
+      loop.m_cKind = ITEMCMD_LOOP;
+      item.m_Cmds.assign({loop, cFlowCmd()});
+      item.m_Cmds[1].m_cGroup = CMDGROUP_ITEM;
+    }
+    SaveStage(s, "stgz\\loop.stgz_000");
+    EXPECT_EQ(LoadStageFile("stgz\\loop.stgz", 1, &g_StageSettings), c.refused ? 0 : 1);
+    if (!c.refused) {
+      EXPECT_TRUE(BoxTexts().empty());
+      continue;
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{plat::SjisToUtf8("ステージファイル stgz\\loop.stgz_000 が破損しています！")});
+    EXPECT_EQ(mainWindow.CountCloses(), 1);
+  }
+}
+
+// The count follows loops as unrolling does, stops at its limit, and takes in the common-
+// palette rows the stage summons (each once), not the others.
+TEST_F(StageLoad, TheStageCountFollowsLoopsAndSummonedCommonRows) {
+  // L3,2 L5,1 W: the outer loop copies the inner one with the wait, each copy then
+  // repeats its wait five times.
+  cSafeVector<cFlowCmd> cmds = LoopFlow(5).m_Cmds;
+  cmds.insert(cmds.begin(), LoopCmd(3, 2));
+  const size_t expected = 15;
+  EXPECT_EQ(UnrolledCmdCount(cmds, 1000), expected);
+  EXPECT_EQ(UnrolledCmdCount(cmds, 14), 15u) << "limit + 1 past the limit";
+  cSafeVector<cFlowCmd> endless = LoopFlow(2).m_Cmds;
+  endless.insert(endless.begin() + 1, LoopCmd(3, 5));
+  endless.insert(endless.begin(), cFlowCmd());
+  EXPECT_EQ(UnrolledCmdCount(endless, 100000), 100001u);
+
+  cStageData s = HeroStage(5);
+  cCommonPalette common;
+  common.m_Charas.resize(3);
+  common.m_Charas[2].m_Flows.push_back(LoopFlow(40000));
+  common.m_Charas[1].m_Flows.push_back(LoopFlow(1000000));  // never summoned
+  EXPECT_EQ(StageUnrolledCmdCount(s, common, kMaxStageFlowCmds), 0u);
+  cFlowCmd summon;
+  summon.m_cKind = CMD_SUMMON_CHARA;
+  summon.m_pShot.reset(new cEdShot);
+  summon.m_pShot->m_cSummonPalette = 0;
+  summon.m_pShot->m_sSummonNo = 2;
+  cFlow f;
+  f.m_Cmds.assign({summon, summon});
+  s.m_Charas[1].m_Flows.push_back(f);
+  EXPECT_EQ(StageUnrolledCmdCount(s, common, kMaxStageFlowCmds), 40002u);
+  s.m_Charas[0].m_Flows.push_back(f);
+  EXPECT_EQ(StageUnrolledCmdCount(s, common, kMaxStageFlowCmds), 40004u) << "a row is counted once";
+  common.m_Charas[2].m_Flows.push_back(LoopFlow(40000));
+  EXPECT_GT(StageUnrolledCmdCount(s, common, kMaxStageFlowCmds), kMaxStageFlowCmds);
+}

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "data/flow/flow_size.h"
+#include "data/project/common_palette.h"
 #include "data/project/project_paths.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
@@ -122,6 +124,16 @@ int LoadStageFile(const char* path, int resolve, cStageData* copy) {
              b.m_wY);
     ErrorBoxF("ステージファイル %s が破損しています！\n配置ブロック %d の位置 (%d, %d) がステージの外です", file.c_str(),
               outside, b.m_wX, b.m_wY);
+    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    g_PlayStage = before;
+    return 0;
+  }
+  // Flows whose loops unroll past what play can hold would end the program out of
+  // memory at set-up or at an attempt start: the file is refused as damaged.
+  if (const size_t cmds = StageUnrolledCmdCount(g_PlayStage, g_CommonPalette, kMaxStageFlowCmds);
+      cmds > kMaxStageFlowCmds) {
+    WriteLog("stage file %s: its flows hold more than %zu commands once unrolled", file.c_str(), kMaxStageFlowCmds);
+    ErrorBoxF("ステージファイル %s が破損しています！", file.c_str());
     PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
     g_PlayStage = before;
     return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/flow/flow.h"
+#include "data/flow/flow_size.h"
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
 #include "data/tables/cmd_kinds.h"
@@ -13,6 +14,8 @@
 #include "foundation/sat_math.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/chara_flows.h"
+#include "stage/chara/stage_lists.h"
+#include "stage/object/item.h"
 #include "stage/object/object_calls.h"
 
 namespace {
@@ -154,8 +157,53 @@ void ExpandLoops(cSafeVector<cFlowCmd>& cmds) {
   cmds.swap(out);
 }
 
+size_t LiveFlowCmds() {
+  size_t n = 0;
+  const auto add = [&n](const cCharaBase* c) {
+    if (!c) return;
+    for (const cFlowRun& run : c->m_FlowRuns) n += run.m_Cmds.size();
+  };
+  for (const cCharaBase* h : g_Heroes) add(h);
+  for (const cCharaBase* c : g_Charas) add(c);
+  for (const cItem& i : g_Items) n += i.m_ItemData.m_Cmds.size();
+  return n;
+}
+
+namespace {
+// Whether lists that hold `held` commands now may be unrolled to `unrolled` beside the
+// live commands; otherwise the box, once, and false.
+bool UnrollFits(size_t held, size_t unrolled) {
+  const size_t live = LiveFlowCmds();
+  if (unrolled <= held || (live <= kMaxStageFlowCmds && unrolled <= kMaxStageFlowCmds - live)) return true;
+  OutOfMemory();
+  return false;
+}
+
+void DropLoops(cSafeVector<cFlowCmd>& cmds) {
+  cmds.erase(std::remove_if(cmds.begin(), cmds.end(), IsLoopCmd), cmds.end());
+}
+}  // namespace
+
+void ExpandLoopsInPlay(cSafeVector<cFlowCmd>& cmds) {
+  if (std::none_of(cmds.begin(), cmds.end(), IsLoopCmd)) return;
+  if (UnrollFits(cmds.size(), UnrolledCmdCount(cmds, kMaxStageFlowCmds)))
+    ExpandLoops(cmds);
+  else
+    DropLoops(cmds);
+}
+
+void ExpandFlowLoopsInPlay(cSafeVector<cFlow>& flows) {
+  size_t held = 0;
+  for (const cFlow& f : flows) held += f.m_Cmds.size();
+  if (UnrollFits(held, UnrolledFlowsCount(flows, kMaxStageFlowCmds))) {
+    for (cFlow& f : flows) ExpandLoops(f.m_Cmds);
+  } else {
+    for (cFlow& f : flows) DropLoops(f.m_Cmds);
+  }
+}
+
 int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
-  for (cFlow& f : flows) ExpandLoops(f.m_Cmds);
+  ExpandFlowLoopsInPlay(flows);
   const int count = static_cast<int>(flows.size());
   const int n = g_PlayStage.m_nSubSteps;
   int b = 0;

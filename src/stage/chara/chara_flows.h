@@ -16,6 +16,13 @@ bool ExpandLoopCmd(cSafeVector<cFlowCmd>& cmds);
 // The most commands an unrolled list may hold: a loop whose copies would make more is
 // refused as out of memory (the box, and the program closes) and its commands stay once.
 constexpr size_t kMaxFlowCmds = size_t{1} << 20;
+// The commands the stage's characters and items hold now.
+size_t LiveFlowCmds();
+// Unrolls the loops of lists about to join play when what they then hold fits beside
+// the live commands within kMaxStageFlowCmds; otherwise the out-of-memory box (the
+// program closes) and every loop's commands stay once.
+void ExpandLoopsInPlay(cSafeVector<cFlowCmd>& cmds);
+void ExpandFlowLoopsInPlay(cSafeVector<cFlow>& flows);
 
 // Movement preparation of a command's run state, by command kind (null: none).
 using MovePrepFunc = void (*)(cCmdRun& run, cCharaBase& chara);

@@ -1,6 +1,7 @@
 #include "stage/object/item.h"
 
 #include "data/project/stage_data.h"
+#include "stage/chara/chara_flows.h"
 #include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 
@@ -26,7 +27,7 @@ void cItem::Setup(int key, cItemData& data, int carried) {
   } else {
     SetScale(m_ItemData.m_cScale, 1);
   }
-  ExpandLoops(m_ItemData.m_Cmds);
+  ExpandLoopsInPlay(m_ItemData.m_Cmds);
 }
 
 void cItem::PlaceAtCell(int column, int row) {

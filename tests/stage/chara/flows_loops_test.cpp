@@ -3,10 +3,13 @@
 
 #include <climits>
 
+#include "data/flow/flow_size.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
 #include "stage/chara/chara_flows.h"
 #include "stage/chara/flows_support.h"
+#include "stage/chara/stage_lists.h"
+#include "stage/object/item.h"
 #include "stage/object/object_calls.h"
 #include "support/test_support.h"
 
@@ -129,4 +132,52 @@ TEST(FlowLoops, OneLoopAtATime) {
   // The copies are deep: changing one leaves the other alone.
   cmds[0].m_strText = "Z";
   EXPECT_EQ(Labels(cmds), "ZABB");
+}
+
+// Flows joining play (a summon, an added flow) unroll only while what the stage's
+// characters and items hold stays within the stage bound; past it the out-of-memory box
+// ends the player and the loops' commands stay once.
+TEST_F(FlowLoopsBound, FlowsJoiningPlayStayWithinTheStageBound) {
+  stagetest::StageWorld w;
+  const size_t bound = kMaxStageFlowCmds;
+  stagetest::PlainChara live;  // a character in play holding `held` run states
+  g_Charas.push_back(&live);
+  const struct {
+    size_t held;
+    int flows, repeat;
+    bool fits;
+  } cases[] = {
+      {0, 12, static_cast<int>(bound / 8), false},  // each flow within the bound, all of them past it
+      {0, 2, static_cast<int>(bound / 2) - 1, true},
+      {bound - 1000, 1, 2000, false},
+      {bound - 1000, 1, 999, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.held) + " " + std::to_string(c.flows) + "x" + std::to_string(c.repeat));
+    live.m_FlowRuns.assign(1, cFlowRun());
+    live.m_FlowRuns[0].m_Cmds.resize(c.held);
+    stagetest::PlainChara ch;
+    for (int f = 0; f < c.flows; ++f) {
+      cFlow flow;
+      flow.m_Cmds = Parse({"L" + std::to_string(c.repeat) + ",1", "A"});
+      ch.m_Data.m_Flows.push_back(flow);
+    }
+    ch.SetupFlows(ch.m_Data.m_Flows, false, 0);
+    size_t made = 0;
+    for (const cFlowRun& run : ch.m_FlowRuns) made += run.m_Cmds.size();
+    EXPECT_EQ(made, c.fits ? static_cast<size_t>(c.flows) * static_cast<size_t>(c.repeat) : static_cast<size_t>(c.flows));
+    const auto boxes = plat::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), c.fits ? 0u : 1u);
+    if (!c.fits) EXPECT_EQ(plat::Utf8ToSjis(boxes[0].text), "メモリが不足しています！");
+    EXPECT_EQ(window.CountCloses(), c.fits ? 0 : 1);
+  }
+  g_Charas.remove(&live);
+  // Item lists alike.
+  live.m_FlowRuns.clear();
+  cItemData data;
+  data.m_Cmds = Parse({"I" + std::to_string(bound + 1) + ",1", "A"});
+  cItem item;
+  item.Setup(0, data, 0);
+  EXPECT_EQ(item.m_ItemData.m_Cmds.size(), 1u);
+  EXPECT_EQ(plat::TakeMessageBoxLog().size(), 1u);
 }

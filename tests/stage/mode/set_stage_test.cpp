@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
+
 #include "data/project/common_palette.h"
 #include "data/records/ed_shot.h"
 #include "stage/mode/play_support.h"
 #include "stage/grid/stage_grid.h"
+#include "stage/scenarios/play_scenario.h"
+#include "data/tables/cmd_kinds.h"
+#include "flow/run/flow_run.h"
+#include "platform/text/sjis.h"
+#include "platform/win/msgbox.h"
 
 using playtest::PlayWorld;
 
@@ -233,4 +241,40 @@ TEST(SetStage, AnAttemptStartsWithoutTheKeyHistoryOfTheLastOne) {
     }
   }
   for (int r = 0; r < kDirEdgeRows; ++r) EXPECT_EQ(input.m_DirEdges.At(r).At(1).nFrames, 0) << r;
+}
+
+// Memory that runs out while an attempt is set up (here in a flow that runs before the
+// stage starts) ends the player in order: the set-up box, a close, the mode failed and
+// nothing left of the attempt's characters.
+TEST(SetStage, RunningOutOfMemoryEndsTheSetUpInOrder) {
+  plat::ForceHeadless(1);
+  plat::TakeMessageBoxLog();
+  for (const bool firstAttempt : {true, false}) {
+    scenariotest::PlayScenario sc(scenariotest::ViewSizedStage(11));
+    cModeStage& m = sc.world.m_mode;
+    const cFlow before = scenariotest::FlowOf({scenariotest::Command(CMD_FLOW_OP, true)}, TRIGGER_BEFORE_STAGE);
+    sc.Place(10, 7, MOVETYPE_FLY_THROUGH, {before});
+    static int s_throws;
+    s_throws = firstAttempt ? 1 : 0;
+    const CmdExecFunc old = SetCmdExecOverride([](cCharaBase&, cCmdRun&) -> int {
+      if (s_throws) throw std::bad_alloc();
+      return 1;
+    });
+    if (!firstAttempt) {
+      m.SetStage(0, 1);  // an attempt that went well, then one that runs out
+      ASSERT_FALSE(m.IsFailed());
+      s_throws = 1;
+    }
+    PlayWorld::TakeCloses();
+    EXPECT_NO_THROW(m.SetStage(0, 1));
+    SetCmdExecOverride(old);
+    EXPECT_TRUE(m.IsFailed());
+    EXPECT_EQ(PlayWorld::TakeCloses(), 1);
+    const auto boxes = plat::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(plat::Utf8ToSjis(boxes[0].text), "メモリ不足により、ステージの初期設定に失敗しました！");
+    EXPECT_TRUE(g_Charas.empty());
+    EXPECT_TRUE(m.m_Shots.empty());
+  }
+  plat::ForceHeadless(-1);
 }

@@ -1,0 +1,26 @@
+// What flows hold once their loops are unrolled, counted without unrolling them: the
+// bound on a stage's commands keeps the run states of a stage within memory.
+#pragma once
+#include <cstddef>
+
+#include "data/flow/flow.h"
+#include "foundation/safe_container.h"
+
+class cStageData;
+class cCommonPalette;
+
+// The most commands a stage's flows and item lists may hold after unrolling, over the
+// whole stage: its placements (each copy of a character counted), its palettes and the
+// common-palette rows its summons name.  A command costs about 4 KB at play (its record,
+// the character's copy with its sub-records, its run state), so this stays near 256 MB.
+constexpr size_t kMaxStageFlowCmds = size_t{1} << 16;
+
+// Whether a command is a loop (of a flow or of an item list).
+bool IsLoopFlowCmd(const cFlowCmd& cmd);
+// The commands the list holds once unrolled as ExpandLoops does, or limit + 1 when that
+// passes limit.  Work and memory stay within limit.
+size_t UnrolledCmdCount(const cSafeVector<cFlowCmd>& cmds, size_t limit);
+// The same over a character's flows.
+size_t UnrolledFlowsCount(const cSafeVector<cFlow>& flows, size_t limit);
+// The same over the whole stage as kMaxStageFlowCmds counts it.
+size_t StageUnrolledCmdCount(const cStageData& stage, const cCommonPalette& common, size_t limit);
