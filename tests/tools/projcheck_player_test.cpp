@@ -135,7 +135,7 @@ const Change kChanges[] = {
     {"PictureTableCutToRowZero",
      [](const SampleCopy& g) { CutTable<cPictureData>(g.path(), "data\\database\\Picture.dat", 1); },
      "stops: data\\stgz\\c04-1.stgz_000: m_Params[0] names row 1 of data\\database\\Picture.dat, which holds 1 rows "
-     "(0 to 0); the player takes row 1 in its place, which the table lacks too",
+     "(0 to 0), 4 times in this file; the player takes row 1 in its place, which the table lacks too",
      "PLAYER_FRAMES=400", "'data\\stgz\\c04-1.stgz'", 1, "ended after a bad index"},
     // A code text the player cannot parse: a box each time the code runs, then play goes on.
     {"CodeWithoutItsParenthesis", [](const SampleCopy& g) { SetHostCode(g.path(), "S1 = (S1 +30"); },
