@@ -123,13 +123,15 @@ const Change kChanges[] = {
     // plays on without the sound, tune or picture.
     {"SoundTableCutToTwoRows",
      [](const SampleCopy& g) { CutTable<cSoundData>(g.path(), "data\\database\\Sound.dat", 2); },
-     "of data\\database\\Sound.dat, which holds 2 rows (0 to 1); the player plays on with row 0 in its place",
+     "of data\\database\\Sound.dat, which holds 2 rows (0 to 1); the player plays on with row 0 in its place: the "
+     "sound is lost",
      "PLAYER_FRAMES=120", "'data\\stgz\\c01-1.stgz'", 0, ""},
     {"StageMusicRow999",
      [](const SampleCopy& g) {
        ChangeStage(g.path(), "data\\stgz\\c01-1.stgz_000", [](cStageData& s) { s.m_nMusicRow = 999; });
      },
-     "warns: data\\stgz\\c01-1.stgz_000: m_nMusicRow names row 999 of data\\database\\Bgm.dat, which holds 3 rows",
+     "warns: data\\stgz\\c01-1.stgz_000: m_nMusicRow names row 999 of data\\database\\Bgm.dat, which holds 3 rows (0 "
+     "to 2); the player plays on with row 0 in its place: the tune is lost",
      "PLAYER_FRAMES=60", "'data\\stgz\\c01-1.stgz'", 0, ""},
     // A show-picture command's row becomes row 1, which a table of one row lacks too.
     {"PictureTableCutToRowZero",
@@ -146,8 +148,9 @@ const Change kChanges[] = {
          Utf8("0除算が行われました！(S1 = S1 / 00)") + "\"",
      "PLAYER_FRAMES=400", "'data\\stgz\\c04-1.stgz'", 0, Utf8("0除算が行われました！(S1 = S1 / 00)")},
     {"CodeEndingWithAnOperator", [](const SampleCopy& g) { SetHostCode(g.path(), "S1 = S1 +"); },
-     "stops: data\\stgz\\c04-1.stgz_000: placed character ", "PLAYER_FRAMES=400", "'data\\stgz\\c04-1.stgz'", 1,
-     "ended after a bad index"},
+     "stops: data\\stgz\\c04-1.stgz_000: placed character 1 at (6, 11), flow 0, command 22 runs the code \"S1 = S1 +\", "
+     "which has the operator \"+\" without an operand on its right: the player ends with a bad index",
+     "PLAYER_FRAMES=400", "'data\\stgz\\c04-1.stgz'", 1, "ended after a bad index"},
     {"HeroFromAGoneCommonPaletteEntry",
      [](const SampleCopy& g) {
        ASSERT_TRUE(tool_test::InGameFolder(g.path(), [] {

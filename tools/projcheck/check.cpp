@@ -192,8 +192,11 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     const std::string does =
         ends ? "; the player takes row " + std::to_string(f.now) +
                    " in its place, which the table lacks too, and ends with a bad index where it uses the row"
-             : "; the player plays on with row " + std::to_string(f.now) +
-                   " in its place: the sound, tune or picture is lost";
+             : "; the player plays on with row " + std::to_string(f.now) + " in its place: " +
+                   (f.table == REFTABLE_SOUND   ? "the sound is lost"
+                    : f.table == REFTABLE_BGM   ? "the tune is lost"
+                    : f.table == REFTABLE_PICTURE ? "the picture is lost"
+                                                  : "what the row held is lost");
     Add(ends, path,
         f.member + " names row " + std::to_string(f.stored) + " of " + plat::SjisToUtf8(TablePath(f.table)) +
             ", which holds " + std::to_string(f.rows) + " rows (0 to " + std::to_string(f.rows - 1) + ")" +

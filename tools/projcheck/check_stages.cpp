@@ -100,7 +100,7 @@ void CheckCodeCmds(const cSafeVector<cFlowCmd>& cmds, const std::string& where, 
     const cCodeCheck check = CheckCode(c.m_strText);
     const std::string text = at + " runs the code \"" + plat::SjisToUtf8(c.m_strText) + "\"";
     if (!check.end.empty()) {
-      out.push_back({true, text + ", which names " + check.end +
+      out.push_back({true, text + ", which " + check.end +
                                ": the player ends with a bad index when it runs; mend the code"});
     } else if (!check.boxes.empty()) {
       std::string boxes;

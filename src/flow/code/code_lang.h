@@ -23,7 +23,8 @@ constexpr size_t kCodeStatementLimit = 5119;
 // gauges start with the change of its HP and SP.
 int RunCode(const std::string& text, cCharaBase& chara);
 // What a statement would do wrong when run: the texts of the error boxes it would show,
-// in order, and what would end the program (a bad index), "" when nothing would.
+// in order, and what would end the program (a bad index; a phrase that follows "the
+// statement"), "" when nothing would.
 struct cCodeCheck {
   std::vector<std::string> boxes;
   std::string end;

@@ -65,8 +65,8 @@ bool ClassifyVariable(const std::string& word, cCodeToken& t) {
     const int index = CodeAtoi(word.substr(1));
     const int count = scope == VARSCOPE_COMMON ? kCommonVariableCount : kStageVariableCount;
     if ((index < 0 || index >= count) && check->end.empty())
-      check->end = std::string(scope == VARSCOPE_COMMON ? "common" : "stage") + " variable " + std::to_string(index) +
-                   " (the variables are 0 to " + std::to_string(count - 1) + ")";
+      check->end = "names " + std::string(scope == VARSCOPE_COMMON ? "common" : "stage") + " variable " +
+                   std::to_string(index) + ", outside the variables 0 to " + std::to_string(count - 1);
     SetUnknown(t, CODETOKEN_VARIABLE);
     return true;
   }
@@ -266,8 +266,8 @@ int EvalCodeTokens(const std::string& text, cCharaBase& chara) {
       if (i == 0 || i + 1 == tokens.size()) {
         if (cCodeCheck* check = CodeCheck()) {
           if (check->end.empty())
-            check->end = std::string("the operator \"") + CodeOperators[tokens[i].m_nOperator] + "\" has no operand on its " +
-                         (i == 0 ? "left" : "right");
+            check->end = std::string("has the operator \"") + CodeOperators[tokens[i].m_nOperator] +
+                         "\" without an operand on its " + (i == 0 ? "left" : "right");
           return FailCode();
         }
         ReportBadIndex('V', i == 0 ? -1 : static_cast<int>(i + 1), static_cast<int>(tokens.size()), kCodeTokenSize);

@@ -45,10 +45,10 @@ TEST(CodeCheck, FindsTheErrorsOfARunWithoutRunning) {
       {"my.hp = 5 / (my.hp = 0)", {}},
       {"tg.hp = 3 C1 = 1 + 2 * 3", {}},
       // What ends the program.
-      {"C1 = 2 +", {}, "the operator \"+\" has no operand on its right"},
-      {"= 5", {}, "the operator \"=\" has no operand on its left"},
-      {"C1001 = 1", {}, "common variable 1001 (the variables are 0 to 1000)"},
-      {"C1 = S1000", {}, "stage variable 1000 (the variables are 0 to 999)"},
+      {"C1 = 2 +", {}, "has the operator \"+\" without an operand on its right"},
+      {"= 5", {}, "has the operator \"=\" without an operand on its left"},
+      {"C1001 = 1", {}, "names common variable 1001, outside the variables 0 to 1000"},
+      {"C1 = S1000", {}, "names stage variable 1000, outside the variables 0 to 999"},
   };
   for (const CheckCase& t : cases) {
     s.m_common.assign(1001, 0);
