@@ -12,6 +12,7 @@
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
+#include "data/tables/cmd_kinds.h"
 #include "foundation/globals.h"
 #include "platform/text/sjis.h"
 #include "support/test_support.h"
@@ -34,7 +35,10 @@ tool_test::Run RunPlayer(const std::string& game, const std::string& env, const 
                                Quote(dir + "/stderr"));
 }
 
-std::string PlayerErrors(const std::string& game) { return testing_support::ReadFileBytes(game + "/.lock/stderr"); }
+// What the player wrote to stderr, and its log.
+std::string PlayerErrors(const std::string& game) {
+  return testing_support::ReadFileBytes(game + "/.lock/stderr") + testing_support::ReadFileBytes(game + "/Report_Game.txt");
+}
 
 template <class T>
 void CutTable(const std::string& game, const char* path, size_t rows) {
@@ -60,6 +64,24 @@ void ChangeStage(const std::string& game, const char* file, const std::function<
 }
 
 std::string Utf8(const char* sjis) { return plat::SjisToUtf8(sjis); }
+
+// The code text of c04's host (its one "コードの実行") becomes text.
+void SetHostCode(const std::string& game, const char* text) {
+  ChangeStage(game, "data\\stgz\\c04-1.stgz_000", [&](cStageData& s) {
+    int changed = 0;
+    for (cCharaData& c : s.m_Charas) {
+      for (cFlow& f : c.m_Flows) {
+        for (cFlowCmd& cmd : f.m_Cmds) {
+          if (cmd.m_cGroup == 0 && cmd.m_cKind == CMD_RUN_CODE) {
+            cmd.m_strText = text;
+            ++changed;
+          }
+        }
+      }
+    }
+    ASSERT_EQ(changed, 1);
+  });
+}
 
 struct Change {
   const char* name;
@@ -97,20 +119,38 @@ TEST_P(ChangedSample, ProjcheckSaysWhatThePlayerDoes) {
 }
 
 const Change kChanges[] = {
-    // A reference outside its table is a bad index where the player uses it.
+    // A reference outside its table: the player makes it row 0 as it loads the data and
+    // plays on without the sound, tune or picture.
     {"SoundTableCutToTwoRows",
      [](const SampleCopy& g) { CutTable<cSoundData>(g.path(), "data\\database\\Sound.dat", 2); },
-     "of data\\database\\Sound.dat, which holds 2 rows (0 to 1)", nullptr, nullptr, 0, ""},
+     "of data\\database\\Sound.dat, which holds 2 rows (0 to 1); the player plays on with row 0 in its place: the "
+     "sound is lost",
+     "PLAYER_FRAMES=120", "'data\\stgz\\c01-1.stgz'", 0, ""},
     {"StageMusicRow999",
      [](const SampleCopy& g) {
        ChangeStage(g.path(), "data\\stgz\\c01-1.stgz_000", [](cStageData& s) { s.m_nMusicRow = 999; });
      },
-     "stops: data\\stgz\\c01-1.stgz_000: m_nMusicRow names row 999 of data\\database\\Bgm.dat, which holds 3 rows",
-     "PLAYER_FRAMES=60", "'data\\stgz\\c01-1.stgz'", 1, "ended after a bad index"},
+     "warns: data\\stgz\\c01-1.stgz_000: m_nMusicRow names row 999 of data\\database\\Bgm.dat, which holds 3 rows (0 "
+     "to 2); the player plays on with row 0 in its place: the tune is lost",
+     "PLAYER_FRAMES=60", "'data\\stgz\\c01-1.stgz'", 0, ""},
+    // A show-picture command's row becomes row 1, which a table of one row lacks too.
     {"PictureTableCutToRowZero",
      [](const SampleCopy& g) { CutTable<cPictureData>(g.path(), "data\\database\\Picture.dat", 1); },
-     "stops: data\\stgz\\c04-1.stgz_000: m_Params[0] names row 1 of data\\database\\Picture.dat", nullptr, nullptr,
-     0, ""},
+     "stops: data\\stgz\\c04-1.stgz_000: m_Params[0] names row 1 of data\\database\\Picture.dat, which holds 1 rows "
+     "(0 to 0), 4 times in this file; the player takes row 1 in its place, which the table lacks too",
+     "PLAYER_FRAMES=400", "'data\\stgz\\c04-1.stgz'", 1, "ended after a bad index"},
+    // A code text the player cannot parse: a box each time the code runs, then play goes on.
+    {"CodeWithoutItsParenthesis", [](const SampleCopy& g) { SetHostCode(g.path(), "S1 = (S1 +30"); },
+     "warns: data\\stgz\\c04-1.stgz_000: placed character ", "PLAYER_FRAMES=400", "'data\\stgz\\c04-1.stgz'", 0,
+     Utf8("\")\"が見つかりません！")},
+    {"CodeDividingByZero", [](const SampleCopy& g) { SetHostCode(g.path(), "S1 = S1 / 00"); },
+     "runs the code \"S1 = S1 / 00\": each time it runs, the player shows the error box \"" +
+         Utf8("0除算が行われました！(S1 = S1 / 00)") + "\"",
+     "PLAYER_FRAMES=400", "'data\\stgz\\c04-1.stgz'", 0, Utf8("0除算が行われました！(S1 = S1 / 00)")},
+    {"CodeEndingWithAnOperator", [](const SampleCopy& g) { SetHostCode(g.path(), "S1 = S1 +"); },
+     "stops: data\\stgz\\c04-1.stgz_000: placed character 1 at (6, 11), flow 0, command 22 runs the code \"S1 = S1 +\", "
+     "which has the operator \"+\" without an operand on its right: the player ends with a bad index",
+     "PLAYER_FRAMES=400", "'data\\stgz\\c04-1.stgz'", 1, "ended after a bad index"},
     {"HeroFromAGoneCommonPaletteEntry",
      [](const SampleCopy& g) {
        ASSERT_TRUE(tool_test::InGameFolder(g.path(), [] {

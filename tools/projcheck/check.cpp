@@ -171,9 +171,10 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     rowFixes.swap(s_rowFixes);
     baseFixes.swap(s_baseFixes);
   }
-  // A row the table lacks: used as it is, it is a bad index that ends the player; the
-  // loaders that correct it make it row 0 (or 1), and the game silently loses a sound, a
-  // tune or a picture.  One line for each reference, with how often the file makes it.
+  // A row the table lacks: the loaders correct it to row 0 (or 1) as the player loads the
+  // data, and the game silently loses a sound, a tune or a picture (or, where the table
+  // lacks that row too, ends where it uses it).  One line for each
+  // reference, with how often the file makes it.
   for (size_t i = 0; i < rowFixes.size(); ++i) {
     const RowFix& f = rowFixes[i];
     bool seen = false;
@@ -186,12 +187,21 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
       }
     }
     if (seen) continue;
-    Problem(path, f.member + " names row " + std::to_string(f.stored) + " of " + plat::SjisToUtf8(TablePath(f.table)) +
-                      ", which holds " + std::to_string(f.rows) + " rows (0 to " + std::to_string(f.rows - 1) + ")" +
-                      (times > 1 ? ", " + std::to_string(times) + " times in this file" : "") +
-                      "; the player ends with a bad index where it uses the row (a loader that corrects it takes row " +
-                      std::to_string(f.now) + " instead, and the game silently loses it): add the row or name one "
-                      "the table holds");
+    // The row taken in its place may be missing too: then the player ends where it uses it.
+    const bool ends = f.now < 0 || f.now >= f.rows;
+    const std::string does =
+        ends ? "; the player takes row " + std::to_string(f.now) +
+                   " in its place, which the table lacks too, and ends with a bad index where it uses the row"
+             : "; the player plays on with row " + std::to_string(f.now) + " in its place: " +
+                   (f.table == REFTABLE_SOUND   ? "the sound is lost"
+                    : f.table == REFTABLE_BGM   ? "the tune is lost"
+                    : f.table == REFTABLE_PICTURE ? "the picture is lost"
+                                                  : "what the row held is lost");
+    Add(ends, path,
+        f.member + " names row " + std::to_string(f.stored) + " of " + plat::SjisToUtf8(TablePath(f.table)) +
+            ", which holds " + std::to_string(f.rows) + " rows (0 to " + std::to_string(f.rows - 1) + ")" +
+            (times > 1 ? ", " + std::to_string(times) + " times in this file" : "") + does +
+            ": add the row or name one the table holds");
     ++count;
   }
   const std::string noHero = plat::SjisToUtf8("主人公が配置されていないのでプレイできません！");

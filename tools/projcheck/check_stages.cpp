@@ -17,6 +17,8 @@
 #include "data/project/stage_load.h"
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
+#include "data/tables/cmd_kinds.h"
+#include "flow/code/code_lang.h"
 #include "foundation/path.h"
 #include "platform/fs/path.h"
 #include "platform/text/sjis.h"
@@ -75,13 +77,76 @@ void CheckCarriedItems(cProjectCheck& check, const std::string& file, const cSta
                             (bad > 1 ? "; " + std::to_string(bad - 1) + " more characters do the same" : ""));
 }
 
+// The code texts of a list of commands, parsed as the player parses them when the
+// commands run ("コードの実行"): each error a text holds, with where the text is.
+struct CodeFault {
+  bool ends;
+  std::string what;
+};
+
+void CheckCodeCmds(const cSafeVector<cFlowCmd>& cmds, const std::string& where, std::vector<CodeFault>& out);
+
+void CheckCodeFlows(const cSafeVector<cFlow>& flows, const std::string& where, std::vector<CodeFault>& out) {
+  for (size_t f = 0; f < flows.size(); ++f) CheckCodeCmds(flows[f].m_Cmds, where + ", flow " + std::to_string(f), out);
+}
+
+void CheckCodeCmds(const cSafeVector<cFlowCmd>& cmds, const std::string& where, std::vector<CodeFault>& out) {
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    const cFlowCmd& c = cmds[i];
+    const std::string at = where + ", command " + std::to_string(i);
+    CheckCodeFlows(c.m_Flows, at, out);
+    const bool code = (c.m_cGroup == 0 && c.m_cKind == CMD_RUN_CODE) || (c.m_cGroup == 1 && c.m_cKind == ITEMCMD_RUN_CODE);
+    if (!code) continue;
+    const cCodeCheck check = CheckCode(c.m_strText);
+    const std::string text = at + " runs the code \"" + plat::SjisToUtf8(c.m_strText) + "\"";
+    if (!check.end.empty()) {
+      out.push_back({true, text + ", which " + check.end +
+                               ": the player ends with a bad index when it runs; mend the code"});
+    } else if (!check.boxes.empty()) {
+      std::string boxes;
+      for (const std::string& b : check.boxes) boxes += (boxes.empty() ? "\"" : ", then \"") + plat::SjisToUtf8(b) + "\"";
+      out.push_back({false, text + ": each time it runs, the player shows the error box " + boxes +
+                                " (which names neither stage nor object), leaves the rest of the code undone and "
+                                "plays on; mend the code"});
+    }
+  }
+}
+
+void CheckCodeCharas(const cSafeVector<cCharaData>& charas, const std::string& what, bool placed,
+                     std::vector<CodeFault>& out) {
+  for (size_t i = 0; i < charas.size(); ++i) {
+    const cCharaData& c = charas[i];
+    std::string where = what + " " + std::to_string(i);
+    if (placed) where += " at (" + std::to_string(c.m_wX) + ", " + std::to_string(c.m_wY) + ")";
+    CheckCodeFlows(c.m_Flows, where, out);
+  }
+}
+
+void CheckCodeItems(const cSafeVector<cItemData>& items, const std::string& what, std::vector<CodeFault>& out) {
+  for (size_t i = 0; i < items.size(); ++i) CheckCodeCmds(items[i].m_Cmds, what + " " + std::to_string(i), out);
+}
+
 }  // namespace
+
+void cProjectCheck::CheckCodeTexts(const std::string& file) {
+  std::vector<CodeFault> faults;
+  if (file == PathTable[kPathCommonPalette]) {
+    CheckCodeCharas(g_CommonPalette.m_Charas, "character entry", false, faults);
+    CheckCodeItems(g_CommonPalette.m_Items, "item entry", faults);
+  } else {
+    CheckCodeCharas(g_PlayStage.m_Charas, "placed character", true, faults);
+    CheckCodeItems(g_PlayStage.m_Items, "placed item", faults);
+    CheckCodeCharas(g_PlayStage.m_CharaPalette, "character entry of the stage's palette", false, faults);
+    CheckCodeItems(g_PlayStage.m_ItemPalette, "item entry of the stage's palette", faults);
+  }
+  for (const CodeFault& f : faults) Add(f.ends, file, f.what);
+}
 
 void cProjectCheck::CheckCommonPalette() {
   const char* path = PathTable[kPathCommonPalette];
   if (!plat::fs::IsRegularFile(path)) return;  // reported with the required files
   g_CommonPalette = cCommonPalette();
-  ReadRecord(path, g_CommonPalette);
+  if (ReadRecord(path, g_CommonPalette)) CheckCodeTexts(path);
 }
 
 void cProjectCheck::CheckStages() {
@@ -130,6 +195,7 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
   // A loaded stage: the record as a whole, its pictures and the stages it leads to.
   if (!ReadRecord(file, g_PlayStage)) return;
   CheckCarriedItems(*this, file, g_PlayStage);
+  CheckCodeTexts(file);
   for (size_t i = 0; i < g_PlayStage.m_BackLayers.size(); ++i) {
     const cBackData& layer = g_PlayStage.m_BackLayers[i];
     if (!layer.m_bFill && !layer.m_strPicture.empty())

@@ -3,19 +3,25 @@
 #include <cstdio>
 #include <limits>
 
+#include "flow/code/code_lang.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
 
 namespace {
 bool g_bCodeError = false;
+cCodeCheck* g_pCodeCheck = nullptr;
 constexpr size_t kBoxTextSize = 1024;
 }  // namespace
+
+void SetCodeCheck(cCodeCheck* check) { g_pCodeCheck = check; }
+cCodeCheck* CodeCheck() { return g_pCodeCheck; }
 
 void ClearCodeError() { g_bCodeError = false; }
 bool CodeErrorSet() { return g_bCodeError; }
 
 int FailCode() {
   g_bCodeError = true;
+  if (g_pCodeCheck) g_pCodeCheck->valueKnown = true;  // the 0 a failed evaluation yields
   return 0;
 }
 
@@ -26,10 +32,20 @@ void CodeErrorBox(const char* format, const std::string& arg) {
   const int n = std::snprintf(text, sizeof text, format, arg.c_str());
 #pragma GCC diagnostic pop
   if (n >= static_cast<int>(sizeof text)) CutLoneLeadByte(text);
-  ErrorBox(text);
+  if (!g_pCodeCheck) {
+    ErrorBox(text);
+    return;
+  }
+  std::string kept = text;
+  for (char& c : kept) {
+    if (c == kCodeUnknownMark) c = '?';
+  }
+  g_pCodeCheck->boxes.push_back(kept);
 }
 
-void CodeDebugBox(const char* text) { DebugBoxF("%s", text); }
+void CodeDebugBox(const char* text) {
+  if (!g_pCodeCheck) DebugBoxF("%s", text);
+}
 
 int CodeAtoi(const std::string& text) {
   size_t i = 0;

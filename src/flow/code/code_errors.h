@@ -4,6 +4,14 @@
 #pragma once
 #include <string>
 
+struct cCodeCheck;
+
+// The check under way (CheckCode): while one is set, boxes are kept in it, not shown.
+void SetCodeCheck(cCodeCheck* check);
+cCodeCheck* CodeCheck();
+// Marks an unknown value spliced into a statement while checking.
+constexpr char kCodeUnknownMark = '\x01';
+
 void ClearCodeError();
 bool CodeErrorSet();
 // Sets the flag; always 0, the value an evaluation that failed yields.

@@ -11,6 +11,7 @@
 // or a function argument yields 0 there and the statement goes on.
 #pragma once
 #include <string>
+#include <vector>
 
 class cCharaBase;
 
@@ -21,6 +22,19 @@ constexpr size_t kCodeStatementLimit = 5119;
 // met (what was stored before it stays).  On success the acting character's HP and SP
 // gauges start with the change of its HP and SP.
 int RunCode(const std::string& text, cCharaBase& chara);
+// What a statement would do wrong when run: the texts of the error boxes it would show,
+// in order, and what would end the program (a bad index; a phrase that follows "the
+// statement"), "" when nothing would.
+struct cCodeCheck {
+  std::vector<std::string> boxes;
+  std::string end;
+  bool valueKnown = true;  // while checking: the value of the last pass is fixed by the text
+};
+// Parses text as RunCode does, with evaluation off: no variable, status or system value
+// is read or written and no random number is drawn.  Their values are unknown, so a
+// division fails only where the text itself fixes the divisor at 0; every other error
+// is met as RunCode meets it, with the same message.
+cCodeCheck CheckCode(const std::string& text);
 // Pass 1 on text, then pass 2 on the rest; the statement's value.
 int EvalCodeParens(const std::string& text, cCharaBase& chara);
 // Pass 2 on a text whose parentheses are left in its words; the statement's value (the

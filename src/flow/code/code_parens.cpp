@@ -22,9 +22,10 @@ size_t MatchingParen(const std::string& text, size_t open) {
   return kNone;
 }
 
-// text[from, to) becomes the decimal value.
-void Splice(std::string& text, size_t from, size_t to, int value) {
-  text = text.substr(0, from) + std::to_string(value) + text.substr(to);
+// text[from, to) becomes the decimal value (while checking, a value the text does not fix
+// becomes the unknown mark).
+void Splice(std::string& text, size_t from, size_t to, int value, bool known = true) {
+  text = text.substr(0, from) + (known ? std::to_string(value) : std::string(1, kCodeUnknownMark)) + text.substr(to);
 }
 
 // The function whose name the word from w spells at one of its "(" (the parentheses
@@ -91,7 +92,7 @@ int EvalCodeParens(const std::string& text, cCharaBase& chara) {
     }
     if (p == w) {
       const int value = EvalCodeParens(work.substr(p + 1, close - p - 1), chara);
-      Splice(work, w, close + 1, value);
+      Splice(work, w, close + 1, value, !CodeCheck() || CodeCheck()->valueKnown);
       continue;
     }
     std::string name;
@@ -110,7 +111,11 @@ int EvalCodeParens(const std::string& text, cCharaBase& chara) {
       CodeErrorBox("関数 %s の引数が不正です！", name);
       return FailCode();
     }
-    Splice(work, w, end + 1, Random(args[0], args[1]));
+    if (CodeCheck()) {
+      Splice(work, w, end + 1, 0, false);  // no number is drawn
+    } else {
+      Splice(work, w, end + 1, Random(args[0], args[1]));
+    }
     p = w;
   }
   return EvalCodeTokens(work, chara);

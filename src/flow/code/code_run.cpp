@@ -35,6 +35,18 @@ int RunCode(const std::string& text, cCharaBase& chara) {
   return 1;
 }
 
+cCodeCheck CheckCode(const std::string& text) {
+  cCodeCheck check;
+  cCharaBase nobody;  // never read while checking
+  const bool wasError = CodeErrorSet();
+  SetCodeCheck(&check);
+  EvalCodeParens(StatementText(text), nobody);
+  SetCodeCheck(nullptr);
+  ClearCodeError();
+  if (wasError) FailCode();
+  return check;
+}
+
 int ClampInt(int* value, int lo, int hi) {
   if (*value < lo) {
     *value = lo;

@@ -22,6 +22,7 @@ class cCodeToken {
     m_nMin = -999999;
     m_nMax = 999999;
     m_pChara = nullptr;
+    m_bKnown = true;
   }
 
   int m_nKind = CODETOKEN_NUMBER;  // eCodeTokenKind
@@ -34,4 +35,5 @@ class cCodeToken {
   int m_nStatus = 0;               // into CodeStatuses
   int m_nSysValue = 0;             // into CodeSysValues
   cCharaBase* m_pChara = nullptr;  // the owner of a status
+  bool m_bKnown = true;            // while checking: the value is fixed by the text
 };

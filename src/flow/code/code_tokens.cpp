@@ -19,6 +19,14 @@ namespace {
 
 // The element size of a token list that bad token indexes report.
 constexpr int kCodeTokenSize = 40;
+// The stage variables of the stage-play mode.
+constexpr int kStageVariableCount = 1000;
+
+// While checking: a word whose value the text does not fix.
+void SetUnknown(cCodeToken& t, int kind) {
+  t.Set(0, nullptr, kind);
+  t.m_bKnown = false;
+}
 
 void SetStored(cCodeToken& t, const cStatusRef& ref, int kind) {
   t.Set(ref.Read(), ref.pStorage, kind);
@@ -28,6 +36,10 @@ void SetStored(cCodeToken& t, const cStatusRef& ref, int kind) {
 // The character an object names; false ends the statement (an empty target slot
 // silently, an object outside the table with its box).
 bool ResolveObject(int object, cCharaBase& chara, cCharaBase*& owner) {
+  if (CodeCheck() && object >= CODEOBJ_TG && object <= CODEOBJ_PL) {
+    owner = &chara;  // a target or the hero may be there when the statement runs
+    return true;
+  }
   switch (object) {
     case CODEOBJ_MY: owner = &chara; return true;
     case CODEOBJ_TG:
@@ -49,6 +61,15 @@ bool ClassifyVariable(const std::string& word, cCodeToken& t) {
     CodeDebugBox("変数の識別エラー（未定義？）");
     return false;
   }
+  if (cCodeCheck* check = CodeCheck()) {
+    const int index = CodeAtoi(word.substr(1));
+    const int count = scope == VARSCOPE_COMMON ? kCommonVariableCount : kStageVariableCount;
+    if ((index < 0 || index >= count) && check->end.empty())
+      check->end = "names " + std::string(scope == VARSCOPE_COMMON ? "common" : "stage") + " variable " +
+                   std::to_string(index) + ", outside the variables 0 to " + std::to_string(count - 1);
+    SetUnknown(t, CODETOKEN_VARIABLE);
+    return true;
+  }
   int32_t* slot = VariableSlot(scope, CodeAtoi(word.substr(1)));
   t.Set(slot ? *slot : 0, slot, CODETOKEN_VARIABLE);
   return true;
@@ -61,6 +82,11 @@ bool ClassifyStatus(int status, cCharaBase* owner, cCodeToken& t) {
   cStatusRef ref;
   const bool var = status <= CODESTATUS_V8;
   const int kind = var ? STATUS_CHARA_VAR : status - CODESTATUS_V8 + STATUS_CHARA_VAR;
+  if (CodeCheck() && status >= 0 && status < CODESTATUS_COUNT) {
+    SetUnknown(t, CODETOKEN_STATUS);
+    t.m_nStatus = status;
+    return true;
+  }
   if (status < 0 || status >= CODESTATUS_COUNT || !CharaStatusRef(*owner, kind, status + 1, ref)) {
     CodeDebugBox("ステータスの識別エラー（未定義？）");
     return false;
@@ -77,6 +103,11 @@ bool ClassifyStatus(int status, cCharaBase* owner, cCodeToken& t) {
 }
 
 void ClassifySysValue(int value, cCodeToken& t) {
+  if (CodeCheck()) {
+    SetUnknown(t, CODETOKEN_SYSVALUE);
+    t.m_nSysValue = value;
+    return;
+  }
   cStatusRef ref;
   SysValueRef(value, ref);
   SetStored(t, ref, CODETOKEN_SYSVALUE);
@@ -108,6 +139,7 @@ bool ClassifyWord(const std::string& word, int object, cCharaBase& chara, cCodeT
     return true;
   }
   t.Set(CodeAtoi(word), nullptr, CODETOKEN_NUMBER);
+  if (CodeCheck() && word.find(kCodeUnknownMark) != std::string::npos) SetUnknown(t, CODETOKEN_NUMBER);
   return true;
 }
 
@@ -171,16 +203,21 @@ void AfterAssign(const cCodeToken& a, cCharaBase& chara) {
 
 int Wrap(uint32_t v) { return static_cast<int>(v); }
 
-// One operator on its neighbours; false ends the statement (division by 0).
+// One operator on its neighbours; false ends the statement (division by 0).  known:
+// whether the text fixes the result (while checking; nothing is stored then).
 bool ApplyOperator(int op, const cCodeToken& a, const cCodeToken& b, const std::string& text, cCharaBase& chara,
-                   int& result) {
+                   int& result, bool& known) {
   const int x = a.m_nValue;
   const int y = b.m_nValue;
+  known = a.m_bKnown && b.m_bKnown;
   switch (op) {
     case CODEOP_ASSIGN: {
       int v = y;
       ClampInt(&v, a.m_nMin, a.m_nMax);
-      if (a.m_pStorage) {
+      // The range of a number or a variable is fixed; those of statuses and system
+      // values depend on the character and the game.
+      known = b.m_bKnown && (a.m_nKind == CODETOKEN_NUMBER || a.m_nKind == CODETOKEN_VARIABLE);
+      if (a.m_pStorage && !CodeCheck()) {
         Store(a, v);
         AfterAssign(a, chara);
       }
@@ -192,6 +229,10 @@ bool ApplyOperator(int op, const cCodeToken& a, const cCodeToken& b, const std::
     case CODEOP_MUL: result = Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)); return true;
     case CODEOP_DIV:
     case CODEOP_MOD:
+      if (!b.m_bKnown) {
+        result = 0;  // the divisor is only known when the statement runs
+        return true;
+      }
       if (y == 0) {
         CodeErrorBox("0除算が行われました！(%s)", text);
         return false;
@@ -212,6 +253,7 @@ int EvalCodeTokens(const std::string& text, cCharaBase& chara) {
   std::vector<cCodeToken> tokens;
   if (!ReadWords(text, chara, tokens)) return FailCode();
   int r = tokens.empty() ? 0 : tokens.back().m_nValue;
+  bool known = tokens.empty() || tokens.back().m_bKnown;
   const bool keepRight = g_SystemData.m_bCompat752 != 0;
   for (int level = 0; level <= 2; ++level) {
     for (;;) {
@@ -222,18 +264,29 @@ int EvalCodeTokens(const std::string& text, cCharaBase& chara) {
         ++i;
       if (i == tokens.size()) break;
       if (i == 0 || i + 1 == tokens.size()) {
+        if (cCodeCheck* check = CodeCheck()) {
+          if (check->end.empty())
+            check->end = std::string("has the operator \"") + CodeOperators[tokens[i].m_nOperator] +
+                         "\" without an operand on its " + (i == 0 ? "left" : "right");
+          return FailCode();
+        }
         ReportBadIndex('V', i == 0 ? -1 : static_cast<int>(i + 1), static_cast<int>(tokens.size()), kCodeTokenSize);
         return FailCode();
       }
       int result = 0;
-      if (!ApplyOperator(tokens[i].m_nOperator, tokens[i - 1], tokens[i + 1], text, chara, result)) return FailCode();
+      bool resultKnown = true;
+      if (!ApplyOperator(tokens[i].m_nOperator, tokens[i - 1], tokens[i + 1], text, chara, result, resultKnown))
+        return FailCode();
       cCodeToken res;
       res.Set(result, nullptr, CODETOKEN_NUMBER);
+      res.m_bKnown = resultKnown;
+      known = resultKnown;
       const auto first = tokens.begin() + static_cast<std::ptrdiff_t>(i - 1);
       tokens.erase(first, first + (keepRight ? 2 : 3));
       tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i - 1), res);
       r = result;
     }
   }
+  if (CodeCheck()) CodeCheck()->valueKnown = known;
   return r;
 }
