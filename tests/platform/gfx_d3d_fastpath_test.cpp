@@ -83,7 +83,7 @@ TEST(D3DFastPath, RandomScenesGiveTheSamePixelsOnTheQuadPathAndTheTrianglePath) 
       st.blend = rng() % 5 != 0;
       st.srcBlend = rng() % 4 ? D3DBLEND_SRCALPHA : Pick(rng, {D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA});
       st.destBlend = rng() % 4 ? D3DBLEND_INVSRCALPHA : Pick(rng, {D3DBLEND_ZERO, D3DBLEND_ONE, D3DBLEND_SRCALPHA});
-      const uint32_t diffuse = Pick(rng, {0xFFFFFFFF, 0x7FFFFFFF, 0x80FFFFFF, 0xFF000000}) ^ (rng() % 3 ? 0 : rng());
+      const uint32_t diffuse = Pick(rng, {0xFFFFFFFF, 0x7FFFFFFF, 0x80FFFFFF, 0xFF000000, 0x00FFFFFF}) ^ (rng() % 3 ? 0 : rng());
 
       // Corners, possibly given right to left or bottom to top; coordinates as the layer
       // computes them (dots / texture size) or anything, wrapping beyond 0 .. 1.

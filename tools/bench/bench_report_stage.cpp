@@ -3,7 +3,10 @@
 // then for a waiting message), the same seed each run.  Frame k of every run is the same
 // state, so the figure of frame k is its fastest run.  A play frame is split in two: the
 // drawing is the stage picture drawn again over the same state with its counters held
-// (as the pause loop redraws it), the simulation is the rest of the frame.  Frames are
+// (as the pause loop redraws it), the simulation is the rest of the frame.  A screen effect
+// that ended in the frame was drawn by it for the last time, and ending it copied the
+// picture back to the screen: its redraw is the effect as the frame drew it, then that
+// copy, and the effect is left ended as the frame left it.  Frames are
 // timed by the game thread's CPU clock, so that other work on the core does not count;
 // the set-up, which may load on other threads, by the wall clock.
 #include <unistd.h>
@@ -17,6 +20,7 @@
 
 #include "bench_report.h"
 #include "draw/backend/init.h"
+#include "draw/blit/scene.h"
 #include "foundation/globals.h"
 #include "platform/input/scripted.h"
 #include "shell/game.h"
@@ -73,6 +77,7 @@ Run PlayOnce(plat::input::ScriptedInput& script) {
     // frame is left out.
     const int count = mode->m_PauseWait.m_nCount;
     mode->m_PauseWait.m_nCount = kNoWait;
+    const cScreenEffect effect = mode->m_ScreenEffect;
     const double t0 = ThreadCpuMs();
     mode->Run();
     const double t1 = ThreadCpuMs();
@@ -80,9 +85,14 @@ Run PlayOnce(plat::input::ScriptedInput& script) {
     if (!waited) mode->m_PauseWait.m_nCount = count;
     double frame = -1, draw = -1;
     if (inPlay && mode->m_nState == STAGE_PLAY && !waited && !mode->IsFailed()) {
+      const bool effectEnded = effect.m_nIndex != 0 && mode->m_ScreenEffect.m_nIndex == 0;
+      const cScreenEffect after = mode->m_ScreenEffect;
+      if (effectEnded) mode->m_ScreenEffect = effect;
       const double t2 = ThreadCpuMs();
       mode->DrawStage(1, 1, 0, 0);
+      if (effectEnded) DDSetVirBackBuffer(0);
       draw = ThreadCpuMs() - t2;
+      mode->m_ScreenEffect = after;
       frame = t1 - t0;
     }
     run.frame.push_back(frame);

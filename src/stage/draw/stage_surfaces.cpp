@@ -47,16 +47,21 @@ namespace {
 
 // With Direct3D a new empty surface holds no pixels until it is first used, and its first
 // use writes all of them (the work surfaces of the screen and character effects: several
-// megabytes).  They are written here, in the set-up, rather than in the frame of play that
-// first uses them.
+// megabytes; the virtual back buffer a screen effect draws the stage into, made with the
+// drawing layer and first used by the first screen effect).  They are written here, in
+// the set-up, rather than in the frame of play that first uses them; a lock keeps what
+// they hold.
+void WritePixels(DDSURFACEDATA* sd) {
+  if (!sd->lpDT || !sd->lpDT->lpSurface) return;
+  cSurfaceLock lock;
+  lock.Lock(sd);
+}
+
 void WriteEmptySurfaces(const int* slots, int count) {
   if (!lpDTCon) return;
-  for (int i = 0; i < count; ++i) {
-    DDSURFACEDATA* sd = &g_SurfaceTable[slots[i]];
-    if (std::strcmp(g_BmpDefs[slots[i]].szFile, "E") != 0 || !sd->lpDT || !sd->lpDT->lpSurface) continue;
-    cSurfaceLock lock;
-    lock.Lock(sd);
-  }
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(g_BmpDefs[slots[i]].szFile, "E") == 0) WritePixels(&g_SurfaceTable[slots[i]]);
+  WritePixels(&VirBackBuffer);
 }
 
 }  // namespace

@@ -876,12 +876,13 @@ void Device::DrawStrip(const std::vector<RasterVertex>& vertices) {
   st.blend = m_renderStates[D3DRS_ALPHABLENDENABLE] != FALSE;
   st.srcBlend = m_renderStates[D3DRS_SRCBLEND];
   st.destBlend = m_renderStates[D3DRS_DESTBLEND];
-  // A texture that is also the target is read as it was before the draw.
+  // A texture that is also the target is read as it was before the draw (a draw that
+  // does not read its texel, such as a fill, needs no copy).
   PixelBuffer snapshot;
   PixelView textureView;
   if (m_texture) {
     textureView = m_texture->level()->view();
-    if (m_texture->level() == m_target) {
+    if (m_texture->level() == m_target && StageReadsTexture(st.stage)) {
       snapshot = PixelBuffer(textureView.width, textureView.height, textureView.format);
       CopyPixels(snapshot.view(), textureView);
       textureView = snapshot.view();

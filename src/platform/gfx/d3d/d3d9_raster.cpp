@@ -253,6 +253,17 @@ bool IsSupportedBlend(DWORD factor) {
          factor == D3DBLEND_INVSRCALPHA;
 }
 
+bool StageReadsTexture(const StageState& s) {
+  auto reads = [](DWORD op, DWORD a1, DWORD a2) {
+    if (op == D3DTOP_DISABLE) return false;
+    if (op == D3DTOP_SELECTARG1) return a1 == D3DTA_TEXTURE;
+    if (op == D3DTOP_SELECTARG2) return a2 == D3DTA_TEXTURE;
+    return a1 == D3DTA_TEXTURE || a2 == D3DTA_TEXTURE;
+  };
+  if (s.colorOp == D3DTOP_DISABLE) return false;
+  return reads(s.colorOp, s.colorArg1, s.colorArg2) || reads(s.alphaOp, s.alphaArg1, s.alphaArg2);
+}
+
 uint32_t CombineStage(const StageState& stage, uint32_t texel, uint32_t diffuse, uint32_t factor) {
   return Combine(stage, texel, diffuse, factor);
 }

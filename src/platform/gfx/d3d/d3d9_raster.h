@@ -43,6 +43,8 @@ bool IsSupportedTextureOp(DWORD op);
 bool IsSupportedTextureArg(DWORD arg);
 bool IsSupportedBlend(DWORD factor);
 
+// True when the stage-0 result depends on the texel (else the texture is never read).
+bool StageReadsTexture(const StageState& stage);
 // The stage-0 result for one fragment (all colours 0xAARRGGBB).
 uint32_t CombineStage(const StageState& stage, uint32_t texel, uint32_t diffuse, uint32_t factor);
 // A source colour blended over a destination colour.

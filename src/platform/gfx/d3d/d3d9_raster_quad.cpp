@@ -5,10 +5,16 @@
 // four dots at a time.  The combiner is taken in the form (texel x m + b) / 255 per channel
 // (selections, MODULATE and BLENDFACTORALPHA with one texture argument, anything without
 // a texture argument); blending off or SRCALPHA / INVSRCALPHA.  Other states go the
-// triangle way.
+// triangle way.  A source whose alpha is the same for every dot (a fill, a texel whose
+// alpha the combiner replaces) drawn over the target writes it when opaque and draws
+// nothing when clear; a texel source is tested for that four dots at a time.
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gfx/d3d/d3d9_raster_detail.h"
 
@@ -127,7 +133,9 @@ struct Target4<PixelFormat::X1R5G5B5> : Target4Rgb555<false> {};
 
 // --- The quad ------------------------------------------------------------------------------
 
-enum SourceKind { kPassTexel, kCombineTexel, kConstant };
+// kTexelAlpha: the texel's colour with one alpha for every dot (the combiner's alpha made
+// of the diffuse colour or the factor alone).
+enum SourceKind { kPassTexel, kCombineTexel, kTexelAlpha, kConstant };
 enum BlendKind { kWrite, kOver };
 
 struct Quad {
@@ -139,13 +147,34 @@ struct Quad {
   bool linear = false;       // columns run columns[0], columns[0] + 1, ... inside the texture
   TexelStepper rows;
   Stage stage{};
-  uint32_t constant = 0;
+  uint32_t constant = 0;  // kConstant: the colour; kTexelAlpha: the alpha (in bits 24 to 31)
 };
+
+// What the dots of one row read, held apart from the quad: the target's pixels may alias
+// anything, so the row loop keeps these in registers only when they are its own.
+struct RowSource {
+  const uint8_t* texRow;
+  const int* columns;
+  Stage stage;
+  uint32_t constant;
+};
+
+// True when the alpha of all four colours is `alpha` (0 or 255).
+PLAYER_RASTER_INLINE bool AlphaOfAll(V4 s, uint32_t alpha) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_and_si128(reinterpret_cast<__m128i>(s), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(static_cast<int>(alpha << 24)))) == 0xFFFF;
+#else
+  const uint32_t all = s[0] & s[1] & s[2] & s[3], any = s[0] | s[1] | s[2] | s[3];
+  return alpha == 0 ? (any >> 24) == 0 : (all >> 24) == alpha;
+#endif
+}
 
 // Four texels of the row from column k (count of them, the rest 0) as ARGB.
 template <int kTex, bool kLinear>
-PLAYER_RASTER_INLINE V4 Texels(const uint8_t* row, const Quad& q, int k, int count) {
-  const int* c = q.columns.data() + k;
+PLAYER_RASTER_INLINE V4 Texels(const RowSource& r, int k, int count) {
+  const int* c = r.columns + k;
+  const uint8_t* row = r.texRow;
   if constexpr (kTex == kTexArgb32) {
     if (kLinear && count == 4) {
       V4 v;
@@ -153,10 +182,10 @@ PLAYER_RASTER_INLINE V4 Texels(const uint8_t* row, const Quad& q, int k, int cou
       return v;
     }
     V4 v = Splat(0);
-    const uint32_t* r = reinterpret_cast<const uint32_t*>(row);
+    const uint32_t* t32 = reinterpret_cast<const uint32_t*>(row);
     for (int l = 0; l < count; ++l) {
       uint32_t t;
-      std::memcpy(&t, r + c[l], 4);
+      std::memcpy(&t, t32 + c[l], 4);
       v[l] = t;
     }
     return v;
@@ -174,14 +203,15 @@ PLAYER_RASTER_INLINE V4 Texels(const uint8_t* row, const Quad& q, int k, int cou
 
 // Four dots at p (count of them).
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
-PLAYER_RASTER_INLINE void Dots(uint8_t* p, const uint8_t* texRow, const Quad& q, int k, int count) {
+PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count) {
   using T = Target4<F>;
   V4 s;
   if constexpr (kSource == kConstant) {
-    s = Splat(q.constant);
+    s = Splat(r.constant);
   } else {
-    s = Texels<kTex, kLinear>(texRow, q, k, count);
-    if constexpr (kSource == kCombineTexel) s = Combine4(s, q.stage);
+    s = Texels<kTex, kLinear>(r, k, count);
+    if constexpr (kSource == kCombineTexel) s = Combine4(s, r.stage);
+    if constexpr (kSource == kTexelAlpha) s = (s & Splat(0x00FFFFFF)) | Splat(r.constant);
   }
   uint8_t tail[16];
   uint8_t* at = p;
@@ -192,9 +222,8 @@ PLAYER_RASTER_INLINE void Dots(uint8_t* p, const uint8_t* texRow, const Quad& q,
   }
   V4 out;
   if constexpr (kBlend == kOver) {
-    const uint32_t all = s[0] & s[1] & s[2] & s[3], any = s[0] | s[1] | s[2] | s[3];
-    if (count == 4 && (any >> 24) == 0) return;  // wholly transparent
-    if (count == 4 && (all >> 24) == 255) {
+    if (count == 4 && AlphaOfAll(s, 0)) return;  // wholly transparent
+    if (count == 4 && AlphaOfAll(s, 255)) {
       out = T::Encode(s);
     } else {
       // Dots of alpha 0 keep their raw pixel (unused bits included).
@@ -214,12 +243,13 @@ PLAYER_RASTER_INLINE void Dots(uint8_t* p, const uint8_t* texRow, const Quad& q,
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
 void Rows(Quad& q) {
   const int full = q.n & ~3;
+  RowSource r{nullptr, q.columns.data(), q.stage, q.constant};
   for (int j = q.j0; j <= q.j1; ++j) {
     uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * Target4<F>::kBytes;
-    const uint8_t* texRow = kSource == kConstant ? nullptr : q.texture->Row(q.rows.index());
+    r.texRow = kSource == kConstant ? nullptr : q.texture->Row(q.rows.index());
     int k = 0;
-    for (; k < full; k += 4, p += 4 * Target4<F>::kBytes) Dots<F, kTex, kSource, kBlend, kLinear>(p, texRow, q, k, 4);
-    if (k < q.n) Dots<F, kTex, kSource, kBlend, kLinear>(p, texRow, q, k, q.n - k);
+    for (; k < full; k += 4, p += 4 * Target4<F>::kBytes) Dots<F, kTex, kSource, kBlend, kLinear>(p, r, k, 4);
+    if (k < q.n) Dots<F, kTex, kSource, kBlend, kLinear>(p, r, k, q.n - k);
     if (kSource != kConstant) q.rows.Next();
   }
 }
@@ -231,15 +261,20 @@ RowsFn ChooseLinear(bool linear) {
   return linear ? Rows<F, kTex, kSource, kBlend, true> : Rows<F, kTex, kSource, kBlend, false>;
 }
 
+template <PixelFormat F, int kTex, BlendKind kBlend>
+RowsFn ChooseTexelSource(SourceKind source, bool linear) {
+  switch (source) {
+    case kPassTexel: return ChooseLinear<F, kTex, kPassTexel, kBlend>(linear);
+    case kTexelAlpha: return ChooseLinear<F, kTex, kTexelAlpha, kBlend>(linear);
+    default: return ChooseLinear<F, kTex, kCombineTexel, kBlend>(linear);
+  }
+}
+
 template <PixelFormat F, BlendKind kBlend>
 RowsFn ChooseSource(int tex, SourceKind source, bool linear) {
   if (source == kConstant) return Rows<F, kTexArgb32, kConstant, kBlend, false>;
-  const bool pass = source == kPassTexel;
-  if (tex == kTexArgb32)
-    return pass ? ChooseLinear<F, kTexArgb32, kPassTexel, kBlend>(linear)
-                : ChooseLinear<F, kTexArgb32, kCombineTexel, kBlend>(linear);
-  return pass ? ChooseLinear<F, kTex1555, kPassTexel, kBlend>(linear)
-              : ChooseLinear<F, kTex1555, kCombineTexel, kBlend>(linear);
+  if (tex == kTexArgb32) return ChooseTexelSource<F, kTexArgb32, kBlend>(source, linear);
+  return ChooseTexelSource<F, kTex1555, kBlend>(source, linear);
 }
 
 template <PixelFormat F>
@@ -260,17 +295,6 @@ RowsFn ChooseRows(PixelFormat f, BlendKind blend, int tex, SourceKind source, bo
 }
 
 // --- States --------------------------------------------------------------------------------
-
-bool UsesTexture(const StageState& s) {
-  auto uses = [](DWORD op, DWORD a1, DWORD a2) {
-    if (op == D3DTOP_DISABLE) return false;
-    if (op == D3DTOP_SELECTARG1) return a1 == D3DTA_TEXTURE;
-    if (op == D3DTOP_SELECTARG2) return a2 == D3DTA_TEXTURE;
-    return a1 == D3DTA_TEXTURE || a2 == D3DTA_TEXTURE;
-  };
-  if (s.colorOp == D3DTOP_DISABLE) return false;
-  return uses(s.colorOp, s.colorArg1, s.colorArg2) || uses(s.alphaOp, s.alphaArg1, s.alphaArg2);
-}
 
 // One channel (at `shift`) of the combiner as (texel x m + b) / 255; false when it is not
 // of that form.
@@ -299,7 +323,10 @@ bool ChannelForm(DWORD op, DWORD arg1, DWORD arg2, int shift, uint32_t diffuse, 
   }
 }
 
-bool StageForm(const StageState& s, uint32_t diffuse, uint32_t factor, Stage& out, bool& pass) {
+// The combiner as (texel x m + b) / 255 per channel, and the source kind that computes it:
+// the texel itself, its colour with one alpha (in `alpha`), or the whole form.
+bool StageForm(const StageState& s, uint32_t diffuse, uint32_t factor, Stage& out, SourceKind& source,
+               uint32_t& alpha) {
   uint32_t m[4], b[4];
   for (int k = 0; k < 3; ++k)
     if (!ChannelForm(s.colorOp, s.colorArg1, s.colorArg2, 8 * k, diffuse, factor, m[k], b[k])) return false;
@@ -309,8 +336,16 @@ bool StageForm(const StageState& s, uint32_t diffuse, uint32_t factor, Stage& ou
   } else if (!ChannelForm(s.alphaOp, s.alphaArg1, s.alphaArg2, 24, diffuse, factor, m[3], b[3])) {
     return false;
   }
-  pass = true;
-  for (int k = 0; k < 4; ++k) pass = pass && m[k] == 255 && b[k] == 0;
+  bool colour = true;
+  for (int k = 0; k < 3; ++k) colour = colour && m[k] == 255 && b[k] == 0;
+  source = kCombineTexel;
+  if (colour && m[3] == 255 && b[3] == 0) {
+    source = kPassTexel;
+  } else if (colour && m[3] == 0) {
+    source = kTexelAlpha;
+    const uint32_t t = b[3] + 128;  // round(b / 255), as the combiner rounds it
+    alpha = ((t + (t >> 8)) >> 8) << 24;
+  }
   out.mLo = reinterpret_cast<V8>(Splat(m[2] << 16 | m[0]));
   out.mHi = reinterpret_cast<V8>(Splat(m[3] << 16 | m[1]));
   out.bLo = reinterpret_cast<V8>(Splat(b[2] << 16 | b[0]));
@@ -362,18 +397,23 @@ bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVert
   Quad q;
   const PixelView* texture = UsableTexture(state);
   SourceKind source = kConstant;
-  if (texture && UsesTexture(state.stage)) {
+  if (texture && StageReadsTexture(state.stage)) {
     const TexKind kind = TexKindOf(texture);
     if (kind != kTexArgb32 && kind != kTex1555) return false;
-    bool pass = false;
-    if (!StageForm(state.stage, v[0].diffuse, state.textureFactor, q.stage, pass)) return false;
-    source = pass ? kPassTexel : kCombineTexel;
+    if (!StageForm(state.stage, v[0].diffuse, state.textureFactor, q.stage, source, q.constant)) return false;
   } else {
     q.constant = CombineStage(state.stage, 0xFFFFFFFF, v[0].diffuse, state.textureFactor);
   }
   const int tex = texture ? TexKindOf(texture) : kTexArgb32;
   const RowsFn rows = ChooseRows(target.format, blend, tex, source, false);
   if (!rows) return false;
+  // One alpha for every dot: over the target, 255 writes the source and 0 leaves the
+  // target as it is.
+  if (blend == kOver && (source == kConstant || source == kTexelAlpha)) {
+    const uint32_t alpha = q.constant >> 24;
+    if (alpha == 0) return true;
+    if (alpha == 255) blend = kWrite;
+  }
 
   if (!target.bits || clip.left >= clip.right || clip.top >= clip.bottom) return true;
   int64_t xa, xb, ya, yb;
@@ -387,7 +427,7 @@ bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVert
   q.j1 = q.j0 + rowCount - 1;
   q.target = &target;
   q.texture = texture;
-  RowsFn draw = rows;
+  RowsFn draw = ChooseRows(target.format, blend, tex, source, false);
   if (source != kConstant) {
     TexelStepper columns = SideStepper(xa, xb, SnapTexel(v[0].u, texture->width), SnapTexel(v[bx].u, texture->width),
                                        q.i0, texture->width);
