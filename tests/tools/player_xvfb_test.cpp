@@ -123,4 +123,47 @@ TEST(PlayerXvfb, FullScreenShowsTheWholeFrameOnEveryConfiguration) {
   }
 }
 
+// A box the player shows over its window (a damaged save slot chosen on the title), on
+// an X server without a window manager: once the box is answered from the keyboard the
+// game takes the keys again: button 2 closes the slot list, and Escape ends it.
+TEST(PlayerXvfb, AfterItsBoxIsAnsweredTheGameTakesTheKeysAgain) {
+  for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import"})
+    if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
+  tool_test::SampleCopy game;
+  fs::create_directories(game / "user_data/story");
+  testing_support::WriteFileBytes(game / "user_data/story/Story01.dat", std::string(300, '\x5a'));
+  const std::string shots = game / "shots";
+  fs::create_directories(shots);
+  fs::permissions(shots, fs::perms::owner_all, fs::perm_options::replace);
+  // Frame 200: the title's fade-in is over.  Down, button 1: the slot list; button 1 on
+  // the damaged slot: the box; Return answers it.
+  const std::string script =
+      "export LSAN_OPTIONS=detect_leaks=0\ncd '" + game.path() +
+      "'\nenv -u SDL_VIDEODRIVER -u PLAYER_HEADLESS SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR='" + shots +
+      "' PLAYER_SHOT_FRAME=200 PLAYER_LOCK_DIR='" + shots + "' '" + tool_test::ToolPath("player") +
+      "' >'" + shots + "/err.txt' 2>&1 & pid=$!\n"
+      "for i in $(seq 1 3000); do [ -f '" + shots + "/shot_200.bmp' ] && break; sleep 0.01; done\n"
+      "tap() { xdotool keydown $1; sleep 0.12; xdotool keyup $1; sleep 1; }\n"
+      "tap Down; tap z; tap z; sleep 1; import -window root -depth 8 ppm:'" + shots + "/box.ppm'\n"
+      "tap Return; sleep 1; import -window root -depth 8 ppm:'" + shots + "/answered.ppm'\n"
+      "tap x; sleep 1; import -window root -depth 8 ppm:'" + shots + "/cancelled.ppm'\n"
+      "tap Escape\n"
+      "for i in $(seq 1 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done\n"
+      "kill -0 $pid 2>/dev/null && { echo hung; kill -TERM $pid; }\n"
+      "wait $pid; echo status=$?\n";
+  testing_support::WriteFileBytes(game / "run.sh", script);
+  const tool_test::Run run = tool_test::RunCommand("timeout -s KILL 300 xvfb-run -a -s '-screen 0 640x480x24' sh '" +
+                                                   (game / "run.sh") + "'");
+  const std::string err = testing_support::ReadFileBytes(shots + "/err.txt");
+  EXPECT_NE(err.find("Story01.dat"), std::string::npos) << err;  // the box was shown and answered
+  EXPECT_EQ(run.output.find("hung"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+  const std::string box = testing_support::ReadFileBytes(shots + "/box.ppm");
+  const std::string answered = testing_support::ReadFileBytes(shots + "/answered.ppm");
+  const std::string cancelled = testing_support::ReadFileBytes(shots + "/cancelled.ppm");
+  ASSERT_FALSE(answered.empty());
+  EXPECT_TRUE(box != answered) << "the box is gone";
+  EXPECT_TRUE(answered != cancelled) << "button 2 closed the slot list";
+}
+
 }  // namespace

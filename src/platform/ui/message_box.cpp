@@ -209,7 +209,12 @@ int ShowMessageBoxWindow(const MessageBoxRecord& box) {
     SDL_Delay(5);
   }
   SDL_DestroyWindow(window);
-  if (owner) SDL_RaiseWindow(owner);
+  // The keyboard goes back to the window the box stood over, as it came to the box: with
+  // no window manager to hand it back, the game would otherwise take no key again.
+  if (owner) {
+    SDL_RaiseWindow(owner);
+    SDL_SetWindowInputFocus(owner);
+  }
   if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   input::ClearKeyboard();
   return form.Result();

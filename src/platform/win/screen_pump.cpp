@@ -84,7 +84,9 @@ void Translate(const SDL_Event& e, HWND main) {
           PostMessage(main, WM_ACTIVATEAPP, 1, 0);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          PostMessage(main, WM_ACTIVATEAPP, 0, 0);
+          // The keyboard passing between two windows of the program (the game and its
+          // box) leaves the program active; only losing it to no window of ours ends that.
+          if (!SDL_GetKeyboardFocus()) PostMessage(main, WM_ACTIVATEAPP, 0, 0);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_MAXIMIZED:
