@@ -499,7 +499,9 @@ TEST(FlowCmd, PaletteReferencesOutsideThePalettesAreReplaced) {
   EXPECT_FALSE(change.m_Flows[0].m_Cmds[1].m_pShot);
 }
 
-TEST(FlowCmd, CopiesAreDeep) {
+// A copy holds the same sub-records as its source until one of the two changes one:
+// the change goes into a record of the changing command's own.
+TEST(FlowCmd, CopiesShareSubRecordsUntilOneIsChanged) {
   cFlowCmd src;
   src.m_cKind = CMD_FLOW_OP;
   src.m_strText = "abc";
@@ -518,19 +520,36 @@ TEST(FlowCmd, CopiesAreDeep) {
 
   cFlowCmd copy(src);
   EXPECT_EQ(SaveBody(copy), before);
+  EXPECT_EQ(copy.m_pMove.get(), src.m_pMove.get());
+  EXPECT_EQ(copy.m_pShot.get(), src.m_pShot.get());
+  EXPECT_EQ(copy.m_pCondList.get(), src.m_pCondList.get());
+  EXPECT_EQ(copy.m_Flows[0].m_Cmds[0].m_pMove.get(), src.m_Flows[0].m_Cmds[0].m_pMove.get());
+  copy.EditMove()->m_sSpeed = 99;
+  copy.EditShot()->m_sGraphic = 1;
+  copy.EditCondList()->m_Conds.clear();
+  copy.m_Flows[0].m_Cmds[0].EditMove()->m_cMode = 1;
+  copy.m_Params[0] = 8;
+  copy.m_strText = "x";
   EXPECT_NE(copy.m_pMove.get(), src.m_pMove.get());
   EXPECT_NE(copy.m_pShot.get(), src.m_pShot.get());
   EXPECT_NE(copy.m_pCondList.get(), src.m_pCondList.get());
-  EXPECT_NE(copy.m_Flows[0].m_Cmds[0].m_pMove.get(), src.m_Flows[0].m_Cmds[0].m_pMove.get());
-  copy.m_pMove->m_sSpeed = 99;
-  copy.m_pShot->m_sGraphic = 1;
-  copy.m_pCondList->m_Conds.clear();
-  copy.m_Flows[0].m_Cmds[0].m_pMove->m_cMode = 1;
+  EXPECT_EQ(copy.m_pMove->m_sSpeed, 99);
+  EXPECT_EQ(copy.m_pShot->m_sGraphic, 1);
+  EXPECT_TRUE(copy.m_pCondList->m_Conds.empty());
+  EXPECT_EQ(copy.m_Flows[0].m_Cmds[0].m_pMove->m_cMode, 1);
   EXPECT_EQ(src.m_pMove->m_sSpeed, 30);
   EXPECT_EQ(src.m_pShot->m_sGraphic, 9);
   EXPECT_EQ(src.m_pCondList->m_Conds.size(), 2u);
   EXPECT_EQ(src.m_Flows[0].m_Cmds[0].m_pMove->m_cMode, 0);
   EXPECT_EQ(SaveBody(src), before);
+  // The command that alone holds a record changes it in place; no record, nothing.
+  const cEdMove* own = copy.m_pMove.get();
+  EXPECT_EQ(copy.EditMove(), own);
+  cFlowCmd bare;
+  EXPECT_EQ(bare.EditMove(), nullptr);
+  EXPECT_EQ(bare.EditShot(), nullptr);
+  EXPECT_EQ(bare.EditCondList(), nullptr);
+  EXPECT_FALSE(bare.m_pMove);
 
   // Assignment: sub-records absent in the source are released in the destination.
   cFlowCmd dst;
@@ -540,23 +559,77 @@ TEST(FlowCmd, CopiesAreDeep) {
   dst = moveOnly;
   EXPECT_FALSE(dst.m_pShot);
   ASSERT_TRUE(dst.m_pMove);
-  EXPECT_NE(dst.m_pMove.get(), moveOnly.m_pMove.get());
+  dst.EditMove()->m_sSpeed = 5;
+  EXPECT_NE(moveOnly.m_pMove->m_sSpeed, 5);
   dst = src;
   EXPECT_EQ(SaveBody(dst), before);
-  EXPECT_NE(dst.m_pCondList.get(), src.m_pCondList.get());
-  // Assigning a command from inside its own nested flows.
+  // Assigning a command from inside its own nested flows, by copy and by move.
   cFlowCmd outer = src;
   outer.m_Flows[0].m_Cmds[0].m_sUseTime = 21;
   outer = outer.m_Flows[0].m_Cmds[0];
   EXPECT_EQ(outer.m_sUseTime, 21);
   EXPECT_TRUE(outer.m_Flows.empty());
-  // Vectors of commands copy element by element.
+  outer = src;
+  outer.m_Flows[0].m_Cmds[0].m_sUseTime = 22;
+  outer = std::move(outer.m_Flows[0].m_Cmds[0]);
+  EXPECT_EQ(outer.m_sUseTime, 22);
+  EXPECT_TRUE(outer.m_Flows.empty());
+  // Vectors of commands copy element by element, sharing in the same way.
   cSafeVector<cFlowCmd> list(2, src);
   cSafeVector<cFlowCmd> other;
   AssignFlowCmdVector(other, list);
   ASSERT_EQ(other.size(), 2u);
-  EXPECT_NE(other[1].m_pMove.get(), list[1].m_pMove.get());
-  EXPECT_NE(list[0].m_pMove.get(), list[1].m_pMove.get());
+  EXPECT_EQ(other[1].m_pMove.get(), list[1].m_pMove.get());
+  other[1].EditMove()->m_sSpeed = 7;
+  EXPECT_EQ(list[0].m_pMove->m_sSpeed, 30);
+  EXPECT_EQ(list[1].m_pMove->m_sSpeed, 30);
+  EXPECT_EQ(other[0].m_pMove->m_sSpeed, 30);
+}
+
+// A correction of validation goes into the validated command only, never into the
+// commands that share the record with it.
+TEST(FlowCmd, ValidationCorrectsOnlyTheCommandItRunsOn) {
+  FakeRefs refs;
+  refs.rows[REFTABLE_SWORDTYPE] = 3;
+  refs.swordTimes = {{0, {1}}};
+  refs.counts = {{{CMDPALETTE_COMMON, REFDEF_ITEM}, 3}, {{CMDPALETTE_STAGE, REFDEF_CHARA}, 2}};
+  const struct {
+    const char* what;
+    int kind;
+    int item, itemNo, summonPalette, summonNo, swordType;
+    void (cFlowCmd::*validate)();
+    int want;  // the corrected value of the copy
+    int (*field)(const cEdShot&);
+  } cases[] = {
+      {"a sword type that is not there", CMD_SWORD, 0, 0, 0, 0, 3, &cFlowCmd::Validate, 0,
+       [](const cEdShot& s) { return int{s.m_cMovement}; }},
+      {"an item given on a hit that is not there", CMD_SHOT, 1, 3, 0, 0, 0, &cFlowCmd::ValidateRefs, 0,
+       [](const cEdShot& s) { return int{s.m_sItemNo}; }},
+      {"a summoned character that is not there", CMD_SUMMON_CHARA, 0, 0, 1, 2, 0, &cFlowCmd::ValidateRefs, 1,
+       [](const cEdShot& s) { return int{s.m_sSummonNo}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cFlowCmd src;
+    src.m_cKind = static_cast<uint8_t>(c.kind);
+    CreateEdShot(src.m_pShot);
+    cEdShot& s = *src.m_pShot;
+    s.m_cItemPalette = static_cast<uint8_t>(c.item);
+    s.m_sItemNo = static_cast<int16_t>(c.itemNo);
+    s.m_cSummonPalette = static_cast<uint8_t>(c.summonPalette);
+    s.m_sSummonNo = static_cast<int16_t>(c.summonNo);
+    s.m_cMovement = static_cast<uint8_t>(c.swordType);
+    const std::string before = SaveBody(src);
+    const int stored = c.field(*src.m_pShot);
+    cFlowCmd copy(src);
+    {
+      ScopedRefs scoped(&refs);
+      (copy.*c.validate)();
+    }
+    EXPECT_EQ(c.field(*copy.m_pShot), c.want);
+    EXPECT_EQ(c.field(*src.m_pShot), stored);
+    EXPECT_EQ(SaveBody(src), before);
+  }
 }
 
 TEST(FlowCmd, SubRecordsRoundTripAndAnyNonZeroFlagMeansPresent) {

@@ -143,7 +143,9 @@ TEST_F(ItemData, InheritedCommandsReplaceTheOwnList) {
   ASSERT_EQ(i.m_Cmds.size(), 1u);
   EXPECT_EQ(i.m_Cmds[0].m_cKind, 4);
   ASSERT_TRUE(i.m_Cmds[0].m_pCondList);
-  EXPECT_NE(i.m_Cmds[0].m_pCondList.get(), base.m_Cmds[0].m_pCondList.get());
+  // The inherited command's condition list is its own to change: the base's stays.
+  i.m_Cmds[0].EditCondList()->m_cUse = 1;
+  EXPECT_EQ(base.m_Cmds[0].m_pCondList->m_cUse, 0);
 }
 
 }  // namespace

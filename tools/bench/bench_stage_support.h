@@ -1,6 +1,19 @@
 // Pieces the stage benchmarks share.
 #pragma once
+#include <cstdint>
+
 #include "platform/input/scripted.h"
 
 // An input script that holds right from the first frame on.
 plat::input::ScriptedInput& WalkRightScript();
+
+// What operator new has handed out so far in this binary (bench_stage_heap.cpp): bytes
+// allocated in all, bytes still held, and the most held since ResetHeapPeak.  All stay 0
+// in the sanitized build.
+struct HeapCount {
+  uint64_t allocated = 0;
+  int64_t held = 0;
+  int64_t peak = 0;
+};
+HeapCount HeapNow();
+void ResetHeapPeak();

@@ -76,5 +76,5 @@ void ReadFlowVector(cSafeVector<cFlow>& flows, cDataFile* file);
 void WriteFlowVector(cSafeVector<cFlow>& flows, cDataFile* file);
 // Resizes a vector of flows, growing it with new flows.
 void ResizeFlowVector(cSafeVector<cFlow>& flows, int count);
-// Assigns a vector of flows element by element (deep copies).
+// Assigns a vector of flows element by element (their commands share the sub-records).
 void AssignFlowVector(cSafeVector<cFlow>& dst, const cSafeVector<cFlow>& src);

@@ -14,13 +14,12 @@
 #include "foundation/record_dump.h"
 
 namespace {
-// Copies a sub-record into a fresh object of its own; an empty source empties dst.
+// The holder's record for a change: a copy of its own first while another holder
+// shares it (the copy starts without a registration, as the loaders leave records).
 template <class R>
-void DeepCopy(boost::shared_ptr<R>& dst, const boost::shared_ptr<R>& src) {
-  dst.reset();
-  if (!src) return;
-  dst.reset(new R);
-  *dst = *src;
+R* Own(boost::shared_ptr<R>& holder) {
+  if (holder && holder.use_count() > 1) holder.reset(new R(*holder));
+  return holder.get();
 }
 
 // An optional sub-record: a u32 flag, then the body when the flag is not 0.
@@ -66,32 +65,60 @@ cFlowCmd::cFlowCmd(const cFlowCmd& src)
       m_cSoundOnScreen(src.m_cSoundOnScreen),
       m_sLeadAnime(src.m_sLeadAnime),
       m_Params(src.m_Params),
-      m_Flows(src.m_Flows) {
-  DeepCopy(m_pMove, src.m_pMove);
-  DeepCopy(m_pShot, src.m_pShot);
-  DeepCopy(m_pCondList, src.m_pCondList);
-}
+      m_pMove(src.m_pMove),
+      m_pShot(src.m_pShot),
+      m_pCondList(src.m_pCondList),
+      m_Flows(src.m_Flows) {}
+
+cFlowCmd::cFlowCmd(cFlowCmd&& src) noexcept
+    : cDataRecord(src),
+      m_cGroup(src.m_cGroup),
+      m_cKind(src.m_cKind),
+      m_strText(std::move(src.m_strText)),
+      m_sUseTime(src.m_sUseTime),
+      m_sUseTimeClone(src.m_sUseTimeClone),
+      m_cNoWait(src.m_cNoWait),
+      m_sSound(src.m_sSound),
+      m_cSoundOnScreen(src.m_cSoundOnScreen),
+      m_sLeadAnime(src.m_sLeadAnime),
+      m_Params(std::move(src.m_Params)),
+      m_pMove(std::move(src.m_pMove)),
+      m_pShot(std::move(src.m_pShot)),
+      m_pCondList(std::move(src.m_pCondList)),
+      m_Flows(std::move(src.m_Flows)) {}
 
 cFlowCmd& cFlowCmd::operator=(const cFlowCmd& src) {
   if (this == &src) return *this;
   cDataRecord::operator=(src);
   // Copied aside first: src may lie inside this command's own nested flows.
   cFlowCmd copy(src);
-  m_cGroup = copy.m_cGroup;
-  m_cKind = copy.m_cKind;
-  m_strText.swap(copy.m_strText);
-  m_sUseTime = copy.m_sUseTime;
-  m_sUseTimeClone = copy.m_sUseTimeClone;
-  m_cNoWait = copy.m_cNoWait;
-  m_sSound = copy.m_sSound;
-  m_cSoundOnScreen = copy.m_cSoundOnScreen;
-  m_sLeadAnime = copy.m_sLeadAnime;
-  m_Params.swap(copy.m_Params);
-  m_pMove.swap(copy.m_pMove);
-  m_pShot.swap(copy.m_pShot);
-  m_pCondList.swap(copy.m_pCondList);
-  m_Flows.swap(copy.m_Flows);
+  Take(copy);
   return *this;
+}
+
+cFlowCmd& cFlowCmd::operator=(cFlowCmd&& src) noexcept {
+  if (this == &src) return *this;
+  // Moved aside first, for the same reason.
+  cFlowCmd moved(std::move(src));
+  Take(moved);
+  return *this;
+}
+
+void cFlowCmd::Take(cFlowCmd& other) noexcept {
+  m_cGroup = other.m_cGroup;
+  m_cKind = other.m_cKind;
+  m_strText.swap(other.m_strText);
+  m_sUseTime = other.m_sUseTime;
+  m_sUseTimeClone = other.m_sUseTimeClone;
+  m_cNoWait = other.m_cNoWait;
+  m_sSound = other.m_sSound;
+  m_cSoundOnScreen = other.m_cSoundOnScreen;
+  m_sLeadAnime = other.m_sLeadAnime;
+  m_Params.swap(other.m_Params);
+  m_pMove.swap(other.m_pMove);
+  m_pShot.swap(other.m_pShot);
+  m_pCondList.swap(other.m_pCondList);
+  m_Flows.swap(other.m_Flows);
 }
 
 cFlowCmd::~cFlowCmd() = default;
@@ -122,6 +149,10 @@ int cFlowCmd::FlowKind() const {
   if (m_cGroup != CMDGROUP_ITEM) return m_cKind;
   return m_cKind >= 2 ? m_cKind + kItemCmdKindOffset : -1;
 }
+
+cEdMove* cFlowCmd::EditMove() { return Own(m_pMove); }
+cEdShot* cFlowCmd::EditShot() { return Own(m_pShot); }
+cCondList* cFlowCmd::EditCondList() { return Own(m_pCondList); }
 
 void cFlowCmd::Load(cDataFile* file) {
   cDataRecord::Load(file);
@@ -175,12 +206,15 @@ void cFlowCmd::Upgrade(int v) {
   }
   if (v < 210 && kind == 23 && p(0) != 2 && p(1) >= 6) p(1) += 1;
   if (v < 219 && kind == 25 && p(0) == 3) p(1) = std::min<int32_t>(p(1) + 1, 119);
-  if (v < 220 && kind == 11 && m_pShot)
-    m_pShot->m_sGraphic = static_cast<int16_t>(std::min(m_pShot->m_sGraphic + 1, 119));
+  if (v < 220 && kind == 11 && m_pShot) {
+    cEdShot& shot = *EditShot();
+    shot.m_sGraphic = static_cast<int16_t>(std::min(shot.m_sGraphic + 1, 119));
+  }
   if (v < 514 && kind == 5 && m_pMove) {
-    m_pMove->m_sAngle = 0;
-    m_pMove->m_sAngleClone = 0;
-    m_pMove->m_cMirrorAngle = 1;
+    cEdMove& move = *EditMove();
+    move.m_sAngle = 0;
+    move.m_sAngleClone = 0;
+    move.m_cMirrorAngle = 1;
   }
   if (v < 545) {
     if (kind == 19) {
@@ -246,13 +280,13 @@ void cFlowCmd::Upgrade(int v) {
   }
   if (v < 764 && kind == CMD_FLOW_OP) {
     CreateCondList(m_pCondList);
-    m_pCondList->m_cUse = 0;
+    EditCondList()->m_cUse = 0;
   }
   if (v < 767) {
     if (kind == CMD_TURN) {
       if (p(0) >= 4) p(0) += 6;
     } else if (kind == CMD_WARP) {
-      if (m_pMove && m_pMove->m_cMode >= 2) m_pMove->m_cMode += 3;
+      if (m_pMove && m_pMove->m_cMode >= 2) EditMove()->m_cMode += 3;
     } else if (kind == CMD_SET_TARGET) {
       insert(0, 0, 16);
     } else if (kind == CMD_STATUS_OP) {
@@ -304,7 +338,8 @@ void cFlowCmd::Validate() {
     // sword type and the use time stays as stored.
     if (m_cGroup != CMDGROUP_ITEM && kind == CMD_SWORD && m_pShot) {
       const int rows = refs->TableRows(REFTABLE_SWORDTYPE);
-      if (!RowKept(*refs, REFTABLE_SWORDTYPE, m_pShot->m_cMovement, 0, "m_pShot.m_cMovement")) m_pShot->m_cMovement = 0;
+      if (!RowKept(*refs, REFTABLE_SWORDTYPE, m_pShot->m_cMovement, 0, "m_pShot.m_cMovement"))
+        EditShot()->m_cMovement = 0;
       if (RowInTable(m_pShot->m_cMovement, rows)) {
         std::vector<int32_t> times;
         refs->SwordStepTimes(m_pShot->m_cMovement, times);
@@ -325,8 +360,9 @@ void cFlowCmd::ValidateRefs() {
       if (palette == PALETTE_COMMON || palette == PALETTE_STAGE) {
         const eCmdPalette which = palette == PALETTE_COMMON ? CMDPALETTE_COMMON : CMDPALETTE_STAGE;
         if (!RowInTable(m_pShot->m_sItemNo, refs->PaletteCount(which, REFDEF_ITEM))) {
-          m_pShot->m_cItemPalette = 0;
-          m_pShot->m_sItemNo = 0;
+          cEdShot& shot = *EditShot();
+          shot.m_cItemPalette = 0;
+          shot.m_sItemNo = 0;
         }
       }
     }
@@ -337,7 +373,7 @@ void cFlowCmd::ValidateRefs() {
                                 : kind == CMD_SUMMON_CHARA ? REFDEF_CHARA
                                                            : REFDEF_ITEM;
         if (!RowInTable(m_pShot->m_sSummonNo, refs->PaletteCount(static_cast<eCmdPalette>(palette), def))) {
-          m_pShot->m_sSummonNo = 1;
+          EditShot()->m_sSummonNo = 1;
         }
       }
     }

@@ -3,7 +3,13 @@
 // sub-records (movement, shot, condition list) held by reference-counted pointers.
 // The item command "フローの変更" also carries whole flows.
 //
-// Copies are deep: two commands never share a sub-record after a copy.
+// Copies share the sub-records: a copy of a command (a character's copy of its
+// definition, an unrolled loop's body, an item's list) holds the same movement, shot
+// and condition-list records as its source, and copies everything else.  The
+// sub-records are copy-on-write: whatever changes one goes through EditMove, EditShot
+// or EditCondList, which first give the command a record of its own while another
+// command still holds it, so a change never shows in another command.  Reading needs
+// nothing: m_pMove, m_pShot and m_pCondList as they are.
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -23,7 +29,9 @@ class cFlowCmd : public cDataRecord {
  public:
   cFlowCmd();
   cFlowCmd(const cFlowCmd& src);
+  cFlowCmd(cFlowCmd&& src) noexcept;
   cFlowCmd& operator=(const cFlowCmd& src);
+  cFlowCmd& operator=(cFlowCmd&& src) noexcept;
   ~cFlowCmd() override;
 
   void RegisterFields(int version) override;
@@ -45,6 +53,12 @@ class cFlowCmd : public cDataRecord {
   // have no flow command.
   int FlowKind() const;
 
+  // The sub-record for a change: the command's own one, copied first when another
+  // command holds it too; null when the command has none.
+  cEdMove* EditMove();
+  cEdShot* EditShot();
+  cCondList* EditCondList();
+
   uint8_t m_cGroup = 0;          // eCmdGroup
   uint8_t m_cKind = 0;           // CmdType (group 0) or ItemCmdType (group 1)
   std::string m_strText;         // message text, stage path or code text
@@ -63,6 +77,8 @@ class cFlowCmd : public cDataRecord {
 
  private:
   void Upgrade(int version);
+  // Takes every member of other (left with this command's old ones).
+  void Take(cFlowCmd& other) noexcept;
 };
 
 // Makes a new condition list in an empty holder (registered for 771, both bytes 0).
@@ -72,5 +88,5 @@ void CreateCondList(boost::shared_ptr<cCondList>& holder);
 void ReadFlowCmdVector(cSafeVector<cFlowCmd>& list, cDataFile* file);
 // Writes a u32 count and the command bodies.
 void WriteFlowCmdVector(cSafeVector<cFlowCmd>& list, cDataFile* file);
-// Assigns a vector of commands element by element (deep copies).
+// Assigns a vector of commands element by element (the copies share the sub-records).
 void AssignFlowCmdVector(cSafeVector<cFlowCmd>& dst, const cSafeVector<cFlowCmd>& src);

@@ -82,7 +82,7 @@ struct StageCount {
 }  // namespace
 
 size_t StageUnrolledCmdCount(const cStageData& stage, const cCommonPalette& common, size_t limit) {
-  StageCount s{limit};
+  StageCount s{limit, 0, {}, {}, {}};
   for (const cCharaData& c : stage.m_Charas)
     if (!s.AddFlows(c.m_Flows, static_cast<size_t>(c.m_cCopies) + 1)) return limit + 1;
   for (const cItemData& i : stage.m_Items)

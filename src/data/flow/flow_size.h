@@ -11,8 +11,9 @@ class cCommonPalette;
 
 // The most commands a stage's flows and item lists may hold after unrolling, over the
 // whole stage: its placements (each copy of a character counted), its palettes and the
-// common-palette rows its summons name.  A command costs about 4 KB at play (its record,
-// the character's copy with its sub-records, its run state), so this stays near 256 MB.
+// common-palette rows its summons name.  A command costs under 1 KB at play (its record,
+// the character's copy, which shares the record's sub-records, and its run state), so
+// this stays within some 64 MB.
 constexpr size_t kMaxStageFlowCmds = size_t{1} << 16;
 
 // Whether a command is a loop (of a flow or of an item list).

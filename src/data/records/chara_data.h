@@ -8,7 +8,8 @@
 // name, then x and y (u16 each), the carried item (i32), the inheritance flags
 // (u32 count, one byte per property group), the conditions and the flows.
 //
-// Copies are deep: the flows are copied whole.
+// Copies take the flows whole; their commands share the movement, shot and condition
+// records, copy-on-write (data/flow/flow_cmd.h).
 #pragma once
 #include <cstdint>
 #include <string>

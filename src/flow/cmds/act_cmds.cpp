@@ -52,7 +52,7 @@ int TurnFacing(cCharaBase& c, int change, bool& empty) {
   }
 }
 
-using SummonHook = void (*)(cCharaBase&, cCmdRun&, cEdShot&);
+using SummonHook = void (*)(cCharaBase&, cCmdRun&, const cEdShot&);
 
 // The shot and summon commands: the action at the start of every repeat period.
 int RunSummon(cCharaBase& c, cCmdRun& run, SummonHook hook) {
@@ -66,7 +66,7 @@ int RunSummon(cCharaBase& c, cCmdRun& run, SummonHook hook) {
   return 0;
 }
 
-void FireIntoStage(cCharaBase& c, cCmdRun& run, cEdShot& shot) {
+void FireIntoStage(cCharaBase& c, cCmdRun& run, const cEdShot& shot) {
   if (g_pModeStage) FireShotHook(g_pModeStage->m_Shots, c, run, shot);
 }
 }  // namespace
@@ -100,7 +100,7 @@ int CmdSword(cCharaBase& c, cCmdRun& run) {
   int& counter = RunCounter(run);
   if (counter == 0) {
     PlayCmdSound(c, *run.m_pCmd);
-    if (cEdShot* shot = run.m_pCmd->m_pShot.get()) {
+    if (const cEdShot* shot = run.m_pCmd->m_pShot.get()) {
       // An unknown sword type or one without frames is a checked-access failure that
       // takes row 0 (or its frame 0).
       cSwordTypeData& type = g_Database.m_SwordType.At(shot->m_cMovement);

@@ -6,20 +6,20 @@
 #include "stage/shot/formation.h"
 
 // The command's own record goes in: firing sets a scale of 0 in it to 1.
-void FireShotHook(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, cEdShot& shot) {
+void FireShotHook(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, const cEdShot& shot) {
   FireShot(shots, owner, run, shot);
 }
-void SummonBlockHook(cCharaBase& owner, cCmdRun& run, cEdShot& shot) {
+void SummonBlockHook(cCharaBase& owner, cCmdRun& run, const cEdShot& shot) {
   SummonBlock(owner, run, shot);
 }
-void SummonCharaHook(cCharaBase& owner, cCmdRun& run, cEdShot& shot) {
+void SummonCharaHook(cCharaBase& owner, cCmdRun& run, const cEdShot& shot) {
   SummonChara(owner, run, shot);
 }
-void SummonItemHook(cCharaBase& owner, cCmdRun& run, cEdShot& shot) {
+void SummonItemHook(cCharaBase& owner, cCmdRun& run, const cEdShot& shot) {
   SummonItem(owner, run, shot);
 }
 
-void AddSwordHook(cCharaBase& owner, cCmdRun&, cEdShot& shot, int w, int h) {
+void AddSwordHook(cCharaBase& owner, cCmdRun&, const cEdShot& shot, int w, int h) {
   if (!g_pModeStage) return;
   cModeStage& m = *g_pModeStage;
   SHOTPLACE place;

@@ -96,7 +96,13 @@ void ApplyArrange(cFlowCmd& cmd, const std::vector<int32_t>& a, cCharaBase& char
     lo = range->m_sMin;
     hi = range->m_sMax;
   }
+  const int before = cur;
   ApplyCalcOp32(&cur, operand, a[ARR_OP], lo, hi);
+  if (cur == before) return;
+  // The movement and shot records may be shared with the definition the command was
+  // copied from and with other characters' copies: the change goes into its own.
+  cmd.EditMove();
+  cmd.EditShot();
   CmdParamSetTable[k](cur, index, cmd);
 }
 

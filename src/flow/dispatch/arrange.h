@@ -1,6 +1,9 @@
 // Arrangements: the command "アレンジ" queues a change of one parameter of the next
 // command of its flow (or of its item command list), and the change is written into
-// that command's record when it starts, so it lasts for later passes too.
+// that command's record when it starts, so it lasts for later passes too.  The record
+// is the character's (or the item's) own copy: a movement or shot record it shares
+// with its definition is copied before the change, which never reaches the stage's
+// record, another character or a later attempt.
 //
 // An arrangement is the five parameters of an "アレンジ" command: target kind, parameter
 // index, operator (CalcOp), value source (0 common, 1 stage, 2 character variable) and

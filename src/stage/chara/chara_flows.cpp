@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "data/flow/flow.h"
@@ -124,25 +125,29 @@ bool ExpandLoopCmd(cSafeVector<cFlowCmd>& cmds) {
 
 void ExpandLoops(cSafeVector<cFlowCmd>& cmds) {
   if (std::none_of(cmds.begin(), cmds.end(), IsLoopCmd)) return;
-  // The same as ExpandLoopCmd until no loop is left, in one pass: the commands before
-  // the first loop are final, so they go to out as they come; the commands still to
-  // look at wait in rest, last first, and a loop puts its body's copies on top of it.
-  // The work is linear in the commands made.
-  std::vector<cFlowCmd> rest(cmds.rbegin(), cmds.rend());
-  cSafeVector<cFlowCmd> out;
-  out.reserve(cmds.size());
+  // The same as ExpandLoopCmd until no loop is left, in one pass over the commands'
+  // indices: the commands before the first loop are final, so they go to order as they
+  // come; the commands still to look at wait in rest, last first, and a loop puts its
+  // body's indices on top of it.  Each command of the result is then copied once from
+  // the list (the copies share the sub-records).  The work is linear in the commands made.
+  std::vector<uint32_t> rest;
+  rest.reserve(cmds.size());
+  for (size_t i = cmds.size(); i-- > 0;) rest.push_back(static_cast<uint32_t>(i));
+  std::vector<uint32_t> order;
+  order.reserve(cmds.size());
   bool refused = false;
   while (!rest.empty()) {
-    if (!IsLoopCmd(rest.back())) {
-      out.push_back(rest.back());
+    cFlowCmd& c = cmds[rest.back()];
+    if (!IsLoopCmd(c)) {
+      order.push_back(rest.back());
       rest.pop_back();
       continue;
     }
-    const LoopShape s = ShapeOf(rest.back(), rest.size() - 1);
+    const LoopShape s = ShapeOf(c, rest.size() - 1);
     rest.pop_back();
     // After one refusal the other loops stay once too: one box, and the list stays small.
     if (s.enclosed <= 0 || s.repeat <= 1 || refused) continue;
-    if (!CopiesFit(out.size() + rest.size(), s)) {
+    if (!CopiesFit(order.size() + rest.size(), s)) {
       refused = true;
       continue;
     }
@@ -154,6 +159,10 @@ void ExpandLoops(cSafeVector<cFlowCmd>& cmds) {
     for (int k = 1; k < s.repeat; ++k)
       for (size_t i = 0; i < static_cast<size_t>(s.enclosed); ++i) rest.push_back(rest[from + i]);
   }
+  std::vector<uint32_t>().swap(rest);
+  cSafeVector<cFlowCmd> out;
+  out.reserve(order.size());
+  for (uint32_t i : order) out.push_back(cmds[i]);
   cmds.swap(out);
 }
 
@@ -212,11 +221,11 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
     m_FlowRuns.clear();
     m_FlowRuns.resize(flows.size());
   } else {
-    const cSafeVector<cFlow> copies = flows;
+    cSafeVector<cFlow> copies = flows;
     own = &m_Data.m_Flows;
     const int old = static_cast<int>(own->size());
     b = (pos >= 0 && pos < old) ? pos : old;
-    own->insert(own->begin() + b, copies.begin(), copies.end());
+    own->insert(own->begin() + b, std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
     m_FlowRuns.insert(m_FlowRuns.begin() + b, copies.size(), cFlowRun());
   }
   for (int w = 0; w < count; ++w) {

@@ -240,7 +240,7 @@ void RunSpawner(FORMATION& f) {
 void SpawnOneShot(FORMATION& f) {
   cModeStage& m = *g_pModeStage;
   SHOTPLACE& p = f.p;
-  cEdShot& def = f.def;
+  const cEdShot& def = f.def;
   const int facing = f.owner.m_nDir;
   switch (f.nCmdKind) {
     case kShotCmdKind: {
@@ -284,7 +284,7 @@ void SpawnOneShot(FORMATION& f) {
   }
 }
 
-void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, cEdShot& def) {
+void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, const cEdShot& def) {
   SHOTPLACE p;
   FORMATION f{&shots, owner, run, def, p, kShotCmdKind, shots.size() + kMaxShotsPerFiring};
   p.nW = p.nH = def.m_cScale * 16;
@@ -316,7 +316,7 @@ void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, cEdShot&
   }
 }
 
-void SummonChara(cCharaBase& owner, cCmdRun& run, cEdShot& def) {
+void SummonChara(cCharaBase& owner, cCmdRun& run, const cEdShot& def) {
   cCharaData* row =
       PaletteRow(def.m_cSummonPalette, def.m_sSummonNo, g_CommonPalette.m_Charas, g_PlayStage.m_CharaPalette);
   if (!row || row->m_cSide != 1) return;  // a hero row is never summoned
@@ -326,7 +326,7 @@ void SummonChara(cCharaBase& owner, cCmdRun& run, cEdShot& def) {
   EndSummon(f);
 }
 
-void SummonItem(cCharaBase& owner, cCmdRun& run, cEdShot& def) {
+void SummonItem(cCharaBase& owner, cCmdRun& run, const cEdShot& def) {
   cItemData* row =
       PaletteRow(def.m_cSummonPalette, def.m_sSummonNo, g_CommonPalette.m_Items, g_PlayStage.m_ItemPalette);
   if (!row) return;
@@ -336,7 +336,7 @@ void SummonItem(cCharaBase& owner, cCmdRun& run, cEdShot& def) {
   EndSummon(f);
 }
 
-void SummonBlock(cCharaBase& owner, cCmdRun& run, cEdShot& def) {
+void SummonBlock(cCharaBase& owner, cCmdRun& run, const cEdShot& def) {
   cBlockData* row =
       PaletteRow(def.m_cSummonPalette, def.m_sSummonNo, g_CommonPalette.m_Blocks, g_PlayStage.m_BlockPalette);
   if (!row) return;

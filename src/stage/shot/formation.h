@@ -22,16 +22,16 @@ struct FORMATION {
   std::list<cShot>* pShots = nullptr;  // the stage's shot list; null for summons
   cCharaBase& owner;
   cCmdRun& run;
-  cEdShot& def;
+  const cEdShot& def;
   SHOTPLACE& p;
   int nCmdKind = kShotCmdKind;  // 11 shot, 13 block, 14 character, 15 item
   size_t nShotLimit = SIZE_MAX;  // no shot is made once the shot list holds this many
 };
 
-void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, cEdShot& def);
-void SummonBlock(cCharaBase& owner, cCmdRun& run, cEdShot& def);
-void SummonChara(cCharaBase& owner, cCmdRun& run, cEdShot& def);
-void SummonItem(cCharaBase& owner, cCmdRun& run, cEdShot& def);
+void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, const cEdShot& def);
+void SummonBlock(cCharaBase& owner, cCmdRun& run, const cEdShot& def);
+void SummonChara(cCharaBase& owner, cCmdRun& run, const cEdShot& def);
+void SummonItem(cCharaBase& owner, cCmdRun& run, const cEdShot& def);
 
 // One pass of the formation of f.def (the spawner by formation); unknown formations
 // create nothing.

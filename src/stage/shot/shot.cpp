@@ -91,9 +91,9 @@ void cShot::UpdateBoxY() {
   m_HitBox.dBottom = m_HitBox.dTop + m_HitBox.nH - 1;
 }
 
-void cShot::Init(int key, cCharaBase* owner, int cmdKind, cEdShot& def, const SHOTPLACE& place) {
-  if (def.m_cScale == 0) def.m_cScale = 1;
+void cShot::Init(int key, cCharaBase* owner, int cmdKind, const cEdShot& def, const SHOTPLACE& place) {
   m_Def = def;
+  if (m_Def.m_cScale == 0) m_Def.m_cScale = 1;
   const int ownerDir = owner ? owner->m_nDir : 0;
   const int facing = place.dVX > 0 ? 1 : (place.dVX == 0 ? ownerDir : 0);
   const bool sword = cmdKind == kSwordCmdKind;

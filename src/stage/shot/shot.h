@@ -53,8 +53,9 @@ class cShot : public cStageObj {
   void UpdateBoxX() override;
   void UpdateBoxY() override;
 
-  // The definition's scale 0 becomes 1 in def itself, as the caller's record.
-  void Init(int key, cCharaBase* owner, int cmdKind, cEdShot& def, const SHOTPLACE& place);
+  // The shot's copy of the definition takes scale 1 for a scale of 0 (def, the
+  // command's record, is left as it is).
+  void Init(int key, cCharaBase* owner, int cmdKind, const cEdShot& def, const SHOTPLACE& place);
   void UnlinkOwners();
   // Splits m_dAccel along (dx, dy) into *pX, *pY.
   void SetDirSpeed(double* pX, double* pY, double dx, double dy) const;

@@ -129,7 +129,7 @@ TEST(FlowLoops, OneLoopAtATime) {
   EXPECT_TRUE(ExpandLoopCmd(cmds));
   EXPECT_EQ(Labels(cmds), "AABB");
   EXPECT_FALSE(ExpandLoopCmd(cmds));
-  // The copies are deep: changing one leaves the other alone.
+  // The copies are commands of their own: changing one leaves the other alone.
   cmds[0].m_strText = "Z";
   EXPECT_EQ(Labels(cmds), "ZABB");
 }

@@ -98,6 +98,15 @@ TEST_F(ShotTest, HitBoxIsCentredInThePicture) {
   EXPECT_EQ(big.m_HitBox.nW, 24);
 }
 
+// Firing only reads the command's record, which other characters' commands may share:
+// a scale of 0 counts as 1 in the shot's own copy and stays as it is in the record.
+TEST_F(ShotTest, FiringLeavesTheCommandsRecordAsItIs) {
+  cEdShot def = Def();
+  def.m_cScale = 0;
+  EXPECT_EQ(Fire(def).m_Def.m_cScale, 1);
+  EXPECT_EQ(def.m_cScale, 0);
+}
+
 TEST_F(ShotTest, AccelerationCountsTwicePerSubStep) {
   cEdShot def = Def(0);
   def.m_cDir = 3;
