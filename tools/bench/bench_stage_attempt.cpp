@@ -39,16 +39,6 @@ namespace {
 
 constexpr int kPlacements = 32;  // each placed with one further copy
 
-bool PrepareCave() {
-  static const bool ok = [] {
-    const char* v = std::getenv("PLAYER_BENCH_GAME");
-    const std::string game = v && *v ? v : std::string(PLAYER_BENCH_BUILD_DIR) + "/sample";
-    if (chdir(game.c_str()) != 0) return false;
-    return LoadProject() && (g_bDDInitDone || OpenDrawing(false));
-  }();
-  return ok && LoadStageFile("data\\stgz\\c02-1.stgz");
-}
-
 cFlowCmd Cmd(int kind, int useTime = 1) {
   cFlowCmd c;
   c.m_cGroup = CMDGROUP_FLOW;
@@ -215,7 +205,7 @@ void Swap(bool loop, Change& ch) {
 
 void BM_AttemptStart(benchmark::State& state) {
   const bool loop = state.range(0) != 0;
-  if (!PrepareCave()) {
+  if (!PrepareSampleStage("data\\stgz\\c02-1.stgz")) {
     state.SkipWithError("the sample game could not be loaded");
     return;
   }
@@ -259,7 +249,7 @@ BENCHMARK(BM_AttemptStart)->Arg(0)->Arg(1)->ArgName("loop")->Unit(benchmark::kMi
 void BM_FlowCmdCopy(benchmark::State& state) {
   static const char* const kNames[] = {"wait", "move", "shot", "condition list"};
   const int which = static_cast<int>(state.range(0));
-  if (!PrepareCave()) {
+  if (!PrepareSampleStage("data\\stgz\\c02-1.stgz")) {
     state.SkipWithError("the sample game could not be loaded");
     return;
   }

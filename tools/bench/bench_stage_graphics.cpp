@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_stage_support.h"
 #include "draw/surface/surface.h"
 #include "shell/game.h"
 #include "stage/draw/stage_surfaces.h"
@@ -17,19 +18,9 @@
 
 namespace {
 
-bool PrepareGraphics() {
-  static const bool ok = [] {
-    const char* v = std::getenv("PLAYER_BENCH_GAME");
-    const std::string game = v && *v ? v : std::string(PLAYER_BENCH_BUILD_DIR) + "/sample";
-    if (chdir(game.c_str()) != 0) return false;
-    return LoadProject() && (g_bDDInitDone || OpenDrawing(false));
-  }();
-  return ok && LoadStageFile("data\\stgz\\c02-1.stgz");
-}
-
 void BM_StageGraphics(benchmark::State& state) {
   const bool withSlots = state.range(0) != 0;
-  cModeStage* mode = PrepareGraphics() ? EnterFreeStage(1) : nullptr;
+  cModeStage* mode = PrepareSampleStage("data\\stgz\\c02-1.stgz") ? EnterFreeStage(1) : nullptr;
   if (!mode) {
     state.SkipWithError("the sample game could not be loaded");
     return;

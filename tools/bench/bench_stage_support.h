@@ -4,6 +4,11 @@
 
 #include "platform/input/scripted.h"
 
+// The sample game (PLAYER_BENCH_GAME names another) loaded once as the headless runner
+// loads it, with DirectDraw drawing open, then its stage file stageFile; false when
+// either fails.
+bool PrepareSampleStage(const char* stageFile);
+
 // An input script that holds right from the first frame on.
 plat::input::ScriptedInput& WalkRightScript();
 
