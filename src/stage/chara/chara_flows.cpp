@@ -188,6 +188,16 @@ bool UnrollFits(size_t held, size_t unrolled) {
   return false;
 }
 
+// Whether flows that join a character during play fit, unrolled, beside the live
+// commands; otherwise the box and false.
+bool JoinFits(const cSafeVector<cFlow>& flows) {
+  const size_t live = LiveFlowCmds();
+  const size_t joining = UnrolledFlowsCount(flows, kMaxStageFlowCmds);
+  if (live <= kMaxStageFlowCmds && joining <= kMaxStageFlowCmds - live) return true;
+  OutOfMemory();
+  return false;
+}
+
 void DropLoops(cSafeVector<cFlowCmd>& cmds) {
   cmds.erase(std::remove_if(cmds.begin(), cmds.end(), IsLoopCmd), cmds.end());
 }
@@ -212,6 +222,7 @@ void ExpandFlowLoopsInPlay(cSafeVector<cFlow>& flows) {
 }
 
 int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
+  if (bInsert && !JoinFits(flows)) return 0;
   ExpandFlowLoopsInPlay(flows);
   const int count = static_cast<int>(flows.size());
   const int n = g_PlayStage.m_nSubSteps;

@@ -5,6 +5,7 @@
 
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
+#include "foundation/sat_math.h"
 #include "stage/chara/chara_base.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/mode/mode_stage.h"
@@ -152,8 +153,10 @@ void cCharaBase::PlaceAtCell(int col, int row) {
 }
 
 void cCharaBase::SetCellBox(bool bBottom, int w, int h) {
-  m_BodyBox.nX = m_BodyBox.nBaseX = 16 - m_nPicOffX - (w >> 1);
-  m_BodyBox.nY = m_BodyBox.nBaseY = bBottom ? 32 - m_nPicOffY - h : 16 - m_nPicOffY - (h >> 1);
+  // Sizes near the ends of int: worked in 64 bits, the offsets saturated.
+  const int64_t offX = m_nPicOffX, offY = m_nPicOffY;
+  m_BodyBox.nX = m_BodyBox.nBaseX = SatInt(16 - offX - (w >> 1));
+  m_BodyBox.nY = m_BodyBox.nBaseY = SatInt(bBottom ? 32 - offY - h : 16 - offY - (h >> 1));
   m_BodyBox.nW = m_BodyBox.nBaseW = w;
   m_BodyBox.nH = m_BodyBox.nBaseH = h;
 }

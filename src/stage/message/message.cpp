@@ -281,7 +281,8 @@ int cMessage::Update(DDSURFACEDATA* dst, int paused) {
   m_nX = x;
   m_nY = y;
 
-  const int rise = (kPopupFrames - m_nCountdown) >> 2;
+  // (a popup's own countdown runs from kPopupFrames; other kinds' may lie anywhere in int)
+  const int rise = SatInt((kPopupFrames - static_cast<int64_t>(m_nCountdown)) >> 2);
   switch (m_nKind) {
     case 1:
       if (!m_pSurface) break;

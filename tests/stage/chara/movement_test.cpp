@@ -305,9 +305,7 @@ TEST(Movement, PlacementOnCellsAndScaling) {
 
 // A stage's box sizes hold any int: boxes of sizes at its ends are placed without
 // overflow.
-// Disabled: 32 - offset - height overflows today; run it with
-// --gtest_also_run_disabled_tests.
-TEST(Movement, DISABLED_CellBoxesOfSizesAtTheEndsOfInt) {
+TEST(Movement, CellBoxesOfSizesAtTheEndsOfInt) {
   StageWorld w;
   PlainChara ch(CharaSpec{});
   ch.m_nPicOffX = ch.m_nPicOffY = 8;

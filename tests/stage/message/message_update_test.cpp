@@ -191,9 +191,7 @@ TEST_F(MessageUpdate, CountdownDrawsItsFramesAndEndsOnTheNext) {
 
 // A message whose time saturated at the bottom of int (a time of -214748365 tenths or
 // less) updates without passing the ends of int.
-// Disabled: the popup's rise is computed for every message and overflows today; run it
-// with --gtest_also_run_disabled_tests.
-TEST_F(MessageUpdate, DISABLED_ACountdownAtTheBottomOfIntUpdates) {
+TEST_F(MessageUpdate, ACountdownAtTheBottomOfIntUpdates) {
   for (int duration : {0, 1}) {  // until a key, until the stage ends
     MSGSPEC s;
     s.duration = duration;

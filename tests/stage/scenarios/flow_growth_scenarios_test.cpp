@@ -1,9 +1,7 @@
 // Flows that multiply: the hero's flow gives an item whose list adds that flow again
 // (with a long flow beside it), so that each frame doubles the hero's flows.  What the
-// stage's characters hold in play stays within the stage's bound on commands.
-//
-// Disabled: it fails today (the flows double without end and a frame soon takes
-// minutes); run it with --gtest_also_run_disabled_tests.
+// stage's characters hold in play stays within the stage's bound on commands: the flows
+// that would pass it are not taken, and the player is told it is out of memory.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,7 +27,7 @@ cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait = true) {
   return c;
 }
 
-TEST(FlowGrowth, DISABLED_FlowsAddedByAnItemTheyGiveStayWithinTheStageBound) {
+TEST(FlowGrowth, FlowsAddedByAnItemTheyGiveStayWithinTheStageBound) {
   PlayScenario play(scenariotest::ViewSizedStage(1));
   // Stage item 0 adds the giving flow and a long flow to the hero's flows.
   const cFlow giver = FlowOf({Cmd(CMD_GET_ITEM, {1, 0})});
