@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "data/records/ed_move.h"
 #include "data/records/ed_shot.h"
 #include "data/tables/cmd_kinds.h"
+#include "foundation/globals.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ constexpr size_t kMostCmds = 64;
 constexpr size_t kMostFlows = 32;
 // Nested flows of "フローの変更" hold commands that may give items again: so deep at most.
 constexpr int kMostDepth = 2;
+// The modes of "フローの変更": the nested flows added, put in place of a letter's flows
+// (0: of every flow), or the letter's flows removed.
+enum eFlowChange : int { FLOWCHANGE_ADD = 0, FLOWCHANGE_REPLACE = 1, FLOWCHANGE_DELETE = 2 };
 
 int Uniform(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 // True one time in n.
@@ -110,12 +115,21 @@ const char* const kCode[] = {"my.hp = 0",         "tg.hp = 0",   "tg1.hp = -1000
                              "my.z = 9",          "tg3.cid = 99", "sys.time = 0",  "pl.mhp = 0"};
 
 // A character placed on the stage, as commands can name it.
+struct Newcomer {
+  size_t at;  // its place among the stage's placed characters as they were
+  cCharaData data;
+};
+
 struct Who {
   size_t index;  // in the stage's placed characters
   int group, id;
   bool hero;
-  bool near;  // placed within a screen of the hero, so that both act from the start
+  bool near;                  // placed within a screen of the hero, so that both act from the start
+  Newcomer* fresh = nullptr;  // a character new to the stage (index is then kNewcomer)
 };
+constexpr size_t kNewcomer = static_cast<size_t>(-1);
+// Placed characters a stage keeps at most once newcomers are added.
+constexpr size_t kMostCharas = 256;
 
 // Columns from the hero within which a character counts as near.
 constexpr int kNearColumns = 16;
@@ -136,11 +150,12 @@ class cFlowMutator {
       case 7:
       case 8:
       case 9:
-      case 10: AddPair(); break;
+      case 10: AddChain(); break;
       default: InsertAimed(); break;
     }
     // Changes to other records, made once the lists above are no longer used.
     for (auto& later : m_Later) later();
+    PlaceNewcomers();
   }
 
  private:
@@ -658,122 +673,347 @@ class cFlowMutator {
     Changed(l->flag);
   }
 
-  // A placed character for a pair: mostly one near the hero (the hero itself among
-  // them), now and then any.
-  Who Someone() {
-    std::vector<Who> near;
-    for (const Who& w : m_Who) {
-      if (w.near) near.push_back(w);
-    }
-    if (m_nHero >= 0 && OneIn(m_Rng, 4)) return m_Who[static_cast<size_t>(m_nHero)];
-    return !near.empty() && !OneIn(m_Rng, 4) ? PickFrom(m_Rng, near) : PickFrom(m_Rng, m_Who);
-  }
-
-  // A flow for a pair: the trigger, a new letter, no commands yet.
-  cFlow PairFlow(std::initializer_list<int> triggers) {
-    cFlow f = NewFlow(0, Pick<int>(m_Rng, triggers));
-    f.m_cGroup = static_cast<uint8_t>(InRange(m_Rng, 1, 26));
+  // A flow of a chain: the trigger, a letter, no commands yet.
+  cFlow ChainFlow(int trigger, int letter) {
+    cFlow f = NewFlow(0, trigger);
+    f.m_cGroup = static_cast<uint8_t>(letter);
     f.m_Cmds.clear();
     return f;
   }
 
-  // An act of a pair's flow on the other character (made a target first) of one kind:
-  // 0 a blow to its hit points or its vanishing, 1 an operation on its flows of the
-  // letter, 2 an item whose list changes the flows of the hero.
-  void Act(cFlow& f, const Who& other, int letter, int kind) {
-    const int trigger = f.m_cTrigger;
-    std::vector<cFlowCmd> cmds;
-    for (int tries = 0; tries < 32; ++tries) {
-      cmds = Aimed(CMDGROUP_FLOW, trigger, other, letter, 0);
-      const int k = cmds.back().FlowKind();
-      const bool kill = k == CMD_STATUS_OP || k == CMD_STATUS_OP2 || k == CMD_VANISH || k == CMD_RUN_CODE;
-      if ((kind == 0 && kill) || (kind == 1 && k == CMD_FLOW_OP) || (kind == 2 && k == CMD_GET_ITEM)) break;
+  // A command of a chain's flow with its parameters 0: it does not wait (before the
+  // stage starts it must not), as a rule takes no time, and now and then has a
+  // condition or a lead animation of its own.
+  cFlowCmd Link(int kind, int trigger) {
+    cFlowCmd c = NewCmdOf(CMDGROUP_FLOW, kind, trigger, 0);
+    std::fill(c.m_Params.begin(), c.m_Params.end(), 0);
+    c.m_cNoWait = static_cast<uint8_t>(trigger == TRIGGER_BEFORE_STAGE || !OneIn(m_Rng, 6));
+    if (!OneIn(m_Rng, 4)) c.m_sUseTime = 0;
+    return c;
+  }
+
+  // Target slot `slot` becomes w: the hero as the hero, or w by its group and ID (or as
+  // the nearest of its group).
+  cFlowCmd TargetOn(const Who& w, int slot, int trigger) {
+    cFlowCmd c = Link(CMD_SET_TARGET, trigger);
+    auto p = [&c](size_t i) -> int32_t& { return c.m_Params.at(i); };
+    p(0) = slot;
+    if (w.hero && !OneIn(m_Rng, 4)) {
+      p(1) = TARGETSEL_HERO;
+    } else {
+      p(1) = Pick<int>(m_Rng, {TARGETSEL_BY_ID, TARGETSEL_BY_ID, TARGETSEL_BY_ID, TARGETSEL_NEAREST});
+      p(2) = w.group;
+      p(4) = Pick<int>(m_Rng, {SEARCH_ALL, SEARCH_ALL, SEARCH_ALL_SCREEN_FIRST, SEARCH_SCREEN});
+      p(5) = !OneIn(m_Rng, 3);  // not the character itself
+      p(9) = OneIn(m_Rng, 2);   // by its ID too
+      p(10) = w.id;
     }
-    cFlowCmd& act = cmds.back();
-    if (kind == 1 && act.FlowKind() == CMD_FLOW_OP) {
-      act.m_Params.at(0) = Pick<int>(m_Rng, {FLOWOP_START, FLOWOP_START, FLOWOP_START, FLOWOP_DELETE, FLOWOP_DELETE,
-                                             FLOWOP_STOP, FLOWOP_END, FLOWOP_PAUSE});
-      act.m_Params.at(1) = FLOWSCOPE_ID;
-    }
-    if (kind == 2 && act.FlowKind() == CMD_GET_ITEM && !m_Stage.m_ItemPalette.empty()) {
-      // The item (of the stage palette) changes or removes the flows of the letter, or all.
-      act.m_Params.at(0) = CMDPALETTE_STAGE;
-      const int item = ItemNo(CMDPALETTE_STAGE);
-      act.m_Params.at(1) = item;
-      cFlowCmd change = NewCmdOf(CMDGROUP_ITEM, ITEMCMD_FLOW_CHANGE, -1, 1);
-      change.m_Params.at(0) = Pick<int>(m_Rng, {1, 1, 2, 0});
-      change.m_Params.at(1) = OneIn(m_Rng, 2) ? 0 : letter;
-      m_Later.push_back([this, item, change] {
-        cItemData& d = m_Stage.m_ItemPalette.at(static_cast<size_t>(item));
-        if (d.m_Cmds.size() < kMostCmds) d.m_Cmds.push_back(change);
-      });
-    }
-    for (cFlowCmd& c : cmds) {
-      // What runs before the stage starts must not wait.
-      if (trigger == TRIGGER_BEFORE_STAGE) c.m_cNoWait = 1;
-      f.m_Cmds.push_back(c);
+    p(15) = OneIn(m_Rng, 4);
+    return c;
+  }
+
+  // A blow to the hit points (now and then another status) of target slot `slot`: by
+  // "ステータスの操作", by a statement, or its vanishing by "ステータスの操作2".
+  cFlowCmd Blow(int slot, int trigger) {
+    switch (Uniform(m_Rng, 0, 5)) {
+      case 0: {
+        cFlowCmd c = Link(CMD_RUN_CODE, trigger);
+        c.m_strText = "tg" + std::to_string(slot + 1) + Pick<const char*>(m_Rng, {".hp = 0", ".hp = -1000", ".mhp = 0"});
+        return c;
+      }
+      case 1: {
+        cFlowCmd c = Link(CMD_STATUS_OP2, trigger);
+        c.m_Params.at(0) = slot + 1;
+        c.m_Params.at(1) = STATUSFLAG_VANISH;
+        return c;
+      }
+      default: {
+        cFlowCmd c = Link(CMD_STATUS_OP, trigger);
+        auto p = [&c](size_t i) -> int32_t& { return c.m_Params.at(i); };
+        p(3) = slot + 1;
+        p(4) = OneIn(m_Rng, 6) ? STATUS_MAX_HP : STATUS_HP;
+        const bool assign = OneIn(m_Rng, 3);
+        p(5) = assign ? 0 : 1;  // "＝" or "＋"
+        p(7) = assign ? Pick<int32_t>(m_Rng, {0, -1, -999999}) : Pick<int32_t>(m_Rng, {-1000, -1000, -999999, -1});
+        p(16) = OneIn(m_Rng, 2);
+        p(17) = OneIn(m_Rng, 4);
+        return c;
+      }
     }
   }
 
-  // Two placed characters (near the hero, as a rule) get a flow each by which they act
-  // on each other: one kills the other, whose death flow answers on its killer; one
-  // starts or removes the other's flows, whose flow (run at once, before the stage
-  // starts) answers on the first one's flows, directly or through an item; flows that
-  // restart themselves or each other; or acts of any kind.
-  void AddPair() {
-    if (m_Who.empty()) return AddFlow();
-    Who a = Someone();
-    Who b = OneIn(m_Rng, 8) ? a : Someone();
-    cFlow fa, fb;
-    switch (Uniform(m_Rng, 0, 3)) {
-      case 0:  // a kills b; b's death flow answers on a
-        fa = PairFlow({TRIGGER_ALWAYS, TRIGGER_ALWAYS, TRIGGER_BEFORE_STAGE});
-        fb = PairFlow({TRIGGER_DIED, TRIGGER_DIED, TRIGGER_DIED, TRIGGER_DAMAGED});
-        Act(fa, b, fb.m_cGroup, 0);
-        Act(fb, a, fa.m_cGroup, Pick<int>(m_Rng, {0, 0, 1, 2}));
-        break;
-      case 1:  // a (the hero, as a rule) works on b's flows; b's flow, run at once, works on a's
-        if (m_nHero >= 0 && OneIn(m_Rng, 2)) a = m_Who[static_cast<size_t>(m_nHero)];
-        if (b.index == a.index && m_Who.size() > 1 && !OneIn(m_Rng, 4)) b = Someone();
-        fa = PairFlow({TRIGGER_ALWAYS, TRIGGER_ALWAYS, TRIGGER_NONE, TRIGGER_BEFORE_STAGE});
-        fb = PairFlow({TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_NONE, TRIGGER_DIED});
-        Act(fa, b, fb.m_cGroup, 1);
-        Act(fb, a, fa.m_cGroup, Pick<int>(m_Rng, {1, 1, 2, 2, 0}));
-        break;
-      case 2: {  // flows that restart themselves, or each other
-        fa = PairFlow({TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_ALWAYS, TRIGGER_NONE});
-        fb = PairFlow({TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_ALWAYS, TRIGGER_NONE});
-        auto restart = [this](cFlow& f, int scope, int letter, int object) {
-          cFlowCmd c = NewCmdOf(CMDGROUP_FLOW, CMD_FLOW_OP, f.m_cTrigger, 0);
-          c.m_Params.at(0) = Pick<int>(m_Rng, {FLOWOP_START, FLOWOP_START, FLOWOP_START, FLOWOP_DELETE, FLOWOP_STOP});
-          c.m_Params.at(1) = scope;
-          c.m_Params.at(2) = letter;
-          c.m_Params.at(3) = object;
-          if (f.m_cTrigger == TRIGGER_BEFORE_STAGE) c.m_cNoWait = 1;
-          if (OneIn(m_Rng, 2)) f.m_Cmds.push_back(NewCmd(CMDGROUP_FLOW, f.m_cTrigger, 0));
-          f.m_Cmds.push_back(c);
-        };
-        b = a;  // the same character: "this flow", "all but this flow" and by letter
-        restart(fa, Pick<int>(m_Rng, {FLOWSCOPE_THIS, FLOWSCOPE_OTHERS, FLOWSCOPE_ID}), fb.m_cGroup, 0);
-        restart(fb, Pick<int>(m_Rng, {FLOWSCOPE_THIS, FLOWSCOPE_OTHERS, FLOWSCOPE_ID}), fa.m_cGroup, 0);
+  // "フローの操作" of target slot `slot`'s flows of the letter (the acting character's own
+  // when slot is -1).
+  cFlowCmd FlowOpOn(int op, int slot, int letter, int trigger) {
+    cFlowCmd c = Link(CMD_FLOW_OP, trigger);
+    c.m_Params.at(0) = op;
+    c.m_Params.at(1) = OneIn(m_Rng, 8) ? FLOWSCOPE_OTHERS : FLOWSCOPE_ID;
+    c.m_Params.at(2) = letter;
+    c.m_Params.at(3) = slot + 1;
+    return c;
+  }
+
+  // "アイテムの取得" of a stage item whose list (after the hero's flows are changed by the
+  // giving flow's step, as a rule) changes the flows of the hero: adds `nested`, puts
+  // them in place of the letter's (0: of every flow), or removes the letter's.
+  cFlowCmd Gift(int trigger, int mode, int letter, const std::vector<cFlow>& nested) {
+    cFlowCmd c = Link(CMD_GET_ITEM, trigger);
+    if (m_Stage.m_ItemPalette.empty()) {
+      GetItem(c, 0);
+      return c;
+    }
+    const int item = ItemNo(CMDPALETTE_STAGE);
+    c.m_Params.at(0) = CMDPALETTE_STAGE;
+    c.m_Params.at(1) = item;
+    cFlowCmd change = NewCmdOf(CMDGROUP_ITEM, ITEMCMD_FLOW_CHANGE, -1, 1);
+    change.m_Params.at(0) = mode;
+    change.m_Params.at(1) = letter;
+    change.m_Flows.clear();
+    for (const cFlow& f : nested) change.m_Flows.push_back(f);
+    if (change.m_Flows.empty()) change.m_Flows.push_back(NewFlow(kMostDepth));
+    m_Later.push_back([this, item, change] {
+      cItemData& d = m_Stage.m_ItemPalette.at(static_cast<size_t>(item));
+      if (d.m_Cmds.size() >= kMostCmds) return;
+      d.m_Cmds.insert(d.m_Cmds.begin() + Uniform(m_Rng, 0, static_cast<int>(d.m_Cmds.size())), change);
+      Changed(Flag(d.m_InheritFlags, kItemCmdsFlag));
+    });
+    return c;
+  }
+
+  // A placed character for a chain: the hero now and then, a newcomer beside the hero
+  // as a rule, else one of the stage's (near the hero, as a rule).
+  Who Member(int heroOneIn) {
+    if (m_nHero >= 0 && OneIn(m_Rng, heroOneIn)) return m_Who[static_cast<size_t>(m_nHero)];
+    if (m_Who.empty() || !OneIn(m_Rng, 3)) return Newcome();
+    std::vector<Who> near;
+    for (const Who& w : m_Who) {
+      if (w.near && !w.hero) near.push_back(w);
+    }
+    return !near.empty() && !OneIn(m_Rng, 4) ? PickFrom(m_Rng, near) : PickFrom(m_Rng, m_Who);
+  }
+
+  // A group no placed character (nor newcomer) holds, or any now and then.
+  int FreshGroup() {
+    std::vector<int> free;
+    for (int g = 0; g < 8; ++g) {
+      if (std::find(m_Groups.begin(), m_Groups.end(), g) == m_Groups.end()) free.push_back(g);
+    }
+    const int g = !free.empty() && !OneIn(m_Rng, 6) ? PickFrom(m_Rng, free) : InRange(m_Rng, 0, 7);
+    m_Groups.push_back(g);
+    return g;
+  }
+
+  // A new computer character beside the hero (a copy of one of the stage's, or a new
+  // one that flies through blocks), placed anywhere in the list of placed characters,
+  // so that it acts before or after the others; it is found by a group of its own and an
+  // ID.
+  Who Newcome() {
+    m_New.push_back(Newcomer{});
+    Newcomer& n = m_New.back();
+    n.at = static_cast<size_t>(Uniform(m_Rng, 0, static_cast<int>(m_Stage.m_Charas.size())));
+    cCharaData& c = n.data;
+    std::vector<const cCharaData*> others;
+    for (const cCharaData& o : m_Stage.m_Charas) {
+      if (o.m_cSide == OBJKIND_COMPUTER) others.push_back(&o);
+    }
+    if (!others.empty() && OneIn(m_Rng, 3)) {
+      c = *PickFrom(m_Rng, others);
+      c.m_Flows.clear();
+    } else {
+      c.Register(g_nDataVersion);
+      c.SetDefault();
+      c.m_sPicture = 1;
+      c.m_cFlying = static_cast<uint8_t>(OneIn(m_Rng, 4) ? MOVETYPE_WALK : MOVETYPE_FLY_THROUGH);
+      c.m_cActivation = ACTIVATION_ONCE;
+      c.m_nMaxHP = Pick<int32_t>(m_Rng, {1, 5, 5, 10, 999999});
+    }
+    Changed(Flag(c.m_InheritFlags, kCharaFlowsFlag));
+    c.m_cSide = OBJKIND_COMPUTER;
+    c.m_nCarriedItem = -1;
+    c.m_cGroup = static_cast<uint8_t>(FreshGroup());
+    c.m_cId = static_cast<uint8_t>(InRange(m_Rng, 0, 99));
+    c.m_cBlockChara = static_cast<uint8_t>(OneIn(m_Rng, 5));
+    const cCharaData* hero = m_nHero >= 0 ? &m_Stage.m_Charas[static_cast<size_t>(m_nHero)] : nullptr;
+    const int width = std::max(1, static_cast<int>(m_Stage.m_nWidth));
+    const int x = (hero ? hero->m_wX : 0) + Uniform(m_Rng, -3, 10);
+    c.m_wX = static_cast<uint16_t>(std::clamp(x, 0, width - 1));
+    c.m_wY = static_cast<uint16_t>(std::max(0, (hero ? hero->m_wY : 0) - Uniform(m_Rng, 0, 3)));
+    return Who{kNewcomer, c.m_cGroup, c.m_cId, false, true, &n};
+  }
+
+  // A chain of two or three characters (the hero among them, now and then), each of
+  // whose flows acts on the next, the last one's on the first:
+  //  - blows: the first one's flow lowers the hit points of the next, whose death flow
+  //    does so to the one after it; the last death flow vanishes the first one's group,
+  //    strikes it, works on its flows or gives an item;
+  //  - flows: the first one's flow starts a flow of the next (run at once, before the
+  //    stage starts, as a rule), which starts one of the one after it; the last one
+  //    stops, removes or restarts flows of the first, or gives an item that changes the
+  //    flows of the hero (which get back the flow that started it all, so that the
+  //    chain lives past the set-up, where the flows run before the stage starts run
+  //    once);
+  //  - flows that restart themselves, or each other;
+  //  - acts of any kind on each other.
+  void AddChain() {
+    switch (Uniform(m_Rng, 0, 7)) {
+      case 0:
+      case 1:
+      case 2: return BlowChain();
+      case 3:
+      case 4:
+      case 5: return FlowChain();
+      case 6: return Restarts();
+      default: return AnyPair();
+    }
+  }
+
+  int Members() { return OneIn(m_Rng, 3) ? 3 : 2; }
+  int Slot() { return OneIn(m_Rng, 2) ? 0 : Uniform(m_Rng, 1, 3); }
+
+  void BlowChain() {
+    std::vector<Who> who{Member(6)};
+    for (int n = Members(); static_cast<int>(who.size()) < n;) who.push_back(Member(10));
+    std::vector<cFlow> flows;
+    for (size_t i = 0; i < who.size(); ++i) {
+      const int trigger = i == 0 ? Pick<int>(m_Rng, {TRIGGER_ALWAYS, TRIGGER_ALWAYS, TRIGGER_ALWAYS,
+                                                     TRIGGER_BEFORE_STAGE, TRIGGER_DAMAGED})
+                                 : Pick<int>(m_Rng, {TRIGGER_DIED, TRIGGER_DIED, TRIGGER_DIED, TRIGGER_DAMAGED});
+      flows.push_back(ChainFlow(trigger, InRange(m_Rng, 1, 26)));
+    }
+    for (size_t i = 0; i + 1 < who.size(); ++i) {
+      const int slot = Slot(), trigger = flows[i].m_cTrigger;
+      flows[i].m_Cmds.push_back(TargetOn(who[i + 1], slot, trigger));
+      flows[i].m_Cmds.push_back(Blow(slot, trigger));
+    }
+    // The last one answers on the first.
+    cFlow& last = flows.back();
+    const int trigger = last.m_cTrigger, slot = Slot();
+    switch (Uniform(m_Rng, 0, 5)) {
+      case 0:
+      case 1: {
+        cFlowCmd c = Link(CMD_VANISH, trigger);
+        c.m_Params.at(0) = OneIn(m_Rng, 6) ? VANISH_CHILD_CHARAS : VANISH_CHARA;
+        c.m_Params.at(1) = who[0].group;
+        c.m_Params.at(2) = !OneIn(m_Rng, 4);
+        last.m_Cmds.push_back(c);
         break;
       }
-      default:  // anything
-        fa = PairFlow({TRIGGER_ALWAYS, TRIGGER_ALWAYS, TRIGGER_BEFORE_STAGE, TRIGGER_DIED, TRIGGER_NONE});
-        fb = PairFlow({TRIGGER_DIED, TRIGGER_DIED, TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_ALWAYS});
-        for (cFlowCmd& c : Aimed(CMDGROUP_FLOW, fa.m_cTrigger, b, fb.m_cGroup, 0)) fa.m_Cmds.push_back(c);
-        for (cFlowCmd& c : Aimed(CMDGROUP_FLOW, fb.m_cTrigger, a, fa.m_cGroup, 0)) fb.m_Cmds.push_back(c);
+      case 2:
+        last.m_Cmds.push_back(TargetOn(who[0], slot, trigger));
+        last.m_Cmds.push_back(Blow(slot, trigger));
+        break;
+      case 3:
+        last.m_Cmds.push_back(TargetOn(who[0], slot, trigger));
+        last.m_Cmds.push_back(FlowOpOn(Pick<int>(m_Rng, {FLOWOP_START, FLOWOP_DELETE, FLOWOP_STOP, FLOWOP_END}), slot,
+                                       flows[0].m_cGroup, trigger));
+        break;
+      default:
+        last.m_Cmds.push_back(Gift(trigger, Uniform(m_Rng, 0, 2), OneIn(m_Rng, 2) ? 0 : flows[0].m_cGroup,
+                                   {NewFlow(1)}));
         break;
     }
-    // Now and then a further command of any kind.
-    if (OneIn(m_Rng, 3)) fa.m_Cmds.push_back(NewCmd(CMDGROUP_FLOW, fa.m_cTrigger, 0));
-    if (OneIn(m_Rng, 3)) fb.m_Cmds.push_back(NewCmd(CMDGROUP_FLOW, fb.m_cTrigger, 0));
-    // Now and then the two are brought near the hero.
-    for (const Who* w : {&a, &b}) {
-      if (!w->hero && !w->near && m_nHero >= 0 && OneIn(m_Rng, 2)) BringNear(w->index);
+    Finish(who, flows);
+  }
+
+  void FlowChain() {
+    std::vector<Who> who{Member(2)};
+    for (int n = Members(); static_cast<int>(who.size()) < n;) who.push_back(Member(10));
+    std::vector<cFlow> flows;
+    for (size_t i = 0; i < who.size(); ++i) {
+      const int trigger = i == 0 ? Pick<int>(m_Rng, {TRIGGER_ALWAYS, TRIGGER_ALWAYS, TRIGGER_ALWAYS,
+                                                     TRIGGER_BEFORE_STAGE, TRIGGER_DAMAGED})
+                                 : Pick<int>(m_Rng, {TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE,
+                                                     TRIGGER_NONE, TRIGGER_ALWAYS, TRIGGER_DIED});
+      flows.push_back(ChainFlow(trigger, InRange(m_Rng, 1, 26)));
     }
-    Give(a.index, fa);
-    Give(b.index, fb);
+    for (size_t i = 0; i + 1 < who.size(); ++i) {
+      const int slot = Slot(), trigger = flows[i].m_cTrigger;
+      flows[i].m_Cmds.push_back(TargetOn(who[i + 1], slot, trigger));
+      flows[i].m_Cmds.push_back(FlowOpOn(OneIn(m_Rng, 6) ? FLOWOP_RESUME : FLOWOP_START, slot,
+                                         flows[i + 1].m_cGroup, trigger));
+    }
+    // A flow of the first one listed before the one that starts the chain, for the last
+    // one to work on.
+    const bool victim = OneIn(m_Rng, 2);
+    cFlow before = NewFlow(1, Pick<int>(m_Rng, {TRIGGER_ALWAYS, TRIGGER_NONE}));
+    before.m_cGroup = static_cast<uint8_t>(InRange(m_Rng, 1, 26));
+    const int letter = victim && !OneIn(m_Rng, 3) ? before.m_cGroup : flows[0].m_cGroup;
+    cFlow& last = flows.back();
+    const int trigger = last.m_cTrigger, slot = Slot();
+    const bool gift = who[0].hero ? !OneIn(m_Rng, 3) : OneIn(m_Rng, 4);
+    const bool op = !gift || OneIn(m_Rng, 3);
+    if (op) {
+      last.m_Cmds.push_back(TargetOn(who[0], slot, trigger));
+      last.m_Cmds.push_back(FlowOpOn(Pick<int>(m_Rng, {FLOWOP_DELETE, FLOWOP_DELETE, FLOWOP_DELETE, FLOWOP_STOP,
+                                                       FLOWOP_END, FLOWOP_PAUSE, FLOWOP_START}),
+                                     slot, letter, trigger));
+    }
+    if (gift) {
+      // The hero's flows as they were, or others.
+      std::vector<cFlow> nested;
+      if (!OneIn(m_Rng, 4)) {
+        if (victim) nested.push_back(before);
+        nested.push_back(flows[0]);
+      }
+      if (OneIn(m_Rng, 3)) nested.push_back(NewFlow(1));
+      const int mode = Pick<int>(m_Rng, {FLOWCHANGE_REPLACE, FLOWCHANGE_REPLACE, FLOWCHANGE_ADD, FLOWCHANGE_DELETE});
+      const int changed = OneIn(m_Rng, 3) ? 0 : OneIn(m_Rng, 2) ? letter : flows[0].m_cGroup;
+      last.m_Cmds.push_back(Gift(trigger, mode, changed, nested));
+    }
+    if (victim) Give(who[0], before);
+    Finish(who, flows);
+  }
+
+  // Now and then a further command of any kind in a chain's flows; the members beside
+  // the hero when they are not; the flows given.
+  void Finish(const std::vector<Who>& who, std::vector<cFlow>& flows) {
+    for (cFlow& f : flows) {
+      if (!OneIn(m_Rng, 4) || f.m_Cmds.size() >= kMostCmds) continue;
+      const int at = Uniform(m_Rng, 0, static_cast<int>(f.m_Cmds.size()));
+      f.m_Cmds.insert(f.m_Cmds.begin() + at, NewCmd(CMDGROUP_FLOW, f.m_cTrigger, 0));
+    }
+    for (size_t i = 0; i < who.size(); ++i) {
+      const Who& w = who[i];
+      if (!w.fresh && !w.hero && !w.near && m_nHero >= 0 && OneIn(m_Rng, 2)) BringNear(w.index);
+      Give(w, flows[i]);
+    }
+  }
+
+  // Flows that restart themselves ("this flow", "all but this flow", by letter), or
+  // each other.
+  void Restarts() {
+    const Who a = Member(4);
+    cFlow fa = ChainFlow(Pick<int>(m_Rng, {TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_ALWAYS, TRIGGER_NONE}),
+                         InRange(m_Rng, 1, 26));
+    cFlow fb = ChainFlow(Pick<int>(m_Rng, {TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_ALWAYS, TRIGGER_NONE}),
+                         InRange(m_Rng, 1, 26));
+    auto restart = [this](cFlow& f, int letter) {
+      cFlowCmd c = Link(CMD_FLOW_OP, f.m_cTrigger);
+      c.m_Params.at(0) = Pick<int>(m_Rng, {FLOWOP_START, FLOWOP_START, FLOWOP_START, FLOWOP_DELETE, FLOWOP_STOP});
+      c.m_Params.at(1) = Pick<int>(m_Rng, {FLOWSCOPE_THIS, FLOWSCOPE_OTHERS, FLOWSCOPE_ID});
+      c.m_Params.at(2) = letter;
+      if (OneIn(m_Rng, 2)) f.m_Cmds.push_back(NewCmd(CMDGROUP_FLOW, f.m_cTrigger, 0));
+      f.m_Cmds.push_back(c);
+    };
+    restart(fa, fb.m_cGroup);
+    restart(fb, fa.m_cGroup);
+    Give(a, fa);
+    if (OneIn(m_Rng, 3)) Give(a, fb);
+  }
+
+  // Two characters whose flows act on each other in any of the aimed ways.
+  void AnyPair() {
+    const Who a = Member(4), b = Member(4);
+    cFlow fa = ChainFlow(Pick<int>(m_Rng, {TRIGGER_ALWAYS, TRIGGER_ALWAYS, TRIGGER_BEFORE_STAGE, TRIGGER_DIED,
+                                           TRIGGER_NONE}),
+                         InRange(m_Rng, 1, 26));
+    cFlow fb = ChainFlow(Pick<int>(m_Rng, {TRIGGER_DIED, TRIGGER_DIED, TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE,
+                                           TRIGGER_ALWAYS}),
+                         InRange(m_Rng, 1, 26));
+    for (cFlowCmd& c : Aimed(CMDGROUP_FLOW, fa.m_cTrigger, b, fb.m_cGroup, 0)) fa.m_Cmds.push_back(c);
+    for (cFlowCmd& c : Aimed(CMDGROUP_FLOW, fb.m_cTrigger, a, fa.m_cGroup, 0)) fb.m_Cmds.push_back(c);
+    std::vector<cFlow> flows{fa, fb};
+    Finish({a, b}, flows);
   }
 
   void BringNear(size_t chara) {
@@ -786,13 +1026,30 @@ class cFlowMutator {
     });
   }
 
-  void Give(size_t chara, const cFlow& flow) {
+  void Give(const Who& w, const cFlow& flow) {
+    if (w.fresh) {
+      if (w.fresh->data.m_Flows.size() < kMostFlows) w.fresh->data.m_Flows.push_back(flow);
+      return;
+    }
+    const size_t chara = w.index;
     m_Later.push_back([this, chara, flow] {
       cCharaData& c = m_Stage.m_Charas.at(chara);
       if (c.m_Flows.size() >= kMostFlows) return;
       c.m_Flows.push_back(flow);
       Changed(Flag(c.m_InheritFlags, kCharaFlowsFlag));
     });
+  }
+
+  // The newcomers go into the list of placed characters once every change by index is
+  // made: the later places first, so that the earlier ones stay where they were.
+  void PlaceNewcomers() {
+    std::vector<Newcomer*> order;
+    for (Newcomer& n : m_New) order.push_back(&n);
+    std::stable_sort(order.begin(), order.end(), [](const Newcomer* a, const Newcomer* b) { return a->at > b->at; });
+    for (Newcomer* n : order) {
+      if (m_Stage.m_Charas.size() >= kMostCharas) break;
+      m_Stage.m_Charas.insert(m_Stage.m_Charas.begin() + static_cast<std::ptrdiff_t>(n->at), n->data);
+    }
   }
 
   // Commands aimed at a character, inserted into a list.
@@ -815,6 +1072,7 @@ class cFlowMutator {
   std::vector<int> m_Groups, m_Ids, m_Letters;
   std::vector<cFlowCmd> m_Donors;
   std::vector<std::function<void()>> m_Later;
+  std::list<Newcomer> m_New;  // stable: the Who of a newcomer points at it
 };
 
 }  // namespace
