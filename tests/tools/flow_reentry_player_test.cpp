@@ -7,7 +7,10 @@
 // exit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,8 +163,12 @@ TEST(FlowReentryPlayer, TheCaveWithFlowsThatRemoveOrRestartWhatRunsPlaysOn) {
         " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=120 PLAYER_LOCK_DIR=" +
         tool_test::Quote(lock) + " timeout -s KILL 120 " + tool_test::Quote(tool_test::ToolPath("player")) +
         " 'data\\stgz\\c02-1.stgz' 2>" + tool_test::Quote(lock + "/stderr"));
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 0);
+    // On failure, the start of what the player wrote to stderr (the sanitizer's report).
+    std::ifstream err(lock + "/stderr");
+    std::string report((std::istreambuf_iterator<char>(err)), {});
+    report.resize(std::min<size_t>(report.size(), 2000));
+    EXPECT_EQ(run.signal, 0) << report;
+    EXPECT_EQ(run.status, 0) << report;
   }
 }
 

@@ -297,6 +297,10 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
   g_watchedFrame.store(0);
   g_armed.store(true);
   std::string found;
+  // Three trials in four play as a test play from the editing tool does, which shows no
+  // stage and start banners (some 160 frames that only draw); the fourth as the game does.
+  const int editToolStart = g_bFromEditTool;
+  g_bFromEditTool = trial.seed % 4 != 0;
   cModeStage* mode = EnterFreeStage(trial.seed);
   // The frames are counted from the end of the set-up and the banners (at most
   // kMostBannerFrames), which no key shortens.
@@ -330,6 +334,7 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
   g_armed.store(false);
   g_framesPlayed += script.Frame();
   g_Game.DeleteModes();
+  g_bFromEditTool = editToolStart;
   plat::input::InstallScript(nullptr);
   return found;
 }
