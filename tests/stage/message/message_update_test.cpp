@@ -189,6 +189,20 @@ TEST_F(MessageUpdate, CountdownDrawsItsFramesAndEndsOnTheNext) {
   EXPECT_EQ(counts.Update(nullptr, 1), 1);
 }
 
+// A message whose time saturated at the bottom of int (a time of -214748365 tenths or
+// less) updates without passing the ends of int.
+// Disabled: the popup's rise is computed for every message and overflows today; run it
+// with --gtest_also_run_disabled_tests.
+TEST_F(MessageUpdate, DISABLED_ACountdownAtTheBottomOfIntUpdates) {
+  for (int duration : {0, 1}) {  // until a key, until the stage ends
+    MSGSPEC s;
+    s.duration = duration;
+    s.countdown = INT_MIN;
+    cMessage m = Make(s);
+    EXPECT_EQ(m.Update(nullptr, 0), 0) << duration;
+  }
+}
+
 TEST_F(MessageUpdate, PopupRisesAboveItsCharacterAndOutlivesIt) {
   m_chara.PopupMessage(2, 3, 0);
   ASSERT_EQ(m_world.m_mode.m_Messages.size(), 1u);

@@ -1,0 +1,57 @@
+// Flows that multiply: the hero's flow gives an item whose list adds that flow again
+// (with a long flow beside it), so that each frame doubles the hero's flows.  What the
+// stage's characters hold in play stays within the stage's bound on commands.
+//
+// Disabled: it fails today (the flows double without end and a frame soon takes
+// minutes); run it with --gtest_also_run_disabled_tests.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/flow/flow_size.h"
+#include "stage/chara/chara_flows.h"
+#include "stage/scenarios/play_scenario.h"
+
+using scenariotest::Command;
+using scenariotest::FlowOf;
+using scenariotest::PlayScenario;
+
+namespace {
+
+constexpr int kFlowChangeAdd = 0;
+constexpr int kLongFlowCmds = 2000;
+
+cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait = true) {
+  cFlowCmd c = Command(kind, noWait);
+  for (int32_t& p : c.m_Params) p = 0;
+  for (size_t i = 0; i < params.size(); ++i) c.m_Params.At(i) = params[i];
+  c.m_sUseTime = 0;
+  return c;
+}
+
+TEST(FlowGrowth, DISABLED_FlowsAddedByAnItemTheyGiveStayWithinTheStageBound) {
+  PlayScenario play(scenariotest::ViewSizedStage(1));
+  // Stage item 0 adds the giving flow and a long flow to the hero's flows.
+  const cFlow giver = FlowOf({Cmd(CMD_GET_ITEM, {1, 0})});
+  std::vector<cFlowCmd> waits(kLongFlowCmds, Cmd(CMD_WAIT, {}, false));
+  cFlowCmd add;
+  add.m_cGroup = CMDGROUP_ITEM;
+  add.m_cKind = ITEMCMD_FLOW_CHANGE;
+  add.Validate();
+  for (int32_t& p : add.m_Params) p = 0;
+  add.m_Params.At(0) = kFlowChangeAdd;
+  add.m_Flows.push_back(giver);
+  add.m_Flows.push_back(FlowOf(waits));
+  cItemData item;
+  item.m_Cmds.push_back(add);
+  g_PlayStage.m_ItemPalette.clear();
+  g_PlayStage.m_ItemPalette.push_back(item);
+  g_PlayStage.m_Charas.at(0).m_Flows.push_back(giver);
+  play.Start();
+  for (int frame = 0; frame < 10; ++frame) {
+    play.Frames(1);
+    ASSERT_LE(LiveFlowCmds(), kMaxStageFlowCmds) << "frame " << frame;
+  }
+}
+
+}  // namespace
