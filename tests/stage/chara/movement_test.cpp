@@ -4,6 +4,7 @@
 // speeds.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -300,6 +301,22 @@ TEST(Movement, PlacementOnCellsAndScaling) {
   g_SystemData.m_bCompat261 = 1;  // the old rule moves by the base box height
   ch.SetScale(3, 2);
   EXPECT_DOUBLE_EQ(ch.m_dY, 13 * 32 + 4 - 32 + 4 - 28);
+}
+
+// A stage's box sizes hold any int: boxes of sizes at its ends are placed without
+// overflow.
+// Disabled: 32 - offset - height overflows today; run it with
+// --gtest_also_run_disabled_tests.
+TEST(Movement, DISABLED_CellBoxesOfSizesAtTheEndsOfInt) {
+  StageWorld w;
+  PlainChara ch(CharaSpec{});
+  ch.m_nPicOffX = ch.m_nPicOffY = 8;
+  for (bool bottom : {false, true}) {
+    for (int size : {INT_MIN, INT_MIN + 1, INT_MAX}) {
+      ch.SetCellBox(bottom, size, size);
+      EXPECT_EQ(ch.m_BodyBox.nW, size);
+    }
+  }
 }
 
 TEST(Movement, HugeAndInvalidSpeedsStayInsideTheArea) {
