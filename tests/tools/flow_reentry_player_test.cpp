@@ -1,11 +1,16 @@
 // The real player on copies of the sample whose cave stage holds flows that remove or
 // restart what is running: a death flow that vanishes the character whose flow killed
-// it, and a before-stage flow that restarts itself.  Each copy plays on and the player
-// exits normally (the sanitizer build reports any use of freed memory, and a stack
-// overflow, as a failing exit).
+// it, a before-stage flow that restarts itself, and a hero's flow that starts a
+// neighbour's before-stage flow, which changes or deletes the hero's flows while the
+// hero's step is under way.  Each copy plays on and the player exits normally (the
+// sanitizer build reports any use of freed memory, and a stack overflow, as a failing
+// exit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "data/flow/flow_cmd.h"
 #include "data/project/stage_data.h"
 #include "data/records/chara_data.h"
+#include "data/records/item_data.h"
 #include "data/tables/cmd_kinds.h"
 #include "flow/status/status_op.h"
 #include "foundation/globals.h"
@@ -27,6 +33,9 @@ constexpr int kTargetById = 3;
 constexpr int kOpAdd = 1;
 // Groups the cave's own characters do not use.
 constexpr int kGroupD = 6, kGroupC = 7;
+// Flow letters the cave's flows do not use.
+constexpr int kLetterHero = 8, kLetterVictim = 9, kLetterNeighbour = 10;
+constexpr int kFlowChangeReplace = 1;
 
 cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait = true, int group = CMDGROUP_FLOW) {
   cFlowCmd c;
@@ -73,6 +82,34 @@ cCharaData Beside(const cCharaData& hero, int dx, int group, std::vector<cFlow> 
   return c;
 }
 
+// The hero's flow: target 1 is the neighbour (of group C), whose flows of its letter
+// start, at once when they run before the stage starts.
+cFlow HeroStartsNeighbour() {
+  return FlowOf({TargetFirstOfGroup(kGroupC), FlowOp(FLOWOP_START, FLOWSCOPE_ID, kLetterNeighbour, CMDOBJ_TARGET1)},
+                TRIGGER_ALWAYS, kLetterHero);
+}
+
+// A new stage item whose list puts `flows` in place of the hero's flows of its letter;
+// its number.
+int ReplacingItem(cStageData& s, std::vector<cFlow> flows) {
+  cFlowCmd change = Cmd(ITEMCMD_FLOW_CHANGE, {kFlowChangeReplace, kLetterHero}, true, CMDGROUP_ITEM);
+  for (cFlow& f : flows) change.m_Flows.push_back(f);
+  cItemData item;
+  item.m_Cmds.push_back(change);
+  s.m_ItemPalette.push_back(item);
+  return static_cast<int>(s.m_ItemPalette.size()) - 1;
+}
+
+// The hero gets the flow that starts the neighbour's; the neighbour's before-stage flow
+// (run once at the set-up, when no step of the hero's is under way, and again from the
+// hero's step) does `act` and then gives the item that gives the hero its flows back.
+void NeighbourStartedByTheHero(cStageData& s, cCharaData& hero, std::vector<cFlowCmd> act, std::vector<cFlow> back) {
+  const int item = ReplacingItem(s, std::move(back));
+  act.push_back(Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, item}));
+  hero.m_Flows.push_back(HeroStartsNeighbour());
+  s.m_Charas.push_back(Beside(hero, 3, kGroupC, {FlowOf(act, TRIGGER_BEFORE_STAGE, kLetterNeighbour)}));
+}
+
 struct Case {
   const char* what;
   std::function<void(cStageData&, cCharaData& hero)> change;
@@ -92,6 +129,15 @@ TEST(FlowReentryPlayer, TheCaveWithFlowsThatRemoveOrRestartWhatRunsPlaysOn) {
          s.m_Charas.push_back(Beside(
              hero, 3, kGroupC, {FlowOf({AddScore(1), FlowOp(FLOWOP_START, FLOWSCOPE_THIS)}, TRIGGER_BEFORE_STAGE)}));
        }},
+      {"a neighbour's flow started by the hero gives an item that replaces the hero's flows",
+       [](cStageData& s, cCharaData& hero) { NeighbourStartedByTheHero(s, hero, {}, {HeroStartsNeighbour()}); }},
+      {"a neighbour's flow started by the hero deletes the hero's flows of a letter",
+       [](cStageData& s, cCharaData& hero) {
+         const cFlow victim = FlowOf({Cmd(CMD_WAIT, {}, false)}, TRIGGER_ALWAYS, kLetterVictim);
+         NeighbourStartedByTheHero(
+             s, hero, {Cmd(CMD_SET_TARGET, {0, TARGETSEL_HERO}), FlowOp(FLOWOP_DELETE, FLOWSCOPE_ID, kLetterVictim, CMDOBJ_TARGET1)},
+             {victim, HeroStartsNeighbour()});
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -104,6 +150,7 @@ TEST(FlowReentryPlayer, TheCaveWithFlowsThatRemoveOrRestartWhatRunsPlaysOn) {
       for (const cCharaData& c : stage.m_Charas) {
         ASSERT_NE(c.m_cGroup, kGroupD);
         ASSERT_NE(c.m_cGroup, kGroupC);
+        for (const cFlow& f : c.m_Flows) ASSERT_LT(f.m_cGroup, kLetterHero);
       }
       cCharaData hero = stage.m_Charas.At(h);
       k.change(stage, hero);
@@ -116,8 +163,12 @@ TEST(FlowReentryPlayer, TheCaveWithFlowsThatRemoveOrRestartWhatRunsPlaysOn) {
         " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=120 PLAYER_LOCK_DIR=" +
         tool_test::Quote(lock) + " timeout -s KILL 120 " + tool_test::Quote(tool_test::ToolPath("player")) +
         " 'data\\stgz\\c02-1.stgz' 2>" + tool_test::Quote(lock + "/stderr"));
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 0);
+    // On failure, the start of what the player wrote to stderr (the sanitizer's report).
+    std::ifstream err(lock + "/stderr");
+    std::string report((std::istreambuf_iterator<char>(err)), {});
+    report.resize(std::min<size_t>(report.size(), 2000));
+    EXPECT_EQ(run.signal, 0) << report;
+    EXPECT_EQ(run.status, 0) << report;
   }
 }
 

@@ -10,9 +10,11 @@
 // the clock) is printed, so that a run can be repeated.  Before each trial its input (a
 // fuzz_stage input) is written to FILE (default stage-random-last in the current
 // folder), so that a trial that crashes can be played again with --play (or given to
-// fuzz_stage).  Ends with a line of figures:
+// fuzz_stage); a sanitizer report that ends the run is followed by a line naming the
+// trial, its back end and the seconds since the start.  Ends with a line of figures:
 // trials, trials a second, frames, and 0 on success.
-#include "../cli_usage.h"
+#include <sanitizer/common_interface_defs.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +25,23 @@
 #include <random>
 #include <string>
 
+#include "../cli_usage.h"
 #include "stage_trial.h"
 
 namespace {
+
+// What a sanitizer report that ends the run names: the trial, its back end, the seconds
+// since the start and where its input is.
+long long g_trial = 0;
+bool g_d3dTrial = false;
+std::chrono::steady_clock::time_point g_start;
+std::string g_lastPath;
+
+void OnDeath() {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
+  std::fprintf(stderr, "stage_random: trial %lld (%s) ended the run after %.0f s; the input is in %s\n", g_trial,
+               g_d3dTrial ? "Direct3D" : "DirectDraw", seconds, g_lastPath.c_str());
+}
 
 const char kUsage[] =
     "usage: stage_random GAME [--seconds N] [--seed S] [--last FILE]\n"
@@ -91,6 +107,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::mt19937_64 rng(seed);
   const auto start = std::chrono::steady_clock::now();
+  g_start = start;
+  g_lastPath = last;
+  __sanitizer_set_death_callback(OnDeath);
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   long long trials = 0;
   // A trial starts while it is likely to end within the time (the first always does).
@@ -105,6 +124,8 @@ int main(int argc, char** argv) {
     trial.seed = static_cast<uint32_t>(rng());
     for (int rounds = 1 + static_cast<int>(rng() % 6); rounds > 0; --rounds) MutateTrial(trial, rng);
     Put(last, EncodeTrial(trial));
+    g_trial = trials + 1;
+    g_d3dTrial = useD3D;
     const std::string found = PlayTrial(trial);
     ++trials;
     if (!found.empty()) {

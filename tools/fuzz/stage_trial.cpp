@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +55,13 @@ bool g_d3d = false;
 // game loop's frames and those of the waiting loops inside them).
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_watchedFrame{-1};
+// The script frame at which the trial's input ends: the waiting loops inside a frame
+// that reach it wait on without end (no key comes any more).
+std::atomic<int> g_inputEnd{INT_MAX};
 pthread_t g_gameThread;
 
 void OnStuck(int) {
-  static const char kText[] = "stage fuzzer: a frame took more than a second; the game thread:\n";
+  static const char kText[] = "stage fuzzer: a frame did not end in time; the game thread:\n";
   write(2, kText, sizeof kText - 1);
   __sanitizer_print_stack_trace();
   std::abort();
@@ -101,6 +105,12 @@ void Watch() {
       continue;
     }
     const int now = g_watchedFrame.load();
+    if (now >= g_inputEnd.load()) {
+      std::fprintf(stderr, "stage fuzzer: the waits inside a frame ran to the end of the input (frame %d)\n", now);
+      pthread_kill(g_gameThread, SIGPROF);
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      std::abort();
+    }
     if (now != frame) {
       frame = now;
       since = clock::now();
@@ -293,10 +303,15 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
   // The keys go on well past the trial's frames: a message or a wait that asks for a
   // button near the end still gets one, and the trial ends after it.
   MakeInput(script, trial.seed, kInputSpan * (frames + kMostBannerFrames));
+  g_inputEnd.store(kInputSpan * (frames + kMostBannerFrames));
   plat::input::InstallScript(&script);
   g_watchedFrame.store(0);
   g_armed.store(true);
   std::string found;
+  // Three trials in four play as a test play from the editing tool does, which shows no
+  // stage and start banners (some 160 frames that only draw); the fourth as the game does.
+  const int editToolStart = g_bFromEditTool;
+  g_bFromEditTool = trial.seed % 4 != 0;
   cModeStage* mode = EnterFreeStage(trial.seed);
   // The frames are counted from the end of the set-up and the banners (at most
   // kMostBannerFrames), which no key shortens.
@@ -328,8 +343,10 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
     if (mode->IsFailed()) break;
   }
   g_armed.store(false);
+  g_inputEnd.store(INT_MAX);
   g_framesPlayed += script.Frame();
   g_Game.DeleteModes();
+  g_bFromEditTool = editToolStart;
   plat::input::InstallScript(nullptr);
   return found;
 }

@@ -1,9 +1,11 @@
 // One trial of the stage fuzzer: a stage file played with a random input for a number
-// of frames of play, through the headless runner's stage code (tools/headless/stage_run.h), on
-// a scratch copy of a game folder.  A trial fails on a crash or sanitizer finding (the
-// process ends), a frame that takes more than a second (the process ends with the
-// stack of the game thread), a position, speed or camera value that is not finite, or a
-// log that grows by more than kLogBytesPerFrame in a frame.
+// of frames of play, through the headless runner's stage code (tools/headless/stage_run.h),
+// on a scratch copy of a game folder; three trials in four (by their seed) as a test
+// play from the editing tool, without the stage and start banners.  A trial fails on a
+// crash or sanitizer finding (the process ends), a frame that takes more than a second
+// or whose waiting loops go on to the end of the input (the process ends with the stack
+// of the game thread), a position, speed or camera value that is not finite, or a log
+// that grows by more than kLogBytesPerFrame in a frame.
 //
 // The fuzzer's input, a trial: the seed (four bytes, little-endian) of the random input
 // and of the attempt, then the stage file's bytes.
