@@ -479,7 +479,7 @@ std::vector<cFlowCmd> cFlowMutator::Aimed(int group, int trigger, const Who& w, 
     default: {
       cFlowCmd c = make(CMD_WARP);
       if (!c.m_pMove) CreateEdMove(c.m_pMove);
-      c.m_pMove->m_cMode = static_cast<uint8_t>(object);
+      c.EditMove()->m_cMode = static_cast<uint8_t>(object);
       out.push_back(c);
       break;
     }

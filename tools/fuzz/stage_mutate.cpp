@@ -117,11 +117,12 @@ class cWalker {
   void Cmd(cFlowCmd& c) {
     Fields(c);
     Values(c.m_Params);
-    if (c.m_pMove) Fields(*c.m_pMove);
-    if (c.m_pShot) Fields(*c.m_pShot);
-    if (c.m_pCondList) {
-      Fields(*c.m_pCondList);
-      Records(c.m_pCondList->m_Conds, &cWalker::Cond);
+    // (the records may be shared with other commands' copies: each is changed in its own)
+    if (c.m_pMove) Fields(*c.EditMove());
+    if (c.m_pShot) Fields(*c.EditShot());
+    if (cCondList* list = c.EditCondList()) {
+      Fields(*list);
+      Records(list->m_Conds, &cWalker::Cond);
     }
     Records(c.m_Flows, &cWalker::Flow);
   }
