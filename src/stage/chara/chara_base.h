@@ -125,7 +125,7 @@ class cCharaBase : public cStageObj {
   // Prepares flows for play (loops unrolled, run states built, movement commands
   // prepared, command animations scheduled); the number of flows given.  Flows that
   // join during play (bInsert) and would pass the stage's bound on commands beside the
-  // live ones are not taken: the out-of-memory box, and 0.
+  // live ones are not taken: the out-of-memory box, the stage ends, and 0.
   int SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos);
   void RemoveFlow(int index);
   int RemoveFlowGroup(int8_t group);

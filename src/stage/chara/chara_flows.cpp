@@ -16,6 +16,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/chara/chara_flows.h"
 #include "stage/chara/stage_lists.h"
+#include "stage/mode/mode_stage.h"
 #include "stage/object/item.h"
 #include "stage/object/object_calls.h"
 
@@ -189,12 +190,15 @@ bool UnrollFits(size_t held, size_t unrolled) {
 }
 
 // Whether flows that join a character during play fit, unrolled, beside the live
-// commands; otherwise the box and false.
+// commands; otherwise false, the box and the stage's end (once: flows that keep giving
+// themselves would ask again every step).
 bool JoinFits(const cSafeVector<cFlow>& flows) {
   const size_t live = LiveFlowCmds();
   const size_t joining = UnrolledFlowsCount(flows, kMaxStageFlowCmds);
   if (live <= kMaxStageFlowCmds && joining <= kMaxStageFlowCmds - live) return true;
+  if (g_pModeStage && g_pModeStage->m_bQuit) return false;
   OutOfMemory();
+  if (g_pModeStage) g_pModeStage->m_bQuit = 1;
   return false;
 }
 

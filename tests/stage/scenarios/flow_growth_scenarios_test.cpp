@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "data/flow/flow_size.h"
+#include "platform/text/sjis.h"
+#include "platform/win/msgbox.h"
 #include "stage/chara/chara_flows.h"
 #include "stage/scenarios/play_scenario.h"
 
@@ -45,11 +47,16 @@ TEST(FlowGrowth, FlowsAddedByAnItemTheyGiveStayWithinTheStageBound) {
   g_PlayStage.m_ItemPalette.clear();
   g_PlayStage.m_ItemPalette.push_back(item);
   g_PlayStage.m_Charas.at(0).m_Flows.push_back(giver);
+  plat::TakeMessageBoxLog();
   play.Start();
   for (int frame = 0; frame < 10; ++frame) {
     play.Frames(1);
     ASSERT_LE(LiveFlowCmds(), kMaxStageFlowCmds) << "frame " << frame;
   }
+  // Told once, though the flows go on giving themselves: the stage ends.
+  const auto boxes = plat::TakeMessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(plat::Utf8ToSjis(boxes[0].text), "メモリが不足しています！");
 }
 
 }  // namespace
