@@ -4,6 +4,7 @@
 // that would pass it are not taken, and the player is told it is out of memory.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "data/flow/flow_size.h"
@@ -22,11 +23,7 @@ constexpr int kFlowChangeAdd = 0;
 constexpr int kLongFlowCmds = 2000;
 
 cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait = true) {
-  cFlowCmd c = Command(kind, noWait);
-  for (int32_t& p : c.m_Params) p = 0;
-  for (size_t i = 0; i < params.size(); ++i) c.m_Params.At(i) = params[i];
-  c.m_sUseTime = 0;
-  return c;
+  return scenariotest::CommandWith(kind, std::move(params), noWait);
 }
 
 TEST(FlowGrowth, FlowsAddedByAnItemTheyGiveStayWithinTheStageBound) {

@@ -5,6 +5,7 @@
 // (the sanitizer build checks), recurse without end, or count a stage end twice.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "data/project/system_data.h"
@@ -23,13 +24,8 @@ constexpr int kTargetHero = 0;
 constexpr int kScopeGroup = 2;  // "フローの操作" on the flows of a group letter
 constexpr int kOpAdd = 1;
 
-// A command with its parameters from the first on (the rest 0) and no use time.
 cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait = true) {
-  cFlowCmd c = Command(kind, noWait);
-  for (int32_t& p : c.m_Params) p = 0;
-  for (size_t i = 0; i < params.size(); ++i) c.m_Params.At(i) = params[i];
-  c.m_sUseTime = 0;
-  return c;
+  return scenariotest::CommandWith(kind, std::move(params), noWait);
 }
 
 cFlowCmd AddScore(int points) {

@@ -34,6 +34,15 @@ inline cFlowCmd Command(int kind, bool noWait = false) {
   return c;
 }
 
+// A command with its parameters from the first on (the rest 0) and no use time.
+inline cFlowCmd CommandWith(int kind, std::vector<int32_t> params, bool noWait = true) {
+  cFlowCmd c = Command(kind, noWait);
+  for (int32_t& p : c.m_Params) p = 0;
+  for (size_t i = 0; i < params.size(); ++i) c.m_Params.At(i) = params[i];
+  c.m_sUseTime = 0;
+  return c;
+}
+
 // A movement command in a direction; speed in tenths of a dot per frame.
 inline cFlowCmd Movement(int kind, int dir, int speed, bool noWait = false) {
   cFlowCmd c = Command(kind, noWait);
