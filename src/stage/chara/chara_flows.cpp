@@ -226,8 +226,13 @@ void ExpandFlowLoopsInPlay(cSafeVector<cFlow>& flows) {
 }
 
 int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
-  if (bInsert && !JoinFits(flows)) return 0;
-  ExpandFlowLoopsInPlay(flows);
+  if (!bInsert) {
+    ExpandFlowLoopsInPlay(flows);
+  } else {
+    // Counted unrolled beside the live commands: when they join, their loops fit.
+    if (!JoinFits(flows)) return 0;
+    for (cFlow& f : flows) ExpandLoops(f.m_Cmds);
+  }
   const int count = static_cast<int>(flows.size());
   const int n = g_PlayStage.m_nSubSteps;
   int b = 0;
