@@ -1,5 +1,7 @@
 #include "draw/blit/scene.h"
 
+#include <cstdint>
+
 #include "draw/blit/blit.h"
 #include "foundation/frame_timing.h"
 #include "foundation/log.h"
@@ -69,11 +71,37 @@ void DDCopySurface(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc) {
   lpDTCon->bCopyVirBack = 0;
 }
 
+namespace {
+
+// With vertical sync the device shows each presented frame at the display's next refresh;
+// it is made for a display of this rate.
+constexpr unsigned kVSyncHz = 60;
+
+// Of the frames of a rate above the refresh rate, those that fall on a new refresh: frame
+// n of each second is shown when n x refresh / fps reaches a new whole number.
+unsigned g_nFastFrame = 0;
+
+bool ShowsOnNewRefresh(unsigned nFps) {
+  if (g_nFastFrame >= nFps) g_nFastFrame = 0;
+  const unsigned n = g_nFastFrame++;
+  return n == 0 || (static_cast<uint64_t>(n) * kVSyncHz) / nFps != (static_cast<uint64_t>(n - 1) * kVSyncHz) / nFps;
+}
+
+}  // namespace
+
 int DDFlip(unsigned nFps) {
   if (!lpDTCon) return 1;
   if (lpDTCon->bVirBackBuffer) DDCopySurface(&BackBuffer, &VirBackBuffer);
-  if (!g_bVSync) {
+  // A stage plays at its own frame rate.  Without vertical sync, and with it at a rate
+  // other than the refresh rate, the clock paces the frames; with the sync a slower
+  // stage's frame is then shown at the refresh after its time, and a faster stage shows
+  // only the frames that fall on a new refresh (the others are drawn and not shown).
+  if (!g_bVSync || (nFps != 0 && nFps != kVSyncHz)) {
     while (!ShowFPS(nFps)) Sleep(1);
+  }
+  if (g_bVSync && nFps > kVSyncHz && !ShowsOnNewRefresh(nFps)) {
+    DDEndScene();
+    return 1;
   }
   DDEndScene();
   const HRESULT hr = lpDevice->Present(nullptr, nullptr, nullptr, nullptr);
