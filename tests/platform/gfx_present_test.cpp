@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -106,30 +107,69 @@ TEST_F(GfxPresent, SdlPresenterShowsFramesWithTheDummyDriver) {
 
 namespace {
 
-TEST(GfxPresentConvert, SixteenBitTablesGiveTheSameColoursAsTheChannelConversion) {
+TEST(GfxPresentConvert, EveryFormatGivesTheColoursOfTheChannelConversion) {
+  std::mt19937 rng(68);
+  PALETTEENTRY palette[256];
+  for (PALETTEENTRY& e : palette)
+    e = PALETTEENTRY{static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), 0};
+  // Every 16-bit value, then random frames of odd widths with padded rows into a wider
+  // destination, whose dots beyond the frame stay as they were.
   for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::X1R5G5B5, PixelFormat::A1R5G5B5}) {
-    const plat::gfx::Argb16Table* table = plat::gfx::Argb16TableOf(format);
-    ASSERT_NE(table, nullptr);
-    // Every 16-bit value, once through a table and once through a whole padded frame.
     PixelBuffer frame(256, 256, format, 6);
-    for (uint32_t v = 0; v < 65536; ++v) {
-      ASSERT_EQ((*table)(v), plat::gfx::ToArgb(format, v)) << static_cast<int>(format) << " " << v;
-      frame.view().Set(static_cast<int>(v & 255), static_cast<int>(v >> 8), v);
-    }
-    std::vector<uint32_t> viaTable(256 * 260, 0), direct(256 * 260, 0);
-    plat::gfx::ConvertFrameToArgb(frame.view(), nullptr, viaTable.data(), 260);
-    plat::gfx::ConvertToArgb(frame.view(), nullptr, direct.data(), 260);
-    EXPECT_EQ(viaTable, direct) << static_cast<int>(format);
+    for (uint32_t v = 0; v < 65536; ++v) frame.view().Set(static_cast<int>(v & 255), static_cast<int>(v >> 8), v);
+    std::vector<uint32_t> out(256 * 256);
+    plat::gfx::ConvertFrameToArgb(frame.view(), nullptr, out.data(), 256);
+    for (uint32_t v = 0; v < 65536; ++v)
+      ASSERT_EQ(out[v], plat::gfx::ToArgb(format, v)) << static_cast<int>(format) << " " << v;
   }
-  EXPECT_EQ(plat::gfx::Argb16TableOf(PixelFormat::X8R8G8B8), nullptr);
-  // Other formats convert as before, 8-bit frames through the palette.
+  const PixelFormat formats[] = {PixelFormat::Index8,   PixelFormat::R5G6B5,   PixelFormat::X1R5G5B5,
+                                 PixelFormat::A1R5G5B5, PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8};
+  for (int round = 0; round < 60; ++round) {
+    const PixelFormat format = formats[round % 6];
+    const int w = 1 + static_cast<int>(rng() % 70), h = 1 + static_cast<int>(rng() % 9);
+    PixelBuffer frame(w, h, format, static_cast<int>(rng() % 3) * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) frame.view().Set(x, y, rng() & (format == PixelFormat::X8R8G8B8 ? 0xFFFFFF : ~0u));
+    const int pitch = w + static_cast<int>(rng() % 5);
+    std::vector<uint32_t> fast(static_cast<size_t>(pitch) * h, 0x12345678u), direct = fast;
+    plat::gfx::ConvertFrameToArgb(frame.view(), palette, fast.data(), pitch);
+    plat::gfx::ConvertToArgb(frame.view(), palette, direct.data(), pitch);
+    ASSERT_EQ(fast, direct) << "format " << static_cast<int>(format) << ", " << w << " x " << h;
+  }
+}
+
+TEST_F(GfxPresent, TheShownFrameStaysForANewPaletteAndTheOverlayAfterTheMailboxTookTheNext) {
+  plat::gfx::NullPresenter screen;
   PALETTEENTRY palette[256] = {};
-  palette[7] = PALETTEENTRY{1, 2, 3, 0};
-  PixelBuffer indexed(3, 1, PixelFormat::Index8);
-  indexed.view().Set(1, 0, 7);
-  uint32_t out[3];
-  plat::gfx::ConvertFrameToArgb(indexed.view(), palette, out, 3);
-  EXPECT_EQ(out[1], 0xFF010203u);
+  palette[1] = PALETTEENTRY{10, 20, 30, 0};
+  palette[2] = PALETTEENTRY{40, 50, 60, 0};
+  PixelBuffer one(3, 2, PixelFormat::Index8), two(3, 2, PixelFormat::Index8);
+  one.view().Set(0, 0, 1);
+  two.view().Set(0, 0, 2);
+  plat::gfx::PostFrame(one.view(), palette);
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(0, 0), 0xFF0A141Eu);
+  plat::gfx::PostFrame(two.view(), palette);
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(0, 0), 0xFF28323Cu);
+  // A palette alone: the frame shown last, through the new palette.
+  palette[2] = PALETTEENTRY{70, 80, 90, 0};
+  plat::gfx::PostPalette(palette);
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(0, 0), 0xFF46505Au);
+  // An overlay over the same frame, shown again when asked.
+  plat::gfx::SetOverlay([](uint32_t* argb, int width, int) { argb[width - 1] = 0xFF0000FFu; });
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(0, 0), 0xFF46505Au);
+  EXPECT_EQ(screen.Pixel(2, 0), 0xFF0000FFu);
+  plat::gfx::InvalidateOverlay();
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(0, 0), 0xFF46505Au);
+  plat::gfx::SetOverlay(nullptr);
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(2, 0), 0xFF000000u);
+  EXPECT_FALSE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.shownCount(), 6);
 }
 
 TEST(GfxPresentFit, FullScreenScalesByWholeNumbersCentredOnBlack) {

@@ -18,8 +18,10 @@ namespace {
 
 struct Mailbox {
   std::mutex mutex;
-  // The newest frame, rows packed (pitch = width x bytes).
+  // The newest frame, rows packed (pitch = width x bytes); fresh until the pump takes it
+  // (it then holds the buffer the pump gave back, for the next frame to be written into).
   std::vector<uint8_t> pixels;
+  bool fresh = false;
   int width = 0;
   int height = 0;
   PixelFormat format = PixelFormat::X8R8G8B8;
@@ -46,9 +48,15 @@ void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
   if (!front.bits || front.width <= 0 || front.height <= 0) return;
   Mailbox& box = TheMailbox();
   const size_t rowBytes = static_cast<size_t>(front.width) * BytesPerPixel(front.format);
+  const size_t bytes = rowBytes * static_cast<size_t>(front.height);
   std::lock_guard<std::mutex> lock(box.mutex);
-  box.pixels.resize(rowBytes * static_cast<size_t>(front.height));
-  for (int y = 0; y < front.height; ++y) std::memcpy(box.pixels.data() + rowBytes * y, front.Row(y), rowBytes);
+  box.pixels.resize(bytes);
+  if (static_cast<size_t>(front.pitch) == rowBytes) {
+    std::memcpy(box.pixels.data(), front.bits, bytes);
+  } else {
+    for (int y = 0; y < front.height; ++y) std::memcpy(box.pixels.data() + rowBytes * y, front.Row(y), rowBytes);
+  }
+  box.fresh = true;
   box.width = front.width;
   box.height = front.height;
   box.format = front.format;
@@ -128,11 +136,29 @@ void PostCursor(bool visible) {
 }
 }  // namespace
 
+uint32_t* Presenter::BeginBuffer(int width, int height, int* pitch) {
+  m_buffer.resize(static_cast<size_t>(width) * height);
+  m_bufferWidth = width;
+  m_bufferHeight = height;
+  *pitch = width;
+  return m_buffer.data();
+}
+
+void Presenter::ShowBuffer() { Show(m_buffer.data(), m_bufferWidth, m_bufferHeight); }
+
 void NullPresenter::Show(const uint32_t* argb, int width, int height) {
   m_frame.assign(argb, argb + static_cast<size_t>(width) * height);
   m_width = width;
   m_height = height;
   ++m_shown;
+}
+
+uint32_t* NullPresenter::BeginBuffer(int width, int height, int* pitch) {
+  m_frame.resize(static_cast<size_t>(width) * height);
+  m_width = width;
+  m_height = height;
+  *pitch = width;
+  return m_frame.data();
 }
 
 uint32_t NullPresenter::Pixel(int x, int y) const {
@@ -159,15 +185,38 @@ std::unique_ptr<Presenter> CreateDefaultPresenter() {
   return std::make_unique<NullPresenter>();
 }
 
-bool PumpPresenter(Presenter& presenter) {
-  Mailbox& box = TheMailbox();
-  static std::vector<uint8_t> pixels;
-  static std::vector<uint32_t> argb;
-  PALETTEENTRY palette[256];
-  DisplayState state;
-  bool stateChanged = false, frameChanged = false;
+namespace {
+// The pump's side (main thread only): the frame it took from the mailbox last, kept in the
+// posted format so that a new palette or overlay shows it again.
+struct Shown {
+  std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   PixelFormat format = PixelFormat::X8R8G8B8;
+  PALETTEENTRY palette[256] = {};
+  std::vector<uint32_t> composed;  // the frame under the overlay
+
+  PixelView View() {
+    PixelView view;
+    view.bits = pixels.data();
+    view.width = width;
+    view.height = height;
+    view.pitch = width * BytesPerPixel(format);
+    view.format = format;
+    return view;
+  }
+};
+
+Shown& TheShown() {
+  static Shown shown;
+  return shown;
+}
+}  // namespace
+
+bool PumpPresenter(Presenter& presenter) {
+  Mailbox& box = TheMailbox();
+  Shown& shown = TheShown();
+  DisplayState state;
+  bool stateChanged = false, frameChanged = false;
   {
     std::lock_guard<std::mutex> lock(box.mutex);
     if (box.stateSeq != g_shownStateSeq) {
@@ -176,51 +225,44 @@ bool PumpPresenter(Presenter& presenter) {
       stateChanged = true;
     }
     if (box.frameSeq != g_shownFrameSeq && box.width > 0) {
-      pixels = box.pixels;
-      width = box.width;
-      height = box.height;
-      format = box.format;
-      std::memcpy(palette, box.palette, sizeof(palette));
+      // A new frame changes hands; a new palette alone leaves the pump its own frame.
+      if (box.fresh) {
+        shown.pixels.swap(box.pixels);
+        box.fresh = false;
+        shown.width = box.width;
+        shown.height = box.height;
+        shown.format = box.format;
+      }
+      std::memcpy(shown.palette, box.palette, sizeof(shown.palette));
       g_shownFrameSeq = box.frameSeq;
       frameChanged = true;
     }
   }
   if (stateChanged) presenter.Apply(state);
   presenter.Track();
-  static int baseW = 0, baseH = 0;
   if (!frameChanged && !g_overlayDirty) return false;
-  if (frameChanged) {
-    PixelView view;
-    view.bits = pixels.data();
-    view.width = width;
-    view.height = height;
-    view.pitch = width * BytesPerPixel(format);
-    view.format = format;
-    argb.resize(static_cast<size_t>(width) * height);
-    ConvertFrameToArgb(view, palette, argb.data(), width);
-    baseW = width;
-    baseH = height;
-  }
   const bool overlayAsked = g_overlayDirty;
   g_overlayDirty = false;
+  const bool haveFrame = shown.width > 0;
   if (!g_overlay) {
-    if (baseW <= 0) return false;
-    if (!frameChanged && !overlayAsked) return false;
-    presenter.Show(argb.data(), baseW, baseH);
+    if (!haveFrame || (!frameChanged && !overlayAsked)) return false;
+    int pitch = 0;
+    uint32_t* buffer = presenter.BeginBuffer(shown.width, shown.height, &pitch);
+    if (!buffer) return false;
+    ConvertFrameToArgb(shown.View(), shown.palette, buffer, pitch);
+    presenter.ShowBuffer();
     return true;
   }
-  static std::vector<uint32_t> composed;
-  if (baseW > 0) {
-    composed = argb;
-    width = baseW;
-    height = baseH;
+  const int width = haveFrame ? shown.width : kClientWidth;
+  const int height = haveFrame ? shown.height : kClientHeight;
+  if (haveFrame) {
+    shown.composed.resize(static_cast<size_t>(width) * height);
+    ConvertFrameToArgb(shown.View(), shown.palette, shown.composed.data(), width);
   } else {
-    width = kClientWidth;
-    height = kClientHeight;
-    composed.assign(static_cast<size_t>(width) * height, 0xFFC0C0C0u);
+    shown.composed.assign(static_cast<size_t>(width) * height, 0xFFC0C0C0u);
   }
-  g_overlay(composed.data(), width, height);
-  presenter.Show(composed.data(), width, height);
+  g_overlay(shown.composed.data(), width, height);
+  presenter.Show(shown.composed.data(), width, height);
   return true;
 }
 
@@ -229,6 +271,7 @@ void ResetPresentState() {
   {
     std::lock_guard<std::mutex> lock(box.mutex);
     box.pixels.clear();
+    box.fresh = false;
     box.width = box.height = 0;
     box.format = PixelFormat::X8R8G8B8;
     for (PALETTEENTRY& e : box.palette) e = PALETTEENTRY{};
@@ -236,6 +279,9 @@ void ResetPresentState() {
     ++box.frameSeq;
     ++box.stateSeq;
   }
+  Shown& shown = TheShown();
+  shown.pixels.clear();
+  shown.width = shown.height = 0;
   g_cursorCount = 0;
   SetDisplayPacing(0);
   NoteScreenClientOrigin(POINT{});

@@ -3,9 +3,12 @@
 //
 // Only the main thread touches SDL.  The game and pause threads hand their front buffer
 // to the mailbox (a copy of its pixels, in the surface's own format) together with the
-// display state; the main thread's pump converts the newest frame to 0xAARRGGBB at the
-// time it shows it, an 8-bit frame through the palette current at that moment, so that a
-// palette change shows without a redraw.  Older frames that were never shown are dropped.
+// display state; the main thread's pump takes the newest frame by swapping buffers with
+// the mailbox and converts it to 0xAARRGGBB straight into the presenter's own buffer at
+// the time it shows it, an 8-bit frame through the palette current at that moment, so
+// that a palette change shows without a redraw.  Older frames that were never shown are
+// dropped.  A shown frame is thus written twice: once into the mailbox, once into the
+// presenter.
 //
 // The window has 640 x 480 client dots.  Full screen is the desktop with the frame scaled
 // by the largest whole number that fits, centred on black, so that every dot keeps one
@@ -93,16 +96,27 @@ class Presenter {
   virtual ~Presenter() = default;
   // Shows one frame of 0xAARRGGBB pixels, `width` to a row.
   virtual void Show(const uint32_t* argb, int width, int height) = 0;
+  // The presenter's own buffer for the next frame of width x height 0xAARRGGBB pixels,
+  // rows of *pitch pixels, every one of which the caller writes before ShowBuffer shows
+  // them; null when there is none.  By default a buffer that ShowBuffer hands to Show.
+  virtual uint32_t* BeginBuffer(int width, int height, int* pitch);
+  virtual void ShowBuffer();
   // Applies a changed display state.
   virtual void Apply(const DisplayState& state) = 0;
   // Called on every pump: follows what the user did to the window (its position).
   virtual void Track() {}
+
+ private:
+  std::vector<uint32_t> m_buffer;
+  int m_bufferWidth = 0, m_bufferHeight = 0;
 };
 
 // Keeps what it was asked to show; used by tests and headless runs.
 class NullPresenter : public Presenter {
  public:
   void Show(const uint32_t* argb, int width, int height) override;
+  uint32_t* BeginBuffer(int width, int height, int* pitch) override;
+  void ShowBuffer() override { ++m_shown; }
   void Apply(const DisplayState& state) override { m_state = state; }
 
   const std::vector<uint32_t>& frame() const { return m_frame; }

@@ -1,9 +1,10 @@
-// Conversion of a posted frame to 0xAARRGGBB at the time it is shown.
+// Conversion of a posted frame to 0xAARRGGBB at the time it is shown, straight into the
+// presenter's own buffer.
 //
-// A 16-bit pixel widens channel by channel with bit replication, so every bit of the
-// result is either fixed or a copy of one bit of the pixel: the result is the OR of what
-// its low byte and its high byte give alone.  Two tables of 256 entries per format hold
-// those halves, so a dot costs two look-ups and an OR.
+// Each format has a row loop of its own that the compiler vectorises: a 32-bit frame
+// only gets its alpha set (or is copied when it has alpha), a 16-bit pixel widens channel
+// by channel with bit replication in a few shifts and masks, an 8-bit one goes through
+// the palette.  The result is the same as ConvertToArgb of platform/gfx/pixel.h.
 #pragma once
 #include <cstdint>
 
@@ -12,17 +13,8 @@
 
 namespace plat::gfx {
 
-struct Argb16Table {
-  uint32_t low[256];   // what the low byte gives
-  uint32_t high[256];  // what the high byte gives
-  uint32_t operator()(uint32_t pixel) const { return low[pixel & 0xFF] | high[(pixel >> 8) & 0xFF]; }
-};
-
-// The table of a 16-bit format (R5G6B5, X1R5G5B5 or A1R5G5B5); null for the others.
-const Argb16Table* Argb16TableOf(PixelFormat format);
-
 // Converts a whole view to 0xAARRGGBB (Index8 through the palette), rows of dstPitch
-// pixels: the same pixels as ConvertToArgb of platform/gfx/pixel.h.
+// pixels.
 void ConvertFrameToArgb(const PixelView& src, const PALETTEENTRY* palette, uint32_t* dst, int dstPitch);
 
 }  // namespace plat::gfx

@@ -139,14 +139,41 @@ class SdlPresenter : public Presenter {
   }
 
   void Show(const uint32_t* argb, int width, int height) override {
-    if (!m_texture || width != m_texWidth || height != m_texHeight) {
-      if (m_texture) SDL_DestroyTexture(m_texture);
-      m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-      if (!m_texture) return;
-      m_texWidth = width;
-      m_texHeight = height;
-    }
+    if (!MakeTexture(width, height)) return;
     SDL_UpdateTexture(m_texture, nullptr, argb, width * 4);
+    Render();
+  }
+
+  // The pump writes the frame straight into the locked texture.
+  uint32_t* BeginBuffer(int width, int height, int* pitch) override {
+    if (!MakeTexture(width, height)) return nullptr;
+    void* pixels = nullptr;
+    int bytes = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &bytes) != 0 || bytes % 4 != 0) return nullptr;
+    m_locked = true;
+    *pitch = bytes / 4;
+    return static_cast<uint32_t*>(pixels);
+  }
+
+  void ShowBuffer() override {
+    if (!m_locked) return;
+    m_locked = false;
+    SDL_UnlockTexture(m_texture);
+    Render();
+  }
+
+  bool MakeTexture(int width, int height) {
+    if (m_texture && width == m_texWidth && height == m_texHeight) return true;
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    m_texWidth = m_texture ? width : 0;
+    m_texHeight = m_texture ? height : 0;
+    return m_texture != nullptr;
+  }
+
+  // Shows the texture, scaled and centred.
+  void Render() {
+    const int width = m_texWidth, height = m_texHeight;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
     // The part of the output the window shows: all of it, unless SDL takes the window for
@@ -263,6 +290,7 @@ class SdlPresenter : public Presenter {
   Display* m_xDisplay = nullptr;
   Window m_xWindow = 0;
   bool m_paced = false;
+  bool m_locked = false;
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;
