@@ -1,6 +1,7 @@
 // The rasteriser's axis-aligned quad path gives the pixels of the triangle path: random
-// scenes of rectangles (stretched, mirrored, wrapped, clipped, edges on dot centres) with
-// random combiner and blend states are drawn both ways and compared byte for byte.
+// scenes of rectangles (stretched, mirrored, wrapped, clipped, edges on dot centres, drawn
+// at the texture's own size) with random combiner and blend states are drawn both ways
+// and compared byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -55,7 +56,7 @@ TEST(D3DFastPath, RandomScenesGiveTheSamePixelsOnTheQuadPathAndTheTrianglePath) 
   const PixelFormat targets[] = {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8, PixelFormat::R5G6B5,
                                  PixelFormat::A1R5G5B5, PixelFormat::X1R5G5B5};
   int taken = 0, quads = 0;
-  for (int scene = 0; scene < 60; ++scene) {
+  for (int scene = 0; scene < 120; ++scene) {
     const PixelFormat format = targets[scene % 5];
     PixelBuffer fast(97, 61, format, 12), general(97, 61, format, 12);
     FillRandom(fast.view(), rng, false);
@@ -99,10 +100,19 @@ TEST(D3DFastPath, RandomScenesGiveTheSamePixelsOnTheQuadPathAndTheTrianglePath) 
         std::uniform_real_distribution<float> any(-2, 3);
         u0 = any(rng), u1 = any(rng), v0 = any(rng), v1 = any(rng);
       }
+      float x1d = x1, y1d = y1;
+      if (st.texture && rng() % 3 == 0) {
+        // Drawn at its own size from texels inside the texture: the columns run one by one.
+        const int c0 = static_cast<int>(rng() % tw), r0 = static_cast<int>(rng() % th);
+        const int c1 = c0 + 1 + static_cast<int>(rng() % (tw - c0)), r1 = r0 + 1 + static_cast<int>(rng() % (th - r0));
+        u0 = static_cast<float>(c0) / tw, u1 = static_cast<float>(c1) / tw;
+        v0 = static_cast<float>(r0) / th, v1 = static_cast<float>(r1) / th;
+        x1d = x0 + static_cast<float>(c1 - c0), y1d = y0 + static_cast<float>(r1 - r0);
+      }
       RasterVertex q[4] = {{x0, y0, 0, 1, diffuse, u0, v0},
-                           {x0, y1, 0, 1, diffuse, u0, v1},
-                           {x1, y0, 0, 1, diffuse, u1, v0},
-                           {x1, y1, 0, 1, diffuse, u1, v1}};
+                           {x0, y1d, 0, 1, diffuse, u0, v1},
+                           {x1d, y0, 0, 1, diffuse, u1, v0},
+                           {x1d, y1d, 0, 1, diffuse, u1, v1}};
       if (rng() % 4 == 0) std::swap(q[1], q[2]);  // the other diagonal order
       ++quads;
       if (plat::gfx::raster::DrawAlignedQuad(fast.view(), clip, q, st))

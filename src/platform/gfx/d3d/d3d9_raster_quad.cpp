@@ -238,10 +238,88 @@ PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count)
   if (count < 4) std::memcpy(p, tail, static_cast<size_t>(count) * T::kBytes);
 }
 
+// --- 1555 texels passed as they are onto a 16-bit target -----------------------------------
+
+// Such a texel is opaque or clear: over the target a dot takes the texel's colour or keeps
+// its pixel, and the colour is the texel's channels moved into the target's layout (the
+// widening and narrowing of the general loop cancel out).  Eight dots at a time, in 16-bit
+// lanes.
+template <PixelFormat F>
+PLAYER_RASTER_INLINE uint16_t From1555(uint32_t t) {
+  if constexpr (F == PixelFormat::R5G6B5)
+    return static_cast<uint16_t>(((t << 1) & 0xF800) | ((t << 1) & 0x07C0) | ((t >> 4) & 0x0020) | (t & 0x001F));
+  else if constexpr (F == PixelFormat::X1R5G5B5)
+    return static_cast<uint16_t>(t & 0x7FFF);
+  else
+    return static_cast<uint16_t>(t);
+}
+
+#if defined(__SSE2__)
+template <PixelFormat F>
+PLAYER_RASTER_INLINE __m128i From1555x8(__m128i t) {
+  if constexpr (F == PixelFormat::R5G6B5) {
+    const __m128i t1 = _mm_slli_epi16(t, 1);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(t1, _mm_set1_epi16(static_cast<short>(0xFFC0))),
+                                     _mm_and_si128(_mm_srli_epi16(t, 4), _mm_set1_epi16(0x0020))),
+                        _mm_and_si128(t, _mm_set1_epi16(0x001F)));
+  } else if constexpr (F == PixelFormat::X1R5G5B5) {
+    return _mm_and_si128(t, _mm_set1_epi16(0x7FFF));
+  } else {
+    return t;
+  }
+}
+#endif
+
+template <PixelFormat F, BlendKind kBlend, bool kLinear>
+void Rows16Pass(Quad& q) {
+  const int n = q.n;
+  const int* columns = q.columns.data();
+  for (int j = q.j0; j <= q.j1; ++j) {
+    uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * 2;
+    const uint8_t* texRow = q.texture->Row(q.rows.index());
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 8 <= n; k += 8, p += 16) {
+      __m128i t;
+      if constexpr (kLinear) {
+        t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + 2 * static_cast<ptrdiff_t>(columns[0] + k)));
+      } else {
+        uint16_t lanes[8];
+        for (int l = 0; l < 8; ++l) std::memcpy(&lanes[l], texRow + 2 * static_cast<ptrdiff_t>(columns[k + l]), 2);
+        t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
+      }
+      __m128i out = From1555x8<F>(t);
+      if constexpr (kBlend == kOver) {
+        const __m128i opaque = _mm_srai_epi16(t, 15);
+        const int mask = _mm_movemask_epi8(opaque);
+        if (mask == 0) continue;  // wholly clear
+        if (mask != 0xFFFF) {
+          const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          out = _mm_or_si128(_mm_and_si128(opaque, out), _mm_andnot_si128(opaque, d));
+        }
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+#endif
+    for (; k < n; ++k, p += 2) {
+      uint16_t t;
+      std::memcpy(&t, texRow + 2 * static_cast<ptrdiff_t>(kLinear ? columns[0] + k : columns[k]), 2);
+      if (kBlend == kOver && !(t & 0x8000)) continue;
+      const uint16_t out = From1555<F>(t);
+      std::memcpy(p, &out, 2);
+    }
+    q.rows.Next();
+  }
+}
+
 #undef PLAYER_RASTER_INLINE
 
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
 void Rows(Quad& q) {
+  if constexpr (Target4<F>::kBytes == 2 && kTex == kTex1555 && kSource == kPassTexel) {
+    Rows16Pass<F, kBlend, kLinear>(q);
+    return;
+  }
   const int full = q.n & ~3;
   RowSource r{nullptr, q.columns.data(), q.stage, q.constant};
   for (int j = q.j0; j <= q.j1; ++j) {
