@@ -1,0 +1,201 @@
+// Blits and fills of the DirectDraw stand-in's surfaces, and their pixel loops.
+#include <algorithm>
+#include <vector>
+
+#include "platform/gfx/ddraw/ddraw_objects.h"
+
+namespace plat::gfx::ddraw_detail {
+namespace {
+
+// --- Pixel loops ---------------------------------------------------------------------------
+
+template <class T>
+void CopyRows(const PixelView& dst, int dx, int dy, const PixelView& src, int sx, int sy, int w, int h, bool keyed,
+              uint32_t key, uint32_t used) {
+  const bool overlap = dst.bits == src.bits && dy > sy;  // copy bottom-up so rows are read before written
+  for (int n = 0; n < h; ++n) {
+    const int j = overlap ? h - 1 - n : n;
+    T* out = reinterpret_cast<T*>(dst.Row(dy + j)) + dx;
+    const T* in = reinterpret_cast<const T*>(src.Row(sy + j)) + sx;
+    if (!keyed) {
+      std::memmove(out, in, static_cast<size_t>(w) * sizeof(T));
+      continue;
+    }
+    if (dst.bits == src.bits && dy == sy && dx > sx) {
+      for (int i = w - 1; i >= 0; --i)
+        if ((in[i] & used) != key) out[i] = in[i];
+    } else {
+      // Without branches, so that the compiler can do several dots at once.
+      for (int i = 0; i < w; ++i) {
+        const T v = in[i], o = out[i];
+        out[i] = static_cast<T>((v & used) == key ? o : v);
+      }
+    }
+  }
+}
+
+// Destination rectangle d (already clipped to the surface) of the full rectangle full,
+// which maps onto the source rectangle s.
+template <class T>
+void StretchRows(const PixelView& dst, const RECT& d, const RECT& full, const PixelView& src, const RECT& s,
+                 bool keyed, uint32_t key, uint32_t used) {
+  const int64_t fw = full.right - full.left, fh = full.bottom - full.top;
+  const int64_t sw = s.right - s.left, sh = s.bottom - s.top;
+  std::vector<int> columns(static_cast<size_t>(d.right - d.left));
+  for (int x = d.left; x < d.right; ++x)
+    columns[x - d.left] = static_cast<int>(s.left + ((2 * (x - full.left) + 1) * sw) / (2 * fw));
+  for (int y = d.top; y < d.bottom; ++y) {
+    const int sy = static_cast<int>(s.top + ((2 * (y - full.top) + 1) * sh) / (2 * fh));
+    T* out = reinterpret_cast<T*>(dst.Row(y));
+    const T* in = reinterpret_cast<const T*>(src.Row(sy));
+    for (int x = d.left; x < d.right; ++x) {
+      const T v = in[columns[x - d.left]];
+      if (!keyed || (v & used) != key) out[x] = v;
+    }
+  }
+}
+
+template <class T>
+void FillRows(const PixelView& dst, const RECT& r, uint32_t value) {
+  const T v = static_cast<T>(value);
+  for (int y = r.top; y < r.bottom; ++y) {
+    T* out = reinterpret_cast<T*>(dst.Row(y));
+    for (int x = r.left; x < r.right; ++x) out[x] = v;
+  }
+}
+
+}  // namespace
+
+bool Valid(const RECT& r, int width, int height) {
+  return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right && r.top < r.bottom;
+}
+
+RECT Whole(const PixelView& v) { return RECT{0, 0, v.width, v.height}; }
+
+void FillWhole(const PixelView& v, uint32_t value) {
+  const RECT r = Whole(v);
+  switch (BytesPerPixel(v.format)) {
+    case 1: FillRows<uint8_t>(v, r, value); break;
+    case 2: FillRows<uint16_t>(v, r, value); break;
+    default: FillRows<uint32_t>(v, r, value); break;
+  }
+}
+
+// --- Blits ---------------------------------------------------------------------------------
+
+HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* srcFace, RECT* srcRect, DWORD flags) {
+  if (HRESULT hr = TakeInjectedFailure("BltFast")) return hr;
+  if (flags & ~(DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY)) return DDERR_INVALIDPARAMS;
+  auto* src = static_cast<Surface*>(srcFace);
+  if (!src) return DDERR_INVALIDPARAMS;
+  if (m_clipper) return DDERR_UNSUPPORTED;
+  if (HRESULT hr = CheckUsable(src)) return hr;
+  const RECT s = srcRect ? *srcRect : Whole(src->view());
+  if (!Valid(s, src->view().width, src->view().height)) return DDERR_INVALIDRECT;
+  const int64_t w = s.right - s.left, h = s.bottom - s.top;
+  if (static_cast<int64_t>(x) + w > view().width || static_cast<int64_t>(y) + h > view().height)
+    return DDERR_INVALIDRECT;
+  const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && src->m_hasKey;
+  const uint32_t used = UsedBits(format());
+  switch (BytesPerPixel(format())) {
+    case 1:
+      CopyRows<uint8_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
+                        static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used);
+      break;
+    case 2:
+      CopyRows<uint16_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
+                         static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used);
+      break;
+    default:
+      CopyRows<uint32_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
+                         static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used);
+      break;
+  }
+  PostIfFront();
+  return DD_OK;
+}
+
+HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
+  if (HRESULT hr = TakeInjectedFailure("Blt")) return hr;
+  if (flags & ~(DDBLT_WAIT | DDBLT_KEYSRC | DDBLT_COLORFILL)) return DDERR_INVALIDPARAMS;
+  const bool fill = flags & DDBLT_COLORFILL;
+  auto* src = fill ? nullptr : static_cast<Surface*>(srcFace);
+  if (fill ? (!fx || fx->dwSize != sizeof(DDBLTFX)) : !src) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = CheckUsable(src)) return hr;
+
+  // The destination: screen coordinates moved to the client area when clipped.
+  RECT full = dstRect ? *dstRect : Whole(m_pixels.view());
+  if (full.left >= full.right || full.top >= full.bottom) return DDERR_INVALIDRECT;
+  RECT d = full;
+  if (m_clipper && dstRect) {
+    const POINT origin = ClientOrigin(m_clipper->window());
+    full.left -= origin.x;
+    full.right -= origin.x;
+    full.top -= origin.y;
+    full.bottom -= origin.y;
+    d.left = std::max<LONG>(full.left, 0);
+    d.top = std::max<LONG>(full.top, 0);
+    d.right = std::min<LONG>(full.right, m_pixels.width());
+    d.bottom = std::min<LONG>(full.bottom, m_pixels.height());
+    if (d.left >= d.right || d.top >= d.bottom) return DD_OK;  // wholly clipped away
+  } else {
+    d = full;
+    if (!Valid(d, m_pixels.width(), m_pixels.height())) return DDERR_INVALIDRECT;
+  }
+
+  const int bytes = BytesPerPixel(format());
+  if (fill) {
+    const uint32_t value = fx->dwFillColor & UsedBits(format());
+    if (m_role == Role::OffScreen && d.left == 0 && d.top == 0 && d.right == m_pixels.width() &&
+        d.bottom == m_pixels.height()) {
+      m_pendingFill = true;
+      m_fillValue = value;
+      m_pendingWrite = nullptr;  // the fill covers it
+      return DD_OK;
+    }
+    if (bytes == 1)
+      FillRows<uint8_t>(view(), d, value);
+    else if (bytes == 2)
+      FillRows<uint16_t>(view(), d, value);
+    else
+      FillRows<uint32_t>(view(), d, value);
+    PostIfFront();
+    return DD_OK;
+  }
+
+  const RECT s = srcRect ? *srcRect : Whole(src->view());
+  if (!Valid(s, src->view().width, src->view().height)) return DDERR_INVALIDRECT;
+  const bool keyed = (flags & DDBLT_KEYSRC) && src->m_hasKey;
+  const uint32_t used = UsedBits(format());
+  const bool sameSize = (s.right - s.left) == (full.right - full.left) && (s.bottom - s.top) == (full.bottom - full.top);
+  if (sameSize) {
+    const int sx = s.left + (d.left - full.left), sy = s.top + (d.top - full.top);
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    if (bytes == 1)
+      CopyRows<uint8_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used);
+    else if (bytes == 2)
+      CopyRows<uint16_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used);
+    else
+      CopyRows<uint32_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used);
+  } else {
+    // A stretch reading its own pixels reads a copy of them.
+    PixelBuffer copy;
+    PixelView in = src->view();
+    if (src == this) {
+      copy = PixelBuffer(in.width, in.height, in.format);
+      for (int y = 0; y < in.height; ++y)
+        std::memcpy(copy.view().Row(y), in.Row(y), static_cast<size_t>(in.width) * bytes);
+      in = copy.view();
+    }
+    if (bytes == 1)
+      StretchRows<uint8_t>(view(), d, full, in, s, keyed, src->m_key, used);
+    else if (bytes == 2)
+      StretchRows<uint16_t>(view(), d, full, in, s, keyed, src->m_key, used);
+    else
+      StretchRows<uint32_t>(view(), d, full, in, s, keyed, src->m_key, used);
+  }
+  PostIfFront();
+  return DD_OK;
+}
+
+}  // namespace plat::gfx::ddraw_detail

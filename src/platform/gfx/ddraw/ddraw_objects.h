@@ -1,0 +1,224 @@
+// The DirectDraw 7 stand-in's objects (platform/gfx/ddraw/ddraw.h), shared by its sources:
+// ddraw.cpp (the DirectDraw object, palettes and clippers), ddraw_surface.cpp (surfaces:
+// their life, locks, device contexts, flips and keys) and ddraw_blit.cpp (blits and fills
+// and their pixel loops).
+#pragma once
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/gfx/ddraw/ddraw.h"
+#include "platform/gfx/hooks.h"
+#include "platform/gfx/pixel.h"
+#include "platform/gfx/present/present.h"
+
+namespace plat::gfx::ddraw_detail {
+
+constexpr int kMaxSurfaceSide = 16384;
+
+class DirectDraw;
+class Surface;
+
+// Every surface alive, for LoseSurfaces.
+extern std::mutex g_registryMutex;
+extern std::set<Surface*> g_surfaces;
+
+// The screen position of a window's client area (SetClientOriginSource).
+POINT ClientOrigin(HWND window);
+PixelFormat FormatOfDepth(int bpp);
+
+// --- Palette and clipper ---------------------------------------------------------------
+
+class Palette final : public IDirectDrawPalette {
+ public:
+  Palette(DirectDraw* owner, const PALETTEENTRY* entries);
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override;
+  HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries) override;
+  const PALETTEENTRY* entries() const { return m_entries; }
+
+ private:
+  ~Palette() override = default;
+  DirectDraw* m_owner;
+  std::atomic<ULONG> m_refs{1};
+  PALETTEENTRY m_entries[256];
+};
+
+class Clipper final : public IDirectDrawClipper {
+ public:
+  explicit Clipper(DirectDraw* owner);
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override;
+  HRESULT SetHWnd(DWORD flags, HWND window) override {
+    if (HRESULT hr = TakeInjectedFailure("SetHWnd")) return hr;
+    if (flags != 0) return DDERR_INVALIDPARAMS;
+    m_window = window;
+    return DD_OK;
+  }
+  HWND window() const { return m_window; }
+
+ private:
+  ~Clipper() override = default;
+  DirectDraw* m_owner;
+  std::atomic<ULONG> m_refs{1};
+  HWND m_window = nullptr;
+};
+
+// --- Surface -----------------------------------------------------------------------------
+
+class Surface final : public IDirectDrawSurface7 {
+ public:
+  enum class Role { OffScreen, Primary, BackBuffer };
+
+  Surface(DirectDraw* owner, Role role, int width, int height, PixelFormat format, bool systemMemory,
+          uint64_t videoBytes, bool zero = true)
+      : m_owner(owner),
+        m_role(role),
+        m_pixels(width, height, format, PitchPadding(), zero),
+        m_systemMemory(systemMemory),
+        m_videoBytes(videoBytes) {
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    g_surfaces.insert(this);
+  }
+
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override;
+  HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** surface) override;
+  HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags) override;
+  HRESULT Blt(RECT* dstRect, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) override;
+  HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event) override;
+  HRESULT Unlock(RECT* rect) override;
+  HRESULT GetDC(HDC* dc) override;
+  HRESULT ReleaseDC(HDC dc) override;
+  HRESULT IsLost() override { return m_lost ? DDERR_SURFACELOST : DD_OK; }
+  HRESULT Restore() override;
+  HRESULT Flip(IDirectDrawSurface7* target, DWORD flags) override;
+  HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) override;
+  HRESULT SetPalette(IDirectDrawPalette* palette) override;
+  HRESULT SetClipper(IDirectDrawClipper* clipper) override;
+  HRESULT GetPixelFormat(DDPIXELFORMAT* format) override;
+
+  // The pixels, with a colour fill of the whole surface that is still pending written.
+  const PixelView& view() const {
+    if (m_pendingFill) WritePendingFill();
+    if (m_pendingWrite) WritePendingWrite();
+    return m_pixels.view();
+  }
+  // Keeps `write` to fill the pixels when they are next used; false for surfaces it does
+  // not take (see plat::gfx::DeferSurfaceWrite).
+  bool DeferWrite(std::function<void(const PixelView&)> write);
+  PixelFormat format() const { return m_pixels.format(); }
+  bool lost() const { return m_lost; }
+  void Lose() { m_lost = true; }
+  bool systemMemory() const { return m_systemMemory; }
+  bool busy() const { return m_lock != LockState::None; }
+  Palette* palette() const { return m_palette; }
+  // The palette that colours this surface: its own, else the primary's.
+  const PALETTEENTRY* DisplayPalette() const;
+  // Posts the front buffer when this is the primary.
+  void PostIfFront();
+
+  // The flipping chain of a primary (implicitly made back buffers).
+  std::vector<Surface*> m_backs;
+  Surface* m_front = nullptr;  // set on back buffers
+
+  void Destroy();
+  // An implicitly made back buffer holds no count of its own until it is asked for.
+  void DropImplicitCount() { m_refs = 0; }
+
+ private:
+  ~Surface() override = default;
+  enum class LockState { None, Locked, Dc };
+
+  HRESULT CheckUsable(Surface* src) const;
+  DWORD ScreenCaps() const;
+  void WritePendingFill() const;
+  void WritePendingWrite() const;
+
+  DirectDraw* m_owner;
+  Role m_role;
+  PixelBuffer m_pixels;
+  bool m_systemMemory;
+  uint64_t m_videoBytes;
+  std::atomic<ULONG> m_refs{1};
+  std::atomic<bool> m_lost{false};
+  LockState m_lock = LockState::None;
+  HDC m_dc = nullptr;
+  bool m_hasKey = false;
+  uint32_t m_key = 0;
+  Palette* m_palette = nullptr;
+  Clipper* m_clipper = nullptr;
+  // A colour fill of a whole off-screen surface is kept as its value and written when the
+  // pixels are next used: a work surface filled when made and not used for a while costs
+  // no memory traffic until then.
+  mutable bool m_pendingFill = false;
+  uint32_t m_fillValue = 0;
+  // A picture copied in is likewise written when the pixels are first used (after the
+  // pending fill, which was there before it).
+  mutable std::function<void(const PixelView&)> m_pendingWrite;
+};
+
+// --- DirectDraw --------------------------------------------------------------------------
+
+class DirectDraw final : public IDirectDraw7 {
+ public:
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG left = --m_refs;
+    if (left == 0) {
+      if (m_modeSet) PostFullScreen(false);
+      delete this;
+    }
+    return left;
+  }
+  HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD refreshRate, DWORD flags) override;
+  HRESULT RestoreDisplayMode() override {
+    if (m_modeSet) PostFullScreen(false);
+    m_modeSet = false;
+    return DD_OK;
+  }
+  HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** surface, void* outer) override;
+  HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette, void* outer) override;
+  HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, void* outer) override;
+  HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override;
+  HRESULT GetMonitorFrequency(DWORD* hz) override {
+    if (!hz) return DDERR_INVALIDPARAMS;
+    *hz = static_cast<DWORD>(RefreshRate());
+    return DD_OK;
+  }
+  HRESULT WaitForVerticalBlank(DWORD flags, void*) override {
+    if (flags != DDWAITVB_BLOCKBEGIN) return DDERR_INVALIDPARAMS;
+    WaitForVBlank();
+    return DD_OK;
+  }
+  // Dialogs are drawn into the frame itself, so the front buffer stays as it is.
+  HRESULT FlipToGDISurface() override { return DD_OK; }
+
+  PixelFormat DisplayFormat() const { return m_modeSet ? FormatOfDepth(m_bpp) : FormatOfDepth(DesktopDepth()); }
+  Surface* primary() const { return m_primary; }
+  void PrimaryGone(Surface* s) {
+    if (m_primary == s) m_primary = nullptr;
+  }
+
+ private:
+  ~DirectDraw() override = default;
+  std::atomic<ULONG> m_refs{1};
+  HWND m_window = nullptr;
+  bool m_levelSet = false;
+  bool m_exclusive = false;
+  bool m_modeSet = false;
+  int m_width = 0, m_height = 0, m_bpp = 0;
+  Surface* m_primary = nullptr;
+};
+
+// The whole of a view, and whether a rectangle lies inside width x height and is not empty.
+RECT Whole(const PixelView& v);
+bool Valid(const RECT& r, int width, int height);
+// Every dot of a view set to one raw value.
+void FillWhole(const PixelView& v, uint32_t value);
+
+}  // namespace plat::gfx::ddraw_detail
