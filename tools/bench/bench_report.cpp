@@ -27,7 +27,7 @@ constexpr int kPlayFrames = 1500;
 
 struct Options {
   int runs = 5;
-  std::string child;  // "dd" / "d3d" / "sdl-floor"
+  std::string child;  // "dd" / "d3d" / "sdl-floor" / "sdl-frames"
   std::string childArg;
 };
 
@@ -159,6 +159,9 @@ int Report(const Paths& paths, int runs) {
   std::printf("  beside: SDL_LoadBMP and conversion to 32 bits of the game's %d pictures %s\n\n", refs.pictures,
               Share(refs.sdlLoadBmpMs).c_str());
 
+  // --- the player's frame ---
+  ReportPlayerFrames(paths, runs);
+
   // --- start-up ---
   const int startRuns = std::max(3, runs * 2);
   const std::string lockDir = ScratchFolder("lock");
@@ -242,6 +245,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--stage-child" && hasValue) {
       o.child = argv[++i];
+    } else if (a == "--player-frames") {
+      o.child = "player-frames";
+    } else if (a == "--sdl-frames" && hasValue) {
+      o.child = "sdl-frames";
+      o.childArg = argv[++i];
     } else if (a == "--sdl-floor" && hasValue) {
       o.child = "sdl-floor";
       o.childArg = argv[++i];
@@ -259,7 +267,9 @@ int main(int argc, char** argv) {
   using namespace bench_report;
   Options o;
   if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr, "usage: bench_report [--runs N]   (PLAYER_BENCH_GAME=DIR for another game folder)\n");
+    std::fprintf(stderr,
+                 "usage: bench_report [--runs N] [--player-frames]   (PLAYER_BENCH_GAME=DIR for another game folder;\n"
+                 "  PLAYER_BENCH_BEFORE=PLAYER for another build's player beside this one's frames)\n");
     return 2;
   }
   setenv("PLAYER_HEADLESS", "1", 1);
@@ -268,5 +278,10 @@ int main(int argc, char** argv) {
   const Paths paths = DefaultPaths();
   if (o.child == "dd" || o.child == "d3d") return StageChild(paths, o.child == "d3d", o.runs);
   if (o.child == "sdl-floor") return SdlFloorChild(o.childArg);
+  if (o.child == "sdl-frames") return SdlFramesChild(std::atoi(o.childArg.c_str()));
+  if (o.child == "player-frames") {
+    ReportPlayerFrames(paths, o.runs);
+    return 0;
+  }
   return Report(paths, o.runs);
 }

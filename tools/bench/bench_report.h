@@ -48,6 +48,11 @@ std::string ScratchFolder(const std::string& what);
 // The child's work for the SDL2 floor: opens a 640 x 480 window with sound, shows one frame.
 int SdlFloorChild(const std::string& shotDir);
 
+// --- the player's frame beside bare SDL2 (bench_report_frame.cpp) ---
+void ReportPlayerFrames(const Paths& paths, int runs);
+// The child's work for the bare SDL2 frame: `frames` frames of fill, upload and present.
+int SdlFramesChild(int frames);
+
 // --- audio (bench_report_audio.cpp) ---
 struct AudioFigures {
   int voices = 0;

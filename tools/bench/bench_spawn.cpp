@@ -88,6 +88,8 @@ SpawnFigures Spawn(const std::string& program, const std::vector<std::string>& a
   }
   if (watch >= 0) close(watch);
   out.peakKb = usage.ru_maxrss;
+  out.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
   out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return out;
 }

@@ -12,6 +12,7 @@ struct SpawnFigures {
   double firstFrameMs = -1;  // process start to the end of its first frame (-1: not seen)
   double exitMs = -1;        // process start to its exit
   long peakKb = 0;           // peak resident set (getrusage of the child)
+  double cpuMs = -1;         // the child's CPU time, user and system, every thread
   bool ok = false;
 };
 // Runs a program with extra environment entries and arguments; when shotDir is not empty
