@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat::gfx {
 namespace {
 
@@ -19,11 +23,45 @@ inline uint32_t Widen16(uint32_t v) {
   }
 }
 
+#if defined(__SSE2__)
+// Eight 16-bit pixels as ARGB, in 16-bit lanes: each widened channel fits a lane, and
+// interleaving (green, blue) with (alpha, red) gives the 32-bit pixels.
+template <PixelFormat F>
+inline void Widen16x8(const uint8_t* in, uint32_t* out) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i five = _mm_set1_epi16(31);
+  __m128i r, g, alpha;
+  if constexpr (F == PixelFormat::R5G6B5) {
+    r = _mm_srli_epi16(v, 11);
+    g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
+    g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+  } else {
+    r = _mm_and_si128(_mm_srli_epi16(v, 10), five);
+    g = _mm_and_si128(_mm_srli_epi16(v, 5), five);
+    g = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+  }
+  if constexpr (F == PixelFormat::A1R5G5B5)
+    alpha = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(static_cast<short>(0xFF00)));
+  else
+    alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
+  __m128i b = _mm_and_si128(v, five);
+  r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+  b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+  const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b), ar = _mm_or_si128(alpha, r);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(gb, ar));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(gb, ar));
+}
+#endif
+
 // The row loops take the count and the two rows as their own values, so that nothing the
 // loop stores can change them and the compiler keeps them in registers.
 template <PixelFormat F>
 void Row16(const uint8_t* __restrict in, uint32_t* __restrict out, int n) {
-  for (int x = 0; x < n; ++x) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 8 <= n; x += 8) Widen16x8<F>(in + 2 * x, out + x);
+#endif
+  for (; x < n; ++x) {
     uint16_t v;
     std::memcpy(&v, in + 2 * x, 2);
     out[x] = Widen16<F>(v);
