@@ -8,6 +8,8 @@
 
 #include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
+#include "platform/gfx/present/present.h"
+#include "platform/gfx/present/present_convert.h"
 
 namespace {
 
@@ -165,6 +167,37 @@ void BM_SdlFillRectFullScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
 }
 BENCHMARK(BM_SdlFillRectFullScreen)->Arg(16)->Arg(32);
+
+// A 640 x 480 frame of each back-buffer format posted to the mailbox and shown, and its
+// conversion alone (arg: 0 Index8, 1 R5G6B5, 2 X8R8G8B8).
+plat::gfx::PixelFormat FrameFormat(int64_t arg) {
+  return arg == 0 ? plat::gfx::PixelFormat::Index8 : arg == 1 ? plat::gfx::PixelFormat::R5G6B5
+                                                             : plat::gfx::PixelFormat::X8R8G8B8;
+}
+
+void BM_PresentFrame(benchmark::State& state) {
+  plat::gfx::ResetPresentState();
+  plat::gfx::PixelBuffer back(kScreenW, kScreenH, FrameFormat(state.range(0)));
+  PALETTEENTRY palette[256] = {};
+  plat::gfx::NullPresenter presenter;
+  for (auto _ : state) {
+    plat::gfx::PostFrame(back.view(), palette);
+    benchmark::DoNotOptimize(plat::gfx::PumpPresenter(presenter));
+  }
+  plat::gfx::ResetPresentState();
+}
+BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_ConvertFrame(benchmark::State& state) {
+  plat::gfx::PixelBuffer back(kScreenW, kScreenH, FrameFormat(state.range(0)));
+  PALETTEENTRY palette[256] = {};
+  std::vector<uint32_t> out(kScreenW * kScreenH);
+  for (auto _ : state) {
+    plat::gfx::ConvertFrameToArgb(back.view(), palette, out.data(), kScreenW);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_ConvertFrame)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

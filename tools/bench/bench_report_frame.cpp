@@ -69,16 +69,18 @@ bool Configure(const std::string& dir, const char* settings) {
   return true;
 }
 
-// The fastest CPU time of `runs` runs of a program.
-double FastestCpu(const std::string& program, const std::vector<std::string>& args,
-                  const std::vector<std::string>& env, int runs) {
-  double best = -1;
+// The median CPU time of `runs` runs of a program (start-up varies by tens of
+// milliseconds from run to run, more than the fastest run would hide).
+double MedianCpu(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, int runs) {
+  std::vector<double> times;
   for (int r = 0; r < runs; ++r) {
     const SpawnFigures s = Spawn(program, args, env, "", 120000);
-    if (!s.ok || s.cpuMs < 0) continue;
-    if (best < 0 || s.cpuMs < best) best = s.cpuMs;
+    if (s.ok && s.cpuMs >= 0) times.push_back(s.cpuMs);
   }
-  return best;
+  if (times.empty()) return -1;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 std::string Ms(double ms) {
@@ -143,14 +145,14 @@ int SdlFramesChild(int frames) {
 
 void ReportPlayerFrames(const Paths& paths, int runs) {
   std::printf("Player frame: %s played headless and unpaced with a walking input, (T(%d frames) - T(1)) / %d,\n"
-              "  T the CPU time of the whole process (fastest of %d runs each)\n",
+              "  T the CPU time of the whole process (median of %d runs each)\n",
               kStage, kFrames, kFrames - 1, runs);
   // Another build's player to set beside this one (its frames measured in the same run).
   const char* beforeEnv = std::getenv("PLAYER_BENCH_BEFORE");
   const std::string before = beforeEnv ? beforeEnv : "";
   const std::vector<std::string> headless = {"PLAYER_HEADLESS=1", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  const double sdlMany = FastestCpu(paths.self, {"--sdl-frames", std::to_string(kFrames)}, headless, runs);
-  const double sdlOne = FastestCpu(paths.self, {"--sdl-frames", "1"}, headless, runs);
+  const double sdlMany = MedianCpu(paths.self, {"--sdl-frames", std::to_string(kFrames)}, headless, runs);
+  const double sdlOne = MedianCpu(paths.self, {"--sdl-frames", "1"}, headless, runs);
   const double sdl = PerFrame(sdlMany, sdlOne, kFrames);
   const std::string lockDir = ScratchFolder("framelock");
   const std::string scratch = ScratchFolder("frame");
@@ -174,7 +176,7 @@ void ReportPlayerFrames(const Paths& paths, int runs) {
       return e;
     };
     auto frameOf = [&](const std::string& player) {
-      return PerFrame(FastestCpu(player, {kStage}, env(kFrames), runs), FastestCpu(player, {kStage}, env(1), runs),
+      return PerFrame(MedianCpu(player, {kStage}, env(kFrames), runs), MedianCpu(player, {kStage}, env(1), runs),
                       kFrames);
     };
     const double frame = frameOf(paths.player);
