@@ -136,8 +136,9 @@ void CopyPixels(const PixelView& dst, const PixelView& src) {
   for (int y = 0; y < src.height; ++y) std::memcpy(dst.Row(y), src.Row(y), rowBytes);
 }
 
+// (Without reading the pixels, which would write a pending fill.)
 bool SameShape(const Surface* a, const Surface* b) {
-  return a->format() == b->format() && a->view().width == b->view().width && a->view().height == b->view().height;
+  return a->format() == b->format() && a->width() == b->width() && a->height() == b->height();
 }
 
 HRESULT Device::UpdateSurface(IDirect3DSurface9* srcFace, const RECT* srcRect, IDirect3DSurface9* dstFace,
