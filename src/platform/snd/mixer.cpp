@@ -35,11 +35,13 @@ struct cLimiter {
 };
 
 void cLimiter::Run(const int32_t* acc, int frames, int16_t* out, int mixRate) {
-  int32_t peak = 0;
-  for (int i = 0; i < frames * 2; ++i) peak = std::max(peak, std::abs(acc[i]));
-  if (reduction == 0 && peak <= kCeiling) {
-    for (int i = 0; i < frames * 2; ++i) out[i] = static_cast<int16_t>(acc[i]);
-    return;
+  if (reduction == 0) {
+    int32_t peak = 0;
+    for (int i = 0; i < frames * 2; ++i) {
+      peak = std::max(peak, std::abs(acc[i]));
+      out[i] = static_cast<int16_t>(std::clamp<int32_t>(acc[i], -kFullScale, kFullScale));
+    }
+    if (peak <= kCeiling) return;
   }
   if (mixRate != rate) {
     rate = mixRate;
