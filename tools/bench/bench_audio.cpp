@@ -15,7 +15,7 @@
 
 namespace {
 constexpr int kSeconds = 10;
-constexpr int kChunk = 1024;
+constexpr int kChunk = 256;  // as the device pulls
 
 
 // 32 looping voices of mixed formats, volumes, pans and pitches.

@@ -43,7 +43,7 @@ void BM_MidiSampleTune(benchmark::State& state) {
   }
   player->Play(1);
   cMixSource* source = plat::snd::MidiStreamSource(player->Stream());
-  constexpr int kBlock = 1024;
+  constexpr int kBlock = 256;  // as the device pulls
   std::vector<int32_t> acc(2 * kBlock);
   int64_t peak = 0;
   for (auto _ : state) {

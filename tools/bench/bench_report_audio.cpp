@@ -1,7 +1,8 @@
 // Audio for bench_report: the mixer's CPU time for one second of the game's sound — every
 // wave of its wave\ folder looping at once, and its Ogg tune — and the MIDI tune's
 // synthesis for one second, each the fastest of several runs, next to SDL2 mixing as many
-// 16-bit stereo streams with SDL_MixAudioFormat.
+// 16-bit stereo streams with SDL_MixAudioFormat.  Everything is pulled in the 256-frame
+// blocks the audio device asks for.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -23,7 +24,7 @@
 namespace bench_report {
 namespace {
 
-constexpr int kBlock = 1024;
+constexpr int kBlock = 256;
 
 std::vector<std::string> FilesEnding(const std::string& folder, const std::string& ending) {
   std::vector<std::string> names;

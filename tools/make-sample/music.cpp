@@ -1,6 +1,7 @@
 // The sample's title tune, composed here: "bgm\Title.mid", a Standard MIDI File of
-// format 1 (a tempo track that slows the last two bars down, then melody, bass and
-// drums), and "bgm\Title.ogg", the same tune rendered by a small synthesiser and
+// format 1 (a tempo track that slows the last two bars down, then the arrangement: lead,
+// a string pad, a piano playing the chords' notes in turn, a brass answer, bass and
+// drums), and "bgm\Title.ogg", its melody and bass rendered by a small synthesiser and
 // encoded with libvorbisenc.  The tracks end at different times: the song, and so its
 // loop, runs to the later end, an eighth after the last note.
 #include <vorbis/vorbisenc.h>
@@ -89,34 +90,73 @@ std::string Chunk(const std::vector<Event>& events, uint32_t endTick) {
   return s + track;
 }
 
+// The chord of each half bar (its notes from the middle of the keyboard), on the bass.
+const int kChords[16][3] = {{60, 64, 67}, {60, 64, 67}, {60, 65, 69}, {60, 65, 69}, {60, 64, 67}, {60, 64, 67},
+                            {59, 62, 67}, {59, 62, 67}, {60, 64, 67}, {59, 64, 67}, {60, 65, 69}, {62, 65, 69},
+                            {59, 62, 67}, {59, 62, 67}, {60, 64, 67}, {60, 64, 67}};
+
 std::string Midi() {
   constexpr uint32_t kEighth = kDivision / 2;
+  constexpr uint32_t kHalfBar = 4 * kEighth;
   std::vector<Event> events;
-  events.push_back({0, 0, {0xC0, 80}});  // lead: square
-  events.push_back({0, 0, {0xC1, 33}});  // bass: finger bass
-  events.push_back({0, 0, {0xB0, 7, 100}});
-  events.push_back({0, 0, {0xB1, 7, 90}});
+  auto note = [&events](int channel, uint32_t at, uint32_t len, int pitch, int velocity) {
+    events.push_back({at, 1, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(pitch),
+                              static_cast<uint8_t>(velocity)}});
+    events.push_back({at + len, 0, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(pitch), 0}});
+  };
+  // Per part (channels 1 to 5, and 10 for the drums): program (-1: the drum kit's own),
+  // volume, pan, reverb send.
+  const int kParts[6][4] = {{80, 100, 64, 40}, {33, 110, 64, 10}, {48, 100, 40, 70},
+                            {0, 100, 88, 50},  {61, 90, 76, 50},  {-1, 110, 64, 30}};
+  for (int c = 0; c < 6; ++c) {
+    const uint8_t channel = static_cast<uint8_t>(c == 5 ? 9 : c);
+    const int program = kParts[c][0];
+    if (program >= 0)
+      events.push_back({0, 0, {static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program)}});
+    events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | channel), 7, static_cast<uint8_t>(kParts[c][1])}});
+    events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | channel), 10, static_cast<uint8_t>(kParts[c][2])}});
+    events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | channel), 91, static_cast<uint8_t>(kParts[c][3])}});
+  }
+  // Lead.
   uint32_t t = 0;
   for (const Note& n : kMelody) {
     const uint32_t len = n.eighths * kEighth;
-    if (n.pitch) {
-      events.push_back({t, 1, {0x90, static_cast<uint8_t>(n.pitch), 100}});
-      events.push_back({t + len - 20, 0, {0x80, static_cast<uint8_t>(n.pitch), 0}});
-    }
+    if (n.pitch) note(0, t, len - 20, n.pitch, 110);
     t += len;
   }
   const uint32_t end = t;
-  for (size_t i = 0; i < sizeof(kBass) / sizeof(kBass[0]); ++i) {
-    const uint32_t at = static_cast<uint32_t>(i) * 4 * kEighth;
-    events.push_back({at, 1, {0x91, static_cast<uint8_t>(kBass[i]), 90}});
-    events.push_back({at + 4 * kEighth - 30, 0, {0x81, static_cast<uint8_t>(kBass[i]), 0}});
+  const size_t halves = sizeof(kBass) / sizeof(kBass[0]);
+  for (size_t i = 0; i < halves; ++i) {
+    const uint32_t at = static_cast<uint32_t>(i) * kHalfBar;
+    const int* chord = kChords[i];
+    // Bass: the root for a quarter, then its octave and its fifth for an eighth each.
+    note(1, at, kEighth * 2 - 30, kBass[i], 112);
+    note(1, at + 2 * kEighth, kEighth - 30, kBass[i] + 12, 100);
+    note(1, at + 3 * kEighth, kEighth - 30, kBass[i] + 7, 104);
+    // Strings: the chord, each note held on while the next chords keep it.
+    for (int k = 0; k < 3; ++k) {
+      if (i > 0 && kChords[i - 1][k] == chord[k]) continue;
+      size_t last = i;
+      while (last + 1 < halves && kChords[last + 1][k] == chord[k]) ++last;
+      note(2, at, static_cast<uint32_t>(last - i + 1) * kHalfBar - 10, chord[k], 90);
+    }
+    // Piano: the chord's notes in turn, an octave up on the way back.
+    const int arp[4] = {chord[0], chord[1], chord[2], chord[1] + 12};
+    for (int k = 0; k < 4; ++k) note(3, at + static_cast<uint32_t>(k) * kEighth, kEighth - 20, arp[k], 96);
+    // Brass: a short answer on the last eighth of every bar.
+    if (i % 2 == 1) {
+      note(4, at + 3 * kEighth, kEighth - 40, chord[1] - 12, 104);
+      note(4, at + 3 * kEighth, kEighth - 40, chord[2] - 12, 104);
+    }
   }
-  // Drums: bass drum on the beats, hi-hat on the off-beats.
+  // Drums: bass drum on one and three, snare on two and four, closed hi-hat on every
+  // eighth, a crash at the top of the first and the fifth bar.
   for (uint32_t at = 0; at < end; at += kEighth) {
-    const bool beat = (at / kEighth) % 2 == 0;
-    const uint8_t drum = beat ? 36 : 42;
-    events.push_back({at, 1, {0x99, drum, static_cast<uint8_t>(beat ? 90 : 60)}});
-    events.push_back({at + kEighth / 2, 0, {0x89, drum, 0}});
+    const uint32_t eighth = at / kEighth;
+    if (eighth % 4 == 0) note(9, at, kEighth / 2, 36, 120);
+    if (eighth % 4 == 2) note(9, at, kEighth / 2, 38, 112);
+    note(9, at, kEighth / 2, 42, eighth % 2 == 0 ? 96 : 72);
+    if (eighth % 32 == 0) note(9, at, kEighth, 49, 100);
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
     return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;

@@ -18,6 +18,18 @@ constexpr const char* kCutShort = "データが途中で終わっている";
 constexpr const char* kNoTracks = "トラックがない";
 constexpr const char* kBadDelta = "デルタタイムが書き込めない";
 
+// A tempo below this (more than 6000 beats a minute, six times what sequencers offer)
+// cannot be music: the file is damaged there, and such a tempo is played as the
+// default one, 500000 microseconds a quarter note.
+constexpr uint32_t kMinTempo = 10000;
+const uint8_t kDefaultTempoData[5] = {0x51, 0x03, 0x07, 0xA1, 0x20};
+
+// The tempo of a set-tempo event's data (type, length, three bytes), or -1 for any other.
+long TempoOf(uint8_t status, const uint8_t* data, size_t length) {
+  if (status != 0xFF || length != 5 || data[0] != 0x51 || data[1] != 0x03) return -1;
+  return static_cast<long>(data[2]) << 16 | data[3] << 8 | data[4];
+}
+
 uint32_t Be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
          p[3];
@@ -157,6 +169,8 @@ bool cMidi::Convert(const uint8_t* bytes, size_t size) {
   // tracks.  The merge runs twice: once to measure the image, once to write it.
   static const uint8_t kEndData[2] = {0x2F, 0x00};
   std::vector<uint8_t> image;
+  int badTempi = 0;
+  long firstBadTempo = 0;
   auto merge = [&](bool write) -> size_t {
     struct Head {
       TrackCursor cursor;
@@ -191,7 +205,13 @@ bool cMidi::Convert(const uint8_t* bytes, size_t size) {
     while (!heads.empty()) {
       Head h = heads.top();
       heads.pop();
-      if (!put(h.cursor.time, h.event.status, bytes + h.event.data, h.event.length)) return 0;
+      const uint8_t* data = bytes + h.event.data;
+      const long tempo = TempoOf(h.event.status, data, h.event.length);
+      if (tempo >= 0 && tempo < static_cast<long>(kMinTempo)) {
+        if (badTempi++ == 0) firstBadTempo = tempo;
+        data = kDefaultTempoData;
+      }
+      if (!put(h.cursor.time, h.event.status, data, h.event.length)) return 0;
       ReadEvent(bytes, size, h.cursor, h.event);
       if (!h.event.ended) heads.push(h);
     }
@@ -200,6 +220,9 @@ bool cMidi::Convert(const uint8_t* bytes, size_t size) {
   };
   const size_t length = merge(false);
   if (length == 0) return Refuse(kBadDelta), false;
+  if (badTempi > 0)
+    WriteLogTrace("Midi %s Init テンポ%ldは小さすぎる(既定のテンポ500000で演奏)", m_strName.c_str(), firstBadTempo);
+  badTempi = 0;
   image.reserve(kImageStart + length);
   image = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, bytes[12], bytes[13], 'M', 'T', 'r', 'k', 0, 0, 0, 0};
   merge(true);

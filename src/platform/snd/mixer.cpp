@@ -4,12 +4,70 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
 namespace {
 constexpr int kDefaultRate = 44100;
+// The device asks for this many frames at a time (5.8 ms at 44100 frames a second): a
+// sound that is asked for starts within that time, and a MIDI stream's client answers
+// its notices between two asks.
+constexpr int kDeviceFrames = 256;
+// The mix is made in chunks of at most this many frames.
 constexpr int kChunkFrames = 1024;
+constexpr int32_t kFullScale = 32767;
+// What the limiter lets through: 0.2 dB under full scale.
+constexpr int32_t kCeiling = 32112;
+
+// The sum of the sources past the ceiling is turned down, not clipped: the gain falls to
+// what the loudest frame needs over the 2 ms before it (as far as the chunk reaches
+// back), and comes back with a time constant of 100 ms.  Below the ceiling, with the
+// gain back at 1, the mix passes unchanged.
+struct cLimiter {
+  float reduction = 0;  // 1 - the gain
+  int rate = 0;
+  float attackStep = 0;  // the most the gain changes in a frame before a peak
+  float keep = 1;        // share of the reduction kept from one frame to the next
+
+  void Run(const int32_t* acc, int frames, int16_t* out, int mixRate);
+};
+
+void cLimiter::Run(const int32_t* acc, int frames, int16_t* out, int mixRate) {
+  if (reduction == 0) {
+    int32_t peak = 0;
+    for (int i = 0; i < frames * 2; ++i) {
+      peak = std::max(peak, std::abs(acc[i]));
+      out[i] = static_cast<int16_t>(std::clamp<int32_t>(acc[i], -kFullScale, kFullScale));
+    }
+    if (peak <= kCeiling) return;
+  }
+  if (mixRate != rate) {
+    rate = mixRate;
+    attackStep = 1.0f / (0.002f * static_cast<float>(rate));
+    keep = static_cast<float>(std::exp(-1.0 / (0.1 * rate)));
+  }
+  float need[kChunkFrames];
+  float next = 0;
+  for (int f = frames - 1; f >= 0; --f) {
+    const int32_t p = std::max(std::abs(acc[2 * f]), std::abs(acc[2 * f + 1]));
+    const float own = p > kCeiling ? 1.0f - static_cast<float>(kCeiling) / static_cast<float>(p) : 0.0f;
+    next = std::max(own, next - attackStep);
+    need[f] = next;
+  }
+  float r = reduction;
+  for (int f = 0; f < frames; ++f) {
+    r = std::max(need[f], r * keep);
+    const float g = 1.0f - r;
+    for (int c = 0; c < 2; ++c) {
+      const int32_t v = static_cast<int32_t>(std::lrintf(static_cast<float>(acc[2 * f + c]) * g));
+      out[2 * f + c] = static_cast<int16_t>(std::clamp<int32_t>(v, -kFullScale, kFullScale));
+    }
+  }
+  // Less than half a step at full scale changes no sample any more.
+  reduction = r < 1.0f / 65536 ? 0.0f : r;
+}
 
 // The source list and the device state; mixLock is held while a mix runs, so a source
 // that has been removed is never called again.  The state is never destroyed: sound
@@ -23,6 +81,8 @@ struct cMixerState {
   std::atomic<int> nRate{kDefaultRate};
   std::atomic<bool> bUseDevice{true};
   std::atomic<uint64_t> nDeviceFrames{0};
+  int nDeviceChunk = 0;
+  cLimiter limiter;  // under mixLock
 };
 
 cMixerState& State() {
@@ -39,10 +99,16 @@ void Mix(int16_t* out, int frames) {
     const int n = std::min(frames, kChunkFrames);
     std::fill(acc, acc + n * 2, 0);
     for (cMixSource* source : s.sources) source->MixInto(acc, n, rate);
-    for (int i = 0; i < n * 2; ++i) out[i] = static_cast<int16_t>(std::clamp<int32_t>(acc[i], -32768, 32767));
+    s.limiter.Run(acc, n, out, rate);
     out += n * 2;
     frames -= n;
   }
+}
+
+// A new output starts with the gain at 1.
+void ResetLimiter(cMixerState& s) {
+  std::lock_guard<std::mutex> lock(s.mixLock);
+  s.limiter.reduction = 0;
 }
 
 void DeviceCallback(void*, Uint8* stream, int len) {
@@ -69,22 +135,26 @@ void OpenDevice(cMixerState& s) {
   want.freq = kDefaultRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = kChunkFrames;
+  want.samples = kDeviceFrames;
   want.callback = DeviceCallback;
   s.nDeviceFrames = 0;
+  ResetLimiter(s);
   s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (s.device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   s.nRate = have.freq;
+  s.nDeviceChunk = have.samples;
   SDL_PauseAudioDevice(s.device, 0);
 }
 
 void CloseDevice(cMixerState& s) {
+  ResetLimiter(s);
   if (s.device == 0) return;
   SDL_CloseAudioDevice(s.device);
   s.device = 0;
+  s.nDeviceChunk = 0;
   s.nRate = kDefaultRate;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -134,3 +204,9 @@ void MixerUseDeviceForTests(bool use) {
 }
 
 uint64_t MixerDeviceFrames() { return State().nDeviceFrames.load(); }
+
+int MixerDeviceChunkFrames() {
+  cMixerState& s = State();
+  std::lock_guard<std::mutex> lock(s.deviceLock);
+  return s.nDeviceChunk;
+}

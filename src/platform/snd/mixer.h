@@ -1,5 +1,6 @@
 // The output mixer: every sound and music voice is a source that adds its samples to
-// the mix on the audio device's pull callback (16-bit stereo at the device's rate).
+// the mix on the audio device's pull callback (16-bit stereo at the device's rate, 256
+// frames at a time).
 // Without a device the mixer runs silently and tests pull the mix themselves.
 #pragma once
 #include <cstdint>
@@ -19,8 +20,8 @@ void MixerAdd(cMixSource* source);
 void MixerRemove(cMixSource* source);
 // The output rate in frames per second.
 int MixerRate();
-// Tests and benchmarks: mixes frames of the current sources into out (clipped 16-bit
-// stereo), as the device callback does.
+// Tests and benchmarks: mixes frames of the current sources into out (16-bit stereo,
+// a sum past full scale turned down smoothly), as the device callback does.
 void MixerPull(int16_t* out, int frames);
 
 // The sound effects and the music share one device: each user opens it and closes it
@@ -34,3 +35,5 @@ bool MixerHasDevice();
 void MixerUseDeviceForTests(bool use);
 // Frames the device callback has mixed since the device was opened.
 uint64_t MixerDeviceFrames();
+// Frames the device asks for at a time (0 without a device).
+int MixerDeviceChunkFrames();

@@ -188,3 +188,41 @@ TEST_F(MidiStreamTest, PlayersDeletedWhilePlayingAndNotifiedLeaveNothingBehind) 
   p.reset();
   rec.Take();
 }
+
+TEST_F(MidiStreamTest, ALoopRestartsAtTheSampleWhereTheSongEndsWhateverTheMixPulls) {
+  // One pass is 33075 frames (as above); and a song whose end falls on a pull's last
+  // frame.  The callback thread answers between pulls, as beside a device.
+  const std::string song =
+      Smf(1, kDivision, {Note(0, 60) + Note(480, 61) + End(), Tempo(480, 250000) + End(480)});
+  for (int block : {256, 512, 1000, 4096}) {
+    auto p = Load(song);
+    p->Play(1);
+    Pull(*p, 33075 * 3 + 10, block);
+    EXPECT_EQ(rec.NoteOns(),
+              (Times{{0, 60}, {22050, 61}, {33075, 60}, {55125, 61}, {66150, 60}, {88200, 61}, {99225, 60}}))
+        << "pulls of " << block;
+  }
+  auto exact = Load(Smf(0, kDivision, {Note(0, 60) + End(480)}));  // 22050 frames
+  exact->Play(1);
+  Pull(*exact, 22050 * 2 + 10, 22050);
+  EXPECT_EQ(rec.NoteOns(), (Times{{0, 60}, {22050, 60}, {44100, 60}}));
+}
+
+TEST_F(MidiStreamTest, ATempoTooSmallToPlayIsPlayedAtTheDefaultTempoWithOneLogLine) {
+  // Tempo 0 and 1 microsecond a quarter: damage.  The note is a quarter long and loops.
+  for (uint32_t tempo : {0u, 1u, 9999u}) {
+    testing_support::WriteFileBytes("Report_Game.txt", "");
+    auto p = Load(Smf(0, kDivision, {Tempo(0, tempo) + Note(0, 60) + Tempo(0, tempo) + End(480)}));
+    p->Play(1);
+    Pull(*p, 22050 * 3 + 10);
+    EXPECT_EQ(rec.NoteOns(), (Times{{0, 60}, {22050, 60}, {44100, 60}, {66150, 60}})) << tempo;
+    const std::string log = testing_support::ReadFileBytes("Report_Game.txt");
+    EXPECT_EQ(log, "Midi song.mid Init テンポ" + std::to_string(tempo) + "は小さすぎる(既定のテンポ500000で演奏)\r\n");
+  }
+  // The fastest tempo that is kept: a quarter of 10 ms.
+  auto fast = Load(Smf(0, kDivision, {Tempo(0, 10000) + Note(0, 60) + End(480)}));
+  fast->Play(0);
+  Pull(*fast, 2000);
+  EXPECT_EQ(rec.NoteOns(), (Times{{0, 60}}));
+  EXPECT_EQ(fast->State(), cMidiStream::kStopped) << "441 frames long";
+}

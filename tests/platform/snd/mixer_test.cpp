@@ -110,7 +110,7 @@ TEST_F(MixerTest, FrequencyAndFormatsSetThePitch) {
   EXPECT_FALSE(buffer->SetFrequency(200001));
 }
 
-TEST_F(MixerTest, StereoSidesStaySeparateAndTheSumIsClipped) {
+TEST_F(MixerTest, StereoSidesStaySeparateAndTheSumIsLimited) {
   const std::vector<uint8_t> frame = {0x00, 0x70, 0x00, 0x90};  // left 28672, right -28672
   std::vector<uint8_t> bytes;
   for (int i = 0; i < 100; ++i) bytes.insert(bytes.end(), frame.begin(), frame.end());
@@ -119,8 +119,46 @@ TEST_F(MixerTest, StereoSidesStaySeparateAndTheSumIsClipped) {
   a->Play(0);
   b->Play(0);
   const auto mix = Pull(10);
-  EXPECT_EQ(mix[0], 32767);
-  EXPECT_EQ(mix[1], -32768);
+  EXPECT_EQ(mix[0], 32112);
+  EXPECT_EQ(mix[1], -32112);
+}
+
+TEST_F(MixerTest, ASumPastFullScaleIsTurnedDownSmoothlyAndTheGainComesBack) {
+  // Two copies of a 441 Hz sine at three quarters of full scale: the sum is at 1.5.
+  const int rate = MixerRate();
+  std::vector<int16_t> sine(static_cast<size_t>(rate) / 2);
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = static_cast<int16_t>(24576 * std::sin(2 * 3.14159265358979 * 441 * static_cast<double>(i) / rate));
+  std::vector<uint8_t> bytes;
+  for (int16_t v : sine) {
+    bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  auto a = cSoundBuffer::Create(PcmFormat(1, static_cast<uint32_t>(rate), 16), bytes.data(), bytes.size());
+  auto b = a->Duplicate();
+  a->Play(0);
+  b->Play(0);
+  const auto mix = Pull(rate / 2);
+  size_t full = 0;
+  double worstStep = 0;
+  double previous = -1;
+  for (size_t i = 0; i < sine.size(); ++i) {
+    full += std::abs(mix[2 * i]) >= 32767;
+    EXPECT_EQ(mix[2 * i], mix[2 * i + 1]);
+    // The gain, where the sample is large enough to tell it.
+    if (std::abs(sine[i]) < 4000) continue;
+    const double gain = mix[2 * i] / (2.0 * sine[i]);
+    if (previous >= 0 && i > 1000) worstStep = std::max(worstStep, std::abs(gain - previous));
+    previous = gain;
+  }
+  EXPECT_LE(100.0 * static_cast<double>(full) / static_cast<double>(sine.size()), 0.1) << "samples at full scale";
+  EXPECT_LT(worstStep, 0.01) << "the gain jumps: the sum is clipped";
+  EXPECT_LT(previous, 0.7);
+  // A second later the gain is back at 1.
+  Pull(rate);
+  auto quiet = Constant(1000, 100);
+  quiet->Play(0);
+  EXPECT_EQ(Peak(Pull(100), 0), 1000);
 }
 
 TEST_F(MixerTest, DuplicatesShareSamplesButNotPositionOrVolume) {
@@ -186,6 +224,9 @@ TEST(MixerDevice, TheDeviceCallbackPullsTheMix) {
   const uint64_t start = MixerDeviceFrames();
   for (int i = 0; i < 200 && MixerDeviceFrames() == start; ++i) SDL_Delay(10);
   EXPECT_GT(MixerDeviceFrames(), start);
+  // A sound asked for starts at the device's next pull: within 10 ms.
+  EXPECT_GT(MixerDeviceChunkFrames(), 0);
+  EXPECT_LE(MixerDeviceChunkFrames() * 100, MixerRate());
   MixerOpen();  // a second user (the music)
   MixerClose();
   EXPECT_TRUE(MixerHasDevice());

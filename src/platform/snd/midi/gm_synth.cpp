@@ -23,11 +23,12 @@ namespace {
 #define PLAYER_FLUID_FUNCTIONS(X)                                                                         \
   X(fluid_set_log_function) X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum)       \
   X(fluid_settings_setint) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload)                 \
-  X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_all_notes_off)                 \
+  X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off)                                               \
   X(fluid_synth_noteoff) X(fluid_synth_noteon) X(fluid_synth_key_pressure) X(fluid_synth_cc)              \
-  X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)                \
+  X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)                 \
   X(fluid_synth_sysex) X(fluid_synth_set_sample_rate) X(fluid_synth_write_float) X(new_fluid_defsfloader) \
-  X(fluid_sfloader_set_callbacks) X(fluid_synth_add_sfloader)
+  X(fluid_sfloader_set_callbacks) X(fluid_synth_add_sfloader) X(fluid_synth_set_channel_type)             \
+  X(fluid_synth_get_program) X(fluid_synth_bank_select)
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -130,11 +131,14 @@ Synth& TheSynth() {
   return s;
 }
 
-// FluidSynth's own gain (0.2) leaves a General MIDI song some 14 dB below the same song
-// as a full-scale recording (Ogg) and below the sound effects; at 1.0 the two play at
-// about one loudness, and a song of a few voices stays well short of full scale.  The
-// music volume option scales the result as it scales Ogg music.
-constexpr double kSynthGain = 1.0;
+// The synthesiser's gain leaves room for many voices at once.  A dense General MIDI
+// arrangement (eight parts of three-note chords at velocity 100 and channel volume 100)
+// then plays within 3 dB of an Ogg tune mastered at -18 dB of full scale, and
+// sixteen parts of four-note chords stay short of full scale; the mixer turns down
+// what goes past it.  No option scales the music: the options' sound volume is that of
+// the sound effects, music has only its switch (on or off), and a tune's own volume
+// messages set the levels of its parts.
+constexpr double kSynthGain = 0.25;
 
 bool IsFile(const std::string& path) {
   struct stat st;
@@ -196,6 +200,33 @@ void Synth::Load() {
   loadedCv.notify_all();
 }
 
+constexpr int kSustainPedal = 64;
+constexpr int kSostenutoPedal = 66;
+
+// The GS "use for rhythm part" message, F0 41 dd 42 12 40 1x 15 0m cs F7, for device
+// dd 10 (the first) or 7F (every device): part x (0 the tenth channel, 1-9 the first
+// nine, A-F the eleventh to the sixteenth) plays drums (map m 1 or 2) or notes (m 0).
+bool GsRhythmPart(const uint8_t* d, size_t size, int& channel, bool& drums) {
+  if (size != 11 || d[1] != 0x41 || (d[2] != 0x10 && d[2] != 0x7F) || d[3] != 0x42 || d[4] != 0x12) return false;
+  if (d[5] != 0x40 || (d[6] & 0xF0) != 0x10 || d[7] != 0x15 || d[8] > 2) return false;
+  const int part = d[6] & 0x0F;
+  channel = part == 0 ? 9 : part <= 9 ? part - 1 : part;
+  drums = d[8] != 0;
+  return true;
+}
+
+// The channel's kind, keeping the program it has: a drum channel takes the kit of that
+// number, a melodic one the instrument of the first bank.
+void SetRhythmPart(Synth& s, int channel, bool drums) {
+  int font = 0;
+  int bank = 0;
+  int program = 0;
+  if (s.api->fluid_synth_get_program(s.synth, channel, &font, &bank, &program) != FLUID_OK) program = 0;
+  s.api->fluid_synth_set_channel_type(s.synth, channel, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+  if (!drums) s.api->fluid_synth_bank_select(s.synth, channel, 0);
+  s.api->fluid_synth_program_change(s.synth, channel, program);
+}
+
 class cGmSynthSink final : public cMidiSink {
  public:
   cGmSynthSink() {
@@ -243,16 +274,27 @@ class cGmSynthSink final : public cMidiSink {
     if (s.owner != this || !s.synth) return;
     s.api->fluid_synth_sysex(s.synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr,
                       nullptr, nullptr, 0);
+    int channel = -1;
+    bool drums = false;
+    if (GsRhythmPart(data, size, channel, drums)) SetRhythmPart(s, channel, drums);
   }
 
+  // Stop, pause and loop end every voice at once, those the sustain or sostenuto pedal
+  // holds too, and lift the pedals; the reset also sets every controller and program
+  // back.
   void AllNotesOff(bool reset) override {
     Synth& s = TheSynth();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.owner != this || !s.synth) return;
-    if (reset)
+    if (reset) {
       s.api->fluid_synth_system_reset(s.synth);
-    else
-      s.api->fluid_synth_all_notes_off(s.synth, -1);
+      return;
+    }
+    for (int chan = 0; chan < 16; ++chan) {
+      s.api->fluid_synth_cc(s.synth, chan, kSustainPedal, 0);
+      s.api->fluid_synth_cc(s.synth, chan, kSostenutoPedal, 0);
+    }
+    s.api->fluid_synth_all_sounds_off(s.synth, -1);
   }
 
   void Render(int32_t* acc, int frames, int rate) override {

@@ -14,7 +14,8 @@ class cMidiSink {
   virtual void ShortMsg(uint32_t message) = 0;
   // A system-exclusive message, its status byte first.
   virtual void LongMsg(const uint8_t* data, size_t size) = 0;
-  // Ends every sounding note (reset: also every controller and program).
+  // Ends every voice at once, those a pedal holds too, and lifts the pedals (reset:
+  // also every controller, program and drum channel set back).
   virtual void AllNotesOff(bool reset) = 0;
   // Adds frames of stereo sound at rate into acc (16-bit scale).
   virtual void Render(int32_t* acc, int frames, int rate) = 0;

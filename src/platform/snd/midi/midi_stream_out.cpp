@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/snd/midi/gm_synth.h"
 #include "platform/snd/midi/midi_sink.h"
@@ -73,8 +74,17 @@ struct MidiStreamOut final : public cMixSource {
   unsigned __int128 carry = 0;  // fraction of a sample carried to the next delta
   bool mixed = true;
   std::atomic<int> noticesPosted{0};
+  // Frames rendered ahead of the mix (stereo), at aheadRate.
+  std::vector<int32_t> ahead;
+  int aheadFrames = 0;
+  int aheadRate = 0;
 
   void MixInto(int32_t* acc, int frames, int rate) override;
+  // Plays frames into acc: the events that fall in them, the last frame's included.
+  void Play(int32_t* acc, int frames, int rate);
+  // Frames until the last queued event has been played, when that event asks for a
+  // notice and comes within limit frames; otherwise more than limit.
+  uint64_t FramesToNotice(uint64_t limit, int rate) const;
   // The size of the event at the front (0 when the first buffer holds no whole event,
   // which then is finished).
   size_t FrontEventSize() const;
@@ -135,10 +145,44 @@ void MidiStreamOut::Dispatch() {
   }
 }
 
-void MidiStreamOut::MixInto(int32_t* acc, int frames, int rate) {
-  std::lock_guard<std::mutex> lock(mutex);
+uint64_t MidiStreamOut::FramesToNotice(uint64_t limit, int rate) const {
+  if (queue.empty() || callbackThread == 0) return limit + 1;
+  DWORD t = tempo;
+  unsigned __int128 c = carry;
+  uint64_t total = 0;
+  DWORD last = 0;
+  bool first = true;
+  for (const MIDIHDR* h : queue) {
+    if (h->lpData == nullptr) continue;
+    const DWORD used = std::min(h->dwBytesRecorded, h->dwBufferLength);
+    DWORD pos = h == queue.front() ? offset : 0;
+    while (pos <= used && used - pos >= kMidiEventHead) {
+      const DWORD event = ReadDword(h->lpData + pos + 8);
+      size_t size = kMidiEventHead;
+      if (event & MEVT_F_LONG) size += ((event & 0xFFFFFF) + 3u) & ~3u;
+      if (size > used - pos) break;
+      if (first && waitKnown) {
+        total += wait;
+      } else {
+        const Clock k = MakeClock(division, t);
+        const unsigned __int128 sum =
+            c + static_cast<unsigned __int128>(ReadDword(h->lpData + pos)) * k.perTickAtRate1 * rate;
+        total += static_cast<uint64_t>(sum / k.den);
+        c = sum % k.den;
+      }
+      first = false;
+      if (total > limit) return limit + 1;
+      if (!(event & MEVT_F_LONG) && ((event >> 24) & 0x3F) == MEVT_TEMPO) t = event & 0xFFFFFF;
+      last = event;
+      pos += static_cast<DWORD>(size);
+    }
+  }
+  return !first && (last & MEVT_F_CALLBACK) ? total : limit + 1;
+}
+
+void MidiStreamOut::Play(int32_t* acc, int frames, int rate) {
   int done = 0;
-  while (done < frames && playing && sink->Ready() && NextEvent()) {
+  while (playing && sink->Ready() && NextEvent()) {
     if (!waitKnown) {
       const DWORD delta = ReadDword(queue.front()->lpData + offset);
       const Clock c = MakeClock(division, tempo);
@@ -147,6 +191,7 @@ void MidiStreamOut::MixInto(int32_t* acc, int frames, int rate) {
       carry = total % c.den;
       waitKnown = true;
     }
+    if (wait > 0 && done == frames) break;
     const uint64_t n = std::min<uint64_t>(wait, static_cast<uint64_t>(frames - done));
     if (n > 0) {
       sink->Render(acc + 2 * done, static_cast<int>(n), rate);
@@ -159,6 +204,34 @@ void MidiStreamOut::MixInto(int32_t* acc, int frames, int rate) {
     }
   }
   if (done < frames) sink->Render(acc + 2 * done, frames - done, rate);
+}
+
+// The client answers a notice on its own thread, and the stream's last queued event
+// (the song's end, or a buffer's end that was not refilled in time) leaves nothing to
+// play until it has.  When that event falls within the next pull the stream plays up to
+// it now, a pull ahead: the client has until that pull to answer, and what it queues
+// then goes on at the very sample.  Otherwise the stream plays in step with the mix.
+void MidiStreamOut::MixInto(int32_t* acc, int frames, int rate) {
+  std::lock_guard<std::mutex> lock(mutex);
+  int done = 0;
+  if (aheadFrames > 0 && aheadRate == rate) {
+    done = std::min(aheadFrames, frames);
+    for (int i = 0; i < 2 * done; ++i) acc[i] += ahead[static_cast<size_t>(i)];
+    std::copy(ahead.begin() + 2 * done, ahead.begin() + 2 * aheadFrames, ahead.begin());
+    aheadFrames -= done;
+  } else {
+    aheadFrames = 0;
+  }
+  if (done < frames) Play(acc + 2 * done, frames - done, rate);
+  if (aheadFrames > 0 || !playing || !sink->Ready()) return;
+  const uint64_t toNotice = FramesToNotice(static_cast<uint64_t>(frames), rate);
+  if (toNotice > static_cast<uint64_t>(frames)) return;
+  const int n = static_cast<int>(toNotice);
+  if (ahead.size() < static_cast<size_t>(2 * n)) ahead.resize(static_cast<size_t>(2 * n));
+  std::fill(ahead.begin(), ahead.begin() + 2 * n, 0);
+  Play(ahead.data(), n, rate);
+  aheadFrames = n;
+  aheadRate = rate;
 }
 
 void MidiStreamOut::ReturnAll(bool reset) {

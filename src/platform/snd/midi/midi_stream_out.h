@@ -5,7 +5,10 @@
 // a delta of t ticks lasts t x tempo / division microseconds, turned into samples at
 // the mix rate with the fractions carried on, so events fall on exact samples and
 // nothing depends on the wall clock.  The events go to a synthesiser sink (a General
-// MIDI synthesiser with a sound font, or a test sink) whose sound is mixed in.
+// MIDI synthesiser with a sound font, or a test sink) whose sound is mixed in.  A stream
+// whose last queued event asks for a notice and falls within the next pull plays up to
+// it a pull ahead of the mix: what its client queues in answer before that pull goes
+// on at the very sample (a song's loop has no gap).
 //
 // Buffers hold MIDIEVENT records: delta ticks, stream id (0), event word, and for long
 // events the bytes padded to 4.  Event word: the low 24 bits are the short message
@@ -90,10 +93,10 @@ MMRESULT midiOutUnprepareHeader(HMIDISTRM stream, MIDIHDR* header);
 MMRESULT midiStreamOut(HMIDISTRM stream, MIDIHDR* header);
 // Plays, or goes on after a pause.
 MMRESULT midiStreamRestart(HMIDISTRM stream);
-// Keeps the place; sounding notes are ended.
+// Keeps the place; every voice ends and the pedals are lifted.
 MMRESULT midiStreamPause(HMIDISTRM stream);
-// Ends every note, returns every buffer (marked done, not queued) before it returns,
-// goes back to time 0 and the default tempo, and pauses.
+// Ends every voice and lifts the pedals, returns every buffer (marked done, not
+// queued) before it returns, goes back to time 0 and the default tempo, and pauses.
 MMRESULT midiStreamStop(HMIDISTRM stream);
 // As midiStreamStop, and the synthesiser's controllers are reset.
 MMRESULT midiOutReset(HMIDISTRM stream);
