@@ -62,7 +62,8 @@ void cProjectCheck::CheckSystemIni() {
   if (keys.size() < kIniRows) return;  // reported with the settings record
   SYSTEMINIDATA ini{};
   SetIniDefaults(ini, keys);
-  if (FILE* f = plat::fs::OpenFile(kIni, "rb")) {
+  FILE* f = plat::fs::IsRegularFile(kIni) ? plat::fs::OpenFile(kIni, "rb") : nullptr;
+  if (f) {
     char head[3] = {};
     const bool bom = std::fread(head, 1, 3, f) == 3 && std::string(head, 3) == kBom;
     if (!bom) std::rewind(f);
