@@ -14,33 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "../cli_usage.h"
 #include "bench_report.h"
 
 namespace bench_report {
 namespace {
 
-// The player's way from the title to the first stage and into its play, then right held.
-constexpr char kPlayScript[] =
-    "0 -\n100 Z\n101 -\n200 RIGHT\n216 -\n240 RIGHT\n256 -\n300 Z\n301 -\n330 UP\n331 -\n350 Z\n351 -\n"
-    "520 RIGHT\n";
-constexpr int kPlayFrames = 1500;
-
 struct Options {
   int runs = 5;
   std::string child;  // "dd" / "d3d" / "sdl-floor" / "sdl-frames"
   std::string childArg;
+  std::string childStage;
 };
 
 std::string Share(double ms) {
   char b[64];
   if (ms < 0) return "-";
   std::snprintf(b, sizeof(b), "%8.3f ms %7.4f", ms, ms / kFrameMs);
-  return b;
-}
-
-std::string Mb(long kb) {
-  char b[32];
-  std::snprintf(b, sizeof(b), "%.1f MB", kb / 1024.0);
   return b;
 }
 
@@ -204,21 +194,7 @@ int Report(const Paths& paths, int runs) {
               audio.sdlMixMs, Share(perFrame(audio.sdlMixMs)).c_str());
 
   // --- memory ---
-  const std::string script = shotDir + "/play.input";
-  if (FILE* f = std::fopen(script.c_str(), "w")) {
-    std::fputs(kPlayScript, f);
-    std::fclose(f);
-  }
-  std::vector<std::string> playEnv = headless;
-  playEnv.insert(playEnv.end(), {"PLAYER_FRAMES=" + std::to_string(kPlayFrames), "PLAYER_INPUT=" + script,
-                                 "PLAYER_LOCK_DIR=" + lockDir});
-  const SpawnFigures play = chdir(playDir.c_str()) != 0 ? SpawnFigures{} : Spawn(paths.player, {}, playEnv, "", 120000);
-  std::printf("Memory: peak resident set (getrusage of the process)\n");
-  std::printf("  player, its first title frame               %s\n", Mb(player.peakKb).c_str());
-  std::printf("  player, title, world map, stage 1 (%d frames) %s%s\n", kPlayFrames, Mb(play.peakKb).c_str(),
-              play.ok ? "" : "  (the run failed)");
-  std::printf("  beside: the SDL2 program above              %s;  one 640 x 480 x 32 picture 1.2 MB\n\n",
-              Mb(floor.peakKb).c_str());
+  ReportMemory(paths, lockDir, player.peakKb, floor.peakKb);
 
   // --- what dominates ---
   const double audioFrame = std::max(0.0, perFrame(audio.mixMs)) + std::max(0.0, perFrame(audio.midiMs));
@@ -234,7 +210,7 @@ int Report(const Paths& paths, int runs) {
   if (chdir("/") == 0) std::filesystem::remove_all(playDir, ec);
   std::filesystem::remove_all(shotDir);
   std::filesystem::remove_all(lockDir);
-  return player.failed || !play.ok ? 1 : 0;
+  return player.failed ? 1 : 0;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -250,6 +226,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--sdl-frames" && hasValue) {
       o.child = "sdl-frames";
       o.childArg = argv[++i];
+    } else if (a == "--memory-child" && i + 2 < argc) {
+      o.child = "memory";
+      o.childArg = argv[++i];
+      o.childStage = argv[++i];
     } else if (a == "--sdl-floor" && hasValue) {
       o.child = "sdl-floor";
       o.childArg = argv[++i];
@@ -265,13 +245,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
   using namespace bench_report;
+  const char kUsage[] =
+      "usage: bench_report [--runs N] [--player-frames]   (PLAYER_BENCH_GAME=DIR for another game folder;\n"
+      "  PLAYER_BENCH_BEFORE=PLAYER for another build's player beside this one's frames)\n";
+  if (const int help = tool_cli::HelpAsked(argc, argv, kUsage); help >= 0) return help;
   Options o;
-  if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: bench_report [--runs N] [--player-frames]   (PLAYER_BENCH_GAME=DIR for another game folder;\n"
-                 "  PLAYER_BENCH_BEFORE=PLAYER for another build's player beside this one's frames)\n");
-    return 2;
-  }
+  if (!ParseOptions(argc, argv, o)) return tool_cli::Usage(kUsage);
   setenv("PLAYER_HEADLESS", "1", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -283,5 +262,6 @@ int main(int argc, char** argv) {
     ReportPlayerFrames(paths, o.runs);
     return 0;
   }
+  if (o.child == "memory") return MemoryChild(paths, o.childArg, o.childStage);
   return Report(paths, o.runs);
 }

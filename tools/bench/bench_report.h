@@ -63,6 +63,13 @@ struct AudioFigures {
 };
 AudioFigures MeasureAudio(const Paths& paths, int runs);
 
+// --- memory of stage play on each drawing configuration (bench_report_memory.cpp) ---
+// The child's work: one configuration, one stage; one line on stdout.
+int MemoryChild(const Paths& paths, const std::string& config, const std::string& stage);
+// The table: the player's peak on each configuration, the breakdown, beside the first
+// title frame's peak and the SDL2 program's.
+void ReportMemory(const Paths& paths, const std::string& lockDir, long titleKb, long floorKb);
+
 // --- the things a user would compare (bench_report_refs.cpp) ---
 struct ReferenceFigures {
   double sdlBlitMs = -1;     // SDL_BlitSurface of a 640 x 480 x 32 picture onto the screen surface

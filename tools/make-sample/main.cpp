@@ -9,6 +9,8 @@
 // added or changed stays as it is, and the run names each file it kept.  The sample is
 // first written into a scratch folder inside OUT and then moved into place.
 #include "../cli_usage.h"
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,6 +178,18 @@ std::vector<std::string> SampleFiles(const fs::path& root) {
   return out;
 }
 
+// The first folder on the way to a file of the sample that is a symbolic link, or "".
+// A link would take the sample's files out of OUT, where the run never writes.
+std::string LinkedFolderOnTheWay(const std::string& rel) {
+  std::error_code ec;
+  fs::path at;
+  for (const fs::path& part : fs::path(rel).parent_path()) {
+    at /= part;
+    if (fs::is_symlink(fs::symlink_status(at, ec))) return at.generic_string();
+  }
+  return "";
+}
+
 // Moves the sample written under kScratch into place.  A file is replaced only when
 // the marker lists it with its present digest (or it already holds the new bytes);
 // every other file that is there stays and is named.  Files of the old list that the
@@ -185,6 +199,16 @@ bool MergeScratch(const std::map<std::string, std::string>& old) {
   std::vector<std::string> kept;
   std::error_code ec;
   const std::vector<std::string> fresh = SampleFiles(kScratch);
+  for (const std::string& rel : fresh) {
+    const std::string link = LinkedFolderOnTheWay(rel);
+    if (link.empty()) continue;
+    std::fprintf(stderr,
+                 "make-sample: %s is a symbolic link; make-sample writes only inside the folder it is given, so "
+                 "nothing was written (make it a real folder)\n",
+                 link.c_str());
+    fs::remove_all(kScratch, ec);
+    return false;
+  }
   for (const std::string& rel : fresh) {
     const fs::path from = fs::path(kScratch) / rel;
     const std::string digest = Digest(from);
@@ -251,6 +275,16 @@ int main(int argc, char** argv) {
   }
   if (chdir(argv[1]) != 0) {
     std::fprintf(stderr, "make-sample: the folder %s cannot be opened: %s\n", argv[1], std::strerror(errno));
+    return 1;
+  }
+  // One run at a time writes into a folder: the lock is held on the folder itself, so
+  // that it leaves nothing behind, until the run ends.
+  const int lock = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK)
+      std::fprintf(stderr, "make-sample: another make-sample is writing into %s; nothing was written\n", argv[1]);
+    else
+      std::fprintf(stderr, "make-sample: the folder %s cannot be locked: %s\n", argv[1], std::strerror(errno));
     return 1;
   }
   if (!MayWriteHere(argv[1])) return 1;

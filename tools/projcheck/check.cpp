@@ -187,11 +187,27 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
       }
     }
     if (seen) continue;
-    // The row taken in its place may be missing too: then the player ends where it uses it.
-    const bool ends = f.now < 0 || f.now >= f.rows;
+    if (std::find(m_BrokenTables.begin(), m_BrokenTables.end(), TablePath(f.table)) != m_BrokenTables.end()) continue;
+    // The row taken in its place may be missing too: then the player ends where it uses it,
+    // except for a special bitmap, which the drawing of the character only leaves out
+    // (logging the bad index once).
+    const bool missing = f.now < 0 || f.now >= f.rows;
+    const bool drawnOnly = missing && f.table == REFTABLE_BMPCHARAEXC;
+    const bool ends = missing && !drawnOnly;
+    // A picture command then falls back on row 0, which names no file: the player's box
+    // names none either.
+    const std::string pictureBox =
+        f.table == REFTABLE_PICTURE
+            ? " (it shows \"" + plat::SjisToUtf8(" 読み込み失敗！") + "\", a box that names no file, since row 0 of " +
+                  plat::SjisToUtf8(TablePath(f.table)) + " holds none)"
+            : "";
     const std::string does =
-        ends ? "; the player takes row " + std::to_string(f.now) +
-                   " in its place, which the table lacks too, and ends with a bad index where it uses the row"
+        drawnOnly ? "; the player takes row " + std::to_string(f.now) +
+                        " in its place, which the table lacks too: it logs the bad index once (\"err V[...]\"), "
+                        "draws nothing for the characters drawn from it and plays on (its exit status stays 0)"
+        : ends ? "; the player takes row " + std::to_string(f.now) +
+                   " in its place, which the table lacks too, and ends with a bad index where it uses the row" +
+                   pictureBox
              : "; the player plays on with row " + std::to_string(f.now) + " in its place: " +
                    (f.table == REFTABLE_SOUND   ? "the sound is lost"
                     : f.table == REFTABLE_BGM   ? "the tune is lost"
@@ -237,7 +253,7 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
   return count;
 }
 
-bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record) {
+bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record, bool newerStops) {
   DiscardSideEffects();
   cDataFile* file = OpenDataRead(path.c_str());
   if (!file) {
@@ -252,8 +268,10 @@ bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record) {
   const uint64_t left = file->Remaining();
   CloseData(file);
   if (version > kDataVersion)
-    Problem(path, "was written by a newer version (" + std::to_string(version) + ") than the player reads (" +
-                      std::to_string(kDataVersion) + ")");
+    Add(newerStops, path,
+        "was written by a newer version (" + std::to_string(version) + ") than the player reads (" +
+            std::to_string(kDataVersion) + ")" +
+            (newerStops ? "" : "; the player reads it as a record of its own version and plays it"));
   if (ended) Problem(path, "ends before its record does (the file is cut short or damaged)");
   else if (left) Problem(path, std::to_string(left) + " bytes follow the end of its record");
   ReportSideEffects(path);
@@ -269,6 +287,7 @@ void cProjectCheck::Run() {
   CheckRequiredFiles();
   CheckTables();
   CheckSystem();
+  CheckSystemIni();
   CheckWorldMap();
   CheckCommonPalette();
   CheckStages();

@@ -13,6 +13,7 @@
 #include "platform/win/types.h"
 
 class cDataRecord;
+class cStageData;
 
 class cProjectCheck {
  public:
@@ -39,28 +40,37 @@ class cProjectCheck {
   // file) and reports a file that cannot be opened, one that ends before its record
   // does, bytes after the record, a version newer than the player's, and every bad
   // index or error box the reading caused.  False when the file could not be opened.
-  bool ReadRecord(const std::string& path, cDataRecord& record);
+  // `newerStops`: whether the player refuses a file of a newer version (a stage it
+  // plays all the same).
+  bool ReadRecord(const std::string& path, cDataRecord& record, bool newerStops = true);
   // Reports the bad indices (requests to close) and error boxes caused since the last
   // call, as problems of `path`.  Returns how many there were.
   int ReportSideEffects(const std::string& path);
   // Forgets the bad indices and boxes caused since the last call.
   void DiscardSideEffects();
+  // A database table the player cannot load (it does not start): the references to
+  // its rows are not reported as well.
+  void NoteBrokenTable(const std::string& path) { m_BrokenTables.push_back(path); }
 
  private:
   void CheckRequiredFiles();
   void CheckTables();
   void CheckSystem();
+  void CheckSystemIni();
   void CheckWorldMap();
   void CheckCommonPalette();
   void CheckStages();
   void CheckStage(const std::string& name, const std::string& role);
   void CheckEveryStageFile();
+  void CheckCells(const std::string& file, const cStageData& stage);
   void CheckBlendTables();
   void CheckCodeTexts(const std::string& file);
   void Add(bool stops, const std::string& path, const std::string& what);
   void CheckNamedFiles();
   void CheckBackslashNames();
   void CheckPicture(const std::string& path, const std::string& role, bool stops = true);
+  // A background layer's picture: without it the player plays on with the layer black.
+  void CheckBackPicture(const std::string& path, const std::string& role);
   void CheckSound(const std::string& path, const std::string& role);
   void CheckMusic(const std::string& path, const std::string& role);
   void CheckPictureTotal();
@@ -69,6 +79,8 @@ class cProjectCheck {
   std::vector<std::string> m_Problems;
   std::vector<std::string> m_CheckedStages;  // numbered files already checked
   std::vector<std::string> m_Pictures;       // every picture file checked, in order
+  std::vector<std::string> m_BackPictures;   // background pictures already checked
+  std::vector<std::string> m_BrokenTables;   // tables that stop the player as they load
   bool m_bHaveSystem = false;  // data\System.dat was read (the checks that need it run)
   HWND m_hWnd = nullptr;
   HWND m_hOldMain = nullptr;

@@ -1,6 +1,7 @@
 // Files of the project: the required project files and pictures, System.ini, and
 // every picture, sound and music file the data names, each found the way the player
 // finds files and read far enough to know the player can use it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -60,36 +61,6 @@ uint32_t Le32(const std::string& s, size_t at) {
          static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
 }
 
-// Whether System.ini reads to a proper end the way the player reads it: keys up to an
-// equals sign or a line feed (carriage returns, spaces and tabs skipped), values up to
-// a space, tab, '/', line feed or NUL; "Exit" on a line of its own or a NUL ends it.
-bool IniReadsToEnd(const std::string& s) {
-  size_t at = 0;
-  for (int pass = 0; pass < 10000; ++pass) {
-    std::string key;
-    for (;;) {
-      if (at >= s.size()) return false;
-      const char c = s[at++];
-      if (c == '\r' || c == ' ' || c == '\t') continue;
-      if (c == '\0') return true;
-      if (c == '\n') {
-        if (key == "Exit") return true;
-        break;
-      }
-      if (c == '=') {
-        for (;;) {
-          if (at >= s.size()) return false;
-          const char v = s[at++];
-          if (v == ' ' || v == '\t' || v == '/' || v == '\n' || v == '\0') break;
-        }
-        break;
-      }
-      key += c;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 void cProjectCheck::CheckRequiredFiles() {
@@ -106,13 +77,6 @@ void cProjectCheck::CheckRequiredFiles() {
   for (int index : kProjectFiles) {
     if (haveData) NeedFile(PathTable[index], "the player's start-up");
     if (haveDefault) NeedFile(PathTable[index + 1], "the default data that replaces a missing data\\");
-  }
-  std::string ini;
-  if (!ReadWhole("System.ini", ini)) {
-    Problem("System.ini", std::string(plat::fs::IsSpecialFile("System.ini") ? "is not a regular file" : "is missing") +
-                              " (the player would show an error box and ask how to draw)");
-  } else if (!IniReadsToEnd(ini)) {
-    Problem("System.ini", "does not end with a line \"Exit\" ended by a line feed");
   }
   for (const SlotFile& slot : kSlotFiles) {
     if (plat::fs::IsRegularFile(slot.file)) {
@@ -177,6 +141,19 @@ void cProjectCheck::CheckPicture(const std::string& path, const std::string& rol
   std::string error;
   if (!plat::gfx::LoadBmpFile(path, image, &error))
     Add(stops, path, "is not a BMP picture the player can read (" + error + ")");
+}
+
+void cProjectCheck::CheckBackPicture(const std::string& path, const std::string& role) {
+  // One line for a picture, however many stages draw it.
+  if (std::find(m_BackPictures.begin(), m_BackPictures.end(), path) != m_BackPictures.end()) return;
+  m_BackPictures.push_back(path);
+  if (!NeedFile(path, role, false)) return;
+  m_Pictures.push_back(path);
+  plat::gfx::DibImage image;
+  std::string error;
+  if (!plat::gfx::LoadBmpFile(path, image, &error))
+    Warn(path, "is not a BMP picture the player can read (" + error + "; " + role +
+                   "): the player logs \"LoadImage Err\" and plays with the layer black");
 }
 
 void cProjectCheck::CheckSound(const std::string& path, const std::string& role) {

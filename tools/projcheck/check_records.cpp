@@ -24,6 +24,7 @@ bool ReadTableFile(cProjectCheck& check, cSafeVector<T>& table, const char* path
   if (!file) {
     // A missing table is reported with the required files.
     if (plat::fs::IsRegularFile(path)) check.Problem(path, "cannot be read (shorter than its version word)");
+    check.NoteBrokenTable(path);
     return false;
   }
   const int version = g_nReadVersion;
@@ -36,7 +37,10 @@ bool ReadTableFile(cProjectCheck& check, cSafeVector<T>& table, const char* path
   CloseData(file);
   if (version > kDataVersion)
     check.Problem(path, "was written by a newer version (" + std::to_string(version) + ")");
-  if (ended) check.Problem(path, "ends before its rows do (the file is cut short or damaged)");
+  if (ended) {
+    check.Problem(path, "ends before its rows do (the file is cut short or damaged)");
+    check.NoteBrokenTable(path);
+  }
   else if (left) check.Problem(path, std::to_string(left) + " bytes follow its last row");
   check.ReportSideEffects(path);
   return true;

@@ -30,6 +30,7 @@ const char kStageFolder[] = "data\\stgz\\";
 constexpr int kStageClearKind = 17;      // "ステージクリア" among the flow commands
 constexpr int kItemStageClearKind = 2;   // and among the item commands
 constexpr int kStageClearByPath = 2;     // "パスで指定"
+constexpr size_t kBackLayers = 8;        // the background layers the player draws
 
 void AddPathTarget(const cFlowCmd& c, std::vector<std::string>& out) {
   const bool clear = (c.m_cGroup == 0 && c.m_cKind == kStageClearKind) ||
@@ -193,16 +194,19 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
     return;
   }
   // A loaded stage: the record as a whole, its pictures and the stages it leads to.
-  if (!ReadRecord(file, g_PlayStage)) return;
+  if (!ReadRecord(file, g_PlayStage, false)) return;
   CheckCarriedItems(*this, file, g_PlayStage);
+  CheckCells(file, g_PlayStage);
   CheckCodeTexts(file);
   for (size_t i = 0; i < g_PlayStage.m_BackLayers.size(); ++i) {
     const cBackData& layer = g_PlayStage.m_BackLayers[i];
-    if (!layer.m_bFill && !layer.m_strPicture.empty())
-      CheckPicture(layer.m_strPicture, "background layer " + std::to_string(i) + " of " + plat::SjisToUtf8(file));
+    // A layer whose picture cannot be made is logged ("LoadImage Err") and stays black.
+    if (!layer.m_bFill && !layer.m_strPicture.empty() && i < kBackLayers)
+      CheckBackPicture(layer.m_strPicture, "background layer " + std::to_string(i) + " of " + plat::SjisToUtf8(file));
   }
-  if (g_PlayStage.m_BackLayers.size() > 8)
-    Problem(file, "has " + std::to_string(g_PlayStage.m_BackLayers.size()) + " background layers; 8 are drawn");
+  if (g_PlayStage.m_BackLayers.size() > kBackLayers)
+    Warn(file, "has " + std::to_string(g_PlayStage.m_BackLayers.size()) + " background layers; the player draws the first " +
+                   std::to_string(kBackLayers) + " and leaves out the rest");
   const std::vector<std::string> targets = StageClearTargets(g_PlayStage);
   // The next stages of the chain: "<name>-2", "-3" ... while they exist.
   std::string stem;

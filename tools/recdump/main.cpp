@@ -1,10 +1,14 @@
 // recdump FILE [--kind K]     prints a record file as JSON, every member by its name
+//                             (--kind K may come before FILE)
 // recdump --default KIND OUT  writes the default record of a kind
 // recdump --kinds             lists the kinds
 //
 // A file that cannot be read whole (cut short, bytes after its record, not of the kind
 // given) is not printed: what is wrong goes to stderr and the exit status is 1.
 #include "../cli_usage.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +47,18 @@ std::string OpenError(const char* path) {
     return "it can be opened but not read";
   }
   return std::strerror(errno ? errno : ENOENT);
+}
+
+// Why a file cannot be written where the writer gave no reason: the folder it goes in.
+std::string WriteError(const std::string& path) {
+  const std::string os = plat::fs::ToOsPath(path.c_str());
+  const size_t slash = os.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : os.substr(0, slash);
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if (access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+  return "the file cannot be made";
 }
 }  // namespace
 
@@ -122,6 +138,7 @@ const RecdumpKind* FindKind(const char* name) {
 
 const char kUsage[] =
     "usage: recdump [--pretty] FILE [--kind KIND]\n"
+    "       recdump [--pretty] --kind KIND FILE\n"
     "       recdump --default KIND OUT\n"
     "       recdump --kinds\n"
     "Prints a record file as JSON, every member by its name (--pretty: indented, one\n"
@@ -221,18 +238,25 @@ int main(int argc, char** argv) {
       return 2;
     }
     const std::string out = plat::fs::FromOsPath(argv[3]);
+    errno = 0;
     if (!kind->writeDefault(out.c_str())) {
-      std::fprintf(stderr, "recdump: cannot write %s\n", argv[3]);
+      const int why = errno;
+      std::fprintf(stderr, "recdump: cannot write %s: %s\n", argv[3],
+                   why ? std::strerror(why) : WriteError(out).c_str());
       return 1;
     }
     return 0;
   }
-  const std::string path = plat::fs::FromOsPath(argv[1]);
+  // FILE --kind KIND or --kind KIND FILE.
+  const bool kindFirst = argc == 4 && !std::strcmp(argv[1], "--kind");
+  const char* fileArg = kindFirst ? argv[3] : argv[1];
+  const char* kindArg = kindFirst ? argv[2] : argc == 4 && !std::strcmp(argv[2], "--kind") ? argv[3] : nullptr;
+  const std::string path = plat::fs::FromOsPath(fileArg);
   const RecdumpKind* kind = nullptr;
-  if (argc == 4 && !std::strcmp(argv[2], "--kind")) {
-    kind = FindKind(argv[3]);
+  if (kindArg) {
+    kind = FindKind(kindArg);
     if (!kind) {
-      std::fprintf(stderr, "recdump: unknown kind %s (recdump --kinds lists them)\n", argv[3]);
+      std::fprintf(stderr, "recdump: unknown kind %s (recdump --kinds lists them)\n", kindArg);
       return 2;
     }
   } else if (argc == 2) {
@@ -247,8 +271,15 @@ int main(int argc, char** argv) {
   } else {
     return Usage();
   }
+  // A file that is not there, or not a file, is named before anything else is said of it.
+  if (!plat::fs::IsRegularFile(path)) {
+    RecdumpProblem(path.c_str(), plat::fs::IsDirectory(path)     ? "is not a regular file (a folder)"
+                                 : plat::fs::IsSpecialFile(path) ? "is not a regular file (not read)"
+                                                                 : "cannot be opened: " + OpenError(path.c_str()));
+    return 1;
+  }
   if (!kind) {
-    std::fprintf(stderr, "recdump: cannot tell the kind of %s (use --kind)\n", argv[1]);
+    std::fprintf(stderr, "recdump: cannot tell the kind of %s (use --kind)\n", fileArg);
     return 2;
   }
   RecdumpUseTablesFor(path);

@@ -1,5 +1,7 @@
 #include "stage/draw/draw_source.h"
 
+#include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <set>
 #include <string>
@@ -33,6 +35,17 @@ bool Inside(const DDSURFACEDATA* sd, int x, int y) {
   return sd && x >= 0 && y >= 0 && x < sd->nWidth && y < sd->nHeight;
 }
 
+// A cell that lies outside its picture (a picture smaller than the cells the data cut
+// from it) draws nothing, or the sheet's first cell: the first such cell of the run is
+// logged with its picture, once, since it is asked for again in every frame.
+void NoteUncutCell(const DDSURFACEDATA* sd, int x, int y) {
+  static std::atomic<bool> logged{false};
+  if (!sd || sd->nWidth <= 0 || Inside(sd, x, y) || logged.exchange(true)) return;
+  const ptrdiff_t slot = sd - g_SurfaceTable;
+  const char* file = slot >= 0 && slot < kSurfaceSlots ? g_BmpDefs[slot].szFile : "";
+  WriteLog("Cell Err %s ( %d , %d ) %d x %d", file, x, y, sd->nWidth, sd->nHeight);
+}
+
 void SetSurfaces(DRAWSOURCE& src, DDSURFACEDATA* first, DDSURFACEDATA* firstOpp, DDSURFACEDATA* second,
                  DDSURFACEDATA* secondOpp) {
   src.pFirst = first;
@@ -63,6 +76,7 @@ void SetupChara(DRAWSOURCE& src, int use, int n, int pose, const cCharaBase* obj
     src.x = x;
     src.y = y;
     if (Inside(src.pFirst, x, y)) return;
+    NoteUncutCell(src.pFirst, x, y);
   }
   // Beyond the sheet (or past the table): the top-left cell of the first sheet.
   SetSurfaces(src, Slot(kCharaSlot), Slot(kCharaSlot), Slot(kCharaSlot + kCharaSecondSet),
@@ -175,6 +189,7 @@ void SetupDrawSource(DRAWSOURCE& src, int use, int kind, int n, int pose, const 
   const bool first = UseFirstSet();
   src.pDraw = first ? src.pFirst : src.pSecond;
   src.pDrawOpposite = first ? src.pFirstOpposite : src.pSecondOpposite;
+  if (kind == 0 && n != 0) NoteUncutCell(src.pDraw, src.x, src.y);
 }
 
 void DrawIcon(DDSURFACEDATA* target, int x, int y, int kind, int n, int pose) {

@@ -1,0 +1,106 @@
+// The cells a stage's blocks and characters are drawn from, against the size of the
+// picture each is cut from: a cell whose corner lies outside its picture cannot be cut,
+// and the player draws nothing there (a block) or the first sheet's first cell (a
+// character); a cell the picture's edge cuts through is drawn in part.
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "check.h"
+#include "data/project/database.h"
+#include "data/project/stage_data.h"
+#include "platform/fs/path.h"
+#include "platform/gfx/bmp.h"
+#include "platform/text/sjis.h"
+
+namespace {
+
+constexpr int kCell = 32;
+constexpr int kCharaSheets = 8;  // bmp\Character1.bmp to Character8.bmp
+
+struct Size {
+  int width = 0, height = 0;
+  bool read = false;
+};
+
+// The sizes of the pictures read so far, by path.
+std::map<std::string, Size> s_sizes;
+// The pictures already reported: one line for each.
+std::set<std::string> s_reported;
+
+const Size& PictureSize(const std::string& path) {
+  auto found = s_sizes.find(path);
+  if (found != s_sizes.end()) return found->second;
+  Size size;
+  plat::gfx::DibImage image;
+  if (plat::fs::IsRegularFile(path) && plat::gfx::LoadBmpFile(path, image)) {
+    size.width = image.width;
+    size.height = image.height;
+    size.read = true;
+  }
+  return s_sizes.emplace(path, size).first->second;
+}
+
+// The cells of one picture that lie outside it: the first, with what asks for it, and
+// how many there are.
+struct Uncut {
+  std::string first;
+  std::set<std::pair<int, int>> cells;
+};
+
+void Note(std::map<std::string, Uncut>& out, const std::string& path, int x, int y, const std::string& who) {
+  const Size& size = PictureSize(path);
+  if (!size.read || (x >= 0 && y >= 0 && x < size.width && y < size.height)) return;
+  Uncut& u = out[path];
+  if (!u.cells.insert({x, y}).second) return;
+  if (u.cells.size() == 1)
+    u.first = "the cell at (" + std::to_string(x) + ", " + std::to_string(y) + ") that " + who + " is drawn from";
+}
+
+std::string SheetName(int sheet) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "bmp\\Character%d.bmp", sheet + 1);
+  return name;
+}
+
+}  // namespace
+
+void cProjectCheck::CheckCells(const std::string& file, const cStageData& stage) {
+  std::map<std::string, Uncut> blocks, charas;
+  const std::string in = " of " + plat::SjisToUtf8(file);
+  for (size_t i = 0; i < stage.m_Blocks.size(); ++i) {
+    const cBlockData& b = stage.m_Blocks[i];
+    if (b.m_cGraphic != 0 || b.m_sChip <= 0) continue;
+    Note(blocks, "bmp\\Block.bmp", (b.m_sChip / 15) * kCell, (b.m_sChip % 15) * kCell,
+         "placed block " + std::to_string(i) + " (chip " + std::to_string(b.m_sChip) + ")" + in);
+  }
+  for (size_t i = 0; i < stage.m_Charas.size(); ++i) {
+    const cCharaData& c = stage.m_Charas[i];
+    if (c.m_cGraphic != 1 || c.m_sPicture < 0 || c.m_sPicture / 15 >= kCharaSheets) continue;
+    const std::string sheet = SheetName(c.m_sPicture / 15);
+    const int y = (c.m_sPicture % 15) * kCell;
+    const std::string who = "placed character " + std::to_string(i) + " at (" + std::to_string(c.m_wX) + ", " +
+                            std::to_string(c.m_wY) + ")" + in;
+    // Its first column, and the columns of the frames of its standing animation.
+    Note(charas, sheet, c.m_sPictureRow * kCell, y, who);
+    const cSafeVector<cAnimeSetData>& sets = g_Database.m_AnimeSet;
+    if (c.m_sAnimeSet < 0 || static_cast<size_t>(c.m_sAnimeSet) >= sets.size()) continue;
+    const cAnimeSetData& set = sets[static_cast<size_t>(c.m_sAnimeSet)];
+    if (set.m_Anime.empty()) continue;
+    for (const cAnimeFrame& f : set.m_Anime[0].m_Frames) Note(charas, sheet, (c.m_sPictureRow + f.m_nPicture) * kCell, y, who);
+  }
+  auto report = [&](const std::map<std::string, Uncut>& found, const char* drawn) {
+    for (const auto& [path, u] : found) {
+      if (!s_reported.insert(path).second) continue;
+      const Size& size = PictureSize(path);
+      Warn(path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +
+                     u.first + (u.cells.size() > 1 ? " and " + std::to_string(u.cells.size() - 1) + " more cells of the stage" : "") +
+                     ": the player cannot cut " + (u.cells.size() > 1 ? "them" : "it") + " from the picture and " + drawn +
+                     " (it logs \"Cell Err\" for the first); make the picture large enough or change the cells");
+    }
+  };
+  report(blocks, "draws nothing there");
+  report(charas, "draws the top-left cell of bmp\\Character1.bmp in its place");
+}

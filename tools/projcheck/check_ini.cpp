@@ -1,0 +1,122 @@
+// System.ini, read with the player's own reader against the key table of the settings
+// record, and the drawing mode its keys choose, settled as start-up settles it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "data/project/system_data.h"
+#include "platform/fs/path.h"
+#include "platform/gfx/hooks.h"
+#include "platform/text/sjis.h"
+#include "shell/ini/system_ini.h"
+#include "shell/startup/draw_mode.h"
+
+namespace {
+
+const char kIni[] = "System.ini";
+const char kBom[] = "\xEF\xBB\xBF";
+
+std::string Flat(const char* sjis) {
+  std::string text = plat::SjisToUtf8(sjis);
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+// The first key of the file as the reader takes it: up to an equals sign or a line
+// feed, carriage returns, spaces and tabs left out.
+std::string FirstKey(FILE* f) {
+  std::string key;
+  for (int c; (c = std::fgetc(f)) != EOF && c != '=' && c != '\n' && c != 0;) {
+    if (c != '\r' && c != ' ' && c != '\t') key.push_back(static_cast<char>(c));
+  }
+  return key;
+}
+
+// The row of the key table that a key name is, or -1.
+int KeyRow(const cIniKeyTable& keys, const std::string& name) {
+  for (size_t r = 0; r < keys.size(); ++r) {
+    if (keys[r].m_strName == name) return static_cast<int>(r);
+  }
+  return -1;
+}
+
+std::string Keys(const SYSTEMINIDATA& ini, int d3d) {
+  return "Direct3D=" + std::to_string(d3d) + ", WindowMode=" + std::to_string(ini.WindowMode) +
+         ", Bpp=" + std::to_string(ini.Bpp);
+}
+
+}  // namespace
+
+void cProjectCheck::CheckSystemIni() {
+  if (!plat::fs::IsRegularFile(kIni)) {
+    Warn(kIni, std::string(plat::fs::IsSpecialFile(kIni) ? "is not a regular file" : "is missing") +
+                   "; the player shows \"" + Flat("System.ini の読み込みに失敗しました！") +
+                   "\", takes the defaults of data\\System.dat's key table and plays");
+  }
+  // Without the settings record the key names and defaults are unknown.
+  if (!m_bHaveSystem) return;
+  const cIniKeyTable& keys = g_SystemData.m_IniKeys;
+  if (keys.size() < kIniRows) return;  // reported with the settings record
+  SYSTEMINIDATA ini{};
+  SetIniDefaults(ini, keys);
+  FILE* f = plat::fs::IsRegularFile(kIni) ? plat::fs::OpenFile(kIni, "rb") : nullptr;
+  if (f) {
+    char head[3] = {};
+    const bool bom = std::fread(head, 1, 3, f) == 3 && std::string(head, 3) == kBom;
+    if (!bom) std::rewind(f);
+    // A byte-order mark is part of the first key's name for the reader.
+    const std::string first = bom ? FirstKey(f) : std::string();
+    const int row = bom ? KeyRow(keys, first) : -1;
+    if (bom)
+      Warn(kIni, "starts with a UTF-8 byte-order mark, which the player reads as part of the first key" +
+                     (row >= 0 ? std::string(": it does not know the key \"") + first + "\" and keeps its default (" +
+                                     (row == kIniRowFreeStage ? "\"" + plat::SjisToUtf8(keys[8].m_strValue) + "\""
+                                                              : std::to_string(keys[static_cast<size_t>(row)].m_nValue)) +
+                                     (row == 0 && keys[0].m_nValue >= 2 ? ": the start-up dialog asks how to draw" : "") +
+                                     ")"
+                               : std::string()) +
+                     "; save the file without the mark");
+    std::rewind(f);
+    const int read = ReadSystemIni(f, ini, keys);
+    std::fclose(f);
+    if (!read) {
+      Warn(kIni, "does not end with a line \"Exit\" ended by a line feed; the player shows \"" +
+                     Flat("System.ini の読み込みに失敗しました！") +
+                     "\", takes the defaults of data\\System.dat's key table for every key and plays");
+      SetIniDefaults(ini, keys);
+    }
+  }
+  // The drawing mode.  "Direct3D" of 2 or more lets the start-up dialog choose either
+  // back end; the desktop is the player's (32 bits unless told otherwise).
+  const cSystemData& s = g_SystemData;
+  const bool ask = ini.Direct3D >= 2;
+  std::vector<std::string> refused;
+  for (int d3d : {1, 0}) {
+    if (!ask && d3d != (ini.Direct3D ? 1 : 0)) continue;
+    cDrawModeIn in;
+    in.nD3D = d3d;
+    in.nWindowMode = ini.WindowMode;
+    in.nBpp = ini.Bpp;
+    in.nVSync = ini.VSync;
+    in.bFullColor = s.m_bFullColor;
+    in.nD3DDepth = s.m_nD3DDepth;
+    in.nDDDepth = s.m_nDDDepth;
+    in.nDesktopBpp = plat::gfx::DesktopDepth();
+    const cDrawModeOut mode = DecideDrawMode(in);
+    if (!mode.pError) continue;
+    refused.push_back(std::string(ask ? (d3d ? "with Direct3D chosen in the start-up dialog, " :
+                                               "with DirectDraw chosen in the start-up dialog, ") : "") +
+                      "the drawing keys (" + Keys(ini, d3d) + ") ask for " + (mode.nBpp == 8 ? "an " : "a ") + std::to_string(mode.nBpp) + "-bit " +
+                      (d3d ? "Direct3D" : "DirectDraw") + (in.nWindowMode ? " window" : " full screen") +
+                      ", which the player cannot open (16 or 32 bits, 8 only with DirectDraw without full colour; a "
+                      "window takes the desktop's " + std::to_string(in.nDesktopBpp) + "): it shows \"" +
+                      Flat(mode.pError) + "\" and does not start");
+  }
+  if (refused.empty()) return;
+  if (!ask) Problem(kIni, refused[0]);
+  else if (refused.size() == 2) Problem(kIni, refused[0] + "; and " + refused[1]);
+  else Warn(kIni, refused[0]);
+}
