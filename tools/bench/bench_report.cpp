@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../cli_usage.h"
 #include "bench_report.h"
 
 namespace bench_report {
@@ -257,11 +258,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
   using namespace bench_report;
+  static const char kUsage[] = "usage: bench_report [--runs N]   (PLAYER_BENCH_GAME=DIR for another game folder)\n";
+  if (const int help = tool_cli::HelpAsked(argc, argv, kUsage); help >= 0) return help;
   Options o;
-  if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr, "usage: bench_report [--runs N]   (PLAYER_BENCH_GAME=DIR for another game folder)\n");
-    return 2;
-  }
+  if (!ParseOptions(argc, argv, o)) return tool_cli::Usage(kUsage);
   setenv("PLAYER_HEADLESS", "1", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
