@@ -3,3 +3,5 @@
 #pragma once
 
 bool BadIndexReported();
+// How many bad indexes were met so far.
+int BadIndexCount();

@@ -10,12 +10,15 @@
 
 namespace {
 std::atomic<bool> s_reported{false};
+std::atomic<int> s_count{0};
 }  // namespace
 
 bool BadIndexReported() { return s_reported.load(); }
+int BadIndexCount() { return s_count.load(); }
 
 void ReportBadIndex(char kind, int index, int count, int elementSize) {
   s_reported = true;
+  ++s_count;
   std::string msg;
   if (kind == 'L') {
     FormatString(msg, "err L[%d] ( %d , %d )", index, count, elementSize);

@@ -206,20 +206,23 @@ TEST(Recdump, ReadsTheReplayItWritesAndNamesWhatIsWrongWithADamagedOne) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find("\"frames\":1"), std::string::npos) << run.output.substr(0, 200);
   const std::string whole = ReadAll(file);
+  const std::string printed = run.output;
   const struct {
     const char* name;
     std::string bytes;
     const char* said;
+    int status;  // 1: not printed; 0: printed as the whole file is
   } cases[] = {
-      {"cut by 10 bytes", whole.substr(0, whole.size() - 10), "ends before its record does"},
-      {"14 bytes after it", whole + std::string(14, 'x'), "14 bytes follow the end of its record"},
+      {"cut by 10 bytes", whole.substr(0, whole.size() - 10), "ends before its record does", 1},
+      // The player reads no further than the progress part and plays the replay.
+      {"14 bytes after it", whole + std::string(14, 'x'), "14 bytes follow the end of the replay", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
     run = RunTool("recdump", {file.string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, c.status == 0 ? printed : "");
     EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
   }
 }

@@ -78,7 +78,7 @@ TEST(StageDrawRef, BackgroundsScrollByTheirFactorsUnderTheStatusWindow) {
     const std::string png = base + (*backEnd ? "_d3d.png" : "_dd.png");
     const auto run = tool_test::RunTool("headless", {game, "--frames", std::to_string(kShotFrame + 1), "--input", input,
                                                      "--shot", std::to_string(kShotFrame) + ":" + png,
-                                                     *backEnd ? backEnd : "--digest"});
+                                                     "--bpp", "32", *backEnd ? backEnd : "--digest"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<uint32_t> shot = tool_test::ReadShot(png);
     std::remove(png.c_str());

@@ -3,14 +3,16 @@
 // of the simulation state and the random draws so far.
 //
 //   headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S] [--stage NAME]
-//                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 16|32]
+//                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 8|16|32]
 //
 // DIR is the game folder.  SCRIPT is an input script (platform/input/scripted.h); FILE
 // a replay file, played back as the replay mode plays it (the attempt restarts when
-// the log runs out).  Without either nothing is held.  N defaults to 60, or to the
-// replay's length.  S seeds the attempt (default 0; a replay brings its own).  NAME is
-// the stage file to play (a project path such as data\stgz\c03-1.stgz, the highest
-// numbered file of that name), as the player plays one named on its command line;
+// the log runs out).  Without either nothing is held.  N defaults to 60; a replay
+// without --frames runs to its end (the frame that plays the log's last input, or the
+// one that starts the attempt again before it).  S seeds the attempt (default 0; a
+// replay brings its own).  NAME is the stage file to play (a project path such as
+// data\stgz\c03-1.stgz, the highest numbered file of that name, typed in UTF-8 as the
+// player takes its command line), as the player plays one named on its command line;
 // without it the first stage the world map leads to.  --shot
 // writes the screen of frame K as a PNG file; --record writes the recorded attempt as
 // a replay file; --digest ends with one hash over every frame.
@@ -19,15 +21,18 @@
 // game object reads it and the stage-play mode runs one frame (its states, the play
 // step with its recording or playback, the drawing).  The line of a frame holds a
 // hash of the simulation state (input, mode state, hero, camera, characters, items,
-// random generator) and the hero's position and the camera for reading.  --d3d draws
-// with the Direct3D back end instead of DirectDraw; --bpp gives the desktop depth the
-// window draws at (32 unless told).  The project is loaded and the drawing layer, the
-// fonts and the run-time tables are made as the player's start-up makes them, with the
-// game folder's System.ini, so a frame shows what the player shows.
+// random generator) and the hero's position and the camera for reading.  The project is
+// loaded and the drawing layer, the fonts and the run-time tables are made as the
+// player's start-up makes them, with the game folder's System.ini: its back end, window
+// or full screen and colour depth, refused where the player refuses them.  --d3d and
+// --bpp choose instead: a window at the desktop depth --bpp gives (32 unless told),
+// drawn with Direct3D (--d3d) or DirectDraw, refused where the player could not open
+// it.  A frame shows what the player shows.  Nothing is written into the game folder
+// but what --shot and --record name.
 //
 // Exit status: 0 fine, 1 failed (the folder, the project or a file cannot be used, a
-// shot cannot be written), 2 usage (an unknown option, a shot of a frame the run does
-// not reach).
+// shot cannot be written, the player would stop: a bad index met during play), 2
+// usage (an unknown option, a shot of a frame the run does not reach).
 #include "../cli_usage.h"
 #include <unistd.h>
 
@@ -63,12 +68,14 @@
 #include "data/project/world_map.h"
 #include "digest.h"
 #include "stage_run.h"
+#include "foundation/bad_index.h"
 #include "foundation/globals.h"
 #include "shell/startup/shell_state.h"
 #include "foundation/path.h"
 #include "foundation/random.h"
 #include "platform/fs/path.h"
 #include "platform/input/scripted.h"
+#include "platform/text/sjis.h"
 #include "png.h"
 #include "stage/input/input.h"
 #include "stage/input/key_config.h"
@@ -90,15 +97,15 @@ struct Options {
   uint32_t seed = 0;
   std::vector<Shot> shots;
   bool digest = false;
-  bool d3d = false;
-  int bpp = 32;
+  cRunDrawMode drawing;  // from System.ini unless --d3d or --bpp is given
 };
 
 const char kUsage[] =
     "usage: headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S] [--stage NAME]\n"
-    "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 16|32]\n"
-    "Plays the game folder DIR without a window or sound for N frames (default 60, or the\n"
-    "replay's length) and prints one line per frame.  --shot writes frame K (0 to N-1).\n";
+    "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 8|16|32]\n"
+    "Plays the game folder DIR without a window or sound for N frames (default 60; a\n"
+    "replay runs to its end) and prints one line per frame.  --shot writes frame K (0 to\n"
+    "N-1).  It draws as System.ini says unless --d3d or --bpp chooses a window.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -127,9 +134,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     if (a == "--digest") {
       o.digest = true;
     } else if (a == "--d3d") {
-      o.d3d = true;
-    } else if (a == "--bpp" && hasValue && (std::strcmp(argv[i + 1], "16") == 0 || std::strcmp(argv[i + 1], "32") == 0)) {
-      o.bpp = std::atoi(argv[++i]);
+      o.drawing.fromOptions = true;
+      o.drawing.d3d = true;
+    } else if (a == "--bpp" && hasValue &&
+               (!std::strcmp(argv[i + 1], "8") || !std::strcmp(argv[i + 1], "16") || !std::strcmp(argv[i + 1], "32"))) {
+      o.drawing.fromOptions = true;
+      o.drawing.bpp = std::atoi(argv[++i]);
     } else if (a == "--frames" && hasValue && ParseInt(argv[i + 1], 0, 100000000, v)) {
       o.frames = static_cast<int>(v);
       ++i;
@@ -141,7 +151,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--replay" && hasValue) {
       o.replay = Absolute(argv[++i]);
     } else if (a == "--stage" && hasValue) {
-      o.stage = argv[++i];
+      // A project path in code page 932, as the player converts its command line.
+      o.stage = plat::Utf8ToSjis(argv[++i]);
     } else if (a == "--record" && hasValue) {
       o.record = Absolute(argv[++i]);
     } else if (a == "--shot" && hasValue) {
@@ -231,12 +242,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "headless: the folder %s cannot be opened: %s\n", o.dir.c_str(), std::strerror(errno));
     return 1;
   }
-  if (!LoadProject()) return 1;
+  // Whatever the way out, the modes and the drawing layer are released before the
+  // globals under them are.
+  struct Release {
+    ~Release() {
+      g_Game.DeleteModes();
+      CloseDrawing();
+    }
+  } release;
+  if (!LoadProject(&o.drawing)) return 1;
   // Every attempt is recorded, so that --record can write it.
   g_SystemData.m_bReplaySave = 1;
 
   g_Progress.Reset();
   const bool playback = !o.replay.empty();
+  // A replay without --frames runs to its end, however long its banners take.
+  const bool toReplayEnd = playback && o.frames < 0;
   if (playback) {
     const std::string path = plat::fs::FromOsPath(o.replay);
     if (!ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress)) {
@@ -246,20 +267,18 @@ int main(int argc, char** argv) {
     g_PlayStage.m_strPath = path;
     g_Game.m_nGameType = GAMETYPE_REPLAY;
     g_Game.m_nGameKind = GAMEKIND_REPLAY;
-    if (o.frames < 0) o.frames = static_cast<int>(std::min<int64_t>(g_Replay.FrameCount(), 100000000));
   } else {
     if (!(o.stage.empty() ? LoadLiveStage() : LoadStageFile(o.stage))) return 1;
     if (o.frames < 0) o.frames = 60;
   }
   // A shot of a frame the run never reaches would be silently missing.
   for (const Shot& s : o.shots) {
-    if (s.frame >= o.frames) {
+    if (!toReplayEnd && s.frame >= o.frames) {
       std::fprintf(stderr, "headless: --shot %d:%s names a frame the run does not reach (frames 0 to %d)\n", s.frame,
                    s.path.c_str(), o.frames - 1);
       return 2;
     }
   }
-  if (!OpenDrawing(o.d3d, o.bpp) || !OpenText(o.d3d)) return 1;
   // The scripted source answers every key and joystick question (in playback too, so
   // that a stray device of the machine cannot reach the run).
   plat::input::InstallScript(&script);
@@ -283,11 +302,14 @@ int main(int argc, char** argv) {
 
   cStateHash all;
   bool ok = true;
+  bool replayMoved = false;  // playback has read the log since the attempt started
+  int frames = 0;
   // The script's clock counts every frame: one for each frame of this loop and one for
   // each frame a waiting loop (a message, a game wait, the ranking pages) runs inside it.
-  for (int frame = 0; frame < o.frames; ++frame, script.Advance()) {
+  for (int frame = 0; toReplayEnd || frame < o.frames; ++frame, script.Advance()) {
     g_Game.ReadInput(g_Inputs);
     mode->Run();
+    frames = frame + 1;
     // The state alone (a replay reaches the same states in other frames) with the
     // input the simulation reads; the menus' key repeat is left out, since a replay
     // feeds the play step and not the devices.
@@ -316,9 +338,40 @@ int main(int argc, char** argv) {
       ok = false;
       break;
     }
+    // The player closes after a bad index met once it has its window (its log holds
+    // the "err ..." line) and ends with a failing status.
+    if (BadIndexCount() > BadIndexesBeforeWindow()) {
+      std::fprintf(stderr, "headless: frame %d met a bad index; the player logs \"err ...\" and ends here\n", frame);
+      ok = false;
+      break;
+    }
+    if (toReplayEnd) {
+      const bool atStart = g_Replay.m_nDirIndex == 0 && g_Replay.m_nDirPos == 0 && g_Replay.m_nBtnIndex == 0 &&
+                           g_Replay.m_nBtnPos == 0;
+      const bool exhausted = static_cast<size_t>(g_Replay.m_nDirIndex) >= g_Replay.m_DirValues.size() ||
+                             static_cast<size_t>(g_Replay.m_nBtnIndex) >= g_Replay.m_BtnValues.size();
+      // The log's last input has been played, or the attempt started again first.
+      if (exhausted || (replayMoved && atStart)) break;
+      replayMoved = replayMoved || !atStart;
+    }
   }
   plat::input::InstallScript(nullptr);
-  if (o.digest) std::printf("digest %016llx frames %d\n", static_cast<unsigned long long>(all.value()), o.frames);
+  if (o.digest) std::printf("digest %016llx frames %d\n", static_cast<unsigned long long>(all.value()), frames);
+  // One met before: the player has played on, and its end fails all the same.
+  if (ok && BadIndexReported()) {
+    std::fprintf(stderr, "headless: a bad index was met while the project loaded; the player logs \"err ...\", "
+                         "plays on and ends with status 1\n");
+    ok = false;
+  }
+  // A replay that ended before a shot's frame: the shot is missing.
+  int status = ok ? 0 : 1;
+  for (const Shot& s : o.shots) {
+    if (ok && toReplayEnd && s.frame >= frames) {
+      std::fprintf(stderr, "headless: --shot %d:%s names a frame the run does not reach (frames 0 to %d)\n", s.frame,
+                   s.path.c_str(), frames - 1);
+      status = 2;
+    }
+  }
 
   bool written = true;
   if (!o.record.empty()) {
@@ -326,7 +379,5 @@ int main(int argc, char** argv) {
     written = WriteReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_ReplayProgress);
     if (!written) std::fprintf(stderr, "headless: cannot write %s\n", o.record.c_str());
   }
-  g_Game.DeleteModes();
-  CloseDrawing();
-  return ok && written ? 0 : 1;
+  return status == 0 && !written ? 1 : status;
 }

@@ -16,15 +16,25 @@
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
 #include "draw/surface/surface.h"
+#include "foundation/bad_index.h"
 #include "foundation/globals.h"
+#include "foundation/log.h"
 #include "foundation/path.h"
 #include "platform/gfx/hooks.h"
+#include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
 #include "shell/game.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
 #include "shell/startup/project_setup.h"
+#include "shell/open_drawing.h"
+#include "shell/records/option_clamp.h"
+#include "shell/startup/boot_mode.h"
+#include "shell/startup/draw_mode.h"
+#include "shell/startup/game_settings.h"
+#include "data/save/option_data.h"
+#include "platform/gfx/present/present.h"
 #include "stage/input/input.h"
 #include "stage/input/key_config.h"
 #include "stage/mode/mode_progress.h"
@@ -45,10 +55,82 @@ std::string ChooseStage() {
   return name;
 }
 
-// The project as the player's start-up loads it (its folders and its checks included,
-// without its window and devices), then the key configuration and one input.
-bool LoadProject() {
+namespace {
+
+int g_nBadIndexesBeforeWindow = 0;
+
+// The player's start-up from the drawing mode to the blend tables: the mode settled
+// from System.ini (or the command line) and refused where the player refuses it, the
+// back end (Direct3D falling back to DirectDraw), the palette and the transparent
+// colour, the debug picture and the fonts, the options record and, at 8 bits, the
+// palette scheme's blend table.
+bool OpenStartDrawing(const cRunDrawMode& run) {
+  g_nBadIndexesBeforeWindow = BadIndexCount();
+  plat::ForceHeadless(1);
+  // A run is not paced: its waiting loops and presents take no display time.
+  plat::gfx::SetUnpaced(true);
+  SetGameRates();
+  cDrawModeIn in;
+  if (run.fromOptions) {
+    in = StartDrawModeIn(run.bpp);
+    in.nD3D = run.d3d ? 1 : 0;
+    in.nWindowMode = 1;
+    in.nBpp = 0;
+    g_SystemIni.Direct3D = in.nD3D;
+    g_SystemIni.WindowMode = 1;
+  } else {
+    // Where System.ini leaves the back end open, the boot record's choice: what the
+    // start-up dialog starts with (nothing is asked, nothing written).
+    if (g_SystemIni.Direct3D >= 2) g_SystemIni.Direct3D = BootRecordDrawMode();
+    in = StartDrawModeIn(32);
+  }
+  plat::gfx::SetDesktopDepth(in.nDesktopBpp);
+  const cDrawModeOut mode = DecideDrawMode(in);
+  g_bWindowed = mode.bWindowed;
+  g_SystemIni.VSync = mode.nVSync;
+  g_SystemIni.Bpp = mode.nBpp;
+  if (mode.pError) {
+    ErrorBoxF("%s", mode.pError);
+    return false;
+  }
+  if (mode.nBpp == 8) g_SystemIni.DD_VideoStretch = 0;
+  cDrawStart start;
+  start.bUseD3D = g_SystemIni.Direct3D;
+  start.nBpp = mode.nBpp;
+  start.bVSync = mode.nVSync != 0;
+  start.nWindowMode = g_bWindowed;
+  if (!OpenDrawing(&start, mode.nBpp, nullptr)) {
+    std::fprintf(stderr, "headless: the drawing layer did not start\n");
+    return false;
+  }
+  g_SystemIni.Direct3D = start.bUseD3D;
+  if (!OpenPaletteAndTransmit(g_SystemIni.Direct3D)) return false;
+  if (!g_SystemIni.Direct3D)
+    g_bCopyPresent = DecideCopyPresent(0, g_bWindowed, mode.nVSync, plat::gfx::RefreshRate(), GameFps());
+  if (!OpenText(g_SystemIni.Direct3D != 0)) return false;
+  // A missing or damaged options file leaves the defaults.
+  if (!LoadOptionData(g_Options, "user_data\\Option.dat")) g_Options = cOptionData();
+  // The blend table's reader shows its own box.
+  return g_nBpp != 8 || LoadPaletteScheme(g_Options.m_nPaletteScheme);
+}
+
+}  // namespace
+
+int BadIndexesBeforeWindow() { return g_nBadIndexesBeforeWindow; }
+
+// The project as the player's start-up loads it (its checks included, without its
+// window and sound, and without making a folder), then the key configuration and one
+// input.
+bool LoadProject(const cRunDrawMode* drawing) {
+  // The player's refusal of a game folder whose written folders lead outside it; the
+  // folders themselves are not made.
+  if (!WrittenFoldersAreOwn()) {
+    std::fprintf(stderr, "headless: the player would not start this project\n");
+    return false;
+  }
   cProjectStart start;
+  start.bMakeFolders = false;
+  if (drawing) start.openDevices = [drawing] { return OpenStartDrawing(*drawing); };
   if (!StartProject(start)) {
     std::fprintf(stderr, "headless: the player would not start this project\n");
     return false;
@@ -65,7 +147,7 @@ bool LoadLiveStage() { return LoadStageFile(ChooseStage()); }
 // The player's stage loading, with its refusals (no file, a damaged file, no hero).
 bool LoadStageFile(const std::string& name) {
   if (!::LoadStageFile(name.c_str(), 1, &g_StageSettings)) {
-    std::fprintf(stderr, "headless: the player would not play the stage %s\n", name.c_str());
+    std::fprintf(stderr, "headless: the player would not play the stage %s\n", plat::SjisToUtf8(name).c_str());
     return false;
   }
   return true;

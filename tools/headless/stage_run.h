@@ -11,10 +11,26 @@ class cModeStage;
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
 
+// How a run draws: as the player's start-up settles it from System.ini (the boot record
+// where System.ini leaves the choice open, a desktop of 32 bits), or, with fromOptions,
+// with the back end and the window depth the command line gives.
+struct cRunDrawMode {
+  bool fromOptions = false;
+  bool d3d = false;
+  int bpp = 32;
+};
+
 // The project as the player's start-up loads it (StartProject, without the window and
-// the devices), then the key configuration (the current folder is the game folder).
-// False, with the reason shown, where the player would not start.
-bool LoadProject();
+// the sound, and writing nothing: the game's folders are not made), then the key
+// configuration (the current folder is the game folder).  With a drawing mode, the
+// drawing layer, the fonts and the options record are opened as start-up opens them,
+// between System.ini and the world map.  False, with the reason shown, where the player
+// would not start.
+bool LoadProject(const cRunDrawMode* drawing = nullptr);
+// The bad indexes met before the player's start-up gives the game its main window (the
+// records and the tables read before the drawing mode): the player's close after them
+// has no window to go to, so it plays on, and ends with a failing status.
+int BadIndexesBeforeWindow();
 // The first stage the world map leads to, else challenge stage 1.
 std::string ChooseStage();
 // Loads the stage file (a project path, its highest numbered file) into the play record

@@ -31,7 +31,9 @@ bool DumpReplay(const char* path, cRecordDumper& out) {
   static cProgressData progress;
   progress.Reset();
   // The file read whole first, part by part as it is laid out, so that a file cut
-  // short or with bytes after its end is named as such.
+  // short is named as such.  The player reads nothing after the progress part: bytes
+  // there are named, and the replay is printed as the player plays it.
+  uint64_t tail = 0;
   {
     static cStageData s;
     static cReplay r;
@@ -42,9 +44,20 @@ bool DumpReplay(const char* path, cRecordDumper& out) {
       s.Load(file);
       r.Load(file);
       if (version > kReplayNoProgressVersion) p.Load(file);
+      if (file->Ended()) return;
+      tail = file->Remaining();
+      char skipped[4096];
+      for (uint64_t left = tail; left > 0 && !file->Ended();) {
+        const size_t n = left < sizeof skipped ? static_cast<size_t>(left) : sizeof skipped;
+        file->Read(skipped, n);
+        left -= n;
+      }
     });
     if (!whole) return false;
   }
+  if (tail)
+    RecdumpProblem(path, std::to_string(tail) + " bytes follow the end of the replay; the player reads no further "
+                                               "and plays it as printed");
   if (!ReadReplayFile(log, path, stage, settings, progress)) {
     RecdumpProblem(path, "is not a replay the player plays (its input log holds no frame, or its runs and values "
                          "do not pair up)");

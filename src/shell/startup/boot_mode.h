@@ -4,3 +4,6 @@
 
 // 1 with *mode set (1 Direct3D, 0 DirectDraw); 0 when the player cancelled.
 int ChooseBootDrawMode(int* mode);
+// The boot record's drawing mode (1 Direct3D, 0 DirectDraw), read without asking and
+// without writing: what the dialog starts with when nobody changes it.
+int BootRecordDrawMode();

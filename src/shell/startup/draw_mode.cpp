@@ -1,5 +1,8 @@
 #include "shell/startup/draw_mode.h"
 
+#include "data/project/system_data.h"
+#include "shell/ini/system_ini.h"
+
 const char kScreenModeWindowError[] =
     "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
 const char kScreenModeError[] = "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！";
@@ -46,4 +49,17 @@ int DecideCopyPresent(int bD3D, int bWindowed, int nVSync, int refreshHz, int fp
   if (bWindowed) return 1;
   if (nVSync == 0) return 1;
   return refreshHz < fps ? 1 : 0;
+}
+
+cDrawModeIn StartDrawModeIn(int desktopBpp) {
+  cDrawModeIn in;
+  in.nD3D = g_SystemIni.Direct3D;
+  in.nWindowMode = g_SystemIni.WindowMode;
+  in.nBpp = g_SystemIni.Bpp;
+  in.nVSync = g_SystemIni.VSync;
+  in.bFullColor = g_SystemData.m_bFullColor;
+  in.nD3DDepth = g_SystemData.m_nD3DDepth;
+  in.nDDDepth = g_SystemData.m_nDDDepth;
+  in.nDesktopBpp = desktopBpp;
+  return in;
 }

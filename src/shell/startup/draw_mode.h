@@ -27,6 +27,9 @@ extern const char kScreenModeWindowError[];
 extern const char kScreenModeError[];
 
 cDrawModeOut DecideDrawMode(const cDrawModeIn& in);
+// The inputs as start-up reads them: System.ini's drawing keys (after the boot record),
+// the settings record's depth choices and the desktop's depth.
+cDrawModeIn StartDrawModeIn(int desktopBpp);
 // DirectDraw: 1 when frames are copied instead of flipped.  refreshHz is the monitor's
 // frequency (0 when unknown), fps the game's frames per second.
 int DecideCopyPresent(int bD3D, int bWindowed, int nVSync, int refreshHz, int fps);

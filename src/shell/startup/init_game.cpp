@@ -106,16 +106,7 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, bool longCmdLine, int nShowCm
   SetGameRates();
   for (cInput& input : g_Inputs) input.SetRepeat(18, 6);
   // 12, 13.
-  cDrawModeIn in;
-  in.nD3D = g_SystemIni.Direct3D;
-  in.nWindowMode = g_SystemIni.WindowMode;
-  in.nBpp = g_SystemIni.Bpp;
-  in.nVSync = g_SystemIni.VSync;
-  in.bFullColor = g_SystemData.m_bFullColor;
-  in.nD3DDepth = g_SystemData.m_nD3DDepth;
-  in.nDDDepth = g_SystemData.m_nDDDepth;
-  in.nDesktopBpp = plat::gfx::DesktopDepth();
-  const cDrawModeOut mode = DecideDrawMode(in);
+  const cDrawModeOut mode = DecideDrawMode(StartDrawModeIn(plat::gfx::DesktopDepth()));
   g_bWindowed = mode.bWindowed;
   g_SystemIni.VSync = mode.nVSync;
   g_SystemIni.Bpp = mode.nBpp;

@@ -54,6 +54,19 @@ bool SetTransmit(const char* paletteFile) {
 
 }  // namespace
 
+bool WrittenFoldersAreOwn() {
+  // The player writes only inside the game folder: a folder it writes into that is a
+  // symbolic link is refused (CreateFolder and the writers follow none), and named.
+  for (const char* folder : kWrittenFolders) {
+    const std::string link = plat::fs::LinkedFolder(folder);
+    if (!link.empty()) {
+      WriteLogError("%s はシンボリックリンクです。\nゲームフォルダの外には書き込めません。", link.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 void InstallLoadChecks() {
   SetFlowRefs(&g_GameRefs);
   SetBgmRowCountSource(DatabaseBgmRowCount);
@@ -70,15 +83,7 @@ bool StartProject(const cProjectStart& start) {
       return false;
     }
     for (const char* folder : kFolders) plat::fs::CreateFolder(folder);
-    // The player writes only inside the game folder: a folder it writes into that is a
-    // symbolic link is refused (CreateFolder and the writers follow none), and named.
-    for (const char* folder : kWrittenFolders) {
-      const std::string link = plat::fs::LinkedFolder(folder);
-      if (!link.empty()) {
-        WriteLogError("%s はシンボリックリンクです。\nゲームフォルダの外には書き込めません。", link.c_str());
-        return false;
-      }
-    }
+    if (!WrittenFoldersAreOwn()) return false;
   }
   if (!g_Database.LoadAll()) {
     WriteLogError("データベースの読み込みに失敗…");

@@ -13,6 +13,10 @@
 // before any other record is; a tool that reads records one by one installs it alone.
 void InstallLoadChecks();
 
+// False, with the message shown and logged, when a folder the player writes into is a
+// symbolic link (it would write outside the game folder); looks only, makes nothing.
+bool WrittenFoldersAreOwn();
+
 // How a project is started.  The player makes its folders and opens its devices (the
 // drawing layer, input, options and sound) between the settings and the palettes; a
 // tool that plays or shows the project without them leaves them out.

@@ -23,7 +23,8 @@ extern const char kInstanceName[];
 extern const char kWindowClass[];
 
 // Test options, read from the environment once at start: PLAYER_FRAMES=N closes after N
-// frames; PLAYER_SHOT_DIR with PLAYER_SHOT_FRAME=N writes frame N as shot_N.bmp under
+// frames shown (those a waiting loop shows while a message waits included);
+// PLAYER_SHOT_DIR with PLAYER_SHOT_FRAME=N writes frame N as shot_N.bmp under
 // that folder; PLAYER_LOCK_DIR puts the instance lock in that folder; PLAYER_INPUT names
 // an input script (platform/input/scripted.h) that replaces the keyboard and joysticks.
 // For runs that must repeat exactly: PLAYER_SEED=N seeds every stage attempt with N;

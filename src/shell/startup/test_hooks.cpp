@@ -1,6 +1,7 @@
 #include "shell/startup/test_hooks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,12 +10,14 @@
 
 #include "draw/surface/lock.h"
 #include "draw/surface/surface.h"
+#include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/pixel.h"
 #include "platform/gfx/present/present.h"
 #include "platform/input/scripted.h"
 #include "platform/win/localtime.h"
+#include "platform/win/window.h"
 #include "shell/game.h"
 #include "shell/startup/startup.h"
 #include "stage/mode/mode.h"
@@ -26,7 +29,16 @@ plat::input::ScriptedInput g_Script;
 bool g_bScripted = false;
 FILE* g_pDigest = nullptr;
 std::thread::id g_GameThread;
-int g_nShown = 0;
+// Frames shown so far, on any thread (the game loop's and those of its waiting loops).
+std::atomic<int> g_nShown{0};
+// Set once the frame limit has asked the player to close.
+std::atomic<bool> g_bLimitReached{false};
+
+// True once, for the first look after PLAYER_FRAMES frames have been shown.
+bool FrameLimitReached() {
+  const int limit = StartupTestOptions().nFrames;
+  return limit >= 0 && g_nShown.load() >= limit && !g_bLimitReached.exchange(true);
+}
 
 // The back buffer's 640 x 480 picture, locked for reading (8-bit dots are indices into
 // the palette the screen shows).
@@ -131,14 +143,19 @@ bool TestHooksAfterFrame(int frames) {
   plat::input::AdvanceActiveScript();
   if (test.pShotDir && frames == test.nShotFrame)
     WriteShot(std::string(test.pShotDir) + "/shot_" + std::to_string(frames) + ".bmp");
-  return test.nFrames >= 0 && frames == test.nFrames;
+  return FrameLimitReached();
 }
 
 void TestHooksPresented() {
   const cStartupTestOptions& test = StartupTestOptions();
+  const int shown = g_nShown++;
+  // The frame limit counts every frame shown: a waiting loop (a message waiting for a
+  // key the script never presses) ends the run too.  The game loop closes after its
+  // frame's hooks; a waiting loop's frame asks for the close here.
+  if (std::this_thread::get_id() != g_GameThread && FrameLimitReached())
+    PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
   if (!g_pDigest && (test.shownShots.empty() || !test.pShotDir)) return;
-  const int frame = g_bScripted ? g_Script.Frame() : g_nShown;
-  ++g_nShown;
+  const int frame = g_bScripted ? g_Script.Frame() : shown;
   if (test.pShotDir && std::find(test.shownShots.begin(), test.shownShots.end(), frame) != test.shownShots.end())
     WriteShot(std::string(test.pShotDir) + "/shown_" + std::to_string(frame) + ".bmp");
   if (!g_pDigest) return;

@@ -18,8 +18,9 @@ bool LoadTestInput(std::string& error);
 
 // On the game thread, before its first frame.
 void StartTestHooks();
-// After each frame of the game loop (frames: the frames run so far); true once the
-// frame limit is reached and the player is to close.
+// After each frame of the game loop (frames: the frames run so far); true, once, when
+// the frame limit has been reached and the player is to close.
 bool TestHooksAfterFrame(int frames);
-// After each present, on whichever thread presented.
+// After each present, on whichever thread presented; a waiting loop's frame that
+// reaches the frame limit asks the main window to close.
 void TestHooksPresented();
