@@ -189,6 +189,8 @@ int AddNumberSuffix(std::string& dst, const std::string& src, int a, int b) {
 int FindNumberedFile(std::string& dst, const std::string& base, const char* ext) {
   std::string name;
   ChangeExt(name, base, ext);  // without a dot, name is base unchanged
+  // A name out of the game folder is no file (and is logged as itself, not its folder).
+  if (plat::fs::RefusedAsOutside(name)) return 0;
 
   // One listing of the folder stands for the thousand existence tests from _999
   // down to _000: the highest number present wins, in any letter case.

@@ -1,11 +1,14 @@
 #include "platform/fs/path.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/fs/replace.h"
 #include "support/test_support.h"
@@ -152,4 +155,73 @@ TEST(FsPathTest, NoWriteGoesThroughALink) {
   FILE* r = plat::fs::OpenFile("user_data\\Window.dat", "rb");
   ASSERT_NE(r, nullptr);
   std::fclose(r);
+}
+
+namespace {
+std::vector<std::string> g_reported;
+void Record(const std::string& path) { g_reported.push_back(path); }
+
+// The confinement on for one test, off again after it (the tools' state).
+struct Confined {
+  Confined() {
+    g_reported.clear();
+    plat::fs::SetOutsidePathReporter(Record);
+    plat::fs::ConfineToGameFolder(true);
+  }
+  ~Confined() {
+    plat::fs::ConfineToGameFolder(false);
+    plat::fs::SetOutsidePathReporter(nullptr);
+  }
+};
+}  // namespace
+
+TEST(FsPathTest, GameDataOutOfTheGameFolderNamesNoFile) {
+  // root/secret.bmp and root/away/secret.bmp beside the game folder root/game, which
+  // holds bmp/inside.bmp and a link to root/away.
+  ScopedTempDir root;
+  namespace sfs = std::filesystem;
+  sfs::create_directories("game/bmp");
+  sfs::create_directories("away");
+  WriteFileBytes("secret.bmp", "secret");
+  WriteFileBytes("away/secret.bmp", "secret");
+  WriteFileBytes("game/bmp/inside.bmp", "inside");
+  sfs::create_directory_symlink(root.path() + "/away", "game/linked");
+  ASSERT_EQ(chdir("game"), 0);
+  const std::string game = plat::fs::CurrentFolder();
+  const std::string secret = plat::fs::FromOsPath(root.path() + "/secret.bmp");
+  const std::string out[] = {"..\\secret.bmp", "bmp\\..\\..\\secret.bmp", "BMP/../../secret.bmp",
+                             secret, "C:\\secret.bmp", game + "\\..\\secret.bmp",
+                             "linked\\..\\secret.bmp"};
+  // Without the confinement (the tools) every one of them but the drive path is found:
+  // the way up through the link climbs out of the link's own folder.
+  for (const std::string& p : out) {
+    EXPECT_EQ(plat::fs::IsRegularFile(p), p != "C:\\secret.bmp") << p;
+    EXPECT_EQ(plat::fs::LeavesGameFolder(p), p != "linked\\..\\secret.bmp") << p;
+  }
+  {
+    Confined on;
+    for (const std::string& p : out) {
+      EXPECT_FALSE(plat::fs::IsRegularFile(p)) << p;
+      EXPECT_FALSE(plat::fs::Exists(p)) << p;
+      FILE* f = plat::fs::OpenFile(p, "rb");
+      EXPECT_EQ(f, nullptr) << p;
+      if (f) std::fclose(f);
+    }
+    // Each path that leads out is reported once, however often it is met.
+    const std::vector<std::string> reported(g_reported);
+    EXPECT_EQ(reported, (std::vector<std::string>{out[0], out[1], out[2], out[3], out[4], out[5]}));
+    EXPECT_FALSE(plat::fs::RefusedAsOutside("bmp\\inside.bmp"));
+    EXPECT_TRUE(plat::fs::RefusedAsOutside(out[0]));
+    EXPECT_EQ(g_reported.size(), reported.size());
+    // Inside the folder: found as before, a way up and down again included; no write
+    // leaves it either.
+    for (const std::string& p : {std::string("bmp\\inside.bmp"), std::string("bmp\\..\\BMP\\.\\inside.bmp"),
+                                 game + "\\bmp\\inside.bmp"})
+      EXPECT_TRUE(plat::fs::IsRegularFile(p)) << p;
+    EXPECT_TRUE(plat::fs::IsDirectory("."));
+    EXPECT_TRUE(plat::fs::IsDirectory("bmp\\.."));
+    EXPECT_EQ(plat::fs::OpenFile("..\\written", "wb"), nullptr);
+    EXPECT_FALSE(sfs::exists(root.path() + "/written"));
+  }
+  EXPECT_TRUE(plat::fs::IsRegularFile("..\\secret.bmp")) << "the confinement is off again";
 }

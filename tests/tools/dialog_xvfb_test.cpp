@@ -121,7 +121,7 @@ TEST(DialogXvfbInner, DialogsTakeSyntheticEvents) {
       {WM_REQUEST_STAGE_FILE, "text:" + stage + " RETURN", 1, 0},
       {WM_REQUEST_STAGE_FILE, "text:bad.stgz_771 RETURN", 0, 1},
       {WM_REQUEST_STAGE_FILE, "ESCAPE", 0, 0},
-      {WM_REQUEST_REPLAY_LOAD, "SHIFT+TAB DOWN RETURN", 0, 1},  // the list: "..", bad, good
+      {WM_REQUEST_REPLAY_LOAD, "SHIFT+TAB RETURN", 0, 1},  // the list: bad, good (no way out of the folder)
       {WM_REQUEST_REPLAY_LOAD, "text:good.rplz_771 RETURN", 1, 0},
   };
   for (const auto& c : cases) {

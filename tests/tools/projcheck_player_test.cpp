@@ -175,6 +175,20 @@ const Change kChanges[] = {
        testing_support::WriteFileBytes(g / "System.ini", ini);
      },
      "warns: System.ini: FreeStage names data\\stgz\\nothing.stgz", nullptr, nullptr, 0, ""},
+    // A sound file named by a way out of the game folder: a missing sound, logged.
+    {"SoundRowOutOfTheGameFolder",
+     [](const SampleCopy& g) {
+       ASSERT_TRUE(tool_test::InGameFolder(g.path(), [] {
+         cSafeVector<cSoundData> table;
+         ASSERT_TRUE(LoadTableFile(table, "data\\database\\Sound.dat"));
+         ASSERT_GT(table.size(), 1u);
+         table.At(1).m_strFile = "..\\..\\wave\\x.wav";
+         ASSERT_TRUE(SaveTableFile(table, "data\\database\\Sound.dat"));
+       }));
+     },
+     "warns: ..\\..\\wave\\x.wav: leads out of the game folder: the player takes it for a missing file",
+     "PLAYER_FRAMES=60", "'data\\stgz\\c01-1.stgz'", 0,
+     "outside the game folder, taken for a missing file: ..\\..\\wave\\x.wav"},
     {"NoDataButDefault", [](const SampleCopy& g) { fs::rename(g / "data", g / "data.old"); },
      "warns: data\\: is missing; the player offers to make it from default\\", nullptr, nullptr, 0, ""},
 };

@@ -2,6 +2,7 @@
 // readers report (bad indices post WM_CLOSE to the main window and write a log line;
 // error boxes go to the headless box log), and the order of the checks.
 #include "check.h"
+#include "check_paths.h"
 
 #include <unistd.h>
 
@@ -109,6 +110,7 @@ bool cProjectCheck::NeedFile(const std::string& path, const std::string& role, b
     Add(stops, role, "names no file");
     return false;
   }
+  if (ReportOutsidePath(*this, path, role, stops)) return false;
   if (plat::fs::IsRegularFile(path)) return true;
   if (plat::fs::IsDirectory(path))
     Add(stops, path, "is a folder, not a file (" + role + ")");

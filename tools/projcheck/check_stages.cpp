@@ -11,6 +11,7 @@
 #include <string>
 
 #include "check.h"
+#include "check_paths.h"
 #include "data/project/common_palette.h"
 #include "data/project/project_paths.h"
 #include "data/project/stage_data.h"
@@ -174,6 +175,7 @@ void cProjectCheck::CheckStages() {
 }
 
 void cProjectCheck::CheckStage(const std::string& name, const std::string& role) {
+  if (ReportOutsidePath(*this, name, role, true)) return;
   const std::string file = FindNumberedFileStr(name, FileKindTable[kFileKindStage]);
   if (file.empty()) {
     std::string stem;
@@ -254,6 +256,7 @@ void cProjectCheck::CheckEveryStageFile() {
   if (!ReadSystemIni("System.ini", ini, g_SystemData.m_IniKeys) || !ini.FreeStage[0]) return;
   std::string base;
   ChangeExt(base, ini.FreeStage, ext.c_str());
+  if (ReportOutsidePath(*this, base, "FreeStage of System.ini; the player starts at the title instead", false)) return;
   if (FindNumberedFileStr(base, ext.c_str()).empty()) {
     Warn("System.ini", "FreeStage names " + plat::SjisToUtf8(ini.FreeStage) + ", but no stage file " +
                            plat::SjisToUtf8(base) + "_000 to _999 exists; the player starts at the title instead");

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,44 @@ std::string OsLinkedFolder(const std::string& os) {
   return std::string();
 }
 
+// Folds "." and ".." parts away; false when a ".." climbs above the first part.
+bool FoldDots(std::vector<std::string>& parts) {
+  std::vector<std::string> kept;
+  kept.reserve(parts.size());
+  for (std::string& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (kept.empty()) return false;
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(std::move(part));
+  }
+  parts = std::move(kept);
+  return true;
+}
+
+std::atomic<bool> g_bConfined{false};
+std::atomic<void (*)(const std::string&)> g_pOutsideReporter{nullptr};
+std::mutex g_OutsideLock;
+std::set<std::string> g_OutsideSeen;  // the paths reported, each once
+
+void ReportOutside(std::string_view projectPath) {
+  void (*report)(const std::string&) = g_pOutsideReporter.load();
+  if (!report) return;
+  std::string path(projectPath);
+  {
+    std::lock_guard<std::mutex> hold(g_OutsideLock);
+    if (!g_OutsideSeen.insert(path).second) return;
+  }
+  // The reporter may write a log through this boundary: never back into it.
+  thread_local bool busy = false;
+  if (busy) return;
+  busy = true;
+  report(path);
+  busy = false;
+}
+
 // The folder part of an OS path ("" for a bare name).
 std::string OsParent(const std::string& os) {
   const size_t slash = os.find_last_of('/');
@@ -171,17 +212,52 @@ std::string OsParent(const std::string& os) {
 
 }  // namespace
 
+void ConfineToGameFolder(bool on) {
+  {
+    std::lock_guard<std::mutex> hold(g_OutsideLock);
+    g_OutsideSeen.clear();
+  }
+  g_bConfined = on;
+}
+
+bool ConfinedToGameFolder() { return g_bConfined; }
+
+void SetOutsidePathReporter(void (*report)(const std::string& projectPath)) { g_pOutsideReporter = report; }
+
+bool LeavesGameFolder(std::string_view projectPath) {
+  if (projectPath.empty()) return false;
+  const size_t n = GameFolderPrefix(projectPath, OsCurrentFolder());
+  if (n == 0 && IsAbsolute(projectPath)) return true;
+  std::vector<std::string> parts = SplitSjis(projectPath.substr(n));
+  return !FoldDots(parts);
+}
+
+bool RefusedAsOutside(std::string_view projectPath) {
+  if (!g_bConfined || !LeavesGameFolder(projectPath)) return false;
+  ReportOutside(projectPath);
+  return true;
+}
+
 std::string ToOsPath(std::string_view projectPath) {
   const std::string cwd = OsCurrentFolder();
   std::string base;  // resolved so far: "", "/" or a folder without a trailing '/'
   std::string_view rest = projectPath;
-  if (const size_t n = GameFolderPrefix(projectPath, cwd)) {
+  const size_t prefix = GameFolderPrefix(projectPath, cwd);
+  if (prefix) {
     base = cwd;
-    rest = projectPath.substr(n);
+    rest = projectPath.substr(prefix);
   } else if (!rest.empty() && IsSeparator(rest[0])) {
     base = "/";
   }
-  const std::vector<std::string> parts = SplitSjis(rest);
+  std::vector<std::string> parts = SplitSjis(rest);
+  if (g_bConfined && !projectPath.empty()) {
+    // Out of the game folder: no file at all (open, stat and the rest fail on "").
+    if ((prefix == 0 && IsAbsolute(projectPath)) || !FoldDots(parts)) {
+      ReportOutside(projectPath);
+      return std::string();
+    }
+    if (parts.empty()) return prefix ? cwd : std::string(".");  // the game folder itself
+  }
   const bool trailing = !rest.empty() && IsSeparator(rest.back()) && !parts.empty();
   auto join = [](const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;

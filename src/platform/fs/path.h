@@ -27,6 +27,24 @@ std::string FromOsPath(std::string_view osPath);
 
 // True for "\x", "/x" and drive paths such as "C:\x".
 bool IsAbsolute(std::string_view projectPath);
+
+// Game data names its files relative to the game folder.  With the confinement on (the
+// player turns it on at start), a project path that leads out of the game folder names
+// no file: ToOsPath gives "" for it, so that every call here takes it for a missing
+// file, and the reporter hears of each such path once.  Paths that stay inside are
+// resolved with their "." and ".." parts folded away, so that no folder on the way
+// (a link among them) is climbed out of either.
+void ConfineToGameFolder(bool on);
+bool ConfinedToGameFolder();
+// Called with the project path, once per path, on the thread that met it.
+void SetOutsidePathReporter(void (*report)(const std::string& projectPath));
+// True when a project path leads out of the game folder: an absolute or drive path
+// that does not start with the game folder, or one whose ".." parts climb above it.
+// Whether or not the confinement is on.
+bool LeavesGameFolder(std::string_view projectPath);
+// True (and reported) when the confinement is on and the path leads out of the game
+// folder: for callers that look at a path before they go through the calls here.
+bool RefusedAsOutside(std::string_view projectPath);
 // The current folder as a project path without a trailing separator ("" on failure):
 // its own bytes, with backslashes for separators.
 std::string CurrentFolder();

@@ -49,8 +49,14 @@ std::string Caption(bool english, const char* en, const char* ja) { return Utf8T
 class Chooser : public FormListener {
  public:
   Chooser(const FileChooserSpec& spec, std::string& path) : m_spec(spec), m_path(path) {
-    if (!NormalizeRelative(spec.folder, m_folder) || !fs::IsDirectory(m_folder.empty() ? "." : m_folder))
+    const bool normal = NormalizeRelative(spec.folder, m_folder);
+    if (spec.folderOnly) {
+      // Kept to its folder: a folder that is missing (or not one of the game folder)
+      // lists nothing and takes nothing, instead of opening another.
+      m_bUsable = normal && fs::IsDirectory(m_folder.empty() ? "." : m_folder);
+    } else if (!normal || !fs::IsDirectory(m_folder.empty() ? "." : m_folder)) {
       m_folder.clear();
+    }
     const Rect outer{100, 70, 440, 330};
     m_form.title = spec.title;
     m_form.outer = outer;
@@ -113,8 +119,9 @@ class Chooser : public FormListener {
 
   void Fill() {
     m_entries.clear();
-    if (!m_folder.empty()) m_entries.push_back(Entry{"..", true});
-    std::vector<std::string> names = fs::ListFolder(m_folder.empty() ? "." : m_folder);
+    if (!m_folder.empty() && !m_spec.folderOnly) m_entries.push_back(Entry{"..", true});
+    std::vector<std::string> names;
+    if (m_bUsable) names = fs::ListFolder(m_folder.empty() ? "." : m_folder);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
       std::string la = a, lb = b;
       for (char& c : la) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -123,9 +130,9 @@ class Chooser : public FormListener {
     });
     std::vector<Entry> files;
     for (const std::string& n : names) {
-      if (fs::IsDirectory(Join(m_folder, n)))
-        m_entries.push_back(Entry{n, true});
-      else if (MatchesAnyPattern(n, m_spec.patterns))
+      if (fs::IsDirectory(Join(m_folder, n))) {
+        if (!m_spec.folderOnly) m_entries.push_back(Entry{n, true});
+      } else if (MatchesAnyPattern(n, m_spec.patterns))
         files.push_back(Entry{n, false});
     }
     m_entries.insert(m_entries.end(), files.begin(), files.end());
@@ -146,7 +153,7 @@ class Chooser : public FormListener {
   }
 
   void Up() {
-    if (m_folder.empty()) return;
+    if (m_folder.empty() || m_spec.folderOnly) return;
     const std::vector<std::string> parts = SplitPath(m_folder);
     std::string up;
     for (size_t i = 0; i + 1 < parts.size(); ++i) up = Join(up, parts[i]);
@@ -160,6 +167,12 @@ class Chooser : public FormListener {
   }
 
   void Confirm(std::string name) {
+    if (m_spec.folderOnly && !TakesInFolder(name)) {
+      Message(name + Caption(m_spec.english, "\nOnly a file of this folder can be chosen.",
+                             "\nこのフォルダのファイルしか選べません。"),
+              MB_OK | MB_ICONWARNING);
+      return;
+    }
     std::string full;
     if (!NormalizeRelative(Join(m_folder, name), full) || full.empty()) {
       Message(name + Caption(m_spec.english, "\nThe path is outside the game folder.", "\nゲームフォルダの外は選べません。"),
@@ -198,8 +211,15 @@ class Chooser : public FormListener {
     m_form.End(1);
   }
 
+  // A chooser kept to its folder takes a plain file name of that folder only.
+  bool TakesInFolder(const std::string& name) const {
+    if (!m_bUsable || SplitPath(name).size() != 1 || name == "." || name == "..") return false;
+    return !fs::IsDirectory(Join(m_folder, name));
+  }
+
   const FileChooserSpec& m_spec;
   std::string& m_path;
+  bool m_bUsable = true;  // the folder can be listed and chosen in
   std::string m_folder;
   std::vector<Entry> m_entries;
   Form m_form;

@@ -1,7 +1,8 @@
 // The open and save file choosers, drawn in the game window like the other dialogs:
 // a list of the folders and matching files of one folder of the game folder (the
 // current folder, which never changes) and a name field in which a name or a path can
-// be typed.  The chooser never leaves the game folder.
+// be typed.  The chooser never leaves the game folder; one kept to its folder never
+// leaves that folder.
 //
 // Keys: the name field has the focus at first; Enter confirms its name (a folder's name
 // opens the folder); Tab reaches the list, where Up and Down choose a row, Enter opens a
@@ -19,6 +20,9 @@ struct FileChooserSpec {
   std::string patterns;     // "*.stgz_*;*.rplz_*"
   std::string filterName;   // shown under the name field
   std::string defExt;       // save: appended (after a '.') to a name without an extension
+  // Only the files of `folder` itself: no folder rows (no way up, none down), and a
+  // typed name with a folder part, or one that names a folder, is not taken.
+  bool folderOnly = false;
 };
 
 // Open: a file that exists.  Save: path holds the proposal on entry; a name that does

@@ -1,6 +1,7 @@
 // How a dialog looks: a raised face with a caption bar, and each control drawn in the
 // classic style of the window system's dialogs.
 #include <algorithm>
+#include <limits>
 
 #include "platform/text/sjis.h"
 #include "platform/ui/form.h"
@@ -39,9 +40,15 @@ void FocusFrame(Canvas& c, const Rect& r) {
   }
 }
 
-// The small picture at the dialog's top-left: an emblem.
-void Emblem(Canvas& c, const Rect& r) {
-  const int cx = r.x + r.w / 2, cy = r.y + r.h / 2, rad = std::min(r.w, r.h) / 2 - 4;
+// The small picture at the dialog's top-left: an emblem at its own size in the
+// control's top-left corner, as a picture control shows a bitmap (at the bitmap's size,
+// not the template's).  The dialogs place their next control 8 units on, right and
+// down: the emblem keeps out of it.
+constexpr int kEmblemW = 13, kEmblemH = 11;
+
+void Emblem(Canvas& c, const Rect& control) {
+  const Rect r{control.x, control.y, std::min(control.w, kEmblemW), std::min(control.h, kEmblemH)};
+  const int cx = r.x + r.w / 2, cy = r.y + r.h / 2, rad = std::min(r.w, r.h) / 2;
   for (int y = -rad; y <= rad; ++y) {
     const int half = rad - std::abs(y);
     c.Fill({cx - half, cy + y, 2 * half + 1, 1}, y < 0 ? 0xFF3060C0 : 0xFF2040A0);
@@ -122,10 +129,17 @@ void Form::Paint(Canvas& c) const {
     switch (w.kind) {
       case Kind::Static: {
         // Broken into lines at the control's width and kept inside it, as a static
-        // text control of the window system shows its text.
-        const std::vector<std::string> lines = WrapText(w.text, r.w);
+        // text control of the window system shows its text, where the control has room
+        // for those lines.  Where it has not, the text keeps the lines it was written in
+        // (the layout the dialog was made for) and shows them whole.
+        std::vector<std::string> lines = WrapText(w.text, r.w);
+        Rect clip = Intersect(r, client);
+        if (static_cast<int>(lines.size()) * TextHeight() > r.h) {
+          lines = WrapText(w.text, std::numeric_limits<int>::max());
+          clip = client;
+        }
         for (size_t i = 0; i < lines.size(); ++i)
-          c.Text(lines[i], r.x, r.y + static_cast<int>(i) * TextHeight(), kBlack, Intersect(r, client));
+          c.Text(lines[i], r.x, r.y + static_cast<int>(i) * TextHeight(), kBlack, clip);
         break;
       }
       case Kind::Group: {

@@ -5,12 +5,14 @@
 #include "draw/surface/lock.h"
 #include "draw/surface/surface.h"
 #include "foundation/globals.h"
+#include "platform/fs/path.h"
 #include "platform/gfx/ddraw/ddraw.h"
 #include "platform/ui/file_chooser.h"
 #include "shell/dialogs/name_dialog.h"
 #include "shell/ini/system_ini.h"
 #include "shell/main_window/main_window.h"
 #include "shell/startup/startup.h"
+#include "stage/replay/replay_file.h"
 #include "stage/replay/replay_name.h"
 
 namespace {
@@ -30,10 +32,19 @@ struct cPaletteEntryZero {
   static bool Applies() { return !g_bUseD3D && g_nBpp == 8 && g_lpDDPalette; }
 };
 
+// The replay folder: its choosers, save and open, keep to it, so that a replay never
+// replaces a file of the game and never is read from one.
+bool IsReplayFolder(const char* folder) {
+  std::string given, replays;
+  return folder && plat::ui::NormalizeRelative(folder, given) && plat::ui::NormalizeRelative(kReplayFolder, replays) &&
+         plat::fs::EqualNoCase(given, replays);
+}
+
 bool Choose(bool save, char* path, int size, const char* folder, const char* title, const char* filter,
             const char* defExt) {
   plat::ui::FileChooserSpec spec;
   spec.save = save;
+  spec.folderOnly = IsReplayFolder(folder);
   spec.english = g_SystemIni.English != 0;
   spec.title = title ? title : "";
   spec.folder = folder ? folder : "";

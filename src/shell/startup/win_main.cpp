@@ -11,6 +11,7 @@
 #include "foundation/path.h"
 #include "foundation/bad_index.h"
 #include "foundation/thread.h"
+#include "platform/fs/path.h"
 #include "platform/snd/midi/gm_synth.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
@@ -81,6 +82,10 @@ int StartFailed(const char* why) {
 // SIGTERM and SIGINT close the player in order, as the window's close button does.
 void OnTerminate(int) { plat::PostCloseRequest(); }
 
+void LogOutsidePath(const std::string& projectPath) {
+  WriteLog("outside the game folder, taken for a missing file: %s", projectPath.c_str());
+}
+
 void CloseWindowSide(HWND hWnd) {
   plat::SetScreenWindow(nullptr);
   plat::CloseScreen();
@@ -132,6 +137,9 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   MakeFullPath(logPath);
   if (!OpenLog(logPath.c_str())) return StartFailed("cannot create the log Report_Game.txt in the game folder");
   WriteLog("App : ver %s", "771");
+  // Every file the game data names is one of the game folder.
+  plat::fs::SetOutsidePathReporter(LogOutsidePath);
+  plat::fs::ConfineToGameFolder(true);
   if (!lockNote.empty()) WriteLog("%s", lockNote.c_str());
   // A test's input script that cannot be used stops the player before it starts: a run
   // without its input would play on unattended.

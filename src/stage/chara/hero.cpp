@@ -153,7 +153,8 @@ void cHero::UpdateBoxY() {
 
 namespace {
 // The view follows the box's centre, within the axis's limits, unless it scrolls by
-// itself.
+// itself.  A scroll window smaller than the view keeps the view at its minimum, as the
+// axis's own clamp does: the far limit never pulls it before the near one.
 void FollowWithView(cScrollAxis& axis, double pos, int size) {
   if (axis.m_bAuto) return;
   const int half = axis.m_nView >> 1;
@@ -161,7 +162,7 @@ void FollowWithView(cScrollAxis& axis, double pos, int size) {
   if (p < axis.m_nMin) {
     p = axis.m_nMin;
   } else if (axis.m_nMax <= p + axis.m_nView) {
-    p = axis.m_nMax - axis.m_nView;
+    p = std::max(axis.m_nMax - axis.m_nView, axis.m_nMin);
   }
   axis.m_dPos = p;
 }

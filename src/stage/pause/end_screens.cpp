@@ -47,8 +47,10 @@ void cModeStage::Result() {
     CheckPauseKey();
     if (m_nState == STAGE_PAUSE) return;
     CheckReplaySaveKeys(InReplayPlayback());
-    if (ManualRegistration() && (GetAsyncKeyState(VK_F3) & 0x8000)) EnterRanking();
   }
+  // The ranking is entered as the options say, whether the result ends by itself or by
+  // button 1: by F3 while it shows, or at its end.
+  if (ManualRegistration() && (GetAsyncKeyState(VK_F3) & 0x8000)) EnterRanking();
   if (m_nSubState == 0) {
     m_nBannerCount = 0;
     m_nSubState = 1;
@@ -60,6 +62,7 @@ void cModeStage::Result() {
   bool over = false;
   if (automatic) {
     over = m_nBannerCount >= kBannerDone;
+    if (over && m_bNewRankEntry && AutomaticRegistration()) EnterRanking();
   } else if ((in.m_wButtons & 1) && m_nBannerCount >= kBannerDone) {
     over = true;
     if (m_bNewRankEntry && AutomaticRegistration()) {

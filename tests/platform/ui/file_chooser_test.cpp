@@ -78,6 +78,37 @@ TEST_F(FileChooserTest, SaveProposesAddsTheExtensionAndAsksBeforeOverwriting) {
   }
 }
 
+TEST_F(FileChooserTest, AChooserKeptToItsFolderTakesPlainNamesOfThatFolderOnly) {
+  fs::create_directories("user_data/rplz/sub");
+  testing_support::WriteFileBytes("System.ini", "keep");
+  save.folderOnly = true;
+  FileChooserSpec load = save;
+  load.save = false;
+  plat::SetMessageBoxScript([](const plat::MessageBoxRecord&) { return IDYES; });
+  struct {
+    const FileChooserSpec* spec;
+    const char* script;
+    const char* path;
+  } cases[] = {
+      {&save, "text:..\\..\\System.ini RETURN", "-"},  // a way out, overwrite answered yes
+      {&save, "text:sub\\x RETURN", "-"},                 // a folder part
+      {&save, "text:sub RETURN", "-"},                      // a folder is not entered
+      {&save, "text:../rplz/mine RETURN", "-"},             // even one that leads back
+      {&save, "text:mine RETURN", "user_data\\rplz\\mine.rplz_771"},
+      // The list holds the folder's files only: no way up, no folders; Backspace stays.
+      {&load, "SHIFT+TAB BACK RETURN", "user_data\\rplz\\x_00.rplz_771"},
+      {&load, "text:..\\..\\data\\stgz\\a.stgz_771 RETURN", "-"},
+      {&load, "text:x_00.rplz_771 RETURN", "user_data\\rplz\\x_00.rplz_771"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Choose(*c.spec, c.script, "x_01.rplz_771"), c.path) << c.script;
+  EXPECT_EQ(testing_support::ReadFileBytes("System.ini"), "keep");
+  // A folder that is missing lists and takes nothing.
+  fs::remove_all("user_data/rplz");
+  EXPECT_EQ(Choose(save, "text:mine RETURN"), "-");
+  EXPECT_EQ(Choose(save, "text:..\\..\\System.ini RETURN"), "-");
+  EXPECT_EQ(testing_support::ReadFileBytes("System.ini"), "keep");
+}
+
 TEST_F(FileChooserTest, PathsStayInsideTheGameFolder) {
   std::string out;
   EXPECT_TRUE(NormalizeRelative("data\\stgz\\", out));

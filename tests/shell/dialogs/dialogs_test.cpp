@@ -1,6 +1,7 @@
 // The start-up and name dialogs driven by scripted keys, text and clicks (headless).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/project/system_data.h"
@@ -167,6 +168,54 @@ TEST_F(DialogsTest, StartDialogsNoteFitsInsideItsGroupBoxWhole) {
                                note.h}),
               0)
         << "english " << english;
+  }
+}
+
+// The name dialog's form as it opened.
+struct cFormOfNameDialog : cNameDialog {
+  cFormOfNameDialog() : cNameDialog(kTemplate, nullptr, nullptr) {}
+  void OnInitDialog() override {
+    cNameDialog::OnInitDialog();
+    form = *GetForm();
+  }
+  plat::ui::Form form;
+};
+
+TEST_F(DialogsTest, NameDialogShowsItsWholeLabelBesideItsPicture) {
+  using plat::ui::Rect;
+  g_Game.m_nGameType = GAMETYPE_OPTIONS;
+  for (int english : {0, 1}) {
+    g_SystemIni.English = english;
+    cFormOfNameDialog d;
+    plat::ui::SetDialogScripts({"close"});
+    d.DoModal(0);
+    const std::string label = d.form.Text(cNameDialog::kIdLabel);
+    // The dialog drawn without its label and with it: the dots the label adds are
+    // every dot of its text drawn alone, and none of them lies on the picture.
+    std::vector<uint32_t> without(640 * 480, 0xFF123456), with(640 * 480, 0xFF123456);
+    plat::ui::Canvas a(without.data(), 640, 480), b(with.data(), 640, 480);
+    d.form.SetText(cNameDialog::kIdLabel, "");
+    d.form.Paint(a);
+    d.form.SetText(cNameDialog::kIdLabel, label);
+    d.form.Paint(b);
+    std::vector<uint32_t> alone(1000 * 40, plat::ui::kFace);
+    plat::ui::Canvas free(alone.data(), 1000, 40);
+    free.Text(label, 0, 0, plat::ui::kBlack, Rect{0, 0, 1000, 40});
+    const int whole = static_cast<int>(
+        std::count_if(alone.begin(), alone.end(), [](uint32_t p) { return p != plat::ui::kFace; }));
+    ASSERT_GT(whole, 0);
+    int added = 0, onPicture = 0;
+    const Rect picture = d.form.ScreenRect(cNameDialog::kIdPicture);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        if (without[y * 640 + x] == with[y * 640 + x]) continue;
+        ++added;
+        if (x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h &&
+            without[y * 640 + x] != plat::ui::kFace)
+          ++onPicture;
+      }
+    EXPECT_EQ(added, whole) << "english " << english;
+    EXPECT_EQ(onPicture, 0) << "english " << english;
   }
 }
 

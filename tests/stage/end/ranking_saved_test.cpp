@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/project/project_paths.h"
+#include "platform/input/keyboard.h"
 #include "platform/input/scripted.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
@@ -104,6 +105,60 @@ TEST_F(RankingSavedTest, ARankingThatCannotBeWrittenIsReportedAndTheOldFileKept)
   Clear(100, 9000);
   EXPECT_NE(testing_support::ReadFileBytes("user_data/challenge/ch01.rkg"), before);
   EXPECT_TRUE(plat::TakeMessageBoxLog().empty());
+}
+
+// The result screen of a cleared stage run frame by frame (on a thread of its own, so
+// that the ranking pages can be served) until it ends; the button and F3 keys as given.
+TEST_F(RankingSavedTest, TheResultEntersTheRankingAsTheOptionsSayWhetherItEndsByItselfOrByButtonOne) {
+  struct Case {
+    const char* name;
+    int automatic, mode;
+    bool f3, entered;
+  } cases[] = {
+      {"automatic result, automatic entry", 1, 3, false, true},
+      {"automatic result, F3", 1, 1, true, true},
+      {"automatic result, no F3", 1, 1, false, false},
+      {"result ended by button 1, F3", 0, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("user_data/challenge/ch01.rkg");
+    g_RankingFile.Reset();
+    g_PlayStage.m_bAutoResult = c.automatic;
+    g_PlayStage.m_bClearBanner = 0;
+    g_Options.m_nRankingMode = c.mode;
+    plat::input::ScriptedInput keys;
+    keys.AddStep(0, c.f3 ? std::vector<int>{'Z', VK_F3} : std::vector<int>{'Z'});
+    plat::input::InstallScript(&keys);
+    Mode().ResetAttempt();
+    g_Progress.m_nStageScore = 300;
+    Mode().EndStage();
+    ASSERT_EQ(Mode().m_bNewRankEntry, 1);
+    Mode().m_nState = STAGE_RESULT;
+    Mode().m_nSubState = 0;
+    cThread game;
+    game.Start([](void* mode) -> unsigned {
+      cModeStage& m = *static_cast<cModeStage*>(mode);
+      // Button 1 is down from the third frame on (a new press once the result shows).
+      g_Inputs.At(0).m_bLatched = 0;
+      for (int frame = 0; frame < 10 && m.m_nState == STAGE_RESULT; ++frame) {
+        g_Inputs.At(0).m_wButtons = frame >= 2 ? 1 : 0;
+        m.Run();
+      }
+      return 1;
+    }, &Mode());
+    const HANDLE h = game.m_hThread.load();
+    while (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      Sleep(1);
+    }
+    game.Wait();
+    EXPECT_EQ(Mode().m_nState, STAGE_FADEOUT);
+    EXPECT_EQ(std::filesystem::exists("user_data/challenge/ch01.rkg"), c.entered);
+    EXPECT_EQ(Mode().m_bRankingEntered, c.entered ? 1 : 0);
+  }
+  plat::input::InstallScript(&m_script);
 }
 
 }  // namespace

@@ -37,6 +37,32 @@ TEST(HeroCamera, FollowsTheHeroWithinTheLimits) {
   EXPECT_EQ(ay.m_dPos, ay.m_nMax - 480);
 }
 
+TEST(HeroCamera, AScrollWindowSmallerThanTheViewKeepsTheViewAtItsMinimum) {
+  // Limits on columns 0 and 10 (352 dots wide) and on rows 0 and 5 (192 dots high):
+  // wherever the hero goes, the view shows the window from its first cell.
+  for (int axis : {0, 1}) {
+    SCOPED_TRACE(axis == 0 ? "narrow" : "short");
+    StageWorld w(Wide());
+    herotest::WholeCellSizes();
+    cScrollAxis& ax = w.m_mode.m_ScrollX;
+    cScrollAxis& ay = w.m_mode.m_ScrollY;
+    (axis == 0 ? ax : ay).SetBounds(0, axis == 0 ? 10 : 5, 1, 1);
+    cHero hero;
+    herotest::SetUpHero(hero, Dot(1), Dot(1));
+    for (int block = 1; block < 29; ++block) {
+      if (axis == 0) {
+        hero.m_dX = Dot(block);
+        hero.AdjustX();
+        EXPECT_EQ(ax.m_dPos, ax.m_nMin) << "hero at column " << block;
+      } else {
+        hero.m_dY = Dot(block);
+        hero.AdjustY();
+        EXPECT_EQ(ay.m_dPos, ay.m_nMin) << "hero at row " << block;
+      }
+    }
+  }
+}
+
 TEST(HeroCamera, AtTheLeftLimitTheHeroIsClampedNotTheView) {
   // Ground: the stage's left edge; flying: the view's left edge (here the same limit
   // but with the view pushed right by the limit switch).
