@@ -161,7 +161,7 @@ Who cFlowMutator::Newcome() {
 }
 
 void cFlowMutator::AddChain() {
-  switch (Uniform(m_Rng, 0, 7)) {
+  switch (Uniform(m_Rng, 0, 9)) {
     case 0:
     case 1:
     case 2: return BlowChain();
@@ -169,8 +169,128 @@ void cFlowMutator::AddChain() {
     case 4:
     case 5: return FlowChain();
     case 6: return Restarts();
+    case 7:
+    case 8: return Crowd();
     default: return AnyPair();
   }
+}
+
+cFlowCmd cFlowMutator::Multiplier(int trigger, int letter) {
+  cFlowCmd get = Link(CMD_GET_ITEM, trigger);
+  if (m_Stage.m_ItemPalette.empty()) {
+    GetItem(get, 0);
+    return get;
+  }
+  const int item = ItemNo(CMDPALETTE_STAGE);
+  get.m_Params.at(0) = CMDPALETTE_STAGE;
+  get.m_Params.at(1) = item;
+  // The flows it adds (one, or up to a crowd of copies) do the same, every step.
+  cFlow again = ChainFlow(TRIGGER_ALWAYS, letter);
+  cFlowCmd getAgain = get;
+  getAgain.m_cNoWait = 1;
+  getAgain.m_sUseTime = 0;
+  again.m_Cmds.push_back(getAgain);
+  cFlowCmd change = NewCmdOf(CMDGROUP_ITEM, ITEMCMD_FLOW_CHANGE, -1, 1);
+  change.m_Params.at(0) = FLOWCHANGE_ADD;
+  change.m_Params.at(1) = letter;
+  change.m_Flows.clear();
+  for (int k = OneIn(m_Rng, 2) ? 1 : InRange(m_Rng, 2, kMostCrowd); k > 0; --k) change.m_Flows.push_back(again);
+  m_Later.push_back([this, item, change] {
+    cItemData& d = m_Stage.m_ItemPalette.at(static_cast<size_t>(item));
+    if (d.m_Cmds.size() >= kMostCmds) return;
+    d.m_Cmds.insert(d.m_Cmds.begin() + Uniform(m_Rng, 0, static_cast<int>(d.m_Cmds.size())), change);
+    Changed(Flag(d.m_InheritFlags, kItemCmdsFlag));
+  });
+  return get;
+}
+
+void cFlowMutator::Crowd() {
+  const Who who = Member(3);
+  // A few letters, so that an operation on a letter reaches several flows.
+  const int letters[3] = {InRange(m_Rng, 1, 26), InRange(m_Rng, 1, 26), InRange(m_Rng, 1, 26)};
+  auto letter = [&] { return letters[Uniform(m_Rng, 0, 2)]; };
+  const int n = InRange(m_Rng, 2, kMostCrowd);
+  // Half the crowds are rings: every flow first restarts the others (or a letter).
+  const bool ring = OneIn(m_Rng, 2);
+  std::vector<cFlow> flows;
+  for (int i = 0; i < n; ++i)
+    flows.push_back(ChainFlow(Pick<int>(m_Rng, {TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE, TRIGGER_BEFORE_STAGE,
+                                                TRIGGER_ALWAYS, TRIGGER_NONE}),
+                              letter()));
+  for (cFlow& f : flows) {
+    const int trigger = f.m_cTrigger;
+    if (ring) {
+      cFlowCmd c = Link(CMD_FLOW_OP, trigger);
+      c.m_Params.at(0) = FLOWOP_START;
+      c.m_Params.at(1) = OneIn(m_Rng, 4) ? FLOWSCOPE_ID : FLOWSCOPE_OTHERS;
+      c.m_Params.at(2) = letter();
+      f.m_Cmds.push_back(c);
+      if (OneIn(m_Rng, 2)) continue;
+    }
+    for (int k = Uniform(m_Rng, 1, 3); k > 0; --k) {
+      switch (Uniform(m_Rng, 0, 9)) {
+        case 0:
+        case 1:
+        case 2: {
+          // Restarts of every other flow, of a letter, or of this one.
+          cFlowCmd c = Link(CMD_FLOW_OP, trigger);
+          c.m_Params.at(0) = FLOWOP_START;
+          c.m_Params.at(1) = Pick<int>(m_Rng, {FLOWSCOPE_OTHERS, FLOWSCOPE_OTHERS, FLOWSCOPE_ID, FLOWSCOPE_THIS});
+          c.m_Params.at(2) = letter();
+          f.m_Cmds.push_back(c);
+          break;
+        }
+        case 3:
+        case 4: {
+          // A whole letter deleted (after a wait now and then, for the letter to grow).
+          if (OneIn(m_Rng, 2)) {
+            cFlowCmd wait = Link(CMD_WAIT, trigger);
+            wait.m_cNoWait = 0;
+            wait.m_sUseTime = static_cast<int16_t>(Uniform(m_Rng, 0, 3));
+            f.m_Cmds.push_back(wait);
+          }
+          cFlowCmd c = Link(CMD_FLOW_OP, trigger);
+          c.m_Params.at(0) = OneIn(m_Rng, 4) ? FLOWOP_STOP : FLOWOP_DELETE;
+          c.m_Params.at(1) = OneIn(m_Rng, 5) ? FLOWSCOPE_OTHERS : FLOWSCOPE_ID;
+          c.m_Params.at(2) = letter();
+          f.m_Cmds.push_back(c);
+          break;
+        }
+        case 5:
+        case 6: f.m_Cmds.push_back(Multiplier(trigger, letter())); break;
+        case 7:
+          // The hero's flows of a letter (or all of them) replaced or removed by an item.
+          f.m_Cmds.push_back(Gift(trigger, Pick<int>(m_Rng, {FLOWCHANGE_REPLACE, FLOWCHANGE_DELETE, FLOWCHANGE_ADD}),
+                                  OneIn(m_Rng, 4) ? 0 : letter(), {flows.front()}));
+          break;
+        case 8: {
+          // A message shown for a while, as an opening message is.
+          cFlowCmd c = Link(CMD_MESSAGE, trigger);
+          c.m_strText = "fuzz";
+          c.m_Params.at(6) = 2;                        // for a time
+          c.m_Params.at(7) = Uniform(m_Rng, 1, 30);    // tenths of a second
+          c.m_Params.at(14) = 1;                       // in a window
+          f.m_Cmds.push_back(c);
+          break;
+        }
+        default: f.m_Cmds.push_back(NewCmd(CMDGROUP_FLOW, trigger, 0)); break;
+      }
+    }
+  }
+  // A neighbour's flow now and then deletes a letter of these flows' character.
+  if (!who.hero || OneIn(m_Rng, 2)) {
+    const Who other = Member(2);
+    const int slot = Slot();
+    cFlow f = ChainFlow(Pick<int>(m_Rng, {TRIGGER_ALWAYS, TRIGGER_BEFORE_STAGE}), InRange(m_Rng, 1, 26));
+    cFlowCmd wait = Link(CMD_WAIT, f.m_cTrigger);
+    wait.m_cNoWait = 0;
+    wait.m_sUseTime = static_cast<int16_t>(Uniform(m_Rng, 0, 3));
+    f.m_Cmds.push_back(wait);
+    f.m_Cmds.push_back(TargetOn(who, slot, f.m_cTrigger));
+    f.m_Cmds.push_back(FlowOpOn(FLOWOP_DELETE, slot, letter(), f.m_cTrigger));
+    Give(other, f);
+  }
+  for (const cFlow& f : flows) Give(who, f);
 }
 
 void cFlowMutator::BlowChain() {

@@ -24,6 +24,8 @@ constexpr size_t kItemCmdsFlag = 12;
 // Lists stay within the sizes of an author's stages.
 constexpr size_t kMostCmds = 64;
 constexpr size_t kMostFlows = 32;
+// Flows of one character that restart, add and delete each other.
+constexpr int kMostCrowd = 12;
 // Nested flows of "フローの変更" hold commands that may give items again: so deep at most.
 constexpr int kMostDepth = 2;
 // The modes of "フローの変更": the nested flows added, put in place of a letter's flows
@@ -224,6 +226,14 @@ class cFlowMutator {
   // Flows that restart themselves ("this flow", "all but this flow", by letter), or
   // each other.
   void Restarts();
+
+  // A character with up to kMostCrowd flows (before the stage starts, as a rule) that
+  // restart each other, delete whole letters (as does now and then a neighbour's flow),
+  // add flows that add themselves again (through an item) and show messages.
+  void Crowd();
+  // "アイテムの取得" of a stage item whose list adds to the hero a flow of the letter that
+  // gets the item again: the letter's flows double at every step.
+  cFlowCmd Multiplier(int trigger, int letter);
 
   // Two characters whose flows act on each other in any of the aimed ways.
   void AnyPair();

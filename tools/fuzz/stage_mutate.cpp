@@ -14,6 +14,8 @@
 #include "data/project/stage_data.h"
 #include "data/records/ed_move.h"
 #include "data/records/ed_shot.h"
+#include "data/tables/cmd_kinds.h"
+#include "stage_trial.h"
 #include "flow_mutate.h"
 #include "foundation/globals.h"
 
@@ -186,9 +188,60 @@ void Change(std::mt19937_64& rng, const Number& n) {
   }
 }
 
+// A "ゲームウエイト" or a waiting "メッセージ" stops play for its time at every step it
+// runs.  Their waits stay within what a trial plays (half its frames, at one step),
+// whatever the values changed to: a stage that waits as long as it asks is no finding.
+constexpr int kMostWaitTenths = kTrialFrames / 2 / 6;
+constexpr size_t kMessageTime = 7, kMessageWaits = 8;
+
+void KeepWaitWithinTheRun(cFlowCmd& c) {
+  int kind = -1;
+  if (c.m_cGroup == CMDGROUP_FLOW) kind = c.m_cKind;
+  if (c.m_cGroup == CMDGROUP_ITEM) kind = c.m_cKind + kItemCmdKindOffset;
+  size_t time = 0;
+  if (kind == CMD_MESSAGE && c.m_Params.size() > kMessageWaits && c.m_Params[kMessageWaits] != 0)
+    time = kMessageTime;
+  else if (kind != CMD_GAME_WAIT)
+    return;
+  // One step (a use time of 0 or less, whatever the clone index).
+  if (c.m_cGroup == CMDGROUP_FLOW) {
+    c.m_sUseTime = std::min<int16_t>(c.m_sUseTime, 0);
+    c.m_sUseTimeClone = 0;
+  }
+  if (c.m_Params.size() > time) c.m_Params[time] = std::min<int32_t>(c.m_Params[time], kMostWaitTenths);
+}
+
+void KeepWaitsWithinTheRun(cSafeVector<cFlowCmd>& cmds);
+void KeepWaitsWithinTheRun(cSafeVector<cFlow>& flows) {
+  for (cFlow& f : flows) KeepWaitsWithinTheRun(f.m_Cmds);
+}
+void KeepWaitsWithinTheRun(cSafeVector<cFlowCmd>& cmds) {
+  for (cFlowCmd& c : cmds) {
+    KeepWaitWithinTheRun(c);
+    KeepWaitsWithinTheRun(c.m_Flows);
+  }
+}
+template <class V>
+void KeepWaitsOfCharas(V& charas) {
+  for (cCharaData& c : charas) KeepWaitsWithinTheRun(c.m_Flows);
+}
+template <class V>
+void KeepWaitsOfItems(V& items) {
+  for (cItemData& i : items) KeepWaitsWithinTheRun(i.m_Cmds);
+}
+
 }  // namespace
 
 void MutateStage(cStageData& stage, std::mt19937_64& rng, int changes) {
+  struct Tamed {
+    cStageData& stage;
+    ~Tamed() {
+      KeepWaitsOfCharas(stage.m_CharaPalette);
+      KeepWaitsOfCharas(stage.m_Charas);
+      KeepWaitsOfItems(stage.m_ItemPalette);
+      KeepWaitsOfItems(stage.m_Items);
+    }
+  } tamed{stage};
   for (int c = 0; c < changes; ++c) {
     const int what = std::uniform_int_distribution<int>(0, 7)(rng);
     // Half the changes are whole commands or flows (flow_mutate.h).

@@ -4,7 +4,8 @@
 // the conditions, flows, commands and their movement, shot and condition records), and
 // now and then a list element dropped or doubled; and whole commands and flows
 // (flow_mutate.h).  The stage file is then written and read again by the record
-// classes themselves.
+// classes themselves.  The waits of "ゲームウエイト" and of waiting messages stay within
+// what a trial plays, whatever the values became.
 #pragma once
 #include <cstdint>
 #include <random>

@@ -1,5 +1,6 @@
 // "フローの操作": starts, stops, pauses, resumes, deletes or ends flows of the acting
 // character or of a target.
+#include <cstdint>
 #include <vector>
 
 #include "data/flow/cond.h"
@@ -33,17 +34,17 @@ void EraseGroup(cCharaBase& c, int group) {
     }
     return;
   }
-  for (size_t i = 0; i < c.m_FlowRuns.size();) {
-    if (GroupOf(c.m_FlowRuns[i]) == group)
-      c.RemoveFlow(static_cast<int>(i));
-    else
-      ++i;
-  }
+  std::vector<uint8_t> marked(c.m_FlowRuns.size(), 0);
+  for (size_t i = 0; i < marked.size(); ++i) marked[i] = GroupOf(c.m_FlowRuns[i]) == group;
+  c.RemoveFlows(marked);
 }
 
 void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor) {
   switch (op) {
     case FLOWOP_RESTART:
+      // Reached again by the run of "ステージ開始前" flows that ran it: served by that run
+      // (a restart it asked of itself stays pending).
+      if (r.RanInThisRun()) break;
       r.Stop(&c);
       c.RemoveFlowAnimes(r.m_nSerial);
       r.Start(&c);

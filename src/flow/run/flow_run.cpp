@@ -46,6 +46,22 @@ class cExecuting {
   cFlowRun& m_run;
 };
 
+// Runs of "ステージ開始前" flows under way on the stack, and the number of the outermost
+// one: a flow that a run reached once (restarts of each other reach a flow by many
+// paths) is not run by it again.
+int g_nBeforeStageDepth = 0;
+unsigned g_nBeforeStageRun = 0;
+
+class cBeforeStageRun {
+ public:
+  cBeforeStageRun() {
+    if (g_nBeforeStageDepth++ == 0) ++g_nBeforeStageRun;
+  }
+  ~cBeforeStageRun() { --g_nBeforeStageDepth; }
+  cBeforeStageRun(const cBeforeStageRun&) = delete;
+  cBeforeStageRun& operator=(const cBeforeStageRun&) = delete;
+};
+
 int ToIntTrunc(double v) {
   if (!(v == v)) return 0;
   if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -123,15 +139,17 @@ bool FlowsExecuting(const cCharaBase& chara) {
 void cFlowRun::Start(cCharaBase* owner) {
   const bool beforeStage = m_pFlow && m_pFlow->m_cTrigger == TRIGGER_BEFORE_STAGE;
   if (m_nExecuting > 0) {
-    // Started from inside its own step: that step ends here; a flow that runs to its end
-    // at once does so at its next step, not inside itself.
+    // Started from inside its own step: that step ends here.  A flow that runs to its
+    // end at once and started itself does so at its next step, not inside itself; one
+    // started again by a flow that its own run started is served by that run.
     m_bRestarted = 1;
     m_bAbort = 1;
     if (beforeStage) {
-      m_bRestartPending = 1;
+      if (g_pModeStage && g_pModeStage->m_pCurFlowRun == this) m_bRestartPending = 1;
       return;
     }
   }
+  if (RanInThisRun()) return;
   m_bRunning = 1;
   m_nIndex = 0;
   m_nSteps = 0;
@@ -156,6 +174,8 @@ void cFlowRun::Start(cCharaBase* owner) {
   m_bAbort = 0;
   m_bRestarted = 0;
   {
+    const cBeforeStageRun inRun;
+    m_nBeforeStageRun = g_nBeforeStageRun;
     const cExecuting executing(*this);
     for (int p = 0; p < static_cast<int>(m_Cmds.size()); ++p) {
       m_nIndex = p;
@@ -174,6 +194,11 @@ void cFlowRun::Start(cCharaBase* owner) {
   mode.m_pCurChara = actor;
   mode.m_pCurFlowRun = callerRun;
   mode.m_pCurCmdRun = callerCmd;
+}
+
+bool cFlowRun::RanInThisRun() const {
+  return m_nExecuting == 0 && m_pFlow && m_pFlow->m_cTrigger == TRIGGER_BEFORE_STAGE && g_nBeforeStageDepth > 0 &&
+         m_nBeforeStageRun == g_nBeforeStageRun;
 }
 
 void cFlowRun::Stop(cCharaBase* character) {

@@ -2,6 +2,8 @@
 // m_FlowRuns, in the order of its flows) and one cCmdRun per command of that flow.
 // Flows advance once per simulation sub-step.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -18,6 +20,20 @@ class cKeyCond;
 struct CMDWORK {
   double dX = 0;
   double dY = 0;
+};
+
+// Counts the command run states alive: the commands the characters hold in play, kept
+// as a running total (a run state is made and dropped with its flow's).
+class cCmdRunCount {
+ public:
+  cCmdRunCount() noexcept { s_nLive.fetch_add(1, std::memory_order_relaxed); }
+  cCmdRunCount(const cCmdRunCount&) noexcept { s_nLive.fetch_add(1, std::memory_order_relaxed); }
+  cCmdRunCount& operator=(const cCmdRunCount&) noexcept { return *this; }
+  ~cCmdRunCount() { s_nLive.fetch_sub(1, std::memory_order_relaxed); }
+  static size_t Live() { return s_nLive.load(std::memory_order_relaxed); }
+
+ private:
+  static inline std::atomic<size_t> s_nLive{0};
 };
 
 class cCmdRun {
@@ -40,6 +56,7 @@ class cCmdRun {
   // Executor work values, cleared by Reset at every start.
   int m_nWork0 = 0, m_nWork1 = 0;
   double m_dWork0 = 0, m_dWork1 = 0;
+  cCmdRunCount m_Counted;
 };
 
 // Derives speed from time or time from speed for a movement command (its timing mode).
@@ -81,12 +98,17 @@ class cFlowRun {
  public:
   // Starts the flow of owner (the character whose flows these are, which need not be
   // the acting one) from its first command; a flow of trigger "ステージ開始前" runs to
-  // its end at once, acting on owner.  A flow started while its own step is under way
-  // (it restarts itself, or a flow it started restarts it) runs no further command in
-  // that step; one of trigger "ステージ開始前" runs again at its next step instead of
-  // inside itself.
+  // its end at once, acting on owner, and the flows of that trigger it starts run inside
+  // it.  A flow started while its own step is under way (it restarts itself, or a flow
+  // it started restarts it) runs no further command in that step; one of trigger
+  // "ステージ開始前" that restarts itself runs again at its next step instead of inside
+  // itself.  Such a run (with the runs inside it) runs each flow once: a flow it already
+  // ran, or that runs now further out, is not run again by it.
   void Start(cCharaBase* owner);
   void Stop(cCharaBase* character);
+  // Whether the run of "ステージ開始前" flows under way (started further out) already ran
+  // this one: a restart that reaches it again is served by that run.
+  bool RanInThisRun() const;
   // One sub-step; 1 when the flow has finished.
   int Step();
   void Pause() { m_bPaused = 1; }
@@ -117,7 +139,8 @@ class cFlowRun {
   // flow): while there are any, its run states are neither changed nor erased.
   int m_nExecuting = 0;
   int m_bRestarted = 0;       // started again during its own step: that step ends at once
-  int m_bRestartPending = 0;  // a "ステージ開始前" flow started during its own run: runs at its next step
+  int m_bRestartPending = 0;  // a "ステージ開始前" flow that started itself during its own run: runs at its next step
+  unsigned m_nBeforeStageRun = 0;  // the run of "ステージ開始前" flows it last ran in
 };
 
 // Whether a step of any flow of the character is under way on the stack: its flows are

@@ -129,8 +129,13 @@ class cCharaBase : public cStageObj {
   int SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos);
   void RemoveFlow(int index);
   int RemoveFlowGroup(int8_t group);
+  // Stops and erases the flows whose run states are marked (one mark per run state, in
+  // their order), in one pass, and binds the run states once; the index of the first
+  // one erased, -1 when none.
+  int RemoveFlows(const std::vector<uint8_t>& marked);
   void CopyRunStates(const std::vector<cFlowRun>& runs);
-  void BindRunStates();
+  // Re-points the run states from index `from` on at the character's own flows.
+  void BindRunStates(size_t from = 0);
   // Flows of a trigger (other object, flow group).
   void StartFlowsByTrigger(int8_t trigger, cCharaBase* other, int8_t group);
   void RaiseTrigger(int8_t trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }

@@ -168,13 +168,8 @@ void ExpandLoops(cSafeVector<cFlowCmd>& cmds) {
 }
 
 size_t LiveFlowCmds() {
-  size_t n = 0;
-  const auto add = [&n](const cCharaBase* c) {
-    if (!c) return;
-    for (const cFlowRun& run : c->m_FlowRuns) n += run.m_Cmds.size();
-  };
-  for (const cCharaBase* h : g_Heroes) add(h);
-  for (const cCharaBase* c : g_Charas) add(c);
+  // The characters' commands are a running total of their run states.
+  size_t n = cCmdRunCount::Live();
   for (const cItem& i : g_Items) n += i.m_ItemData.m_Cmds.size();
   return n;
 }
@@ -237,12 +232,14 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
   const int n = g_PlayStage.m_nSubSteps;
   int b = 0;
   cSafeVector<cFlow>* own = &flows;
+  const cFlow* flowsBefore = nullptr;
   if (!bInsert) {
     m_FlowRuns.clear();
     m_FlowRuns.resize(flows.size());
   } else {
     cSafeVector<cFlow> copies = flows;
     own = &m_Data.m_Flows;
+    flowsBefore = own->data();
     const int old = static_cast<int>(own->size());
     b = (pos >= 0 && pos < old) ? pos : old;
     own->insert(own->begin() + b, std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
@@ -272,14 +269,17 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
     }
     if (bInsert && flow.m_cKeyRepeat == 0) run.m_bKeyHeld = 1;
   }
-  if (bInsert) BindRunStates();
+  // Only what moved is bound again: the flows from the insertion on, or all of them when
+  // the flow vector grew into new storage (it grows by a share of its size, so adding
+  // flows one by one costs a bounded amount per flow).
+  if (bInsert) BindRunStates(own->data() != flowsBefore ? 0 : static_cast<size_t>(b));
   for (int w = 0; w < count; ++w) BuildAnimeSchedule(m_FlowRuns[static_cast<size_t>(b + w)], n);
   return count;
 }
 
-void cCharaBase::BindRunStates() {
+void cCharaBase::BindRunStates(size_t from) {
   const size_t count = std::min(m_FlowRuns.size(), m_Data.m_Flows.size());
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = from; i < count; ++i) {
     cFlowRun& run = m_FlowRuns[i];
     cFlow& flow = m_Data.m_Flows[i];
     run.m_nFlowIndex = static_cast<int>(i);
@@ -307,7 +307,36 @@ void cCharaBase::RemoveFlow(int index) {
   const int at = run.m_nFlowIndex;
   if (at >= 0 && at < static_cast<int>(m_FlowRuns.size())) m_FlowRuns.erase(m_FlowRuns.begin() + at);
   if (at >= 0 && at < static_cast<int>(m_Data.m_Flows.size())) m_Data.m_Flows.erase(m_Data.m_Flows.begin() + at);
-  BindRunStates();
+  BindRunStates(static_cast<size_t>(std::max(at, 0)));
+}
+
+int cCharaBase::RemoveFlows(const std::vector<uint8_t>& marked) {
+  const size_t runs = m_FlowRuns.size();
+  const auto doomed = [&marked](size_t i) { return i < marked.size() && marked[i] != 0; };
+  std::vector<int> serials;
+  int first = -1;
+  for (size_t i = 0; i < runs; ++i) {
+    if (!doomed(i)) continue;
+    m_FlowRuns[i].Stop(this);
+    serials.push_back(m_FlowRuns[i].m_nSerial);
+    if (first < 0) first = static_cast<int>(i);
+  }
+  if (first < 0) return -1;
+  std::sort(serials.begin(), serials.end());
+  m_Overlays.remove_if(
+      [&serials](const FLOWOVERLAY& ov) { return std::binary_search(serials.begin(), serials.end(), ov.m_nSerial); });
+  // The flows and their run states that stay close up, in order, in one pass.
+  const size_t flows = m_Data.m_Flows.size();
+  size_t keptRuns = static_cast<size_t>(first), keptFlows = std::min(static_cast<size_t>(first), flows);
+  for (size_t i = static_cast<size_t>(first); i < std::max(runs, flows); ++i) {
+    if (doomed(i)) continue;
+    if (i < runs) m_FlowRuns[keptRuns++] = std::move(m_FlowRuns[i]);
+    if (i < flows) m_Data.m_Flows[keptFlows++] = std::move(m_Data.m_Flows[i]);
+  }
+  m_FlowRuns.erase(m_FlowRuns.begin() + static_cast<std::ptrdiff_t>(keptRuns), m_FlowRuns.end());
+  m_Data.m_Flows.erase(m_Data.m_Flows.begin() + static_cast<std::ptrdiff_t>(keptFlows), m_Data.m_Flows.end());
+  BindRunStates(static_cast<size_t>(first));
+  return first;
 }
 
 int cCharaBase::RemoveFlowGroup(int8_t group) {
@@ -319,20 +348,11 @@ int cCharaBase::RemoveFlowGroup(int8_t group) {
     BindRunStates();
     return 0;
   }
-  int first = -1;
-  for (size_t i = 0; i < m_FlowRuns.size();) {
-    cFlowRun& run = m_FlowRuns[i];
+  std::vector<uint8_t> marked(m_FlowRuns.size(), 0);
+  for (size_t i = 0; i < m_FlowRuns.size(); ++i) {
+    const cFlowRun& run = m_FlowRuns[i];
     const int g = run.m_pFlow ? static_cast<int8_t>(run.m_pFlow->m_cGroup) : 0;
-    if (g == 0 || g != group) {
-      ++i;
-      continue;
-    }
-    run.Stop(this);
-    RemoveFlowAnimes(run.m_nSerial);
-    if (first < 0) first = static_cast<int>(i);
-    m_FlowRuns.erase(m_FlowRuns.begin() + static_cast<long>(i));
-    if (i < m_Data.m_Flows.size()) m_Data.m_Flows.erase(m_Data.m_Flows.begin() + static_cast<long>(i));
-    BindRunStates();
+    marked[i] = g != 0 && g == group;
   }
-  return first;
+  return RemoveFlows(marked);
 }

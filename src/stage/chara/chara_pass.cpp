@@ -1,5 +1,8 @@
 // The parts of the per-sub-step flow pass that the hero and the other characters
 // share.
+#include <cstdint>
+#include <vector>
+
 #include "data/flow/flow.h"
 #include "data/project/system_data.h"
 #include "stage/chara/chara.h"
@@ -69,8 +72,9 @@ bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
 void CleanUpFlows(cCharaBase& chara) {
   // A step of its flows still under way (this pass runs inside it) keeps them in place.
   if (chara.m_bRemovalPending && !FlowsExecuting(chara)) {
-    for (int i = static_cast<int>(chara.m_FlowRuns.size()) - 1; i >= 0; --i)
-      if (chara.m_FlowRuns[static_cast<size_t>(i)].m_bRemove) chara.RemoveFlow(i);
+    std::vector<uint8_t> marked(chara.m_FlowRuns.size(), 0);
+    for (size_t i = 0; i < marked.size(); ++i) marked[i] = chara.m_FlowRuns[i].m_bRemove != 0;
+    chara.RemoveFlows(marked);
     chara.m_bRemovalPending = 0;
   }
   if (chara.m_bAnyIdEnded) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "draw/backend/graphics_report.h"
 #include "draw/blit/blit.h"
@@ -45,6 +46,39 @@ cFont& MessageFont() { return g_Fonts[kMessageFont]; }
 
 void CloseMainWindow() {
   if (HWND w = g_hWndMain.load()) PostMessage(w, WM_CLOSE, 0, 0);
+}
+
+// The pool's records whose messages ended, emptied, for the next messages to take (the
+// pool keeps its records in place).  Only the messages grow the pool; a pool of another
+// size than they left it was emptied at the stage's end, and its free records with it.
+struct FreeRecord {
+  DDSURFACEDATA* surface;
+  DDBMPDEF* def;
+};
+std::vector<FreeRecord> g_FreeRecords;
+size_t g_nPoolSize = 0;
+
+// The memory a message surface takes: system memory under DirectDraw when little video
+// memory is free.
+int SurfaceMemory() {
+  if (stagefx::UseD3D()) return 0;
+  int total = 0, free = 0;
+  GetVideoMemory(&total, &free);
+  return total > 0 && free < total / 5 ? 1 : 0;
+}
+
+// A record of the pool made again, as new, at a size.
+bool RemakeRecord(DDSURFACEDATA* surface, DDBMPDEF* def, int w, int h, int nDDMem) {
+  DDReleaseSurfaceData(surface);
+  *surface = DDSURFACEDATA();
+  if (def) def->nDDMem = nDDMem;
+  return DDCreateSurface(surface, w, h, 1, nDDMem, 0, 0, 0);
+}
+
+void SyncPool() {
+  if (Off_Msg.size() == g_nPoolSize) return;
+  g_FreeRecords.clear();
+  g_nPoolSize = Off_Msg.size();
 }
 
 double ScrollX() { return g_pModeStage ? g_pModeStage->m_ScrollX.m_dPos : 0; }
@@ -115,21 +149,36 @@ void cMessage::Setup(int kind, const char* text, int iconKind, int iconNumber, i
 }
 
 void cMessage::AllocSurface(int n) {
-  int nDDMem = 0;
-  if (!stagefx::UseD3D()) {
-    int total = 0, free = 0;
-    GetVideoMemory(&total, &free);
-    if (total > 0 && free < total / 5) nDDMem = 1;
-  }
+  const int nDDMem = SurfaceMemory();
   m_pSurface = nullptr;
   m_pSurfaceDef = nullptr;
+  SyncPool();
   const int pool = static_cast<int>(Off_Msg.size());
+  if (n >= pool && !g_FreeRecords.empty()) {
+    // The record of an ended message, made again at this message's size.
+    const FreeRecord r = g_FreeRecords.back();
+    g_FreeRecords.pop_back();
+    if (!RemakeRecord(r.surface, r.def, m_nWidth, m_nHeight, nDDMem)) {
+      g_FreeRecords.push_back(r);
+      CloseMainWindow();
+      return;
+    }
+    m_pSurface = r.surface;
+    m_pSurfaceDef = r.def;
+    return;
+  }
   const bool ok = n < pool ? DDInsertSurface(Off_Msg, Off_MsgDefs, n, m_nWidth, m_nHeight, 1, nDDMem, 0, 0)
                            : DDAddSurfaceList(Off_Msg, Off_MsgDefs, m_nWidth, m_nHeight, 1, nDDMem, 0, 0);
+  g_nPoolSize = Off_Msg.size();
   const int at = n < pool ? (n < 0 ? 0 : n) : static_cast<int>(Off_Msg.size()) - 1;
   if (!ok) {
     // The record stays in the pool, empty; this message draws nothing.
     CloseMainWindow();
+    return;
+  }
+  if (at == static_cast<int>(Off_Msg.size()) - 1) {
+    m_pSurface = &Off_Msg.back();
+    if (Off_MsgDefs.size() == Off_Msg.size()) m_pSurfaceDef = &Off_MsgDefs.back();
     return;
   }
   m_pSurface = &*std::next(Off_Msg.begin(), at);
@@ -149,15 +198,13 @@ void cMessage::DrawText(DDSURFACEDATA* surface) {
   font.DrawText(surface, 1, 1, m_Text.c_str());
 }
 
-int cMessage::PoolPosition() const {
-  int pos = 0;
-  for (auto it = Off_Msg.begin(); it != Off_Msg.end(); ++it, ++pos)
-    if (&*it == m_pSurface) return pos;
-  return -1;
-}
-
 void cMessage::RemoveSurface() {
-  if (m_pSurface) DDRemoveSurface(Off_Msg, Off_MsgDefs, m_pSurface);
+  // The record stays in the pool, emptied, for the next message (unless the pool was
+  // emptied since, with its records).
+  if (m_pSurface && Off_Msg.size() == g_nPoolSize) {
+    DDReleaseSurfaceData(m_pSurface);
+    g_FreeRecords.push_back(FreeRecord{m_pSurface, m_pSurfaceDef});
+  }
   m_pSurface = nullptr;
   m_pSurfaceDef = nullptr;
 }
@@ -169,11 +216,18 @@ void cMessage::Refresh() {
   m_Text = text;
   const SIZE size = GetMessageTextSize(m_Text.c_str());
   if (size.cx != m_nWidth || size.cy != m_nHeight || !m_pSurface) {
-    const int pos = m_pSurface ? PoolPosition() : -1;
-    RemoveSurface();
     m_nWidth = size.cx;
     m_nHeight = size.cy;
-    AllocSurface(pos >= 0 ? pos : static_cast<int>(Off_Msg.size()));
+    // Made again at the new size in its own record.
+    if (m_pSurface) {
+      if (!RemakeRecord(m_pSurface, m_pSurfaceDef, m_nWidth, m_nHeight, SurfaceMemory())) {
+        RemoveSurface();
+        CloseMainWindow();
+        return;
+      }
+    } else {
+      CreateSurface();
+    }
   }
   DrawText(m_pSurface);
 }

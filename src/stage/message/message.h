@@ -21,13 +21,15 @@ class cMessage {
              int window, int hasId, int id, int keepSurface);
   // One frame: counts down, refreshes, places and draws onto dst; 1 when finished.
   int Update(DDSURFACEDATA* dst, int paused);
-  // A surface of the text's size in the pool: inserted at position n, or appended when
-  // n is past the pool's end.  A failure asks the main window to close.
+  // A surface of the text's size in the pool: inserted at position n, or, when n is
+  // past the pool's end, made in the record of an ended message or appended.  A
+  // failure asks the main window to close.
   void AllocSurface(int n);
   void CreateSurface();
   // The text drawn into the surface at (1, 1), in the window box or on a clear surface.
   void DrawText(DDSURFACEDATA* surface);
-  // Takes the surface out of the pool (nothing without one).
+  // Gives the surface back to the pool (nothing without one): it is released, and its
+  // record kept for the next message.
   void RemoveSurface();
 
   DDSURFACEDATA* m_pSurface = nullptr;  // in Off_Msg (kind 1 only)
@@ -63,7 +65,6 @@ class cMessage {
   // The position of this frame; false when a text window's anchor is gone.
   bool Place(int& x, int& y);
   void Refresh();
-  int PoolPosition() const;
 };
 
 // Replaces the variable fields of a text ("#C5_4Z." and the like) by their values.

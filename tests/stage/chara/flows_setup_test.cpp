@@ -239,3 +239,50 @@ TEST(FlowSetup, CopiedRunStatesPointAtTheirOwnFlows) {
   EXPECT_EQ(b.m_FlowRuns[0].m_pFlow, &b.m_Data.m_Flows[0]);
   EXPECT_EQ(b.m_FlowRuns[0].m_Cmds[1].m_pCmd, &b.m_Data.m_Flows[0].m_Cmds[1]);
 }
+
+// Flows removed by marks that lie apart, in one pass: those left keep their order, run
+// states and serials and are bound to their own flows; the overlays of the removed
+// ones go; the stage's running total of live commands drops by their commands.
+TEST(FlowSetup, MarkedFlowsAreRemovedInOnePass) {
+  StageWorld w;
+  PlainChara ch;
+  for (int i = 0; i < 6; ++i) {
+    cFlow f = MakeFlow({{"x", 1}, {"y", 1}});
+    f.m_cId = static_cast<uint8_t>(i + 1);
+    ch.m_Data.m_Flows.push_back(f);
+  }
+  ch.SetupFlows(ch.m_Data.m_Flows, false, 0);
+  const size_t live = LiveFlowCmds();
+  for (int serial : {0, 1, 2, 4}) {
+    ch.m_Overlays.emplace_back();
+    ch.m_Overlays.back().m_nSerial = serial;
+  }
+  EXPECT_EQ(ch.RemoveFlows({1, 0, 1, 1, 0, 0}), 0);
+  ASSERT_EQ(ch.m_FlowRuns.size(), 3u);
+  ASSERT_EQ(ch.m_Data.m_Flows.size(), 3u);
+  const int ids[3] = {2, 5, 6};
+  for (size_t i = 0; i < 3; ++i) {
+    const cFlowRun& r = ch.m_FlowRuns[i];
+    EXPECT_EQ(r.m_nFlowIndex, static_cast<int>(i));
+    EXPECT_EQ(r.m_pFlow, &ch.m_Data.m_Flows[i]);
+    EXPECT_EQ(r.m_pFlow->m_cId, ids[i]);
+    EXPECT_EQ(r.m_nSerial, ids[i] - 1);
+    for (size_t c = 0; c < r.m_Cmds.size(); ++c) EXPECT_EQ(r.m_Cmds[c].m_pCmd, &ch.m_Data.m_Flows[i].m_Cmds[c]);
+  }
+  ASSERT_EQ(ch.m_Overlays.size(), 2u);
+  EXPECT_EQ(ch.m_Overlays.front().m_nSerial, 1);
+  EXPECT_EQ(ch.m_Overlays.back().m_nSerial, 4);
+  EXPECT_EQ(LiveFlowCmds(), live - 6);
+  EXPECT_EQ(ch.RemoveFlows({0, 0, 0}), -1);
+  EXPECT_EQ(ch.m_FlowRuns.size(), 3u);
+  // Flows added at the end are counted as they join, and bound with the others.
+  cSafeVector<cFlow> added;
+  added.push_back(MakeFlow({{"z", 1}}));
+  for (int k = 0; k < 40; ++k) ch.SetupFlows(added, true, -1);
+  EXPECT_EQ(LiveFlowCmds(), live - 6 + 40);
+  for (size_t i = 0; i < ch.m_FlowRuns.size(); ++i) {
+    EXPECT_EQ(ch.m_FlowRuns[i].m_nFlowIndex, static_cast<int>(i));
+    EXPECT_EQ(ch.m_FlowRuns[i].m_pFlow, &ch.m_Data.m_Flows[i]);
+    EXPECT_EQ(ch.m_FlowRuns[i].m_Cmds[0].m_pCmd, &ch.m_Data.m_Flows[i].m_Cmds[0]);
+  }
+}

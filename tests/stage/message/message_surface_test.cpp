@@ -102,6 +102,7 @@ TEST_P(MessageSurface, RefreshThatChangesTheSizeKeepsThePoolPosition) {
   EXPECT_EQ(Position(last), 2);
 }
 
+// The surface is released and its record stays in the pool for the next message.
 TEST_P(MessageSurface, EndOfTheCountdownGivesTheSurfaceBack) {
   cMessage m;
   Text(m, "A", 2, 2);
@@ -109,9 +110,45 @@ TEST_P(MessageSurface, EndOfTheCountdownGivesTheSurfaceBack) {
   EXPECT_EQ(m.Update(&BackBuffer, 0), 0);
   EXPECT_EQ(m.Update(&BackBuffer, 0), 0);
   EXPECT_EQ(m.Update(&BackBuffer, 0), 1);
-  EXPECT_EQ(Off_Msg.size(), 0u);
-  EXPECT_EQ(Off_MsgDefs.size(), 0u);
   EXPECT_EQ(m.m_pSurface, nullptr);
+  ASSERT_EQ(Off_Msg.size(), 1u);
+  EXPECT_EQ(Off_MsgDefs.size(), 1u);
+  EXPECT_EQ(Off_Msg.front().lpDT, nullptr);
+  EXPECT_EQ(Off_Msg.front().lpDDPart, nullptr);
+}
+
+// Messages shown one after another, each after the last one ended, keep the pool at the
+// most that were shown at once: a new one takes the record of an ended one (of any
+// size), wherever it lies in the pool, and draws its own text there.
+TEST_P(MessageSurface, ANewMessageTakesTheRecordOfAnEndedOne) {
+  std::list<cMessage> shown(3);
+  auto it = shown.begin();
+  cMessage& first = *it++;
+  cMessage& second = *it++;
+  cMessage& third = *it;
+  Text(first, "A");
+  Text(second, "B");
+  Text(third, "C");
+  DDSURFACEDATA* const record = first.m_pSurface;
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    first.RemoveSurface();
+    Text(first, round % 2 ? "AB\nCD" : "E");
+    ASSERT_EQ(first.m_pSurface, record);
+    EXPECT_EQ(Position(first), 0);
+    EXPECT_EQ(first.m_pSurface->nWidth, first.m_nWidth);
+    EXPECT_EQ(first.m_pSurface->nHeight, first.m_nHeight);
+    EXPECT_EQ(Off_Msg.size(), 3u);
+    EXPECT_EQ(Off_MsgDefs.size(), 3u);
+  }
+  // A pool emptied at the stage's end has no records left to take.
+  DDReleaseSurfaceList(Off_Msg);
+  Off_Msg.clear();
+  Off_MsgDefs.clear();
+  cMessage after;
+  Text(after, "F");
+  EXPECT_EQ(Off_Msg.size(), 1u);
+  EXPECT_EQ(Position(after), 0);
 }
 
 TEST_P(MessageSurface, OpeningShowsTheTextFromTheTenthFrame) {

@@ -103,7 +103,10 @@ TEST_F(FlowReentry, ADeathFlowVanishesTheCharacterWhoseFlowKilledIt) {
 }
 
 // A "ステージ開始前" flow restarted from inside its own run runs again at its next step:
-// once at the set-up, then once a sub-step (N = 1) while the character acts.
+// once at the set-up, then once a sub-step (N = 1) while the character acts.  Two that
+// restart each other run once each at the set-up: the restart of the first by the second
+// reaches it while its own run (which ran the second) is under way, and that run serves
+// it.
 TEST_F(FlowReentry, ABeforeStageFlowThatRestartsItselfRunsOncePerStep) {
   struct Case {
     const char* what;
@@ -116,7 +119,7 @@ TEST_F(FlowReentry, ABeforeStageFlowThatRestartsItselfRunsOncePerStep) {
       {"two restarting each other",
        {InGroup(FlowOf({AddScore(1), FlowOp(FLOWOP_START, kScopeGroup, 2)}, TRIGGER_BEFORE_STAGE), 1),
         InGroup(FlowOf({AddScore(1), FlowOp(FLOWOP_START, kScopeGroup, 1)}, TRIGGER_BEFORE_STAGE), 2)},
-       2, 2},
+       2, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -126,6 +129,36 @@ TEST_F(FlowReentry, ABeforeStageFlowThatRestartsItselfRunsOncePerStep) {
     EXPECT_EQ(Score(), k.atSetUp);
     play.Frames(5);
     EXPECT_EQ(Score(), k.atSetUp + 5 * k.perFrame);
+  }
+}
+
+// n "ステージ開始前" flows, each of which restarts all the others: the restarts reach
+// every flow by many paths, and a run of them runs each flow once.  At the set-up each
+// flow runs once and no restart is left pending; later frames run none of them.  One
+// among them that restarts only itself runs on once a step.
+TEST_F(FlowReentry, BeforeStageFlowsThatRestartEachOtherRunOnceEach) {
+  struct Case {
+    int flows;
+    bool oneLoops;
+    int atSetUp, perFrame;
+  } cases[] = {{3, false, 3, 0}, {6, false, 6, 0}, {12, false, 12, 0}, {6, true, 6, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.flows << " flows" << (k.oneLoops ? ", one restarting itself" : ""));
+    PlayScenario play(Stage());
+    std::vector<cFlow> flows;
+    for (int i = 0; i < k.flows; ++i) {
+      const bool loops = k.oneLoops && i == k.flows - 1;
+      flows.push_back(FlowOf({AddScore(1), FlowOp(FLOWOP_START, loops ? FLOWSCOPE_THIS : FLOWSCOPE_OTHERS)},
+                             TRIGGER_BEFORE_STAGE));
+    }
+    Place(play, 10, 0, flows);
+    play.Start();
+    EXPECT_EQ(Score(), k.atSetUp);
+    play.Frames(3);
+    EXPECT_EQ(Score(), k.atSetUp + 3 * k.perFrame);
+    int pending = 0;
+    for (const cFlowRun& r : play.Chara(0).m_FlowRuns) pending += r.m_bRestartPending;
+    EXPECT_EQ(pending, k.oneLoops ? 1 : 0);
   }
 }
 

@@ -1,0 +1,148 @@
+// Flows that act on many flows at once, on a character of the sample's cave stage:
+//  - BM_RestartingFlows/n: one run of n "ステージ開始前" flows, each of which restarts all
+//    the others ("開始" of "このフロー以外全て"), as the stage's set-up starts the first;
+//  - BM_DeleteFlows/n: n one-command flows of one letter removed by one "削除" (the
+//    item's, which the flow operation on another character does alike).
+// Per flow: "ns" the time, "alloc_B" what the step allocates, "file_B" the bytes the
+// flow takes in a stage file.  One frame is 16.7 ms; "frame_share" is the step as a
+// fraction of it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_stage_support.h"
+#include "data/flow/flow.h"
+#include "data/tables/cmd_kinds.h"
+#include "foundation/datafile.h"
+#include "foundation/globals.h"
+#include "shell/game.h"
+#include "stage/chara/chara.h"
+#include "stage/mode/mode_stage.h"
+#include "stage_run.h"
+
+namespace {
+
+constexpr double kFrameNs = 1e9 / 60.0;
+constexpr int kLetterA = 1;
+
+double NowNs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait) {
+  cFlowCmd c;
+  c.m_cGroup = CMDGROUP_FLOW;
+  c.m_cKind = static_cast<uint8_t>(kind);
+  c.Validate();
+  for (int32_t& p : c.m_Params) p = 0;
+  for (size_t i = 0; i < params.size(); ++i) c.m_Params.At(static_cast<int>(i)) = params[i];
+  c.m_cNoWait = noWait ? 1 : 0;
+  c.m_sUseTime = 0;
+  return c;
+}
+
+cFlow FlowOf(cFlowCmd cmd, int trigger, int letter) {
+  cFlow f;
+  f.m_cTrigger = static_cast<uint8_t>(trigger);
+  f.m_cGroup = static_cast<uint8_t>(letter);
+  f.m_Cmds.push_back(cmd);
+  return f;
+}
+
+// The bytes one of the flows takes in a stage file.
+double FileBytesPerFlow(cSafeVector<cFlow> flows) {
+  char path[] = "/tmp/bench_flows_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0 || flows.empty()) return 0;
+  close(fd);
+  uint64_t bytes = 0;
+  {
+    cDataFile file(std::fopen(path, "wb"), true);
+    WriteFlowVector(flows, &file);
+    bytes = file.Tell();
+  }
+  std::remove(path);
+  return static_cast<double>(bytes) / static_cast<double>(flows.size());
+}
+
+// The stage-play mode of the sample's cave stage, entered once.
+cModeStage* CaveMode() {
+  static cModeStage* mode = [] {
+    if (!PrepareSampleStage("data\\stgz\\c02-1.stgz")) return static_cast<cModeStage*>(nullptr);
+    cModeStage* m = EnterFreeStage(1);
+    if (m) m->SetStage(1, 0);
+    return m;
+  }();
+  return mode;
+}
+
+void Report(benchmark::State& state, double perStepNs, uint64_t allocated, int n, double fileBytes) {
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["ns"] = perStepNs / n;
+  state.counters["alloc_B"] = static_cast<double>(allocated) / steps / n;
+  state.counters["file_B"] = fileBytes;
+  state.counters["frame_share"] = perStepNs / kFrameNs;
+}
+
+void BM_RestartingFlows(benchmark::State& state) {
+  if (!CaveMode()) {
+    state.SkipWithError("the sample game could not be loaded");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  cChara chara;
+  for (int i = 0; i < n; ++i)
+    chara.m_Data.m_Flows.push_back(
+        FlowOf(Cmd(CMD_FLOW_OP, {FLOWOP_START, FLOWSCOPE_OTHERS}, true), TRIGGER_BEFORE_STAGE, 0));
+  chara.SetupFlows(chara.m_Data.m_Flows, false, -1);
+  const double fileBytes = FileBytesPerFlow(chara.m_Data.m_Flows);
+  const uint64_t allocated = HeapNow().allocated;
+  const double start = NowNs();
+  for (auto _ : state) {
+    g_pModeStage->m_pCurChara = &chara;
+    chara.m_FlowRuns[0].Start(&chara);
+    chara.ResetTriggerMarks();
+  }
+  const double ns = NowNs() - start;
+  Report(state, ns / static_cast<double>(state.iterations()), HeapNow().allocated - allocated, n, fileBytes);
+  g_pModeStage->m_pCurChara = nullptr;
+}
+
+void BM_DeleteFlows(benchmark::State& state) {
+  if (!CaveMode()) {
+    state.SkipWithError("the sample game could not be loaded");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  cSafeVector<cFlow> flows(static_cast<size_t>(n), FlowOf(Cmd(CMD_WAIT, {}, false), TRIGGER_NONE, kLetterA));
+  const double fileBytes = FileBytesPerFlow(flows);
+  double ns = 0;
+  uint64_t allocated = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cChara chara;
+    chara.m_Data.m_Flows = flows;
+    chara.SetupFlows(chara.m_Data.m_Flows, false, -1);
+    const uint64_t before = HeapNow().allocated;
+    const double start = NowNs();
+    state.ResumeTiming();
+    chara.RemoveFlowGroup(kLetterA);
+    state.PauseTiming();
+    ns += NowNs() - start;
+    allocated += HeapNow().allocated - before;
+    benchmark::DoNotOptimize(chara.m_FlowRuns.data());
+    state.ResumeTiming();
+  }
+  Report(state, ns / static_cast<double>(state.iterations()), allocated, n, fileBytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RestartingFlows)->DenseRange(4, 12, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteFlows)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(5);
