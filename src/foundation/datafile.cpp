@@ -63,7 +63,18 @@ bool cDataFile::EnterList() {
   return !m_bEnded;
 }
 
-cListReader::cListReader(cDataFile* file, uint64_t minElementBytes) : m_pFile(file), m_nMinBytes(minElementBytes) {
+bool cDataFile::Claim(uint64_t bytes) {
+  const uint64_t budget = m_nSize * kListBytesPerFileByte + kListAllowance;
+  if (m_bEnded || bytes > budget - m_nClaimed) {
+    m_bEnded = true;
+    return false;
+  }
+  m_nClaimed += bytes;
+  return true;
+}
+
+cListReader::cListReader(cDataFile* file, uint64_t minElementBytes, uint64_t elementMemory)
+    : m_pFile(file), m_nMinBytes(minElementBytes) {
   if (!file->EnterList()) return;
   uint32_t n = 0;
   if (!file->ReadU32(n)) return;
@@ -71,6 +82,8 @@ cListReader::cListReader(cDataFile* file, uint64_t minElementBytes) : m_pFile(fi
     file->End();
     return;
   }
+  // n is below 2^32 and elementMemory is an object's size: the product cannot wrap.
+  if (elementMemory && !file->Claim(static_cast<uint64_t>(n) * elementMemory)) return;
   m_nCount = n;
   m_bOk = true;
 }

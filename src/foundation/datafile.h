@@ -36,6 +36,16 @@ class cDataFile {
   static constexpr int kMaxListDepth = 32;
   bool EnterList();
   void LeaveList() { --m_nListDepth; }
+  // What the lists read from a file may take in memory: kListBytesPerFileByte bytes for
+  // every byte of the file and kListAllowance more (the rest of the bound of 16 bytes a
+  // byte is left to the strings and value lists).  Each list claims its elements' memory
+  // before it reads them (cListReader); a claim past the budget ends the file, which is
+  // then damaged: lists of elements that hold next to nothing (rows of no fields and no
+  // strings) cannot make a file of a few megabytes take gigabytes.
+  static constexpr uint64_t kListBytesPerFileByte = 12;
+  static constexpr uint64_t kListAllowance = uint64_t{64} << 10;
+  bool Claim(uint64_t bytes);
+  uint64_t Claimed() const { return m_nClaimed; }
   // Position and raw handle, for readers that test a file itself (trailers).
   uint64_t Tell() const { return m_nPos; }
   uint64_t Size() const { return m_nSize; }
@@ -50,11 +60,13 @@ class cDataFile {
   uint64_t m_nPos = 0;
   uint64_t m_nSize = 0;
   int m_nListDepth = 0;
+  uint64_t m_nClaimed = 0;
 };
 
 // Reading one list of elements: enters a nesting level, reads the u32 count and refuses
 // a count whose elements (of at least minElementBytes each) the rest of the file cannot
-// hold; that, and a nesting past the bound, end the file.  The reader then hands out
+// hold, or whose memory (elementMemory bytes each) passes the file's budget (Claim);
+// that, and a nesting past the bound, end the file.  The reader then hands out
 // the elements one at a time, so a list grows only by what the file really holds:
 //   cListReader in(file, 8);
 //   if (!in.Ok()) return;            // the list stays as it was
@@ -65,7 +77,7 @@ class cDataFile {
 // the bytes left cannot hold another element.
 class cListReader {
  public:
-  cListReader(cDataFile* file, uint64_t minElementBytes);
+  cListReader(cDataFile* file, uint64_t minElementBytes, uint64_t elementMemory = 0);
   ~cListReader();
   cListReader(const cListReader&) = delete;
   cListReader& operator=(const cListReader&) = delete;

@@ -8,6 +8,7 @@
 // source's entries, and derived classes may use the default copy operations for
 // their members.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -89,11 +90,19 @@ class cDataRecord {
   void AddString(std::string* member, int count = 1, const char* name = nullptr);
 
   // Reads a list of records: a u32 count n, then up to n bodies, each into an element
-  // constructed and appended just before it is read (cListReader).  A count that the
-  // rest of the file cannot hold ends the reading and leaves the list as it was; a
-  // file that ends inside the list leaves the elements read so far.
+  // constructed and appended just before it is read (cListReader).  The list first
+  // claims the memory of its n elements from the file's budget (copies times their
+  // size, for lists the game keeps that many copies of): a count that the rest of the
+  // file or its budget cannot hold ends the reading and leaves the list as it was; a
+  // file that ends inside the list leaves the elements read so far.  The list gets new
+  // storage of room for n elements (what it held before is freed), and each element lets
+  // go of its registration once read, so that it takes its members alone.
   template <class V>
-  static void LoadRecordList(cDataFile* file, V& list);
+  static void LoadRecordList(cDataFile* file, V& list, int copies = 1);
+  // The same for a list the game holds at most `keep` elements of: the elements after
+  // the first `keep` are read (the file goes on after them) and dropped.
+  template <class V>
+  static void LoadRecordListUpTo(cDataFile* file, V& list, size_t keep, uint64_t minElementBytes = 8);
   template <class V>
   static void SaveRecordList(cDataFile* file, V& list);
   // Lists of plain numbers: a u32 count, then the raw values.
@@ -107,18 +116,39 @@ class cDataRecord {
 
  private:
   void AddField(void* member, int count, int size, bool isUnsigned, const char* name);
+  template <class V>
+  static void ReadList(cDataFile* file, V& list, size_t keep, uint64_t minElementBytes, uint64_t copies);
 };
 
 template <class V>
-void cDataRecord::LoadRecordList(cDataFile* file, V& list) {
-  // Every element body holds at least its field count and string count.
-  cListReader in(file, 8);
+void cDataRecord::LoadRecordList(cDataFile* file, V& list, int copies) {
+  ReadList(file, list, static_cast<size_t>(-1), 8, copies < 1 ? 1 : static_cast<uint64_t>(copies));
+}
+
+template <class V>
+void cDataRecord::LoadRecordListUpTo(cDataFile* file, V& list, size_t keep, uint64_t minElementBytes) {
+  ReadList(file, list, keep, minElementBytes, 1);
+}
+
+template <class V>
+void cDataRecord::ReadList(cDataFile* file, V& list, size_t keep, uint64_t minElementBytes, uint64_t copies) {
+  using T = typename V::value_type;
+  cListReader in(file, minElementBytes);
   if (!in.Ok()) return;
-  list.clear();
-  while (in.Next()) {
+  const size_t kept = std::min<size_t>(in.Count(), keep);
+  if (!file->Claim(static_cast<uint64_t>(kept) * sizeof(T) * copies)) return;
+  V().swap(list);
+  list.reserve(kept);
+  while (list.size() < kept && in.Next()) {
     list.emplace_back();
     list.back().Load(file);
+    list.back().ReleaseRegistration();
   }
+  if (!in.Next()) return;
+  T dropped;
+  do {
+    dropped.Load(file);
+  } while (in.Next());
 }
 
 template <class V>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the ranking reader as a stage's ranking file.  Nothing may
 // crash, read out of bounds or allocate beyond what the file holds; a refused file
-// leaves five fresh tables, an accepted one at least five, which take a new entry in
-// every table and are written again.
+// leaves five fresh tables, an accepted one five of at most twenty entries, which take
+// a new entry in every table and are written again.
 //
 //   fuzz_ranking -write_seeds=DIR   writes a fresh file, a filled one and an old
 //   three-table one, then exits.
@@ -43,10 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cRankingFile f;
   f.m_Tables[0].Insert("before", 1);
   const bool read = ReadRankingFile(f, g_path.c_str());
-  if (f.m_Tables.size() < kRankGenres) __builtin_trap();
+  if (f.m_Tables.size() != kRankGenres) __builtin_trap();
   if (!read && (f.m_Tables.size() != kRankGenres || f.m_Tables[0].m_Entries[0].m_bUsed)) __builtin_trap();
   for (cRankingTable& t : f.m_Tables) {
     const size_t n = t.m_Entries.size();
+    if (n > static_cast<size_t>(kRankingEntries)) __builtin_trap();
     t.Insert("new", t.FindRank(0) == -1 ? 0 : 1);
     if (t.m_Entries.size() != n) __builtin_trap();
   }

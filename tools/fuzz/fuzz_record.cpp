@@ -2,11 +2,16 @@
 // (a stage, the common palette, the settings, a progress save, the options, the world
 // map or one of the database tables); the rest is the file.  What was read is written
 // again.  Nothing may crash, read out of bounds, nest without end or allocate beyond
-// what the file holds.
+// what the file holds: the heap a load takes at its peak (the record's own contents
+// before the load not counted) must stay within kHeapPerInputByte bytes for every byte
+// of the file and kHeapAllowance more, or the run ends as a finding that names the kind.
 //
 //   fuzz_record -write_seeds=DIR [-sample=GAME]   writes one seed per kind (a new
 //   record of it) and one per record file of the game folder GAME, then exits.
 
+#include <sanitizer/allocator_interface.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +36,44 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string g_path;
+size_t g_inputBytes = 0;
+
+// The bound of a load's heap.
+constexpr size_t kHeapPerInputByte = 16;
+constexpr size_t kHeapAllowance = 256 * 1024;
+
+// The heap of the fuzzing thread while a load runs: what was allocated less what was
+// freed since its start, and the most of that.
+thread_local bool t_metering = false;
+thread_local int64_t t_heapNow = 0;
+thread_local int64_t t_heapPeak = 0;
+
+void OnMalloc(const volatile void*, size_t size) {
+  if (!t_metering) return;
+  t_heapNow += static_cast<int64_t>(size);
+  t_heapPeak = std::max(t_heapPeak, t_heapNow);
+}
+
+void OnFree(const volatile void* p) {
+  if (t_metering && p) t_heapNow -= static_cast<int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(p)));
+}
+
+const char* g_kindName = "";
+
+// Runs a load with its heap measured, and ends the run when the heap passed the bound.
+template <class F>
+void Metered(F load) {
+  t_heapNow = t_heapPeak = 0;
+  t_metering = true;
+  load();
+  t_metering = false;
+  const int64_t bound = static_cast<int64_t>(g_inputBytes * kHeapPerInputByte + kHeapAllowance);
+  if (t_heapPeak > bound) {
+    std::fprintf(stderr, "fuzz_record: loading %zu bytes as %s took %lld bytes of heap (bound %lld)\n", g_inputBytes,
+                 g_kindName, static_cast<long long>(t_heapPeak), static_cast<long long>(bound));
+    __builtin_trap();
+  }
+}
 
 // Writes what was read to the null device (no file is replaced while fuzzing).
 template <class F>
@@ -41,12 +84,14 @@ void WriteToSink(F write) {
 
 template <class R>
 void RoundTrip(R& record) {
-  if (record.LoadFile(g_path.c_str())) WriteToSink([&record](cDataFile* file) { record.Save(file); });
+  int loaded = 0;
+  Metered([&] { loaded = record.LoadFile(g_path.c_str()); });
+  if (loaded) WriteToSink([&record](cDataFile* file) { record.Save(file); });
 }
 
 template <class T>
 void RoundTripTable(cSafeVector<T>& table) {
-  LoadTableFile(table, g_path.c_str());
+  Metered([&] { LoadTableFile(table, g_path.c_str()); });
   WriteToSink([&table](cDataFile* file) { WriteRecordVector(file, table); });
 }
 
@@ -71,7 +116,13 @@ enum eKind {
   KIND_COUNT
 };
 
+const char* const kKindNames[] = {"stage",     "palette",     "settings",  "progress",  "options", "world map",
+                                  "AnimeSet",  "Anime",       "Bmp_CharaExc", "SwordType", "Effect",  "CharaEffect",
+                                  "ScrEffect", "Picture",     "Sound",     "Bgm"};
+static_assert(sizeof(kKindNames) / sizeof(kKindNames[0]) == KIND_COUNT);
+
 void ReadKind(int kind) {
+  g_kindName = kKindNames[kind];
   cDatabase& db = g_Database;
   switch (kind) {
     case KIND_STAGE:
@@ -208,6 +259,7 @@ const char* FlagValue(int argc, char** argv, const char* flag) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   g_path = MakeFuzzFile("fuzz-record");
   InstallLoadChecks();
+  __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
   if (const char* seeds = FlagValue(*argc, *argv, "-write_seeds=")) {
     WriteSeeds(seeds, FlagValue(*argc, *argv, "-sample="));
     std::remove(g_path.c_str());
@@ -219,6 +271,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   if (!PutFuzzFile(g_path, data + 1, size - 1)) return 0;
+  g_inputBytes = size - 1;
   ReadKind(data[0] % KIND_COUNT);
   return 0;
 }

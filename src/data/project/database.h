@@ -52,20 +52,39 @@ class cDatabase : public cDataRecord {
 
 extern cDatabase g_Database;
 
+// What start-up keeps of each row beyond the row itself: the effect tables get a copy of
+// every row and two parameter sets from it (each about a row's size), the Anime and
+// Effect rows a step list each.  A table claims that much of its file's budget.
+template <class T>
+constexpr uint64_t kTableRowCopies = 1;
+template <>
+inline constexpr uint64_t kTableRowCopies<cCharaEffectData> = 4;
+template <>
+inline constexpr uint64_t kTableRowCopies<cScrEffectData> = 4;
+template <>
+inline constexpr uint64_t kTableRowCopies<cAnimeData> = 2;
+template <>
+inline constexpr uint64_t kTableRowCopies<cEffectData> = 2;
+
 // Reads one table (row count and rows) from an open file.  Rows already present stay
 // and load over themselves; missing rows are copies of the class's template row (a
 // newly constructed row), appended as they are read; surplus rows are removed from the
-// end.  A count the rest of the file cannot hold ends the reading with the table as it
-// was; a file that ends inside the rows leaves the table with the rows read so far.
+// end.  A count the rest of the file or its budget cannot hold ends the reading with the
+// table as it was; a file that ends inside the rows leaves the table with the rows read
+// so far.  Each row keeps only its members once read.
 template <class T>
 void ReadTable(cSafeVector<T>& table, cDataFile* file) {
-  cListReader in(file, 8);
+  cListReader in(file, 8, sizeof(T) * kTableRowCopies<T>);
   if (!in.Ok()) return;
   const T templ;
+  if (table.size() > in.Count()) table.resize(in.Count(), templ);
+  table.reserve(in.Count());
   size_t rows = 0;
   while (in.Next()) {
     if (rows == table.size()) table.push_back(templ);
-    table[rows++].Load(file);
+    T& row = table[rows++];
+    row.Load(file);
+    row.ReleaseRegistration();
   }
   table.resize(rows, templ);
 }

@@ -383,9 +383,10 @@ void cStageData::Load(cDataFile* file) {
   Normalize();
 }
 
-void cStageData::LoadBackLayers(cDataFile* file) { LoadRecordList(file, m_BackLayers); }
+// The play stage and the stage's settings copy each hold the layers and the names.
+void cStageData::LoadBackLayers(cDataFile* file) { LoadRecordList(file, m_BackLayers, 2); }
 
-void cStageData::LoadNameList(cDataFile* file) { LoadRecordList(file, m_VarNames); }
+void cStageData::LoadNameList(cDataFile* file) { LoadRecordList(file, m_VarNames, 2); }
 
 void cStageData::Upgrade(int v) {
   if (v < 155) {

@@ -18,7 +18,8 @@ BgmRowCountSource s_bgmRowCount = DatabaseBgmRowCount;
 
 // A list of strings: a u32 count n, then n string items (length including the NUL,
 // then the text and its NUL; length 1 is the empty string).  A count or a length the
-// rest of the file cannot hold ends the reading; the list is then left as it was.
+// rest of the file (or the memory of n strings its budget) cannot hold ends the reading;
+// the list is then left as it was.
 void LoadStringList(cDataFile* file, cSafeVector<std::string>& list) {
   uint32_t n = 0;
   if (!file->ReadU32(n)) return;
@@ -26,6 +27,7 @@ void LoadStringList(cDataFile* file, cSafeVector<std::string>& list) {
     file->End();
     return;
   }
+  if (!file->Claim(static_cast<uint64_t>(n) * sizeof(std::string))) return;
   cSafeVector<std::string> strings(n);
   std::vector<char> buffer;
   for (std::string& s : strings) {

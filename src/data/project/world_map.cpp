@@ -1,5 +1,6 @@
 #include "data/project/world_map.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -260,13 +261,9 @@ std::string cWorldMapData::FindDamage(size_t clearFlags, size_t variables) const
 void cWorldMapData::Normalize() {
   if (m_nStartX >= m_nWidth) m_nStartX = m_nWidth - 1;
   if (m_nStartY >= m_nHeight) m_nStartY = m_nHeight - 1;
-  for (size_t i = 0; i < m_Events.size();) {
-    if (m_Events[i].m_nX >= m_nWidth || m_Events[i].m_nY >= m_nHeight) {
-      m_Events.erase(m_Events.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
+  // One pass over the events, however many lie outside the map.
+  const auto outside = [this](const cWorldEvent& e) { return e.m_nX >= m_nWidth || e.m_nY >= m_nHeight; };
+  m_Events.erase(std::remove_if(m_Events.begin(), m_Events.end(), outside), m_Events.end());
 }
 
 void cWorldMapData::Load(cDataFile* file) {

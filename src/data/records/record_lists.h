@@ -7,15 +7,19 @@
 
 // Reads a u32 count n, then up to n elements, each a copy of the template appended and
 // loaded in turn.  A count that the rest of the file cannot hold (every body holds at
-// least its field and string counts) ends the reading and leaves the list as it was.
+// least its field and string counts), or whose elements' memory passes the file's
+// budget, ends the reading and leaves the list as it was.  As LoadRecordList does, the
+// list gets new storage for n elements, and each element keeps only its members.
 template <class V, class T>
 void ReadRecordVector(cDataFile* file, V& list, const T& templ) {
-  cListReader in(file, 8);
+  cListReader in(file, 8, sizeof(T));
   if (!in.Ok()) return;
-  list.clear();
+  V().swap(list);
+  list.reserve(in.Count());
   while (in.Next()) {
     list.push_back(templ);
     list.back().Load(file);
+    list.back().ReleaseRegistration();
   }
 }
 

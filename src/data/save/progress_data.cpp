@@ -131,9 +131,10 @@ void cProgressData::Load(cDataFile* file) {
   const int v = g_nReadVersion;
   ReadSaveTime(file, m_SaveTime);
   if (v >= 501) LoadValueList(file, m_StoredFlags);
-  LoadRecordList(file, m_SaveCharas);
-  LoadRecordList(file, m_StageResults);
-  LoadRecordList(file, m_ChallengeRecords);
+  // Stage play keeps two more copies of the live record (the attempts of the replays).
+  LoadRecordList(file, m_SaveCharas, 3);
+  LoadRecordList(file, m_StageResults, 3);
+  LoadRecordList(file, m_ChallengeRecords, 3);
   LoadValueList(file, m_MapSwitches);
   LoadValueList(file, m_Variables);
   if (v <= 770) {

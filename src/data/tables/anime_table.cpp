@@ -92,13 +92,15 @@ void cAnimeSetData::SetDefault() {
 void cAnimeSetData::Load(cDataFile* file) {
   cDataRecord::Load(file);
   LoadRecordList(file, m_Anime);
-  // Older sets always had four animations; the last two were named later.
-  if (g_nReadVersion < 119) ResizeToFour(m_Anime);
-  if (g_nReadVersion < 128) {
-    ResizeToFour(m_Anime);
-    m_Anime.At(2).m_strName = "飛行";
-    m_Anime.At(3).m_strName = "飛行移動";
-  }
+  if (g_nReadVersion >= 128) return;
+  // Older sets always had four animations (the last two were named later).  Those a
+  // file lacks are made here, and claim their memory from the file's budget as the ones
+  // read did.
+  const size_t missing = m_Anime.size() < 4 ? 4 - m_Anime.size() : 0;
+  if (!file->Claim(missing * (sizeof(cAnimeData) + sizeof(cAnimeFrame)))) return;
+  ResizeToFour(m_Anime);
+  m_Anime.At(2).m_strName = "飛行";
+  m_Anime.At(3).m_strName = "飛行移動";
 }
 
 void cAnimeSetData::Save(cDataFile* file) {

@@ -29,6 +29,7 @@ class cRankingTable : public cDataRecord {
  public:
   cRankingTable();
   void RegisterFields(int version) override;
+  // Keeps at most twenty entries: those past them are read and dropped.
   void Load(cDataFile* file) override;
   void Save(cDataFile* file) override;
   void DumpLists(cRecordDumper& dumper) override;
@@ -49,8 +50,9 @@ class cRankingTable : public cDataRecord {
 class cRankingFile : public cDataRecord {
  public:
   cRankingFile();
-  // Reads the tables; afterwards there are at least five (files of version 180 and
-  // older: exactly five, hit and skill points higher first).
+  // Reads the tables; afterwards there are exactly five (files of version 180 and
+  // older: hit and skill points higher first), of at most twenty entries each: the
+  // tables and entries past them are read and dropped.
   void Load(cDataFile* file) override;
   void Save(cDataFile* file) override;
   void DumpLists(cRecordDumper& dumper) override;
@@ -79,7 +81,8 @@ bool LoadRanking(cRankingFile& file, int gameKind, const std::string& stageFile,
 bool SaveRanking(cRankingFile& file, int gameKind, const std::string& stageFile, int suffix, int a, int b);
 
 // One table in a window box at (x, y) with the genre's name (settings text 5 + genre)
-// and the entries in the 16-dot font; row `highlighted` (-1: none) gets the cursor
+// and the entries in the 16-dot font (the twenty rows of the box: entries past them are
+// not drawn, and the hint goes below the rows drawn); row `highlighted` (-1: none) gets the cursor
 // cell, whose blit result is returned (-1 without a highlight).
 int DrawRanking(const cRankingTable& table, DDSURFACEDATA* dst, int x, int y, int genre, int highlighted);
 // The stage's totals of the genres shown, in a box at (x, y), with the new-rank icon at

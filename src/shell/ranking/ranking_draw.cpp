@@ -75,7 +75,8 @@ int DrawRanking(const cRankingTable& table, DDSURFACEDATA* dst, int x, int y, in
   } else {
     font.DrawFormat(dst, x, y, "ランキング    %s", name);
   }
-  const int count = static_cast<int>(table.m_Entries.size());
+  // The box holds twenty rows: a longer table (the game never makes one) shows those.
+  const int count = std::min(static_cast<int>(table.m_Entries.size()), kRankingEntries);
   int cw = 1;
   if (genre == kRankClearTime) {
     cw = kTimeDigits;

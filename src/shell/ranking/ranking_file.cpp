@@ -13,15 +13,9 @@ cRankingFile::cRankingFile() { Reset(); }
 
 void cRankingFile::Load(cDataFile* file) {
   cDataRecord::Load(file);
-  // Every table body holds at least its field count, string count and entry count.
-  cListReader in(file, 12);
-  if (in.Ok()) {
-    m_Tables.clear();
-    while (in.Next()) {
-      m_Tables.emplace_back();
-      m_Tables.back().Load(file);
-    }
-  }
+  // One table per genre: tables past the five are read and dropped.  Every table body
+  // holds at least its field count, string count and entry count.
+  LoadRecordListUpTo(file, m_Tables, kRankGenres, 12);
   if (g_nReadVersion <= kRankingOldVersion) {
     m_Tables.resize(kRankGenres);
     m_Tables[kRankHP].m_bHigherFirst = 1;

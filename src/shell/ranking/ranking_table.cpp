@@ -13,7 +13,8 @@ void cRankingTable::RegisterFields(int) { AddInt(&m_bHigherFirst, 1, "m_bHigherF
 
 void cRankingTable::Load(cDataFile* file) {
   cDataRecord::Load(file);
-  LoadRecordList(file, m_Entries);
+  // A table holds twenty places: entries past them are read and dropped.
+  LoadRecordListUpTo(file, m_Entries, kRankingEntries);
 }
 
 void cRankingTable::Save(cDataFile* file) {

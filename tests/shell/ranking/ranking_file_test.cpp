@@ -10,6 +10,7 @@
 #include "data/project/project_paths.h"
 #include "foundation/globals.h"
 #include "shell/ranking/ranking.h"
+#include "support/heap_peak.h"
 #include "support/test_support.h"
 
 namespace {
@@ -173,8 +174,10 @@ TEST_F(RankingFiles, StoredFilesAsRead) {
        true, {20, 20, 20, 20, 20}, {1, 0, 0, 1, 1}},
       {"version 180 with six tables is cut to five", Bytes().Head(180, 6).Table(1, 1).Table(1, 1).Table(0, 1).Table(0, 1).Table(0, 1).Table(0, 1).s,
        true, {1, 1, 1, 1, 1}, {1, 1, 0, 1, 1}},
-      {"a table of 25 entries keeps them", Bytes().Head(771, 5).Table(1, 25).Table(1, 20).Table(0, 20).Table(1, 20).Table(1, 20).s,
-       true, {25, 20, 20, 20, 20}, {1, 1, 0, 1, 1}},
+      {"a table of 25 entries is cut to twenty", Bytes().Head(771, 5).Table(1, 25).Table(1, 20).Table(0, 20).Table(1, 20).Table(1, 20).s,
+       true, {20, 20, 20, 20, 20}, {1, 1, 0, 1, 1}},
+      {"seven tables are cut to five", Bytes().Head(771, 7).Table(1, 20).Table(1, 30).Table(0, 20).Table(1, 20).Table(0, 20).Table(1, 20).Table(0, 25).s,
+       true, {20, 20, 20, 20, 20}, {1, 1, 0, 1, 0}},
       {"a table of no entries", Bytes().Head(771, 5).Table(1, 0).Table(1, 20).Table(0, 20).Table(1, 20).Table(1, 20).s,
        true, {0, 20, 20, 20, 20}, {1, 1, 0, 1, 1}},
       {"two tables are padded to five", Bytes().Head(771, 2).Table(0, 20).Table(0, 20).s, true,
@@ -209,6 +212,46 @@ TEST_F(RankingFiles, StoredFilesAsRead) {
   ASSERT_TRUE(LoadRanking(f, 0, "st.", 0, 0, 0));
   EXPECT_EQ(f.m_Tables[0].m_Entries[0].m_strName, "a");
   EXPECT_EQ(f.m_Tables[0].m_Entries[0].m_nValue, 9);
+}
+
+// A ranking holds five tables of twenty places: what a file holds past them is read
+// (the tables after a long one load as stored) and dropped, and the file loads whole.
+TEST_F(RankingFiles, TablesAndEntriesPastFiveByTwentyAreDropped) {
+  std::vector<std::pair<std::string, int>> many;
+  for (int i = 0; i < 30; ++i) many.push_back({"e" + std::to_string(i), 1000 - i});
+  Bytes file;
+  file.Head(771, 7).Table(1, 30, many).Table(1, 20, {{"t1", 7}}).Table(0, 20).Table(1, 20).Table(1, 20, {{"t4", 4}});
+  file.Table(1, 20, {{"t5", 5}}).Table(0, 40, many);
+  WriteFileBytes(Os("user_data\\story\\st.rkg"), file.s);
+  cRankingFile f;
+  ASSERT_TRUE(LoadRanking(f, 0, "st.", 0, 0, 0));
+  ASSERT_EQ(f.m_Tables.size(), 5u);
+  ASSERT_EQ(f.m_Tables[0].m_Entries.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(f.m_Tables[0].m_Entries[i].m_strName, "e" + std::to_string(i));
+  EXPECT_EQ(f.m_Tables[1].m_Entries[0].m_strName, "t1");
+  EXPECT_EQ(f.m_Tables[4].m_Entries[0].m_strName, "t4");
+  // Written again, it is the file of its five tables, and reads back the same.
+  ASSERT_TRUE(SaveRanking(f, 0, "st.", 0, 0, 0));
+  Bytes cut;
+  many.resize(20);
+  cut.Head(771, 5).Table(1, 20, many).Table(1, 20, {{"t1", 7}}).Table(0, 20).Table(1, 20).Table(1, 20, {{"t4", 4}});
+  EXPECT_EQ(ReadFileBytes(Os("user_data\\story\\st.rkg")), cut.s);
+}
+
+// However many tables and entries a file holds, the ranking takes the memory of five
+// tables of twenty (here 40,000 of each, about 2 MB).
+TEST_F(RankingFiles, ALongFileTakesTheMemoryOfFiveTables) {
+  if (!testing_support::HeapPeak::Available()) GTEST_SKIP() << "counting the heap needs the address-checking build";
+  Bytes file;
+  file.Head(771, 40000).Table(1, 40000, {{"a", 5}});
+  for (int i = 1; i < 40000; ++i) file.Table(1, 0);
+  WriteFileBytes(Os("user_data\\story\\st.rkg"), file.s);
+  cRankingFile f;
+  testing_support::HeapPeak heap;
+  ASSERT_TRUE(LoadRanking(f, 0, "st.", 0, 0, 0));
+  EXPECT_LE(heap.Peak(), 256 * 1024) << file.s.size() << " bytes";
+  EXPECT_EQ(f.m_Tables.size(), 5u);
+  EXPECT_EQ(f.m_Tables[0].m_Entries.size(), 20u);
 }
 
 TEST(RankingPath, NamesAFileOfTheKindsFolder) {
