@@ -159,6 +159,19 @@ BENCHMARK(BM_PlacedItems)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
+// The headless run's input on the sample (tools/headless/sample.input): it answers the
+// messages that wait for a key.
+plat::input::ScriptedInput& SampleScript() {
+  static plat::input::ScriptedInput script;
+  static const bool parsed = [] {
+    std::string source = __FILE__, error;
+    source = source.substr(0, source.rfind('/'));
+    return script.LoadFile(source + "/../headless/sample.input", error);
+  }();
+  (void)parsed;
+  return script;
+}
+
 void BM_SamplePictures(benchmark::State& state) {
   static const char* const kStages[] = {"c01-1", "c02-1", "c03-1", "c04-1", "m01-1"};
   const std::string stage = std::string("data\\stgz\\") + kStages[state.range(0)] + ".stgz";
@@ -166,13 +179,16 @@ void BM_SamplePictures(benchmark::State& state) {
     state.SkipWithError("the sample's stage could not be loaded");
     return;
   }
-  plat::input::InstallScript(&WalkRightScript());
+  plat::input::ScriptedInput& script = SampleScript();
+  script.SetFrame(0);
+  plat::input::InstallScript(&script);
   cModeStage* mode = EnterFreeStage(1);
   int64_t held = 0;
   for (auto _ : state) {
     for (int i = 0; mode && i < 120 && mode->m_nState <= STAGE_PLAY; ++i) {
       g_Game.ReadInput(g_Inputs);
       mode->Run();
+      plat::input::AdvanceActiveScript();
     }
     held = picture_budget::Held();
   }
