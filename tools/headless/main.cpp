@@ -218,7 +218,14 @@ void HashStage(cStateHash& h, const cModeStage& m) {
     HashObject(h, *c);
     h.Value(c->m_nHP);
   }
-  for (const cItem& i : g_Items) HashObject(h, i);
+  // Placed items still waiting as records count as the items they stand for.
+  for (const cItemView& i : g_ItemStore.AllItems()) {
+    h.Value(i.nKey);
+    h.Value(i.dX);
+    h.Value(i.dY);
+    h.Value(i.dSpeedX);
+    h.Value(i.dSpeedY);
+  }
   h.Value(RandomState());
   h.Value(RandomDrawCount());
 }

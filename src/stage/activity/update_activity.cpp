@@ -32,6 +32,15 @@ void cModeStage::UpdateActivity() {
     chara.m_bActNow = chara.m_bActive && chara.CheckActive(m_AppearSwitches) ? 1 : 0;
   }
 
+  // Placed items: those far away go back to their records, those near come in, and the
+  // records test their conditions as the items do.
+  {
+    const cHero* hero = FirstHero();
+    g_ItemStore.LetGoFar(hero);
+    g_ItemStore.BringNear(ScreenRect(kItemNearMargin));
+    if (hero) g_ItemStore.BringNear(Grown(hero->m_PickBox, kItemNearMargin));
+    g_ItemStore.TestConditions();
+  }
   for (cItem& item : g_Items) {
     const bool bHolds = CheckItemConditions(item) != 0;
     item.m_bActive = bHolds ? 1 : 0;

@@ -8,6 +8,7 @@
 
 #include "foundation/safe_container.h"
 #include "stage/object/item.h"
+#include "stage/object/item_store.h"
 
 class cCharaBase;
 
@@ -15,4 +16,6 @@ class cCharaBase;
 extern cSafeVector<cCharaBase*> g_Heroes;
 // Every other character, block characters included.
 extern std::list<cCharaBase*> g_Charas;
+// The items on the stage, in the order of their keys; placed items far from the screen
+// and the hero wait in g_ItemStore (item_store.h) until they come near.
 extern std::list<cItem> g_Items;

@@ -28,6 +28,7 @@ int GiveItem(cItem& item, cCharaBase& chara) {
 }
 
 int cModeStage::PickUpItems(cHero& hero) {
+  g_ItemStore.BringNear(Grown(hero.m_PickBox, kItemNearMargin));
   for (auto it = g_Items.begin(); it != g_Items.end();) {
     cItem& item = *it;
     const int take = item.m_ItemData.m_cTakeMode;

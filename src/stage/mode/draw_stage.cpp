@@ -53,6 +53,8 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
   DrawPictures(*this, 0, still);
   DrawBlocks(*this, 0);
 
+  // Placed items that have come onto the screen since the last activity pass.
+  g_ItemStore.BringNear(ScreenRect(kItemNearMargin));
   const bool layered = g_PlayStage.m_bObjectLayers != 0;
   for (int layer = 0; layer < (layered ? kLayers : 1); ++layer) {
     // The hero's death may set the attempt up again: every list below is read afresh.

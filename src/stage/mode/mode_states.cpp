@@ -85,6 +85,7 @@ cModeStage::~cModeStage() {
   // The attempt's characters and items go with the mode that set them up.
   ClearStageCharacters();
   g_Items.clear();
+  g_ItemStore.Clear();
   if (g_pModeStage == this) g_pModeStage = nullptr;
 }
 

@@ -324,6 +324,7 @@ void cSubStep::OutOfArea() {
     }
   }
   if (m.m_bRemoveItems) {
+    g_ItemStore.RemoveOutOfArea(stage.m_Areas[AREA_ITEMS]);
     for (auto it = g_Items.begin(); it != g_Items.end();) {
       if (it->IsOutOfArea(stage.m_Areas[AREA_ITEMS])) {
         it = g_Items.erase(it);

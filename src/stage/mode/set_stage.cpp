@@ -23,6 +23,8 @@
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/seed_source.h"
+#include "stage/mode/spawn_helpers.h"
+#include "stage/object/item_store.h"
 #include "stage/replay/replay.h"
 #include "stage/replay/replay_file.h"
 
@@ -108,6 +110,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
     m_Shots.clear();
     m_CharaGroups.assign(kGroupCount, {});
     g_Items.clear();
+    g_ItemStore.Clear();
 
     if (restore) {
       if (playback && !ReadReplayFile(g_Replay, stage.m_strPath.c_str(), stage, g_StageSettings, g_Progress)) {
@@ -199,10 +202,16 @@ void cModeStage::SetStage(int restore, int newAttempt) {
       itemUsed.At(chara.m_nCarriedItem) = 1;
     }
     Trace("11");
-    for (int i = 0; i < static_cast<int>(stage.m_Items.size()); ++i) {
-      if (itemUsed.At(i)) continue;
-      cItemData& item = stage.m_Items.At(i);
-      SpawnItem(g_Items, item.m_wX, item.m_wY, &m_nItemSerial, item);
+    // The other placed items wait as records until the screen or the hero comes near.
+    {
+      cItem shape;
+      for (int i = 0; i < static_cast<int>(stage.m_Items.size()); ++i) {
+        if (itemUsed.At(i)) continue;
+        if (!PlaceItem(shape, m_nItemSerial, stage.m_Items.At(i), true)) continue;
+        g_ItemStore.Add(shape, i);
+        m_nItemSerial += 1;
+      }
+      g_ItemStore.Seal(m_ScrollX.m_nObjLimit, m_ScrollY.m_nObjLimit);
     }
     Trace("12");
 
@@ -303,6 +312,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
     m_Shots.clear();
     m_CharaGroups.assign(kGroupCount, {});
     g_Items.clear();
+    g_ItemStore.Clear();
     ErrorBoxF("%s", "メモリ不足により、ステージの初期設定に失敗しました！");
     PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
     MarkFailed();

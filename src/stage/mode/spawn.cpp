@@ -48,20 +48,32 @@ void cModeStage::SpawnChara(std::list<cCharaBase*>& list, int column, int row, i
   }
 }
 
-void cModeStage::SpawnItem(std::list<cItem>& list, int column, int row, int* keyCounter, cItemData& placement) {
-  cItemData copy = placement;
-  cItem item;
-  item.Setup(*keyCounter, copy, 0);
-  item.PlaceAtCell(column, row);
-  item.m_dX += copy.m_sOffsetX;
-  item.m_dRight += copy.m_sOffsetX;
-  item.m_dY += copy.m_sOffsetY;
-  item.m_dBottom += copy.m_sOffsetY;
-  if (!item.IsInStage(true)) return;
+bool PlaceItem(cItem& item, int key, const cItemData& placement, bool shapeOnly) {
+  if (shapeOnly) {
+    item.SetupShape(key, placement, 0);
+  } else {
+    cItemData copy = placement;
+    item.Setup(key, copy, 0);
+  }
+  item.PlaceAtCell(placement.m_wX, placement.m_wY);
+  item.m_dX += placement.m_sOffsetX;
+  item.m_dRight += placement.m_sOffsetX;
+  item.m_dY += placement.m_sOffsetY;
+  item.m_dBottom += placement.m_sOffsetY;
+  if (!item.IsInStage(true)) return false;
   item.ClampX(2);
   item.ClampY(2);
+  item.UpdateScreenRect();
+  return true;
+}
+
+void cModeStage::SpawnItem(std::list<cItem>& list, int column, int row, int* keyCounter, cItemData& placement) {
+  cItemData copy = placement;
+  copy.m_wX = static_cast<uint16_t>(column);
+  copy.m_wY = static_cast<uint16_t>(row);
+  cItem item;
+  if (!PlaceItem(item, *keyCounter, copy, false)) return;
   list.push_back(item);
-  list.back().UpdateScreenRect();
   *keyCounter += 1;
 }
 

@@ -4,6 +4,8 @@
 
 class cCharaBase;
 class cCharaData;
+class cItem;
+class cItemData;
 
 // Moves the box, and unless the settings keep the older rule the start position too,
 // by the offset of copy k of a placement or definition.
@@ -11,3 +13,7 @@ void ShiftByCopyOffset(cCharaBase& chara, const cCharaData& data, int k);
 // A new character whose box lies inside the whole area is adjusted, appended to list
 // and given its screen rectangle (true); any other is destroyed (false).
 bool KeepIfInStage(std::list<cCharaBase*>& list, cCharaBase* chara);
+// Sets item up from a placed item with key and puts it where the placement places it
+// (its cell, moved by its offsets), as SpawnItem does; false when its box lies outside
+// the whole area.  shapeOnly: the box alone, with no copy of the placement's lists.
+bool PlaceItem(cItem& item, int key, const cItemData& placement, bool shapeOnly);

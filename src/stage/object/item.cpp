@@ -11,11 +11,18 @@ const int kItemSteps[] = {0, 15, 1, 1, 15, 1, -2, 0, 1};
 const int* const kItemAnime[] = {kItemSteps, nullptr};
 }  // namespace
 
-cItem::cItem() = default;
+// The copy of the definition is read member by member: it keeps no registration.
+cItem::cItem() { m_ItemData.ReleaseRegistration(); }
 
 void cItem::Setup(int key, cItemData& data, int carried) {
   if (data.m_cScale == 0) data.m_cScale = 1;
   m_ItemData = data;
+  SetupShape(key, data, carried);
+  ExpandLoopsInPlay(m_ItemData.m_Cmds);
+}
+
+void cItem::SetupShape(int key, const cItemData& data, int carried) {
+  m_ItemData.m_cScale = data.m_cScale == 0 ? 1 : data.m_cScale;
   const int w = g_PlayStage.m_nItemW;
   const int h = g_PlayStage.m_nItemH;
   cStageObj::Setup(key, 0, 0, 0, data.m_sPicture, kItemAnime, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0,
@@ -27,7 +34,6 @@ void cItem::Setup(int key, cItemData& data, int carried) {
   } else {
     SetScale(m_ItemData.m_cScale, 1);
   }
-  ExpandLoopsInPlay(m_ItemData.m_Cmds);
 }
 
 void cItem::PlaceAtCell(int column, int row) {
@@ -56,4 +62,5 @@ void cItem::Assign(const cItem& other) {
   m_nPicSource = other.m_nPicSource;
   m_ItemData = other.m_ItemData;
   m_bCarried = other.m_bCarried;
+  m_nRecord = other.m_nRecord;
 }

@@ -11,7 +11,10 @@ class cItem : public cStageObj {
  public:
   cItem();
   ~cItem() override = default;
-  cItem(const cItem& other) : cStageObj() { Assign(other); }
+  cItem(const cItem& other) : cStageObj() {
+    m_ItemData.ReleaseRegistration();
+    Assign(other);
+  }
   cItem& operator=(const cItem& other) {
     Assign(other);
     return *this;
@@ -24,6 +27,9 @@ class cItem : public cStageObj {
   // A scale of 0 in data becomes 1 (in data itself).  Carried items are active from
   // here on and keep scale 1; free items take their definition's scale.
   void Setup(int key, cItemData& data, int carried);
+  // Setup's shape alone: keys, sizes, scale and animation, with no copy of data's lists
+  // (what a placed item's box needs).
+  void SetupShape(int key, const cItemData& data, int carried);
   // Puts the picture on stage cell (column, row), counted without the margins.
   void PlaceAtCell(int column, int row);
   // Advances the animation (unless still) and draws the item onto target.
@@ -32,4 +38,5 @@ class cItem : public cStageObj {
 
   cItemData m_ItemData;
   int m_bCarried = 0;
+  int m_nRecord = -1;  // a placed item: its record in g_ItemStore
 };

@@ -194,14 +194,18 @@ bool cStageObj::IsInStage(bool bWhole) const {
 
 bool cStageObj::IsOutOfArea(const cStageSwitch& area) const {
   if (m_bOnScreen) return false;
+  return IsBoxOutOfArea(m_dX, m_dY, m_dRight, m_dBottom, area);
+}
+
+bool IsBoxOutOfArea(double left, double top, double right, double bottom, const cStageSwitch& area) {
   const cScrollAxis& ax = g_pModeStage->m_ScrollX;
   const cScrollAxis& ay = g_pModeStage->m_ScrollY;
   const double px = ax.m_dPos, py = ay.m_dPos;
-  if (area.m_bLeft && TruncToInt(px - 32.0 * area.m_nMarginLeft) >= m_dRight) return true;
-  if (area.m_bRight && TruncToInt(px + 32.0 * area.m_nMarginRight + kViewWidth) <= m_dX) return true;
-  if (area.m_bBottom && TruncToInt(py + 32.0 * area.m_nMarginBottom + kViewHeight) <= m_dY) return true;
-  if (area.m_bTop && TruncToInt(py - 32.0 * area.m_nMarginTop) >= m_dBottom) return true;
-  return m_dX <= 0 || m_dRight >= ax.m_nObjLimit - 1 || m_dY <= 0 || m_dBottom >= ay.m_nObjLimit - 1;
+  if (area.m_bLeft && TruncToInt(px - 32.0 * area.m_nMarginLeft) >= right) return true;
+  if (area.m_bRight && TruncToInt(px + 32.0 * area.m_nMarginRight + kViewWidth) <= left) return true;
+  if (area.m_bBottom && TruncToInt(py + 32.0 * area.m_nMarginBottom + kViewHeight) <= top) return true;
+  if (area.m_bTop && TruncToInt(py - 32.0 * area.m_nMarginTop) >= bottom) return true;
+  return left <= 0 || right >= ax.m_nObjLimit - 1 || top <= 0 || bottom >= ay.m_nObjLimit - 1;
 }
 
 bool cStageObj::HitBlockCorners() const {

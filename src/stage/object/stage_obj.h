@@ -156,6 +156,10 @@ class cStageObj {
   cStageObj& operator=(const cStageObj&) = default;
 };
 
+// Whether a box that is off the screen lies outside the activity area (the test of
+// cStageObj::IsOutOfArea for an object whose on-screen flag is clear).
+bool IsBoxOutOfArea(double left, double top, double right, double bottom, const cStageSwitch& area);
+
 // A positive v shrinks by amount, a negative one grows by it; neither crosses 0.
 inline void ShrinkTowardZero(double& v, double amount) {
   if (v > 0) {

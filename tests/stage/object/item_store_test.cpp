@@ -1,0 +1,188 @@
+// Placed items far from the screen and the hero wait as records: what comes in, where,
+// in which order and in which state, what goes back, and what a stage of many placed
+// items holds beside the bytes of its file.
+#include "stage/object/item_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "stage/scenarios/play_scenario.h"
+#include "support/heap_peak.h"
+
+using scenariotest::PlayScenario;
+
+namespace {
+
+constexpr int kFloorRow = 13;
+
+stagetest::StageSpec Long(int width = 400) {
+  stagetest::StageSpec s;
+  s.width = width;
+  s.height = 15;
+  return s;
+}
+
+cItemData Coin(int x, int y) {
+  cItemData item;
+  item.m_sPicture = 1;
+  item.m_wX = static_cast<uint16_t>(x);
+  item.m_wY = static_cast<uint16_t>(y);
+  return item;
+}
+
+std::vector<int> Keys() {
+  std::vector<int> keys;
+  for (const cItem& i : g_Items) keys.push_back(i.m_nKey);
+  return keys;
+}
+
+// Moves the camera to the column and runs the activity pass there.
+void LookAt(cModeStage& m, int column) {
+  m.m_ScrollX.m_dPos = 32.0 * (column + 10);
+  m.UpdateActivity();
+}
+
+// Moves the hero by columns (the camera follows in the next frame).
+void MoveHero(int columns) {
+  cHero& hero = *FirstHero();
+  hero.m_dX += 32.0 * columns;
+  hero.m_dRight += 32.0 * columns;
+  hero.ClampX(2);
+}
+
+}  // namespace
+
+// Items come in when the screen reaches them, where and as set-up would have made them,
+// and stand in g_Items in the order of their keys; far from the screen again they wait.
+TEST(PlacedItems, FarItemsWaitUntilTheScreenComesNear) {
+  PlayScenario play(Long());
+  for (int x = 0; x < 400; x += 2) g_PlayStage.m_Items.push_back(Coin(x, 5));
+  play.Start();
+  cModeStage& m = play.world.m_mode;
+  EXPECT_LT(g_Items.size(), 40u) << "only the items around the screen are items";
+  EXPECT_EQ(g_Items.size() + g_ItemStore.WaitingCount(), 200u);
+
+  for (int column : {300, 120, 380, 0}) {
+    LookAt(m, column);
+    const std::vector<int> keys = Keys();
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << column;
+    EXPECT_LT(g_Items.size(), 40u) << column;
+    EXPECT_EQ(g_Items.size() + g_ItemStore.WaitingCount(), 200u) << column;
+    for (const cItem& item : g_Items) {
+      // Key k is the k-th placement: every placement lies inside the stage.
+      std::list<cItem> spawned;
+      int key = item.m_nKey;
+      m.SpawnItem(spawned, 2 * key, 5, &key, g_PlayStage.m_Items.At(item.m_nKey));
+      ASSERT_EQ(spawned.size(), 1u);
+      EXPECT_EQ(item.m_dX, spawned.front().m_dX);
+      EXPECT_EQ(item.m_dY, spawned.front().m_dY);
+      EXPECT_EQ(item.m_dRight, spawned.front().m_dRight);
+      EXPECT_EQ(item.m_dBottom, spawned.front().m_dBottom);
+      EXPECT_EQ(item.m_bActive, 1);
+    }
+    const double px = m.m_ScrollX.m_dPos;
+    for (int x = 0; x < 400; x += 2) {
+      const double left = 32.0 * (x + 10);
+      if (left + 32 < px || left > px + 640) continue;
+      EXPECT_NE(std::find(keys.begin(), keys.end(), x / 2), keys.end()) << "column " << x << " on the screen";
+    }
+  }
+}
+
+// The records test their conditions in every activity pass as items do: a once-switched
+// item whose conditions held while it was far stays active; one without the switch
+// follows the variable.
+TEST(PlacedItems, RecordsKeepTheLatchOfTheirConditions) {
+  PlayScenario play(Long());
+  for (int once : {0, 1}) {
+    cItemData item = Coin(300 + once, 5);
+    cCond cond;
+    cond.m_cKind = COND_STAGE_VAR;
+    cond.m_sVariable = 1;
+    cond.m_cOperator = CMP_EQUAL;
+    cond.m_nValue = 1;
+    item.m_Conds.push_back(cond);
+    item.m_cCondLatch = static_cast<uint8_t>(once);
+    g_PlayStage.m_Items.push_back(item);
+  }
+  play.Start();
+  cModeStage& m = play.world.m_mode;
+  ASSERT_TRUE(g_Items.empty());
+  m.m_StageVars.At(1) = 1;
+  play.Frames(1);
+  m.m_StageVars.At(1) = 0;
+  play.Frames(1);
+  LookAt(m, 295);
+  ASSERT_EQ(g_Items.size(), 2u);
+  EXPECT_EQ(g_Items.front().m_bActive, 0) << "without the once switch";
+  EXPECT_EQ(g_Items.back().m_bActive, 1) << "latched while far away";
+}
+
+// The hero takes far items where it stands, even where the screen is not; the
+// out-of-area pass removes records as it removes items.
+TEST(PlacedItems, TakenWhereTheHeroIsAndRemovedOutsideTheArea) {
+  {
+    PlayScenario play(Long());
+    for (int x = 0; x < 400; ++x) g_PlayStage.m_Items.push_back(Coin(x, 2));
+    play.Start();
+    play.world.Row(0, 399, kFloorRow);
+    MoveHero(250 - 2);
+    play.Frames(1);
+    std::vector<int> keys;
+    for (const cItemView& v : g_ItemStore.AllItems()) keys.push_back(v.nKey);
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), 250), keys.end()) << "taken by the hero far from the screen";
+    EXPECT_GT(keys.size(), 395u);
+    EXPECT_LT(keys.size(), 400u);
+  }
+  {
+    PlayScenario play(Long());
+    g_PlayStage.m_Areas[AREA_ITEMS].m_bLeft = 1;
+    for (int x = 0; x < 400; x += 4) g_PlayStage.m_Items.push_back(Coin(x, 5));
+    play.Start();
+    cModeStage& m = play.world.m_mode;
+    MoveHero(220 - 2);
+    play.Frames(2);
+    const double px = m.m_ScrollX.m_dPos;
+    ASSERT_GT(px, 32.0 * 200);
+    for (const cItemView& v : g_ItemStore.AllItems()) EXPECT_GT(v.dX + 32, px) << v.nKey;
+    MoveHero(2 - 220);
+    play.Frames(2);
+    LookAt(m, 0);
+    EXPECT_TRUE(g_Items.empty()) << "removed records do not come back";
+  }
+}
+
+// What a stage of many placed items holds, beside the same stage without them: within
+// 16 times the bytes the items take in the file.
+TEST(PlacedItems, ManyItemsHoldWithinSixteenTimesTheirBytes) {
+  if (!testing_support::HeapPeak::Available()) GTEST_SKIP() << "needs the allocator hooks of the checked build";
+  const std::string path = "/tmp/placed_items_" + std::to_string(getpid()) + ".stgz_000";
+  int64_t held[2] = {0, 0};
+  long bytes[2] = {0, 0};
+  for (int withItems : {0, 1}) {
+    PlayScenario play(Long(2000));
+    if (withItems)
+      for (int i = 0; i < 20000; ++i) g_PlayStage.m_Items.push_back(Coin((i * 7) % 2000, 1 + i % 12));
+    ASSERT_TRUE(g_PlayStage.SaveFile(path.c_str()));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    bytes[withItems] = std::ftell(f);
+    std::fclose(f);
+    g_PlayStage.m_Items.clear();
+    g_PlayStage.m_Items.shrink_to_fit();
+    testing_support::HeapPeak heap;
+    ASSERT_EQ(g_PlayStage.LoadFile(path.c_str()), 1);
+    play.Start();
+    play.Frames(30);
+    held[withItems] = heap.Now();
+    std::remove(path.c_str());
+  }
+  const long itemBytes = bytes[1] - bytes[0];
+  EXPECT_LE(held[1] - held[0], 16 * itemBytes) << "file bytes " << itemBytes << ", held " << held[1] - held[0];
+}
