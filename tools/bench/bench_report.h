@@ -70,6 +70,9 @@ int MemoryChild(const Paths& paths, const std::string& config, const std::string
 // title frame's peak and the SDL2 program's.
 void ReportMemory(const Paths& paths, const std::string& lockDir, long titleKb, long floorKb);
 
+// The sample stages of a game folder (the names before ".stgz_"), sorted, each once.
+std::vector<std::string> StageNames(const std::string& game);
+
 // --- the things a user would compare (bench_report_refs.cpp) ---
 struct ReferenceFigures {
   double sdlBlitMs = -1;     // SDL_BlitSurface of a 640 x 480 x 32 picture onto the screen surface

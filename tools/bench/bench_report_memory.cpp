@@ -96,19 +96,6 @@ bool WriteIni(const std::string& game, const Config& c) {
   return static_cast<bool>(out.flush());
 }
 
-std::vector<std::string> Stages(const std::string& game) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(game + "/data/stgz", ec)) {
-    const std::string file = e.path().filename().string();
-    const size_t at = file.find(".stgz_");
-    if (at != std::string::npos) names.push_back(file.substr(0, at));
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
-
 // The bytes of one surface's own dots (a surface that shares another's holds none).
 size_t SurfaceBytes(const DDSURFACEDATA& sd, int bytesPerDot) {
   if (sd.lpShare || (!sd.lpDT && !sd.lpDDPart) || sd.nWidth <= 0 || sd.nHeight <= 0) return 0;
@@ -214,7 +201,7 @@ void ReportMemory(const Paths& paths, const std::string& lockDir, long titleKb, 
   }
   char cwd[4096];
   const bool back = getcwd(cwd, sizeof(cwd)) != nullptr;
-  const std::vector<std::string> stages = Stages(game);
+  const std::vector<std::string> stages = StageNames(game);
   std::printf("  %-14s %-8s %-11s %-11s %-11s %-11s %-11s %-11s\n", "configuration", "stage", "player peak",
               "pictures", "surfaces", "fonts", "sound font", "rest of heap");
   for (const Config& c : kConfigs) {

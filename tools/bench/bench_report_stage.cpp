@@ -37,18 +37,6 @@ constexpr int kMaxFrames = 1300;
 constexpr char kDefaultScript[] = "0 -\n175 RIGHT\n400 RIGHT Z\n420 RIGHT\n700 RIGHT Z\n720 RIGHT\n";
 constexpr int kNoWait = -12345;
 
-std::vector<std::string> StageNames(const std::string& game) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(game + "/data/stgz", ec)) {
-    const std::string file = e.path().filename().string();
-    const size_t at = file.find(".stgz_");
-    if (at != std::string::npos) names.push_back(file.substr(0, at));
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
 
 bool LoadScript(const Paths& paths, const std::string& stage, plat::input::ScriptedInput& script) {
   std::string error;
@@ -166,6 +154,19 @@ bool MeasureStage(const Paths& paths, const std::string& stage, int runs, StageF
 }
 
 }  // namespace
+
+std::vector<std::string> StageNames(const std::string& game) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(game + "/data/stgz", ec)) {
+    const std::string file = e.path().filename().string();
+    const size_t at = file.find(".stgz_");
+    if (at != std::string::npos) names.push_back(file.substr(0, at));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
 
 std::string FormatStageLine(const StageFigures& f) {
   char line[256];

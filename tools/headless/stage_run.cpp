@@ -86,13 +86,7 @@ bool OpenStartDrawing(const cRunDrawMode& run) {
   }
   plat::gfx::SetDesktopDepth(in.nDesktopBpp);
   const cDrawModeOut mode = DecideDrawMode(in);
-  g_bWindowed = mode.bWindowed;
-  g_SystemIni.VSync = mode.nVSync;
-  g_SystemIni.Bpp = mode.nBpp;
-  if (mode.pError) {
-    ErrorBoxF("%s", mode.pError);
-    return false;
-  }
+  if (!ApplyDrawMode(mode)) return false;
   if (mode.nBpp == 8) g_SystemIni.DD_VideoStretch = 0;
   cDrawStart start;
   start.bUseD3D = g_SystemIni.Direct3D;

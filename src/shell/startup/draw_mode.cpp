@@ -1,7 +1,9 @@
 #include "shell/startup/draw_mode.h"
 
 #include "data/project/system_data.h"
+#include "foundation/log.h"
 #include "shell/ini/system_ini.h"
+#include "shell/startup/shell_state.h"
 
 const char kScreenModeWindowError[] =
     "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
@@ -62,4 +64,13 @@ cDrawModeIn StartDrawModeIn(int desktopBpp) {
   in.nDDDepth = g_SystemData.m_nDDDepth;
   in.nDesktopBpp = desktopBpp;
   return in;
+}
+
+bool ApplyDrawMode(const cDrawModeOut& mode) {
+  g_bWindowed = mode.bWindowed;
+  g_SystemIni.VSync = mode.nVSync;
+  g_SystemIni.Bpp = mode.nBpp;
+  if (!mode.pError) return true;
+  ErrorBoxF("%s", mode.pError);
+  return false;
 }

@@ -30,6 +30,9 @@ cDrawModeOut DecideDrawMode(const cDrawModeIn& in);
 // The inputs as start-up reads them: System.ini's drawing keys (after the boot record),
 // the settings record's depth choices and the desktop's depth.
 cDrawModeIn StartDrawModeIn(int desktopBpp);
+// Takes a settled mode into the window and System.ini's settings; false, with the
+// screen-mode message, when the mode is not valid.
+bool ApplyDrawMode(const cDrawModeOut& mode);
 // DirectDraw: 1 when frames are copied instead of flipped.  refreshHz is the monitor's
 // frequency (0 when unknown), fps the game's frames per second.
 int DecideCopyPresent(int bD3D, int bWindowed, int nVSync, int refreshHz, int fps);

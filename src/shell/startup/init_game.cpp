@@ -107,13 +107,7 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, bool longCmdLine, int nShowCm
   for (cInput& input : g_Inputs) input.SetRepeat(18, 6);
   // 12, 13.
   const cDrawModeOut mode = DecideDrawMode(StartDrawModeIn(plat::gfx::DesktopDepth()));
-  g_bWindowed = mode.bWindowed;
-  g_SystemIni.VSync = mode.nVSync;
-  g_SystemIni.Bpp = mode.nBpp;
-  if (mode.pError) {
-    ErrorBoxF("%s", mode.pError);
-    return false;
-  }
+  if (!ApplyDrawMode(mode)) return false;
   if (mode.bThickFrame) SetWindowLong(hWnd, GWL_STYLE, GetWindowLong(hWnd, GWL_STYLE) | WS_THICKFRAME);
   // 14.
   g_hMainWnd = hWnd;
