@@ -13,17 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using tool_test::RunTool;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/player-make-sample-guard-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using tool_test::TempDir;
 
 TEST(MakeSampleGuard, RefusesAFolderOfTheSampleThatIsALinkAndWritesNothingThrough) {
   TempDir dir;

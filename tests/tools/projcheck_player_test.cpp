@@ -16,6 +16,7 @@
 #include "foundation/globals.h"
 #include "platform/text/sjis.h"
 #include "support/test_support.h"
+#include "tools/changed_copy.h"
 #include "tools/game_folder.h"
 #include "tools/tool_run.h"
 
@@ -40,28 +41,8 @@ std::string PlayerErrors(const std::string& game) {
   return testing_support::ReadFileBytes(game + "/.lock/stderr") + testing_support::ReadFileBytes(game + "/Report_Game.txt");
 }
 
-template <class T>
-void CutTable(const std::string& game, const char* path, size_t rows) {
-  ASSERT_TRUE(tool_test::InGameFolder(game, [&] {
-    cSafeVector<T> table;
-    ASSERT_TRUE(LoadTableFile(table, path));
-    ASSERT_GT(table.size(), rows);
-    table.resize(rows);
-    ASSERT_TRUE(SaveTableFile(table, path));
-  }));
-}
-
-void ChangeStage(const std::string& game, const char* file, const std::function<void(cStageData&)>& change) {
-  ASSERT_TRUE(tool_test::InGameFolder(game, [&] {
-    ASSERT_TRUE(g_CommonPalette.LoadFile("data\\CommonPalette.cpltz"));
-    ASSERT_TRUE(g_PlayStage.LoadFile(file));
-    change(g_PlayStage);
-    // Saved as an editor saves it, without the game's tables to correct it.
-    cFlowRefs* refs = SetFlowRefs(nullptr);
-    ASSERT_TRUE(g_PlayStage.SaveFile(file));
-    SetFlowRefs(refs);
-  }));
-}
+using tool_test::ChangeStage;
+using tool_test::CutTable;
 
 std::string Utf8(const char* sjis) { return plat::SjisToUtf8(sjis); }
 

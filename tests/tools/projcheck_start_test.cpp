@@ -15,6 +15,7 @@
 #include "foundation/globals.h"
 #include "platform/text/sjis.h"
 #include "support/test_support.h"
+#include "tools/changed_copy.h"
 #include "tools/game_folder.h"
 #include "tools/tool_run.h"
 
@@ -67,27 +68,8 @@ void WriteBmp(const std::string& path, int32_t width, int32_t height) {
   testing_support::WriteFileBytes(path, b);
 }
 
-template <class T>
-void CutTable(const std::string& game, const char* path, size_t rows) {
-  ASSERT_TRUE(tool_test::InGameFolder(game, [&] {
-    cSafeVector<T> table;
-    ASSERT_TRUE(LoadTableFile(table, path));
-    ASSERT_GT(table.size(), rows);
-    table.resize(rows);
-    ASSERT_TRUE(SaveTableFile(table, path));
-  }));
-}
-
-void ChangeStage(const std::string& game, const char* file, const std::function<void(cStageData&)>& change) {
-  ASSERT_TRUE(tool_test::InGameFolder(game, [&] {
-    ASSERT_TRUE(g_CommonPalette.LoadFile("data\\CommonPalette.cpltz"));
-    ASSERT_TRUE(g_PlayStage.LoadFile(file));
-    change(g_PlayStage);
-    cFlowRefs* refs = SetFlowRefs(nullptr);
-    ASSERT_TRUE(g_PlayStage.SaveFile(file));
-    SetFlowRefs(refs);
-  }));
-}
+using tool_test::ChangeStage;
+using tool_test::CutTable;
 
 const char kC01[] = "'data\\stgz\\c01-1.stgz'";
 

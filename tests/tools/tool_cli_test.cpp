@@ -16,17 +16,7 @@ namespace fs = std::filesystem;
 using tool_test::Quote;
 using tool_test::RunTool;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/player-tool-cli-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using tool_test::TempDir;
 
 const char* const kTools[] = {"make-sample", "projcheck", "recdump",  "viewer",     "headless",
                               "startprobe",  "gfxdemo",   "fontdemo", "effectdemo"};

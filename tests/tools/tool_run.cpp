@@ -10,6 +10,17 @@
 #include <stdexcept>
 
 namespace tool_test {
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/player-tool-test-XXXXXX";
+  if (const char* made = mkdtemp(tmpl)) path = made;
+  else throw std::runtime_error("cannot make a folder under /tmp");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
 namespace fs = std::filesystem;
 
 std::string ToolPath(const std::string& name) {

@@ -14,6 +14,15 @@ struct Run {
   std::string errors;     // what it wrote to stderr (RunTool only)
 };
 
+// A new empty folder under /tmp, removed with what it holds at the end of its scope.
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+};
+
 // The built program tools/NAME/NAME (next to the test's build folder, or under
 // $PLAYER_TOOLS_DIR).
 std::string ToolPath(const std::string& name);
