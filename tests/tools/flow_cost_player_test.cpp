@@ -2,7 +2,9 @@
 // more than a frame can take were each restart or removal to go over all the flows
 // again: twelve before-stage flows of the hero that restart each other (beside the
 // hero's own), and 30,000 flows of one letter deleted with one "削除": a neighbour's
-// once, and 10,000 of the hero's, which an item gives back, at every step.  Each copy reaches its
+// once, and 10,000 of the hero's, which an item gives back, at every step; and 20,000
+// flows of the hero that each give an item at every step, whose list replaces the hero's
+// first flow (the step's changes are applied after its pass).  Each copy reaches its
 // play frames and plays them to the end of the run; the player exits normally.
 #include <gtest/gtest.h>
 
@@ -35,11 +37,13 @@ constexpr int kRestartingFlows = 12;
 constexpr int kDeletedFlows = 30000;
 // Given back and deleted at every step.
 constexpr int kCycledFlows = 10000;
+// Each gives an item at every step, whose list replaces one flow.
+constexpr int kGivingFlows = 20000;
 // A group and a letter the cave's own characters and flows do not use.
 constexpr int kGroupNeighbour = 7;
-constexpr int kLetterA = 1, kLetterHero = 8;
+constexpr int kLetterA = 1, kLetterB = 2, kLetterHero = 8;
 constexpr int kTargetById = 3;
-constexpr int kFlowChangeAdd = 0;
+constexpr int kFlowChangeAdd = 0, kFlowChangeReplace = 1;
 
 cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait = true) {
   cFlowCmd c;
@@ -75,6 +79,18 @@ cCharaData Beside(const cCharaData& hero, int dx, int group) {
   c.m_cActivation = ACTIVATION_ONCE;
   c.m_cGroup = static_cast<uint8_t>(group);
   c.m_nMaxHP = 5;
+  return c;
+}
+
+// An item's "フローの変更" of a mode and a group, without flows yet.
+cFlowCmd FlowChange(int mode, int group) {
+  cFlowCmd c;
+  c.m_cGroup = CMDGROUP_ITEM;
+  c.m_cKind = ITEMCMD_FLOW_CHANGE;
+  c.Validate();
+  for (int32_t& p : c.m_Params) p = 0;
+  c.m_Params.At(0) = mode;
+  c.m_Params.At(1) = group;
   return c;
 }
 
@@ -118,12 +134,7 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
        }},
       {"an item gives the hero 10,000 flows of letter A at every step, and the hero's flow deletes them",
        [](cStageData& s, cCharaData& hero) {
-         cFlowCmd add;
-         add.m_cGroup = CMDGROUP_ITEM;
-         add.m_cKind = ITEMCMD_FLOW_CHANGE;
-         add.Validate();
-         for (int32_t& p : add.m_Params) p = 0;
-         add.m_Params.At(0) = kFlowChangeAdd;
+         cFlowCmd add = FlowChange(kFlowChangeAdd, 0);
          for (int i = 0; i < kCycledFlows; ++i) add.m_Flows.push_back(Idle());
          cItemData item;
          item.m_Cmds.push_back(add);
@@ -132,6 +143,19 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
          hero.m_Flows.push_back(FlowOf({Cmd(CMD_FLOW_OP, {FLOWOP_DELETE, FLOWSCOPE_ID, kLetterA}),
                                         Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})},
                                        TRIGGER_ALWAYS, kLetterHero));
+       }},
+      {"20,000 flows of the hero each give an item at every step whose list replaces the hero's first flow",
+       [](cStageData& s, cCharaData& hero) {
+         cFlowCmd replace = FlowChange(kFlowChangeReplace, kLetterB);
+         replace.m_Flows.push_back(FlowOf({Cmd(CMD_WAIT, {}, false)}, TRIGGER_NONE, kLetterB));
+         cItemData item;
+         item.m_Cmds.push_back(replace);
+         s.m_ItemPalette.push_back(item);
+         const int itemNo = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         hero.m_Flows.insert(hero.m_Flows.begin(), replace.m_Flows[0]);
+         for (int i = 0; i < kGivingFlows; ++i)
+           hero.m_Flows.push_back(
+               FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})}, TRIGGER_ALWAYS, kLetterHero));
        }},
   };
   for (const Case& k : cases) {
@@ -144,7 +168,10 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
       ASSERT_GE(h, 0);
       for (const cCharaData& c : stage.m_Charas) {
         ASSERT_NE(c.m_cGroup, kGroupNeighbour);
-        for (const cFlow& f : c.m_Flows) ASSERT_NE(f.m_cGroup, kLetterA);
+        for (const cFlow& f : c.m_Flows) {
+          ASSERT_NE(f.m_cGroup, kLetterA);
+          ASSERT_NE(f.m_cGroup, kLetterB);
+        }
       }
       cCharaData hero = stage.m_Charas.At(h);
       k.change(stage, hero);

@@ -2,7 +2,11 @@
 //  - BM_RestartingFlows/n: one run of n "ステージ開始前" flows, each of which restarts all
 //    the others ("開始" of "このフロー以外全て"), as the stage's set-up starts the first;
 //  - BM_DeleteFlows/n: n one-command flows of one letter removed by one "削除" (the
-//    item's, which the flow operation on another character does alike).
+//    item's, which the flow operation on another character does alike);
+//  - BM_PendingFlowChanges/n and BM_PendingFlowChangesOneByOne/n: a step of n flows that
+//    each gave the hero an item whose list replaces the flow of letter B (the first of
+//    the hero's): the step's n changes applied together, as the hero does after its
+//    pass, and one by one, as each change alone does.  Per change.
 // Per flow: "ns" the time, "alloc_B" what the step allocates, "file_B" the bytes the
 // flow takes in a stage file.  One frame is 16.7 ms; "frame_share" is the step as a
 // fraction of it.
@@ -114,14 +118,11 @@ void BM_RestartingFlows(benchmark::State& state) {
   g_pModeStage->m_pCurChara = nullptr;
 }
 
-void BM_DeleteFlows(benchmark::State& state) {
-  if (!CaveMode()) {
-    state.SkipWithError("the sample game could not be loaded");
-    return;
-  }
-  const int n = static_cast<int>(state.range(0));
-  cSafeVector<cFlow> flows(static_cast<size_t>(n), FlowOf(Cmd(CMD_WAIT, {}, false), TRIGGER_NONE, kLetterA));
-  const double fileBytes = FileBytesPerFlow(flows);
+// Each iteration sets up a character with the flows and readies what `act` needs
+// (untimed), then times `act` and what it allocates; reported per one of n.
+template <class Ready, class Act>
+void TimeOnNewCharacter(benchmark::State& state, const cSafeVector<cFlow>& flows, Ready ready, Act act, int n,
+                        double fileBytes) {
   double ns = 0;
   uint64_t allocated = 0;
   for (auto _ : state) {
@@ -129,10 +130,11 @@ void BM_DeleteFlows(benchmark::State& state) {
     cChara chara;
     chara.m_Data.m_Flows = flows;
     chara.SetupFlows(chara.m_Data.m_Flows, false, -1);
+    auto readied = ready();
     const uint64_t before = HeapNow().allocated;
     const double start = NowNs();
     state.ResumeTiming();
-    chara.RemoveFlowGroup(kLetterA);
+    act(chara, readied);
     state.PauseTiming();
     ns += NowNs() - start;
     allocated += HeapNow().allocated - before;
@@ -142,7 +144,49 @@ void BM_DeleteFlows(benchmark::State& state) {
   Report(state, ns / static_cast<double>(state.iterations()), allocated, n, fileBytes);
 }
 
+void BM_DeleteFlows(benchmark::State& state) {
+  if (!CaveMode()) {
+    state.SkipWithError("the sample game could not be loaded");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  cSafeVector<cFlow> flows(static_cast<size_t>(n), FlowOf(Cmd(CMD_WAIT, {}, false), TRIGGER_NONE, kLetterA));
+  TimeOnNewCharacter(
+      state, flows, [] { return 0; }, [](cChara& chara, int) { chara.RemoveFlowGroup(kLetterA); }, n,
+      FileBytesPerFlow(flows));
+}
+
+// The hero's flows of the step: letter B first, then the n flows that gave the items.
+void PendingChanges(benchmark::State& state, bool together) {
+  if (!CaveMode()) {
+    state.SkipWithError("the sample game could not be loaded");
+    return;
+  }
+  constexpr int kLetterB = 2;
+  const int n = static_cast<int>(state.range(0));
+  cSafeVector<cFlow> flows(1, FlowOf(Cmd(CMD_WAIT, {}, false), TRIGGER_NONE, kLetterB));
+  flows.insert(flows.end(), static_cast<size_t>(n), FlowOf(Cmd(CMD_WAIT, {}, false), TRIGGER_ALWAYS, 0));
+  const cSafeVector<cFlow> replacement(1, flows[0]);
+  TimeOnNewCharacter(
+      state, flows, [&] { return std::vector<cSafeVector<cFlow>>(static_cast<size_t>(n), replacement); },
+      [&](cChara& chara, std::vector<cSafeVector<cFlow>>& lists) {
+        if (together) {
+          std::vector<FLOWCHANGE> changes;
+          changes.reserve(lists.size());
+          for (cSafeVector<cFlow>& l : lists) changes.push_back(FLOWCHANGE{FLOWCHANGE_REPLACE, kLetterB, &l});
+          chara.ChangeFlows(changes);
+        } else {
+          for (cSafeVector<cFlow>& l : lists) chara.SetupFlows(l, true, chara.RemoveFlowGroup(kLetterB));
+        }
+      },
+      n, FileBytesPerFlow(replacement));
+}
+void BM_PendingFlowChanges(benchmark::State& state) { PendingChanges(state, true); }
+void BM_PendingFlowChangesOneByOne(benchmark::State& state) { PendingChanges(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_RestartingFlows)->DenseRange(4, 12, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteFlows)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PendingFlowChanges)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PendingFlowChangesOneByOne)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -14,7 +14,9 @@
 #include "data/project/stage_data.h"
 #include "data/records/ed_move.h"
 #include "data/records/ed_shot.h"
+#include "data/project/database.h"
 #include "data/tables/cmd_kinds.h"
+#include "data/tables/effect_table.h"
 #include "stage_trial.h"
 #include "flow_mutate.h"
 #include "foundation/globals.h"
@@ -188,46 +190,91 @@ void Change(std::mt19937_64& rng, const Number& n) {
   }
 }
 
-// A "ゲームウエイト" or a waiting "メッセージ" stops play for its time at every step it
-// runs.  Their waits stay within what a trial plays (half its frames, at one step),
-// whatever the values changed to: a stage that waits as long as it asks is no finding.
+// A "ゲームウエイト", a waiting "メッセージ" or a waiting "エフェクトの実行" stops play
+// for its time at every step it runs; a frame's waits run frames of the trial's input.
+// Whatever the values changed to, each wait stays within half a trial at one step, and
+// the stage's waits together within a few trials (a chain of flows that each wait may run
+// in one frame), so that they end within the input: a stage that waits as long as it
+// asks is no finding.  The waits past that budget are taken out.
 constexpr int kMostWaitTenths = kTrialFrames / 2 / 6;
-constexpr size_t kMessageTime = 7, kMessageWaits = 8;
+constexpr int kStageWaitFrames = kTrialFrames * 2;
+constexpr size_t kMessageTime = 7, kMessageWaits = 8, kEffectWaits = 7;
 
-void KeepWaitWithinTheRun(cFlowCmd& c) {
-  int kind = -1;
-  if (c.m_cGroup == CMDGROUP_FLOW) kind = c.m_cKind;
-  if (c.m_cGroup == CMDGROUP_ITEM) kind = c.m_cKind + kItemCmdKindOffset;
-  size_t time = 0;
-  if (kind == CMD_MESSAGE && c.m_Params.size() > kMessageWaits && c.m_Params[kMessageWaits] != 0)
-    time = kMessageTime;
-  else if (kind != CMD_GAME_WAIT)
-    return;
-  // One step (a use time of 0 or less, whatever the clone index).
-  if (c.m_cGroup == CMDGROUP_FLOW) {
-    c.m_sUseTime = std::min<int16_t>(c.m_sUseTime, 0);
-    c.m_sUseTimeClone = 0;
-  }
-  if (c.m_Params.size() > time) c.m_Params[time] = std::min<int32_t>(c.m_Params[time], kMostWaitTenths);
+// The frames an effect's run waits (as "エフェクトの実行" counts them).
+int EffectFrames(const cFlowCmd& c) {
+  const cSafeVector<cEffectData>& rows = g_Database.m_Effect;
+  const int row = c.m_Params.empty() ? 0 : static_cast<int16_t>(c.m_Params[0]);
+  if (rows.empty()) return 0;
+  const cEffectData& data = rows[row >= 0 && row < static_cast<int>(rows.size()) ? static_cast<size_t>(row) : 0];
+  int64_t total = 0;
+  for (const cEffectFrame& f : data.m_Frames) total += static_cast<int64_t>(f.m_nDuration) * 6;
+  return static_cast<int>(std::clamp<int64_t>(total, 0, std::numeric_limits<int>::max()));
 }
 
-void KeepWaitsWithinTheRun(cSafeVector<cFlowCmd>& cmds);
-void KeepWaitsWithinTheRun(cSafeVector<cFlow>& flows) {
-  for (cFlow& f : flows) KeepWaitsWithinTheRun(f.m_Cmds);
-}
-void KeepWaitsWithinTheRun(cSafeVector<cFlowCmd>& cmds) {
-  for (cFlowCmd& c : cmds) {
-    KeepWaitWithinTheRun(c);
-    KeepWaitsWithinTheRun(c.m_Flows);
+class cWaitBudget {
+ public:
+  void Cmds(cSafeVector<cFlowCmd>& cmds) {
+    for (cFlowCmd& c : cmds) {
+      KeepKindInTable(c);
+      Cmd(c);
+      Flows(c.m_Flows);
+    }
   }
+  void Flows(cSafeVector<cFlow>& flows) {
+    for (cFlow& f : flows) Cmds(f.m_Cmds);
+  }
+
+ private:
+  // A kind that the editing tool offers for the command's list.
+  static void KeepKindInTable(cFlowCmd& c) {
+    const int kinds =
+        c.m_cGroup == CMDGROUP_ITEM ? static_cast<int>(ITEMCMD_KIND_COUNT) : static_cast<int>(CMD_KIND_COUNT);
+    if (c.m_cKind >= kinds) c.m_cKind = static_cast<uint8_t>(c.m_cKind % kinds);
+  }
+
+  void Cmd(cFlowCmd& c) {
+    int kind = -1;
+    if (c.m_cGroup == CMDGROUP_FLOW) kind = c.m_cKind;
+    if (c.m_cGroup == CMDGROUP_ITEM) kind = c.m_cKind + kItemCmdKindOffset;
+    int32_t* wait = nullptr;  // what ends the wait when set to 0
+    int frames = 0;
+    if (kind == CMD_GAME_WAIT && !c.m_Params.empty()) {
+      c.m_Params[0] = std::min<int32_t>(c.m_Params[0], kMostWaitTenths);
+      wait = &c.m_Params[0];
+      frames = std::max(0, c.m_Params[0]) * 6;
+    } else if (kind == CMD_MESSAGE && c.m_Params.size() > kMessageWaits && c.m_Params[kMessageWaits] != 0) {
+      c.m_Params[kMessageTime] = std::min<int32_t>(c.m_Params[kMessageTime], kMostWaitTenths);
+      wait = &c.m_Params[kMessageWaits];
+      frames = std::max(0, c.m_Params[kMessageTime]) * 6;
+    } else if (kind == CMD_RUN_EFFECT && c.m_Params.size() > kEffectWaits && c.m_Params[kEffectWaits] != 0) {
+      wait = &c.m_Params[kEffectWaits];
+      frames = EffectFrames(c);
+      if (frames > kMostWaitTenths * 6) frames = kStageWaitFrames + 1;
+    } else {
+      return;
+    }
+    // One step (a use time of 0 or less, whatever the clone index).
+    if (c.m_cGroup == CMDGROUP_FLOW) {
+      c.m_sUseTime = std::min<int16_t>(c.m_sUseTime, 0);
+      c.m_sUseTimeClone = 0;
+    }
+    if (frames > m_nLeft) {
+      *wait = 0;
+    } else {
+      m_nLeft -= frames;
+    }
+  }
+
+  int m_nLeft = kStageWaitFrames;
+};
+
+template <class V>
+void KeepWaitsOfCharas(cWaitBudget& budget, V& charas) {
+  for (cCharaData& c : charas) budget.Flows(c.m_Flows);
 }
 template <class V>
-void KeepWaitsOfCharas(V& charas) {
-  for (cCharaData& c : charas) KeepWaitsWithinTheRun(c.m_Flows);
-}
-template <class V>
-void KeepWaitsOfItems(V& items) {
-  for (cItemData& i : items) KeepWaitsWithinTheRun(i.m_Cmds);
+void KeepWaitsOfItems(cWaitBudget& budget, V& items) {
+  for (cItemData& i : items) budget.Cmds(i.m_Cmds);
 }
 
 }  // namespace
@@ -236,10 +283,11 @@ void MutateStage(cStageData& stage, std::mt19937_64& rng, int changes) {
   struct Tamed {
     cStageData& stage;
     ~Tamed() {
-      KeepWaitsOfCharas(stage.m_CharaPalette);
-      KeepWaitsOfCharas(stage.m_Charas);
-      KeepWaitsOfItems(stage.m_ItemPalette);
-      KeepWaitsOfItems(stage.m_Items);
+      cWaitBudget budget;
+      KeepWaitsOfCharas(budget, stage.m_Charas);
+      KeepWaitsOfItems(budget, stage.m_Items);
+      KeepWaitsOfCharas(budget, stage.m_CharaPalette);
+      KeepWaitsOfItems(budget, stage.m_ItemPalette);
     }
   } tamed{stage};
   for (int c = 0; c < changes; ++c) {

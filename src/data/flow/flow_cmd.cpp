@@ -119,6 +119,7 @@ void cFlowCmd::Take(cFlowCmd& other) noexcept {
   m_pShot.swap(other.m_pShot);
   m_pCondList.swap(other.m_pCondList);
   m_Flows.swap(other.m_Flows);
+  m_Instance = other.m_Instance;  // (a number of its own: the contents changed)
 }
 
 cFlowCmd::~cFlowCmd() = default;

@@ -18,6 +18,7 @@
 #include "data/flow/cond.h"
 #include "data/records/ed_move.h"
 #include "data/records/ed_shot.h"
+#include "foundation/instance_id.h"
 #include "foundation/record.h"
 
 class cFlow;
@@ -74,6 +75,8 @@ class cFlowCmd : public cDataRecord {
   boost::shared_ptr<cEdShot> m_pShot;
   boost::shared_ptr<cCondList> m_pCondList;
   cSafeVector<cFlow> m_Flows;  // nested flows of "フローの変更"
+  // Not stored: new for each command, copy and assignment (a cache of its flows keeps it).
+  cInstanceId m_Instance;
 
  private:
   void Upgrade(int version);

@@ -11,8 +11,6 @@
 
 namespace {
 
-enum eFlowChangeMode { FLOWCHANGE_ADD = 0, FLOWCHANGE_REPLACE = 1, FLOWCHANGE_DELETE = 2 };
-
 int ItemNone(cCharaBase&, cFlowCmd&) { return 0; }
 int ItemFlowChange(cCharaBase& chara, cFlowCmd& cmd) {
   CmdFlowChange(chara, cmd, 0);
@@ -120,20 +118,24 @@ int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>& cmds) {
   return m_nHP <= 0 ? 2 : 0;
 }
 
+FLOWCHANGE FlowChangeOf(const cFlowCmd& cmd) {
+  return FLOWCHANGE{Param(cmd, 0), static_cast<int8_t>(Param(cmd, 1) & 0xff), &cmd.m_Flows};
+}
+
 int CmdFlowChange(cCharaBase& chara, cFlowCmd& cmd, int bDeferred) {
   cHero* hero = FirstHero();
   // The hero's flows change after its pass: while the hero acts, or while a step of its
   // flows is under way further up (a flow it started gave the item).
   if (!bDeferred && hero && g_pModeStage &&
       (g_pModeStage->m_pCurChara == hero || (&chara == hero && FlowsExecuting(*hero)))) {
-    hero->m_PendingCmds.push_back(cmd);
+    hero->QueueFlowChange(cmd);
     return 0;
   }
-  const int8_t group = static_cast<int8_t>(Param(cmd, 1) & 0xff);
-  switch (Param(cmd, 0)) {
+  const FLOWCHANGE change = FlowChangeOf(cmd);
+  switch (change.nMode) {
     case FLOWCHANGE_ADD: chara.SetupFlows(cmd.m_Flows, true, -1); break;
-    case FLOWCHANGE_REPLACE: chara.SetupFlows(cmd.m_Flows, true, chara.RemoveFlowGroup(group)); break;
-    case FLOWCHANGE_DELETE: chara.RemoveFlowGroup(group); break;
+    case FLOWCHANGE_REPLACE: chara.SetupFlows(cmd.m_Flows, true, chara.RemoveFlowGroup(change.cGroup)); break;
+    case FLOWCHANGE_DELETE: chara.RemoveFlowGroup(change.cGroup); break;
     default: break;
   }
   return 0;

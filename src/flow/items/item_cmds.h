@@ -5,6 +5,7 @@
 
 class cCharaBase;
 class cFlowCmd;
+struct FLOWCHANGE;
 
 using ItemCmdFunc = int (*)(cCharaBase& chara, cFlowCmd& cmd);
 constexpr int kItemCmdKinds = 25;
@@ -12,9 +13,13 @@ constexpr int kItemCmdKinds = 25;
 extern const ItemCmdFunc ItemCmdTable[kItemCmdKinds];
 
 // "フローの変更": adds, replaces or deletes flows of chara by group.  From a list
-// (bDeferred 0) while the first hero is the acting character, a copy of the command is
-// queued on the hero instead, which replays it (bDeferred 1) after its flow pass.
+// (bDeferred 0) while the first hero is the acting character, the change is queued on
+// the hero instead (cHero::QueueFlowChange), which applies the step's queued changes
+// together after its flow pass (cCharaBase::ChangeFlows); bDeferred 1 applies the
+// command at once.
 int CmdFlowChange(cCharaBase& chara, cFlowCmd& cmd, int bDeferred);
+// The change a "フローの変更" command asks for (its flows stay in the command).
+FLOWCHANGE FlowChangeOf(const cFlowCmd& cmd);
 
 // Captions of "フローの変更": its modes (add, change, delete) and its flow groups
 // (0 every flow, 1 to 26 "A" to "Z"); each ends with an empty entry.

@@ -35,6 +35,15 @@ class cCond;
 class cKeyCond;
 class cInput;
 
+// "フローの変更" of an item list: the flows added at the end, a flow group replaced
+// where its first flow stood, or a group removed (group 0: every flow).
+enum eFlowChangeMode { FLOWCHANGE_ADD = 0, FLOWCHANGE_REPLACE = 1, FLOWCHANGE_DELETE = 2 };
+struct FLOWCHANGE {
+  int nMode = FLOWCHANGE_ADD;
+  int8_t cGroup = 0;
+  const cSafeVector<cFlow>* pFlows = nullptr;  // what an addition or a replacement adds
+};
+
 // {holder, slot}: slot 0 to 3 = the holder's target slot slot+1 points here; slot 4 =
 // the holder's parent is this character.
 struct CHARALINK {
@@ -127,6 +136,16 @@ class cCharaBase : public cStageObj {
   // join during play (bInsert) and would pass the stage's bound on commands beside the
   // live ones are not taken: the out-of-memory box, the stage ends, and 0.
   int SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos);
+  // The run state of one flow at index `index` of its list, as SetupFlows builds it
+  // (the flow's commands' use times, movement and key steps; held keys for a flow that
+  // joins during play); the animation schedule is built apart.
+  void InitFlowRun(cFlowRun& run, cFlow& flow, int index, int serial, bool bInsert);
+  // Changes of the flows, applied in order in one pass (stage/chara/chara_flow_changes.cpp):
+  // the flows and run states that result, the flows stopped and the out-of-memory
+  // refusals are those of applying them one by one, but each flow is moved and bound
+  // once, whatever the number of changes.  The flows that join are copies of the
+  // changes' own.
+  void ChangeFlows(const std::vector<FLOWCHANGE>& changes);
   void RemoveFlow(int index);
   int RemoveFlowGroup(int8_t group);
   // Stops and erases the flows whose run states are marked (one mark per run state, in

@@ -37,6 +37,7 @@ int FramesBeforeHold(int anime) {
   }
   return SatInt(tenths * 6);
 }
+}  // namespace
 
 // So that each command's animation reaches its hold frame when the command starts.
 // Sums of use times are kept in 64 bits and saturate where they are stored.
@@ -78,7 +79,6 @@ void BuildAnimeSchedule(cFlowRun& run, int n) {
     if (!cmd.m_cNoWait) o += cu.m_nUseTime;
   }
 }
-}  // namespace
 
 namespace {
 // The repeat count and the enclosed length of a loop command; the length is cut to the
@@ -184,11 +184,9 @@ bool UnrollFits(size_t held, size_t unrolled) {
   return false;
 }
 
-// Whether flows that join a character during play fit, unrolled, beside the live
-// commands; otherwise false, the box and the stage's end (once: flows that keep giving
-// themselves would ask again every step).
-bool JoinFits(const cSafeVector<cFlow>& flows) {
-  const size_t live = LiveFlowCmds();
+}  // namespace
+
+bool JoinFits(const cSafeVector<cFlow>& flows, size_t live) {
   const size_t joining = UnrolledFlowsCount(flows, kMaxStageFlowCmds);
   if (live <= kMaxStageFlowCmds && joining <= kMaxStageFlowCmds - live) return true;
   if (g_pModeStage && g_pModeStage->m_bQuit) return false;
@@ -196,6 +194,10 @@ bool JoinFits(const cSafeVector<cFlow>& flows) {
   if (g_pModeStage) g_pModeStage->m_bQuit = 1;
   return false;
 }
+
+namespace {
+// The same beside the live commands.
+bool JoinFits(const cSafeVector<cFlow>& flows) { return JoinFits(flows, LiveFlowCmds()); }
 
 void DropLoops(cSafeVector<cFlowCmd>& cmds) {
   cmds.erase(std::remove_if(cmds.begin(), cmds.end(), IsLoopCmd), cmds.end());
@@ -245,36 +247,39 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
     own->insert(own->begin() + b, std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
     m_FlowRuns.insert(m_FlowRuns.begin() + b, copies.size(), cFlowRun());
   }
-  for (int w = 0; w < count; ++w) {
-    cFlowRun& run = m_FlowRuns[static_cast<size_t>(b + w)];
-    cFlow& flow = (*own)[static_cast<size_t>(b + w)];
-    run.m_nFlowIndex = b + w;
-    run.m_pFlow = &flow;
-    run.m_nSerial = m_nRunSerial++;
-    run.m_KeySteps.clear();
-    for (cKeyCond& k : flow.m_KeyConds) run.m_KeySteps.push_back(&k);
-    run.m_Cmds.assign(flow.m_Cmds.size(), cCmdRun());
-    for (size_t i = 0; i < flow.m_Cmds.size(); ++i) {
-      cCmdRun& c = run.m_Cmds[i];
-      cFlowCmd& cmd = flow.m_Cmds[i];
-      c.m_pCmd = &cmd;
-      c.m_nUseTime = CmdUseTime(cmd.m_sUseTime, cmd.m_sUseTimeClone, m_nClone, n);
-      if (cmd.m_pMove) {
-        const cEdMove& mv = *cmd.m_pMove;
-        c.m_dSpeed = (mv.m_sSpeed + mv.m_sSpeedClone * m_nClone) * 0.1 / n;
-        if (mv.m_cInertia) c.m_dSpeed2 = mv.m_sInertiaSpeed * 0.1 / n;
-        c.m_nMoveDir = mv.m_cDir;
-      }
-      if (cmd.m_cKind < CMD_KIND_COUNT && MovePrepTable[cmd.m_cKind]) MovePrepTable[cmd.m_cKind](c, *this);
-    }
-    if (bInsert && flow.m_cKeyRepeat == 0) run.m_bKeyHeld = 1;
-  }
+  for (int w = 0; w < count; ++w)
+    InitFlowRun(m_FlowRuns[static_cast<size_t>(b + w)], (*own)[static_cast<size_t>(b + w)], b + w, m_nRunSerial++,
+                bInsert);
   // Only what moved is bound again: the flows from the insertion on, or all of them when
   // the flow vector grew into new storage (it grows by a share of its size, so adding
   // flows one by one costs a bounded amount per flow).
   if (bInsert) BindRunStates(own->data() != flowsBefore ? 0 : static_cast<size_t>(b));
   for (int w = 0; w < count; ++w) BuildAnimeSchedule(m_FlowRuns[static_cast<size_t>(b + w)], n);
   return count;
+}
+
+void cCharaBase::InitFlowRun(cFlowRun& run, cFlow& flow, int index, int serial, bool bInsert) {
+  const int n = g_PlayStage.m_nSubSteps;
+  run.m_nFlowIndex = index;
+  run.m_pFlow = &flow;
+  run.m_nSerial = serial;
+  run.m_KeySteps.clear();
+  for (cKeyCond& k : flow.m_KeyConds) run.m_KeySteps.push_back(&k);
+  run.m_Cmds.assign(flow.m_Cmds.size(), cCmdRun());
+  for (size_t i = 0; i < flow.m_Cmds.size(); ++i) {
+    cCmdRun& c = run.m_Cmds[i];
+    cFlowCmd& cmd = flow.m_Cmds[i];
+    c.m_pCmd = &cmd;
+    c.m_nUseTime = CmdUseTime(cmd.m_sUseTime, cmd.m_sUseTimeClone, m_nClone, n);
+    if (cmd.m_pMove) {
+      const cEdMove& mv = *cmd.m_pMove;
+      c.m_dSpeed = (mv.m_sSpeed + mv.m_sSpeedClone * m_nClone) * 0.1 / n;
+      if (mv.m_cInertia) c.m_dSpeed2 = mv.m_sInertiaSpeed * 0.1 / n;
+      c.m_nMoveDir = mv.m_cDir;
+    }
+    if (cmd.m_cKind < CMD_KIND_COUNT && MovePrepTable[cmd.m_cKind]) MovePrepTable[cmd.m_cKind](c, *this);
+  }
+  if (bInsert && flow.m_cKeyRepeat == 0) run.m_bKeyHeld = 1;
 }
 
 void cCharaBase::BindRunStates(size_t from) {

@@ -23,6 +23,12 @@ size_t LiveFlowCmds();
 // program closes) and every loop's commands stay once.
 void ExpandLoopsInPlay(cSafeVector<cFlowCmd>& cmds);
 void ExpandFlowLoopsInPlay(cSafeVector<cFlow>& flows);
+// Whether flows that join a character during play fit, unrolled, beside `live` commands;
+// otherwise false, the out-of-memory box and the stage's end (the box once: flows that
+// keep giving themselves would ask again every step).
+bool JoinFits(const cSafeVector<cFlow>& flows, size_t live);
+// The animation schedule of a run state's commands, for n sub-steps a step.
+void BuildAnimeSchedule(cFlowRun& run, int n);
 
 // Movement preparation of a command's run state, by command kind (null: none).
 using MovePrepFunc = void (*)(cCmdRun& run, cCharaBase& chara);

@@ -46,7 +46,7 @@ void cHero::CopyHeroMembers(const cHero& other) {
   m_nHeroSteps = other.m_nHeroSteps;
   m_PickBox = other.m_PickBox;
   m_Rects = other.m_Rects;
-  m_PendingCmds = other.m_PendingCmds;
+  m_PendingChanges = other.m_PendingChanges;
   m_pPrevFootBlock = other.m_pPrevFootBlock;
 }
 
@@ -237,13 +237,29 @@ int cHero::Update(int bDying) {
 }
 
 void cHero::RunPendingFlowChanges() {
-  if (m_PendingCmds.empty()) return;
+  m_QueuedFlows.clear();
+  if (m_PendingChanges.empty()) return;
   // Taken out first: a change may queue nothing further, but the list must not grow
-  // while it is walked.
-  std::vector<cFlowCmd> cmds(std::make_move_iterator(m_PendingCmds.begin()),
-                             std::make_move_iterator(m_PendingCmds.end()));
-  m_PendingCmds.clear();
-  for (cFlowCmd& cmd : cmds) CmdFlowChange(*this, cmd, 1);
+  // while it is walked.  One pass for the step's changes, however many (flows that give
+  // items that add flows may leave one a flow).
+  std::vector<PENDINGFLOWCHANGE> pending;
+  pending.swap(m_PendingChanges);
+  std::vector<FLOWCHANGE> changes;
+  changes.reserve(pending.size());
+  for (const PENDINGFLOWCHANGE& p : pending) changes.push_back(FLOWCHANGE{p.nMode, p.cGroup, p.pFlows.get()});
+  ChangeFlows(changes);
+}
+
+void cHero::QueueFlowChange(const cFlowCmd& cmd) {
+  const FLOWCHANGE change = FlowChangeOf(cmd);
+  PENDINGFLOWCHANGE p{change.nMode, change.cGroup, nullptr};
+  if (change.nMode != FLOWCHANGE_DELETE) {
+    FlowCopy& copy = m_QueuedFlows[&cmd];
+    if (!copy.second || copy.first != cmd.m_Instance.Get())
+      copy = FlowCopy(cmd.m_Instance.Get(), std::make_shared<const cSafeVector<cFlow>>(cmd.m_Flows));
+    p.pFlows = copy.second;
+  }
+  m_PendingChanges.push_back(std::move(p));
 }
 
 bool cHero::NotInContactList(int key) const {

@@ -4,7 +4,11 @@
 // items, a queue of deferred item commands, the effects of special blocks and the
 // rectangles that can show its boxes on the screen.
 #pragma once
+#include <cstdint>
 #include <list>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "data/flow/flow_cmd.h"
@@ -50,6 +54,11 @@ class cHero : public cCharaBase {
   // The "フローの変更" commands queued while the hero acted, each now allowed to act;
   // the queue is emptied.  Runs after every flow pass, also one that ended early.
   void RunPendingFlowChanges();
+  // Queues the change a "フローの変更" command asks for, with a copy of the flows it
+  // adds, for RunPendingFlowChanges.  The changes queued from one command in a pass
+  // share one copy while the command stays the same (its mode and group are read each
+  // time).
+  void QueueFlowChange(const cFlowCmd& cmd);
   void RemoveContact(int key);
   void KeepPrevBlock();
   void KeepPrevFacing();
@@ -73,11 +82,21 @@ class cHero : public cCharaBase {
   int m_nHeroSteps = 0;  // +1 per Update
   HITBOX m_PickBox;
   std::vector<HERORECT> m_Rects;
-  std::vector<cFlowCmd> m_PendingCmds;
+  // A "フローの変更" queued while the hero acted.
+  struct PENDINGFLOWCHANGE {
+    int nMode = 0;
+    int8_t cGroup = 0;
+    std::shared_ptr<const cSafeVector<cFlow>> pFlows;  // null: none
+  };
+  std::vector<PENDINGFLOWCHANGE> m_PendingChanges;
   // The last foot block of the previous sub-step (KeepPrevBlock).
   cBlockData* m_pPrevFootBlock = nullptr;
 
  private:
+  // The copies of the flows queued in this pass, by command (with the command's number).
+  using FlowCopy = std::pair<uint64_t, std::shared_ptr<const cSafeVector<cFlow>>>;
+  std::unordered_map<const cFlowCmd*, FlowCopy> m_QueuedFlows;
+
   void CopyHeroMembers(const cHero& other);
 };
 

@@ -78,21 +78,40 @@ TEST(ItemCmds, ArrangementsApplyToTheNextCommandAndAreConsumed) {
   EXPECT_EQ(again[1].m_pMove->m_sDistance, 10);
 }
 
-// While the hero's own flows run, a flow change is queued on the hero as a copy.
+// While the hero's own flows run, a flow change is queued on the hero: its mode and
+// group, and a copy of its flows that the changes queued from the same command share.
 TEST(ItemCmds, FlowChangeIsDeferredWhileTheHeroActs) {
   HeroStage stage;
   cFlowCmd change = ItemCmd(1);
-  change.m_Params = {2, 0x103};
+  change.m_Params = {0, 0x103};
+  change.m_Flows.resize(2);
   stage.m_mode.m_pCurChara = &stage.m_hero;
-  cSafeVector<cFlowCmd> cmds = List({change});
+  cSafeVector<cFlowCmd> cmds = List({change, change});
   EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
-  ASSERT_EQ(stage.m_hero.m_PendingCmds.size(), 1u);
-  EXPECT_EQ(stage.m_hero.m_PendingCmds[0].m_Params, change.m_Params);
-  // Replayed by the hero, or run while another character acts: carried out at once.
-  EXPECT_EQ(CmdFlowChange(stage.m_hero, stage.m_hero.m_PendingCmds[0], 1), 0);
+  cmds[0].m_Params[1] = 4;
+  EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
+  // A command assigned anew (the same place, other flows) is copied again.
+  cmds[1] = change;
+  cmds[1].m_Flows.resize(3);
+  EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
+  const auto& queued = stage.m_hero.m_PendingChanges;
+  ASSERT_EQ(queued.size(), 6u);
+  EXPECT_EQ(queued[0].nMode, 0);
+  EXPECT_EQ(queued[0].cGroup, 3);
+  EXPECT_EQ(queued[2].cGroup, 4);
+  EXPECT_EQ(queued[0].pFlows, queued[2].pFlows);
+  EXPECT_EQ(queued[1].pFlows, queued[3].pFlows);
+  EXPECT_NE(queued[0].pFlows, queued[1].pFlows);
+  EXPECT_EQ(queued[0].pFlows->size(), 2u);
+  EXPECT_EQ(queued[5].pFlows->size(), 3u);
+  // Carried out after the pass, or at once while another character acts.
+  stage.m_hero.RunPendingFlowChanges();
+  EXPECT_TRUE(stage.m_hero.m_PendingChanges.empty());
+  EXPECT_EQ(stage.m_hero.m_Data.m_Flows.size(), 2u * 5 + 3);
   stage.m_mode.m_pCurChara = nullptr;
   EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
-  EXPECT_EQ(stage.m_hero.m_PendingCmds.size(), 1u);
+  EXPECT_TRUE(stage.m_hero.m_PendingChanges.empty());
+  EXPECT_EQ(stage.m_hero.m_Data.m_Flows.size(), 2u * 6 + 3 * 2);
 }
 
 // An item given from within its own list, directly or through other items, is taken

@@ -142,9 +142,9 @@ TEST(HeroUpdate, ResetsTheSubStepStateAndReportsTheHitPoints) {
   hero.m_dSpeedX = 3;
   hero.m_nHP = 1;
   w.m_mode.m_pCurFlowRun = &hero.m_FlowRuns.emplace_back();
-  hero.m_PendingCmds.resize(2);  // deferred flow changes run after the pass
+  hero.m_PendingChanges.resize(2);  // deferred flow changes run after the pass
   EXPECT_EQ(hero.Update(0), 0);
-  EXPECT_TRUE(hero.m_PendingCmds.empty());
+  EXPECT_TRUE(hero.m_PendingChanges.empty());
   EXPECT_EQ(hero.m_nJumpHold, 0);
   EXPECT_EQ(hero.m_bJumpReady, 1);
   EXPECT_EQ(hero.m_bCeilingHit, 0);
@@ -181,11 +181,11 @@ TEST(HeroUpdate, QueuedFlowChangesRunAfterEveryPass) {
     add.m_cKind = 1;  // "フローの変更": "追加"
     add.m_Params = {0, 0};
     add.m_Flows.push_back(cFlow());
-    hero.m_PendingCmds.push_back(add);
+    hero.QueueFlowChange(add);
     hero.m_Arranges.push_back({20, 0, 1, 2, 1});
     w.m_mode.m_bMessageChain = 1;
     EXPECT_EQ(hero.Update(0), early);
-    EXPECT_TRUE(hero.m_PendingCmds.empty());
+    EXPECT_TRUE(hero.m_PendingChanges.empty());
     EXPECT_EQ(hero.m_Data.m_Flows.size(), flows + 1) << "the flow was added";
     EXPECT_EQ(hero.m_Arranges.size(), 1u);
     EXPECT_EQ(w.m_mode.m_bMessageChain, 1);
