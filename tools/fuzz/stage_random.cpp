@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("stage_random: trials %lld, %.2f a second, frames %lld, findings 0\n", trials, trials / elapsed(),
-              FramesPlayed());
+  std::printf("stage_random: trials %lld, %.2f a second, frames %lld, closed at the end of their input %lld, "
+              "findings 0\n",
+              trials, trials / elapsed(), FramesPlayed(), TrialsClosedAtInputEnd());
   std::remove(last.c_str());
   return 0;
 }

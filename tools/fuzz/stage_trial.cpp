@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -21,10 +22,12 @@
 
 #include "data/project/stage_data.h"
 #include "draw/backend/init.h"
+#include "flow/run/flow_run.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/gfx/present/present.h"
 #include "platform/input/scripted.h"
+#include "platform/win/msgqueue.h"
 #include "shell/game.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
@@ -56,9 +59,15 @@ bool g_d3d = false;
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_watchedFrame{-1};
 // The script frame at which the trial's input ends: the waiting loops inside a frame
-// that reach it wait on without end (no key comes any more).
+// that reach it wait on without end (no key comes any more).  A stage that waits as
+// long as it asks is no finding: the game is then asked to end, as a close of its window
+// does, and the trial ends there.  Waits that go on past that are a finding.
 std::atomic<int> g_inputEnd{INT_MAX};
+std::atomic<bool> g_closedAtInputEnd{false};
+constexpr int kFramesAfterClose = 600;
+long long g_trialsClosed = 0;
 pthread_t g_gameThread;
+DWORD g_gameThreadId = 0;
 
 void OnStuck(int) {
   static const char kText[] = "stage fuzzer: a frame did not end in time; the game thread:\n";
@@ -77,9 +86,12 @@ double ProcessSeconds() {
 
 // A frame takes too long when it has used more than a second of processor time, or
 // (stuck waiting) five seconds of real time: other work on a busy machine stretches the
-// real time of a frame, not its processor time.  The unoptimised build of the short pass
-// runs some four times slower (entering a stage, which loads its pictures, takes over a
-// second there): its limits are four times as long.
+// real time of a frame, not its processor time.  A frame may take longer by the commands
+// its characters hold (the most seen in it): a step costs about as much as what it holds
+// (flows that multiply reach the stage's bound on commands, and the step that brings them
+// all in builds their run states), while a cost that grows faster passes the allowance.
+// The unoptimised build of the short pass runs some four times slower (entering a stage,
+// which loads its pictures, takes over a second there): its limits are four times as long.
 // PLAYER_FUZZ_FRAME_SECONDS sets another limit (for a machine whose processors other
 // work shares so that a first frame, which converts the stage's pictures, takes more).
 #ifdef __OPTIMIZE__
@@ -87,6 +99,8 @@ constexpr double kDefaultFrameSeconds = 1.0;
 #else
 constexpr double kDefaultFrameSeconds = 4.0;
 #endif
+// The commands that double a frame's limit.
+constexpr double kCmdsPerFrameLimit = 16384;
 const double kFrameSeconds = [] {
   const char* v = std::getenv("PLAYER_FUZZ_FRAME_SECONDS");
   const double d = v ? std::atof(v) : 0.0;
@@ -98,6 +112,8 @@ void Watch() {
   int frame = -1;
   clock::time_point since = clock::now();
   double cpuSince = 0;
+  size_t mostCmds = 0;
+  int closedAt = 0;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!g_armed.load()) {
@@ -106,22 +122,34 @@ void Watch() {
     }
     const int now = g_watchedFrame.load();
     if (now >= g_inputEnd.load()) {
-      std::fprintf(stderr, "stage fuzzer: the waits inside a frame ran to the end of the input (frame %d)\n", now);
-      pthread_kill(g_gameThread, SIGPROF);
-      std::this_thread::sleep_for(std::chrono::seconds(10));
-      std::abort();
+      if (!g_closedAtInputEnd.exchange(true)) {
+        closedAt = now;
+        PostThreadMessage(g_gameThreadId, WM_QUIT, 0, 0);
+      } else if (now > closedAt + kFramesAfterClose) {
+        std::fprintf(stderr,
+                     "stage fuzzer: the waits inside a frame went on %d frames after the game was closed at the end "
+                     "of the input\n",
+                     now - closedAt);
+        pthread_kill(g_gameThread, SIGPROF);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::abort();
+      }
     }
     if (now != frame) {
       frame = now;
       since = clock::now();
       cpuSince = ProcessSeconds();
+      mostCmds = cCmdRunCount::Live();
       continue;
     }
+    mostCmds = std::max(mostCmds, cCmdRunCount::Live());
+    const double limit = kFrameSeconds * (1.0 + static_cast<double>(mostCmds) / kCmdsPerFrameLimit);
     const double cpu = ProcessSeconds() - cpuSince;
     const double wall = std::chrono::duration<double>(clock::now() - since).count();
-    if (cpu > kFrameSeconds || wall > 5.0 * kFrameSeconds) {
-      std::fprintf(stderr, "stage fuzzer: frame %d took more than %.1f s (%.2f s of processor time, %.2f s)\n", now,
-                   kFrameSeconds, cpu, wall);
+    if (cpu > limit || wall > 5.0 * limit) {
+      std::fprintf(stderr,
+                   "stage fuzzer: frame %d took more than %.1f s (%.2f s of processor time, %.2f s; %zu commands)\n",
+                   now, limit, cpu, wall, mostCmds);
       pthread_kill(g_gameThread, SIGPROF);
       std::this_thread::sleep_for(std::chrono::seconds(10));
       std::abort();
@@ -131,11 +159,21 @@ void Watch() {
 
 void StartWatchdog() {
   g_gameThread = pthread_self();
+  g_gameThreadId = GetCurrentThreadId();
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnStuck;
   sigaction(SIGPROF, &sa, nullptr);
   std::thread(Watch).detach();
+}
+
+// Takes the request to end that the watchdog posted to the game thread; whether there
+// was one.
+bool TakeQuit() {
+  MSG msg;
+  bool taken = false;
+  while (PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) taken = true;
+  return taken;
 }
 
 // The script's frame as the watchdog reads it (polled, so that the script itself needs no
@@ -280,6 +318,8 @@ bool UsingD3D() { return g_d3d; }
 
 long long FramesPlayed() { return g_framesPlayed; }
 
+long long TrialsClosedAtInputEnd() { return g_trialsClosed; }
+
 std::vector<StageTrial> SampleTrials(const std::string& game) {
   std::vector<StageTrial> out;
   std::error_code ec;
@@ -304,6 +344,8 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
   // button near the end still gets one, and the trial ends after it.
   MakeInput(script, trial.seed, kInputSpan * (frames + kMostBannerFrames));
   g_inputEnd.store(kInputSpan * (frames + kMostBannerFrames));
+  TakeQuit();
+  g_closedAtInputEnd.store(false);
   plat::input::InstallScript(&script);
   g_watchedFrame.store(0);
   g_armed.store(true);
@@ -344,6 +386,7 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
   }
   g_armed.store(false);
   g_inputEnd.store(INT_MAX);
+  if (TakeQuit() || g_closedAtInputEnd.load()) ++g_trialsClosed;
   g_framesPlayed += script.Frame();
   g_Game.DeleteModes();
   g_bFromEditTool = editToolStart;

@@ -3,9 +3,11 @@
 // on a scratch copy of a game folder; three trials in four (by their seed) as a test
 // play from the editing tool, without the stage and start banners.  A trial fails on a
 // crash or sanitizer finding (the process ends), a frame that takes more than a second
-// or whose waiting loops go on to the end of the input (the process ends with the stack
-// of the game thread), a position, speed or camera value that is not finite, or a log
-// that grows by more than kLogBytesPerFrame in a frame.
+// (more by the commands the stage holds) or whose waiting loops go on after the game was
+// closed at the end of the input (the process ends with the stack of the game thread), a
+// position, speed or camera value that is not finite, or a log that grows by more than
+// kLogBytesPerFrame in a frame.  A trial whose waits run to the end of its input ends
+// there, the game closed as its window's close does.
 //
 // The fuzzer's input, a trial: the seed (four bytes, little-endian) of the random input
 // and of the attempt, then the stage file's bytes.
@@ -44,6 +46,8 @@ std::vector<StageTrial> SampleTrials(const std::string& game);
 std::string PlayTrial(const StageTrial& trial, int frames = kTrialFrames);
 // The frames played by every trial so far (those of the waiting loops included).
 long long FramesPlayed();
+// The trials whose waits ran to the end of their input, where the game was closed.
+long long TrialsClosedAtInputEnd();
 
 // Makes a few changes to the trial's stage, within the field types and by whole commands
 // and flows (stage_mutate.h), and at times a new seed; the stage is read and written
