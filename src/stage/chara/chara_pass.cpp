@@ -117,13 +117,15 @@ void ScaleBox(HITBOX& box, int scale) {
   box.nH = scale * box.nBaseH;
 }
 
+// (summed as doubles: a damaged size or offset near the end of the int range stays a
+// far-off box)
 void PlaceBoxX(HITBOX& box, double x) {
-  box.dLeft = TruncToInt(x) + box.nX;
+  box.dLeft = static_cast<double>(TruncToInt(x)) + box.nX;
   box.dRight = box.dLeft + box.nW - 1;
 }
 
 void PlaceBoxY(HITBOX& box, double y) {
-  box.dTop = TruncToInt(y) + box.nY;
+  box.dTop = static_cast<double>(TruncToInt(y)) + box.nY;
   box.dBottom = box.dTop + box.nH - 1;
 }
 

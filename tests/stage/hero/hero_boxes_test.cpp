@@ -2,6 +2,8 @@
 // type, the box-display rectangles, the contact list and the screen rectangle.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "draw/surface/surface.h"
 #include "stage/hero/hero_support.h"
 
@@ -235,4 +237,19 @@ TEST(HeroBoxes, DrawPlacesTheShownRectanglesOnTheirBoxesAndCyclesTheTick) {
   }
   for (int k = 1; k < 32; ++k) hero.Draw(&target, 0);
   for (const HERORECT& r : hero.m_Rects) EXPECT_EQ(r.nTick, 0);
+}
+
+// A box whose offset a damaged stage left at the end of the int range is placed far off
+// the stage, not wrapped round to the other side.
+TEST(HeroBoxes, AnOffsetAtTheEndOfTheIntRangePlacesTheBoxFarOff) {
+  for (const int offset : {INT_MAX, INT_MIN}) {
+    HITBOX box;
+    charapass::SetBox(box, offset, offset, 4, 4);
+    charapass::PlaceBoxX(box, 680.5);
+    charapass::PlaceBoxY(box, -680.5);
+    EXPECT_EQ(box.dLeft, 680.0 + offset);
+    EXPECT_EQ(box.dRight, 683.0 + offset);
+    EXPECT_EQ(box.dTop, -680.0 + offset);
+    EXPECT_EQ(box.dBottom, -677.0 + offset);
+  }
 }
