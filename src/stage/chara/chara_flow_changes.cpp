@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "data/flow/flow.h"
+#include "data/flow/flow_size.h"
 #include "data/project/stage_data.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/chara_flows.h"
@@ -74,6 +76,11 @@ class cFlowChain {
   // every run state bound and the overlays of the stopped flows removed.
   void Finish() {
     if (!m_bChanged) return;
+    if (m_bOldInPlace) {
+      Append();
+      if (m_bAllRemoved) m_Chara.m_Overlays.clear();
+      return;
+    }
     cSafeVector<cFlow> flows;
     std::vector<cFlowRun> runs;
     flows.reserve(m_nCount);
@@ -108,6 +115,29 @@ class cFlowChain {
   }
 
  private:
+  // Every flow the character had stays, in its place: the joining ones go after them
+  // (what flows that add flows do), and only they are moved and bound.
+  void Append() {
+    cSafeVector<cFlow>& flows = m_Chara.m_Data.m_Flows;
+    std::vector<cFlowRun>& runs = m_Chara.m_FlowRuns;
+    const size_t before = flows.size();
+    const cFlow* const storage = flows.data();
+    flows.reserve(m_nCount);
+    runs.reserve(m_nCount);
+    std::vector<int> serials;
+    const int firstNew = before == 0 ? m_nHead : m_Nodes[before - 1].next;
+    for (int i = firstNew; i != kNone; i = m_Nodes[static_cast<size_t>(i)].next) {
+      flows.push_back(std::move(*m_Nodes[static_cast<size_t>(i)].pJoining));
+      runs.emplace_back();
+      serials.push_back(m_Nodes[static_cast<size_t>(i)].serial);
+    }
+    for (size_t k = 0; k < serials.size(); ++k)
+      m_Chara.InitFlowRun(runs[before + k], flows[before + k], static_cast<int>(before + k), serials[k], true);
+    m_Chara.BindRunStates(flows.data() != storage ? 0 : before);
+    const int n = g_PlayStage.m_nSubSteps;
+    for (size_t k = before; k < runs.size(); ++k) BuildAnimeSchedule(runs[k], n);
+  }
+
   static uint64_t Spacing(size_t nodes) {
     return std::max<uint64_t>(1, (kTop / 2) / (static_cast<uint64_t>(nodes) + 1));
   }
@@ -140,6 +170,7 @@ class cFlowChain {
     m_bChanged = true;
     --m_nCount;
     if (node.old != kNone) {
+      m_bOldInPlace = false;
       cFlowRun& run = m_Chara.m_FlowRuns[static_cast<size_t>(node.old)];
       run.Stop(&m_Chara);
       m_Stopped.push_back(run.m_nSerial);
@@ -177,12 +208,16 @@ class cFlowChain {
 
   // Adds copies of the flows after place.after, when they fit beside the live commands.
   void Join(const cSafeVector<cFlow>& given, PLACE place) {
-    if (!JoinFits(given, m_nLive)) return;
+    // (counted once for the changes that share one list of flows)
+    const auto [counted, fresh] = m_Unrolled.try_emplace(&given, 0);
+    if (fresh) counted->second = UnrolledFlowsCount(given, kMaxStageFlowCmds);
+    if (!JoinedFit(counted->second, m_nLive)) return;
     if (given.empty()) return;
     cSafeVector<cFlow>& flows = m_Joined.emplace_back(given);
     for (cFlow& f : flows) ExpandLoops(f.m_Cmds);
     const size_t m = flows.size();
     m_bChanged = true;
+    if (place.after != m_nTail) m_bOldInPlace = false;
     uint64_t first = 0, step = 0;
     if (!Keys(place, m, first, step)) {
       Relabel(m);
@@ -243,6 +278,7 @@ class cFlowChain {
 
   cCharaBase& m_Chara;
   std::deque<cSafeVector<cFlow>> m_Joined;  // the copies that join (they stay in place)
+  std::unordered_map<const cSafeVector<cFlow>*, size_t> m_Unrolled;
   std::vector<FLOWNODE> m_Nodes;
   std::array<std::vector<int>, 256> m_Groups;
   std::vector<int> m_All;
@@ -252,6 +288,7 @@ class cFlowChain {
   size_t m_nLive = 0;
   uint64_t m_nSpacing = 1;
   bool m_bChanged = false, m_bAllRemoved = false;
+  bool m_bOldInPlace = true;  // no flow the character had is stopped or has one put before it
 };
 
 }  // namespace

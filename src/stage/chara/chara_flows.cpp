@@ -187,7 +187,10 @@ bool UnrollFits(size_t held, size_t unrolled) {
 }  // namespace
 
 bool JoinFits(const cSafeVector<cFlow>& flows, size_t live) {
-  const size_t joining = UnrolledFlowsCount(flows, kMaxStageFlowCmds);
+  return JoinedFit(UnrolledFlowsCount(flows, kMaxStageFlowCmds), live);
+}
+
+bool JoinedFit(size_t joining, size_t live) {
   if (live <= kMaxStageFlowCmds && joining <= kMaxStageFlowCmds - live) return true;
   if (g_pModeStage && g_pModeStage->m_bQuit) return false;
   OutOfMemory();

@@ -27,6 +27,8 @@ void ExpandFlowLoopsInPlay(cSafeVector<cFlow>& flows);
 // otherwise false, the out-of-memory box and the stage's end (the box once: flows that
 // keep giving themselves would ask again every step).
 bool JoinFits(const cSafeVector<cFlow>& flows, size_t live);
+// The same for flows that hold `joining` commands unrolled (UnrolledFlowsCount).
+bool JoinedFit(size_t joining, size_t live);
 // The animation schedule of a run state's commands, for n sub-steps a step.
 void BuildAnimeSchedule(cFlowRun& run, int n);
 
