@@ -61,19 +61,23 @@ TEST(MessageBoxXvfb, TheBoxShowsItsTextAndItsButtonsAnswerTheKeys) {
   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   ASSERT_GT(n, 0);
   const std::string d = dir.path();
-  // Each box: wait for its window, a screenshot, then keys: Left takes the first box's
-  // focus from "No" (its default) to "Yes", Return presses it; Return closes the second.
+  // Each box: wait for its window and give it the keyboard (there is no window manager
+  // to do it, and a busy machine maps it late), a screenshot, then keys: Left takes the
+  // first box's focus from "No" (its default) to "Yes", Return presses it; Return closes
+  // the second.
   const std::string script =
       "export LSAN_OPTIONS=detect_leaks=0\n"
       "env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS -u PLAYER_MSGBOX_ANSWER -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS "
       "-u GTEST_SHARD_STATUS_FILE PLAYER_MSGBOX_XVFB=1 '" + std::string(self, n) +
       "' --gtest_filter=MessageBoxXvfbInner.* >'" + d + "/inner.txt' 2>&1 & pid=$!\n"
-      "xdotool search --sync --onlyvisible --pid $pid >/dev/null\n"
+      "w=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
+      "xdotool windowfocus --sync $w\n"
       "sleep 1; import -window root -depth 8 ppm:'" + d + "/box1.ppm'\n"
       "xdotool key Left; sleep 0.3; xdotool key Return\n"
       // (the second box may reuse the first one's window id: its answer is awaited first)
       "for i in $(seq 1 400); do grep -q answer1 '" + d + "/inner.txt' && break; sleep 0.05; done\n"
-      "xdotool search --sync --onlyvisible --pid $pid >/dev/null\n"
+      "w=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
+      "xdotool windowfocus --sync $w\n"
       "sleep 1; import -window root -depth 8 ppm:'" + d + "/box2.ppm'\n"
       "xdotool key Return\n"
       "wait $pid; echo status=$?\n";
