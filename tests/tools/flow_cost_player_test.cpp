@@ -8,7 +8,7 @@
 // play frames and plays them to the end of the run; the player exits normally.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -16,22 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "data/flow/flow.h"
-#include "data/flow/flow_cmd.h"
-#include "data/project/stage_data.h"
-#include "data/records/chara_data.h"
 #include "data/records/item_data.h"
-#include "data/tables/cmd_kinds.h"
-#include "foundation/globals.h"
 #include "shell/game.h"
 #include "stage/mode/mode_stage.h"
-#include "tools/game_folder.h"
-#include "tools/tool_run.h"
+#include "tools/cave_flows.h"
 
 namespace {
+using cave_test::Beside;
+using cave_test::Cmd;
+using cave_test::FlowOf;
 using tool_test::SampleCopy;
 
-constexpr const char* kStage = "data\\stgz\\c02-1.stgz_000";
 constexpr int kFrames = 120;
 constexpr int kRestartingFlows = 12;
 constexpr int kDeletedFlows = 30000;
@@ -45,54 +40,8 @@ constexpr int kLetterA = 1, kLetterB = 2, kLetterHero = 8;
 constexpr int kTargetById = 3;
 constexpr int kFlowChangeAdd = 0, kFlowChangeReplace = 1;
 
-cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait = true) {
-  cFlowCmd c;
-  c.m_cGroup = CMDGROUP_FLOW;
-  c.m_cKind = static_cast<uint8_t>(kind);
-  c.Validate();
-  for (int32_t& p : c.m_Params) p = 0;
-  for (size_t i = 0; i < params.size(); ++i) c.m_Params.At(i) = params[i];
-  c.m_cNoWait = noWait ? 1 : 0;
-  c.m_sUseTime = 0;
-  return c;
-}
-
-cFlow FlowOf(std::vector<cFlowCmd> cmds, int trigger, int letter) {
-  cFlow f;
-  f.m_cTrigger = static_cast<uint8_t>(trigger);
-  f.m_cGroup = static_cast<uint8_t>(letter);
-  for (cFlowCmd& c : cmds) f.m_Cmds.push_back(c);
-  return f;
-}
-
-// A flying computer character beside the hero, acting wherever it is.
-cCharaData Beside(const cCharaData& hero, int dx, int group) {
-  cCharaData c;
-  c.Register(kDataVersion);
-  c.SetDefault();
-  c.m_cSide = OBJKIND_COMPUTER;
-  c.m_sPicture = 1;
-  c.m_wX = static_cast<uint16_t>(hero.m_wX + dx);
-  c.m_wY = static_cast<uint16_t>(hero.m_wY > 2 ? hero.m_wY - 2 : 0);
-  c.m_nCarriedItem = -1;
-  c.m_cFlying = MOVETYPE_FLY_THROUGH;
-  c.m_cActivation = ACTIVATION_ONCE;
-  c.m_cGroup = static_cast<uint8_t>(group);
-  c.m_nMaxHP = 5;
-  return c;
-}
-
 // An item's "フローの変更" of a mode and a group, without flows yet.
-cFlowCmd FlowChange(int mode, int group) {
-  cFlowCmd c;
-  c.m_cGroup = CMDGROUP_ITEM;
-  c.m_cKind = ITEMCMD_FLOW_CHANGE;
-  c.Validate();
-  for (int32_t& p : c.m_Params) p = 0;
-  c.m_Params.At(0) = mode;
-  c.m_Params.At(1) = group;
-  return c;
-}
+cFlowCmd FlowChange(int mode, int group) { return Cmd(ITEMCMD_FLOW_CHANGE, {mode, group}, false, CMDGROUP_ITEM); }
 
 // A flow of letter A that nothing starts.
 cFlow Idle() { return FlowOf({Cmd(CMD_WAIT, {}, false)}, TRIGGER_NONE, kLetterA); }
@@ -161,11 +110,7 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     SampleCopy game;
-    ASSERT_TRUE(tool_test::InGameFolder(game.path(), [&] {
-      cStageData stage;
-      ASSERT_EQ(stage.LoadFile(kStage), 1);
-      const int h = stage.FindHero();
-      ASSERT_GE(h, 0);
+    cave_test::ChangeCave(game.path(), [&](cStageData& stage, cCharaData& hero) {
       for (const cCharaData& c : stage.m_Charas) {
         ASSERT_NE(c.m_cGroup, kGroupNeighbour);
         for (const cFlow& f : c.m_Flows) {
@@ -173,26 +118,16 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
           ASSERT_NE(f.m_cGroup, kLetterB);
         }
       }
-      cCharaData hero = stage.m_Charas.At(h);
       k.change(stage, hero);
-      stage.m_Charas.At(h) = hero;
-      ASSERT_EQ(stage.SaveFile(kStage), 1);
-    }));
-    const std::string lock = game / ".lock";
+    });
     // Far more time than the frames take: a frame that went over every flow again for
     // each restart or removal takes seconds, and the run would not end in it.
-    const tool_test::Run run = tool_test::RunCommand(
-        "mkdir -p -m 700 " + tool_test::Quote(lock) + " && cd " + tool_test::Quote(game.path()) +
-        " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_FRAMES=" +
-        std::to_string(kFrames) + " PLAYER_SHOT_DIR=" + tool_test::Quote(lock) + " PLAYER_LOCK_DIR=" +
-        tool_test::Quote(lock) + " timeout -s KILL 240 " + tool_test::Quote(tool_test::ToolPath("player")) +
-        " 'data\\stgz\\c02-1.stgz' 2>" + tool_test::Quote(lock + "/stderr"));
-    std::ifstream err(lock + "/stderr");
-    std::string report((std::istreambuf_iterator<char>(err)), {});
-    report.resize(std::min<size_t>(report.size(), 2000));
-    EXPECT_EQ(run.signal, 0) << report;
-    EXPECT_EQ(run.status, 0) << report;
-    std::ifstream digest(lock + "/digest.txt");
+    const std::string shots = game / ".lock";
+    const cave_test::CaveRun r = cave_test::PlayCave(
+        game.path(), kFrames, 240, "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + tool_test::Quote(shots));
+    EXPECT_EQ(r.run.signal, 0) << r.report;
+    EXPECT_EQ(r.run.status, 0) << r.report;
+    std::ifstream digest(r.lock + "/digest.txt");
     const std::string frames((std::istreambuf_iterator<char>(digest)), {});
     EXPECT_GT(PlayFramesShown(frames), 0) << "no play frame was shown";
   }
