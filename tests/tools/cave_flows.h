@@ -88,12 +88,8 @@ struct CaveRun {
 inline CaveRun PlayCave(const std::string& game, int frames, int seconds, const std::string& env = "") {
   CaveRun r;
   r.lock = game + "/.lock";
-  r.run = tool_test::RunCommand(
-      "mkdir -p -m 700 " + tool_test::Quote(r.lock) + " && cd " + tool_test::Quote(game) +
-      " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_FRAMES=" + std::to_string(frames) +
-      " " + env + " PLAYER_LOCK_DIR=" + tool_test::Quote(r.lock) + " timeout -s KILL " + std::to_string(seconds) + " " +
-      tool_test::Quote(tool_test::ToolPath("player")) + " 'data\\stgz\\c02-1.stgz' 2>" +
-      tool_test::Quote(r.lock + "/stderr"));
+  r.run = tool_test::RunPlayer(game, "PLAYER_FRAMES=" + std::to_string(frames) + " " + env, "'data\\stgz\\c02-1.stgz'",
+                               seconds);
   std::ifstream err(r.lock + "/stderr");
   r.report.assign(std::istreambuf_iterator<char>(err), {});
   r.report.resize(std::min<size_t>(r.report.size(), 2000));

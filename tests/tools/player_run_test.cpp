@@ -28,24 +28,10 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// Runs the player in game with env ("NAME=value ...") and args, after the shell
-// commands of `before` (such as a ulimit); a safety timeout ends a player that would
-// not end by itself.
-// Each run takes its instance lock in a private folder of its game copy (unless env
-// names one), so that players of tests running side by side never see each other.
+// A safety timeout ends a player that would not end by itself.
 tool_test::Run RunPlayer(const std::string& game, const std::string& env, const std::string& args = "",
                          const std::string& before = "") {
-  // The folder of the run's own files (its lock and its stderr), made before any damage
-  // to the game folder, so that it stays writable.
-  const std::string dir = game + "/.lock";
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-  std::string lock;
-  if (env.find("PLAYER_LOCK_DIR=") == std::string::npos) lock = "PLAYER_LOCK_DIR=" + Quote(dir) + " ";
-  return tool_test::RunCommand("cd " + Quote(game) + " && " + before + " env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
-                               "SDL_AUDIODRIVER=dummy " + lock + env + " timeout -s KILL 300 " +
-                               Quote(tool_test::ToolPath("player")) + " " + args + " 2>" +
-                               Quote(dir + "/stderr"));
+  return tool_test::RunPlayer(game, env, args, 300, before);
 }
 
 // What the last run in game wrote to stderr.

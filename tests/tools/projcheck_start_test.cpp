@@ -21,22 +21,12 @@
 
 namespace {
 namespace fs = std::filesystem;
+using tool_test::PlayerErrors;
 using tool_test::Quote;
+using tool_test::RunPlayer;
 using tool_test::SampleCopy;
 
-tool_test::Run RunPlayer(const std::string& game, const std::string& env, const std::string& args) {
-  const std::string dir = game + "/.lock";
-  fs::create_directories(dir);
-  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
-  return tool_test::RunCommand("cd " + Quote(game) + " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
-                               "SDL_AUDIODRIVER=dummy PLAYER_LOCK_DIR=" + Quote(dir) + " " + env +
-                               " timeout -s KILL 120 " + Quote(tool_test::ToolPath("player")) + " " + args + " 2>" +
-                               Quote(dir + "/stderr"));
-}
 
-std::string PlayerErrors(const std::string& game) {
-  return testing_support::ReadFileBytes(game + "/.lock/stderr") + testing_support::ReadFileBytes(game + "/Report_Game.txt");
-}
 
 std::string Utf8(const char* sjis) { return plat::SjisToUtf8(sjis); }
 

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+
+#include "support/test_support.h"
 
 namespace tool_test {
 
@@ -76,6 +79,22 @@ Run RunTool(const std::string& name, std::initializer_list<std::string> args) {
   }
   std::remove(errTmpl);
   return run;
+}
+
+Run RunPlayer(const std::string& game, const std::string& env, const std::string& args, int seconds,
+              const std::string& before) {
+  const std::string dir = game + "/.lock";
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+  std::string lock;
+  if (env.find("PLAYER_LOCK_DIR=") == std::string::npos) lock = "PLAYER_LOCK_DIR=" + Quote(dir) + " ";
+  return RunCommand("cd " + Quote(game) + " && " + before + " env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
+                    "SDL_AUDIODRIVER=dummy " + lock + env + " timeout -s KILL " + std::to_string(seconds) + " " +
+                    Quote(ToolPath("player")) + " " + args + " 2>" + Quote(dir + "/stderr"));
+}
+
+std::string PlayerErrors(const std::string& game) {
+  return testing_support::ReadFileBytes(game + "/.lock/stderr") + testing_support::ReadFileBytes(game + "/Report_Game.txt");
 }
 
 std::vector<std::string> LogLines(const std::string& game) {

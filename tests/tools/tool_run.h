@@ -33,6 +33,17 @@ Run RunCommand(const std::string& commandLine);
 // Runs a tool with arguments (each quoted for the shell).
 Run RunTool(const std::string& name, std::initializer_list<std::string> args);
 
+// Runs the real player in game, headless, with env ("NAME=value ...") and args, after
+// the shell commands of `before` (such as a ulimit); it is killed after `seconds`.  Each
+// run takes its instance lock in a private folder of its game copy, game/.lock (unless
+// env names one), so that players of tests running side by side never see each other;
+// its stderr goes to game/.lock/stderr.  The folder is made before the run, so that it
+// stays writable whatever the test does to the game folder.
+Run RunPlayer(const std::string& game, const std::string& env, const std::string& args = "", int seconds = 120,
+              const std::string& before = "");
+// What the last RunPlayer in game wrote to stderr, and the game's log.
+std::string PlayerErrors(const std::string& game);
+
 // The lines of the main log (Report_Game.txt) of the game folder, without line ends.
 std::vector<std::string> LogLines(const std::string& game);
 

@@ -58,11 +58,16 @@ class EndTest : public modetest::ModeTest {
   }
   // EnterRanking on a thread of its own while this thread serves the main window.
   void EnterOnGameThread() {
-    cThread game;
-    game.Start([](void* mode) -> unsigned {
+    OnGameThread([](void* mode) -> unsigned {
       static_cast<cModeStage*>(mode)->EnterRanking();
       return 1;
-    }, &Mode());
+    });
+  }
+  // run(&Mode()) on a thread of its own, as the game thread, while this thread serves
+  // the main window.
+  void OnGameThread(unsigned (*run)(void*)) {
+    cThread game;
+    game.Start(run, &Mode());
     const HANDLE h = game.m_hThread.load();
     while (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
       MSG msg;

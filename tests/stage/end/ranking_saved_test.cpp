@@ -136,8 +136,7 @@ TEST_F(RankingSavedTest, TheResultEntersTheRankingAsTheOptionsSayWhetherItEndsBy
     ASSERT_EQ(Mode().m_bNewRankEntry, 1);
     Mode().m_nState = STAGE_RESULT;
     Mode().m_nSubState = 0;
-    cThread game;
-    game.Start([](void* mode) -> unsigned {
+    OnGameThread([](void* mode) -> unsigned {
       cModeStage& m = *static_cast<cModeStage*>(mode);
       // Button 1 is down from the third frame on (a new press once the result shows).
       g_Inputs.At(0).m_bLatched = 0;
@@ -146,14 +145,7 @@ TEST_F(RankingSavedTest, TheResultEntersTheRankingAsTheOptionsSayWhetherItEndsBy
         m.Run();
       }
       return 1;
-    }, &Mode());
-    const HANDLE h = game.m_hThread.load();
-    while (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      Sleep(1);
-    }
-    game.Wait();
+    });
     EXPECT_EQ(Mode().m_nState, STAGE_FADEOUT);
     EXPECT_EQ(std::filesystem::exists("user_data/challenge/ch01.rkg"), c.entered);
     EXPECT_EQ(Mode().m_bRankingEntered, c.entered ? 1 : 0);
