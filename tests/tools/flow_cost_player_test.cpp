@@ -1,11 +1,14 @@
 // The real player on copies of the sample whose cave stage holds flows that would cost
 // more than a frame can take were each restart or removal to go over all the flows
 // again: twelve before-stage flows of the hero that restart each other (beside the
-// hero's own), and 30,000 flows of one letter deleted with one "削除": a neighbour's
-// once, and 10,000 of the hero's, which an item gives back, at every step; and 20,000
-// flows of the hero that each give an item at every step, whose list replaces the hero's
-// first flow (the step's changes are applied after its pass).  Each copy reaches its
-// play frames and plays them to the end of the run; the player exits normally.
+// hero's own), and 50,000 of them (each one's run starts the next inside it, deeper
+// than a stack holds); 30,000 flows of one letter deleted with one "削除": a neighbour's
+// once, and 10,000 of the hero's, which an item gives back, at every step; 20,000 flows
+// of the hero that each give an item at every step, whose list replaces the hero's
+// first flow (the step's changes are applied after its pass); and 20,000 flows of the
+// hero that restart all the others or their whole letter at every step.  Each copy
+// reaches its play frames and plays them to the end of the run; the player exits
+// normally.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,14 +32,18 @@ using tool_test::SampleCopy;
 
 constexpr int kFrames = 120;
 constexpr int kRestartingFlows = 12;
+// As many, each started inside the run of the one before: deeper than a stack holds.
+constexpr int kNestedRestartingFlows = 50000;
 constexpr int kDeletedFlows = 30000;
 // Given back and deleted at every step.
 constexpr int kCycledFlows = 10000;
 // Each gives an item at every step, whose list replaces one flow.
 constexpr int kGivingFlows = 20000;
+// Each restarts all the others, or its whole letter, at every step.
+constexpr int kRestartingEachOther = 20000;
 // A group and a letter the cave's own characters and flows do not use.
 constexpr int kGroupNeighbour = 7;
-constexpr int kLetterA = 1, kLetterB = 2, kLetterHero = 8;
+constexpr int kLetterA = 1, kLetterB = 2, kLetterC = 3, kLetterHero = 8;
 constexpr int kTargetById = 3;
 constexpr int kFlowChangeAdd = 0, kFlowChangeReplace = 1;
 
@@ -69,6 +76,12 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
       {"twelve before-stage flows of the hero restart all the others",
        [](cStageData&, cCharaData& hero) {
          for (int i = 0; i < kRestartingFlows; ++i)
+           hero.m_Flows.push_back(
+               FlowOf({Cmd(CMD_FLOW_OP, {FLOWOP_START, FLOWSCOPE_OTHERS})}, TRIGGER_BEFORE_STAGE, kLetterHero));
+       }},
+      {"50,000 before-stage flows of the hero restart all the others, each run inside the one before",
+       [](cStageData&, cCharaData& hero) {
+         for (int i = 0; i < kNestedRestartingFlows; ++i)
            hero.m_Flows.push_back(
                FlowOf({Cmd(CMD_FLOW_OP, {FLOWOP_START, FLOWSCOPE_OTHERS})}, TRIGGER_BEFORE_STAGE, kLetterHero));
        }},
@@ -106,6 +119,16 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
            hero.m_Flows.push_back(
                FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})}, TRIGGER_ALWAYS, kLetterHero));
        }},
+      {"20,000 flows of the hero each restart all the others at every step, half of them of one letter",
+       [](cStageData&, cCharaData& hero) {
+         for (int i = 0; i < kRestartingEachOther; ++i) {
+           const bool others = i % 2 == 0;
+           hero.m_Flows.push_back(
+               FlowOf({Cmd(CMD_FLOW_OP, {FLOWOP_START, others ? FLOWSCOPE_OTHERS : FLOWSCOPE_ID, kLetterC}),
+                       Cmd(CMD_WAIT, {}, false)},
+                      TRIGGER_ALWAYS, kLetterC));
+         }
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -116,6 +139,7 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
         for (const cFlow& f : c.m_Flows) {
           ASSERT_NE(f.m_cGroup, kLetterA);
           ASSERT_NE(f.m_cGroup, kLetterB);
+          ASSERT_NE(f.m_cGroup, kLetterC);
         }
       }
       k.change(stage, hero);

@@ -6,7 +6,11 @@
 //  - BM_PendingFlowChanges/n and BM_PendingFlowChangesOneByOne/n: a step of n flows that
 //    each gave the hero an item whose list replaces the flow of letter B (the first of
 //    the hero's): the step's n changes applied together, as the hero does after its
-//    pass, and one by one, as each change alone does.  Per change.
+//    pass, and one by one, as each change alone does.  Per change;
+//  - BM_RestartEachOther/n and BM_RestartEachOtherVisitingAll/n: a pass of n running
+//    flows, each of which restarts all the others at every step (so each restarts the
+//    n - 1 others): as the player does it, passing over the flows that a restart would
+//    leave as they are, and visiting every flow at each restart.
 // Per flow: "ns" the time, "alloc_B" what the step allocates, "file_B" the bytes the
 // flow takes in a stage file.  One frame is 16.7 ms; "frame_share" is the step as a
 // fraction of it.
@@ -25,6 +29,7 @@
 #include "foundation/globals.h"
 #include "shell/game.h"
 #include "stage/chara/chara.h"
+#include "stage/chara/restart_marks.h"
 #include "stage/mode/mode_stage.h"
 #include "stage_run.h"
 
@@ -184,9 +189,46 @@ void PendingChanges(benchmark::State& state, bool together) {
 void BM_PendingFlowChanges(benchmark::State& state) { PendingChanges(state, true); }
 void BM_PendingFlowChangesOneByOne(benchmark::State& state) { PendingChanges(state, false); }
 
+
+void RestartEachOther(benchmark::State& state, bool bMarks) {
+  if (!CaveMode()) {
+    state.SkipWithError("the sample game could not be loaded");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  cChara chara;
+  for (int i = 0; i < n; ++i) {
+    cFlow f = FlowOf(Cmd(CMD_FLOW_OP, {FLOWOP_START, FLOWSCOPE_OTHERS}, true), TRIGGER_ALWAYS, 0);
+    f.m_Cmds.push_back(Cmd(CMD_WAIT, {}, false));
+    f.m_Cmds.back().m_sUseTime = 10;
+    chara.m_Data.m_Flows.push_back(f);
+  }
+  chara.SetupFlows(chara.m_Data.m_Flows, false, -1);
+  for (cFlowRun& r : chara.m_FlowRuns) r.Start(&chara);
+  chara.m_nHP = 1;  // a pass ends at a character out of hit points
+  const double fileBytes = FileBytesPerFlow(chara.m_Data.m_Flows);
+  cRestartMarks::SetInUse(bMarks);
+  const uint64_t allocated = HeapNow().allocated;
+  const double start = NowNs();
+  for (auto _ : state) {
+    g_pModeStage->m_pCurChara = &chara;
+    charapass::StepFlows(chara, 0, false);
+    charapass::CleanUpFlows(chara);
+  }
+  const double ns = NowNs() - start;
+  cRestartMarks::SetInUse(true);
+  Report(state, ns / static_cast<double>(state.iterations()), HeapNow().allocated - allocated, n, fileBytes);
+  g_pModeStage->m_pCurChara = nullptr;
+  charapass::ClearScene();
+}
+void BM_RestartEachOther(benchmark::State& state) { RestartEachOther(state, true); }
+void BM_RestartEachOtherVisitingAll(benchmark::State& state) { RestartEachOther(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_RestartingFlows)->DenseRange(4, 12, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteFlows)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PendingFlowChanges)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RestartEachOther)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestartEachOtherVisitingAll)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PendingFlowChangesOneByOne)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

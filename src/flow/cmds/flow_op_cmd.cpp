@@ -24,8 +24,10 @@ int GroupOf(const cFlowRun& r) { return r.m_pFlow ? r.m_pFlow->m_cGroup : 0; }
 // a step of c's flows is under way they are stopped and erased when c's pass cleans up.
 void EraseGroup(cCharaBase& c, int group) {
   if (FlowsExecuting(c)) {
-    for (cFlowRun& r : c.m_FlowRuns) {
+    for (size_t i = 0; i < c.m_FlowRuns.size(); ++i) {
+      cFlowRun& r = c.m_FlowRuns[i];
       if (GroupOf(r) != group) continue;
+      c.m_RestartMarks.Unmark(i);
       r.Stop(&c);
       c.RemoveFlowAnimes(r.m_nSerial);
       r.m_bRemove = 1;
@@ -39,7 +41,11 @@ void EraseGroup(cCharaBase& c, int group) {
   c.RemoveFlows(marked);
 }
 
-void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor) {
+// (index: where r stands in c's flows, for its restart mark; the running flow, which
+// has none, is given without it)
+constexpr size_t kNoIndex = SIZE_MAX;
+void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor, size_t index) {
+  if (index != kNoIndex) c.m_RestartMarks.Unmark(index);
   switch (op) {
     case FLOWOP_RESTART:
       // Reached again by the run of "ステージ開始前" flows that ran it: served by that run
@@ -80,6 +86,39 @@ void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor) {
   }
 }
 
+// Whether a restart now would leave the flow just restarted as it is: one that runs
+// at once has run in the run under way, or one back at its first command and not on
+// the stack would write the id marks again (its end mark too, so it is taken only when
+// this restart ended it as well).
+bool LeftAsItIs(const cFlowRun& r, bool bWasRunning) {
+  if (r.m_nExecuting > 0) return false;
+  if (r.m_pFlow && r.m_pFlow->m_cTrigger == TRIGGER_BEFORE_STAGE) return r.RanInThisRun();
+  return r.m_bRunning && (bWasRunning || !r.m_pFlow || r.m_pFlow->m_cId == 0);
+}
+
+// Restarts every flow of c but the running one (group < 0), or those of the letter, in
+// their order; those that a restart would leave as they are are passed over.
+void RestartEach(cCharaBase& c, const cFlowRun* current, int group, bool bActor) {
+  std::vector<cFlowRun>& runs = c.m_FlowRuns;
+  cRestartMarks& marks = c.m_RestartMarks;
+  const auto picked = [&](size_t i) { return group < 0 ? &runs[i] != current : GroupOf(runs[i]) == group; };
+  const auto byIndex = [&](size_t from) {
+    for (size_t i = from; i < runs.size(); ++i)
+      if (picked(i)) Apply(c, runs[i], FLOWOP_RESTART, bActor, i);
+  };
+  if (!marks.Sync(runs, c.m_nFlowLayout)) return byIndex(0);
+  const auto next = [&](size_t i) { return group < 0 ? marks.NextUnmarked(i) : marks.NextUnmarkedOfGroup(group, i); };
+  for (size_t i = next(0); i < runs.size(); i = next(i + 1)) {
+    if (!picked(i)) continue;
+    const bool wasRunning = runs[i].m_bRunning != 0;
+    Apply(c, runs[i], FLOWOP_RESTART, bActor, i);
+    // The flows changed under the restart (they do not while they step): the rest go
+    // by index.
+    if (!marks.Current(runs, c.m_nFlowLayout)) return byIndex(i + 1);
+    if (LeftAsItIs(runs[i], wasRunning)) marks.Mark(i);
+  }
+}
+
 }  // namespace
 
 int CmdFlowOp(cCharaBase& chara, cCmdRun& run) {
@@ -97,11 +136,15 @@ int CmdFlowOp(cCharaBase& chara, cCmdRun& run) {
   cFlowRun* current = g_pModeStage ? g_pModeStage->m_pCurFlowRun : nullptr;
   switch (ParamAt(cmd, 1)) {
     case SCOPE_THIS:
-      if (current) Apply(chara, *current, op, true);
+      if (current) Apply(chara, *current, op, true, kNoIndex);
       break;
     case SCOPE_OTHERS:
-      for (cFlowRun& r : chara.m_FlowRuns)
-        if (&r != current) Apply(chara, r, op, true);
+      if (op == FLOWOP_RESTART) {
+        RestartEach(chara, current, -1, true);
+        break;
+      }
+      for (size_t i = 0; i < chara.m_FlowRuns.size(); ++i)
+        if (&chara.m_FlowRuns[i] != current) Apply(chara, chara.m_FlowRuns[i], op, true, i);
       break;
     case SCOPE_GROUP: {
       const int group = ParamAt(cmd, 2);
@@ -111,8 +154,12 @@ int CmdFlowOp(cCharaBase& chara, cCmdRun& run) {
         EraseGroup(*object, group);
         break;
       }
-      for (cFlowRun& r : object->m_FlowRuns)
-        if (GroupOf(r) == group) Apply(*object, r, op, actor);
+      if (op == FLOWOP_RESTART) {
+        RestartEach(*object, current, group, actor);
+        break;
+      }
+      for (size_t i = 0; i < object->m_FlowRuns.size(); ++i)
+        if (GroupOf(object->m_FlowRuns[i]) == group) Apply(*object, object->m_FlowRuns[i], op, actor, i);
       break;
     }
     default: break;

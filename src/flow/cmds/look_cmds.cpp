@@ -1,6 +1,8 @@
 // "グラフィックの変更", "基本アニメセットの変更" and "アニメの実行": the character's picture,
 // its animation set, and an animation put over its base animation.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "data/flow/flow_cmd.h"
 #include "data/tables/runtime_tables.h"
@@ -31,6 +33,12 @@ int CmdRunAnime(cCharaBase& chara, cFlowCmd& cmd) {
   ov.m_Seq.m_Seqs.assign(1, g_AnimeSteps.At(ParamAt(cmd, 0)));
   const cFlowRun* run = g_pModeStage ? g_pModeStage->m_pCurFlowRun : nullptr;
   ov.m_nSerial = run ? run->m_nSerial : -1;
+  // A flow that is not one of the character's own may share a serial with one of them:
+  // a restart of that one removes this overlay, so it is no longer left as it is.
+  const std::vector<cFlowRun>& own = chara.m_FlowRuns;
+  const std::less<const cFlowRun*> before;
+  if (run && (own.empty() || before(run, own.data()) || !before(run, own.data() + own.size())))
+    chara.m_RestartMarks.Clear();
   chara.m_Overlays.push_front(std::move(ov));
   chara.m_Overlays.front().m_Seq.Set(0, 1);
   return 0;

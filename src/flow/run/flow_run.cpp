@@ -51,16 +51,7 @@ class cExecuting {
 // paths) is not run by it again.
 int g_nBeforeStageDepth = 0;
 unsigned g_nBeforeStageRun = 0;
-
-class cBeforeStageRun {
- public:
-  cBeforeStageRun() {
-    if (g_nBeforeStageDepth++ == 0) ++g_nBeforeStageRun;
-  }
-  ~cBeforeStageRun() { --g_nBeforeStageDepth; }
-  cBeforeStageRun(const cBeforeStageRun&) = delete;
-  cBeforeStageRun& operator=(const cBeforeStageRun&) = delete;
-};
+constexpr int kMostNestedRuns = 256;
 
 int ToIntTrunc(double v) {
   if (!(v == v)) return 0;
@@ -69,6 +60,14 @@ int ToIntTrunc(double v) {
   return static_cast<int>(v);
 }
 }  // namespace
+
+cBeforeStageRun::cBeforeStageRun() {
+  if (g_nBeforeStageDepth++ == 0) ++g_nBeforeStageRun;
+}
+
+cBeforeStageRun::~cBeforeStageRun() { --g_nBeforeStageDepth; }
+
+unsigned CurrentBeforeStageRun() { return g_nBeforeStageDepth > 0 ? g_nBeforeStageRun : 0; }
 
 CmdExecFunc SetCmdExecOverride(CmdExecFunc func) {
   CmdExecFunc old = g_pExecOverride;
@@ -162,6 +161,15 @@ void cFlowRun::Start(cCharaBase* owner) {
     owner->m_IdStarted.At(m_pFlow->m_cId) = 1;
   }
   if (m_Cmds.empty() || !beforeStage || !g_pModeStage) return;
+  // Runs inside runs nest on the stack: past a depth no game's flows reach, the flow runs
+  // at its next step instead, as one that started itself does, and the run under way
+  // counts it as reached.
+  if (g_nBeforeStageDepth >= kMostNestedRuns) {
+    Stop(owner);
+    m_bRestartPending = 1;
+    m_nBeforeStageRun = g_nBeforeStageRun;
+    return;
+  }
   // Before the stage starts the flow runs to its end at once: only its no-wait commands
   // of the flow-operation kind and above, one step each, on the owner.  The acting
   // character and the running flow and command of the caller are theirs again after.
@@ -173,6 +181,8 @@ void cFlowRun::Start(cCharaBase* owner) {
   mode.m_pCurFlowRun = this;
   m_bAbort = 0;
   m_bRestarted = 0;
+  // This run serves a restart left for the flow's next step.
+  m_bRestartPending = 0;
   {
     const cBeforeStageRun inRun;
     m_nBeforeStageRun = g_nBeforeStageRun;

@@ -143,6 +143,20 @@ class cFlowRun {
   unsigned m_nBeforeStageRun = 0;  // the run of "ステージ開始前" flows it last ran in
 };
 
+// A run of "ステージ開始前" flows, for as long as it lives: a flow that it already ran
+// is not run again by a restart that reaches it.  One that starts at once is a run,
+// and so is a character's flow pass, so that the restarts of one step, which reach a
+// flow by many paths, run it once.  Runs inside a run are part of it.
+class cBeforeStageRun {
+ public:
+  cBeforeStageRun();
+  ~cBeforeStageRun();
+  cBeforeStageRun(const cBeforeStageRun&) = delete;
+  cBeforeStageRun& operator=(const cBeforeStageRun&) = delete;
+};
+// The number of the run under way (the outermost one); 0 when there is none.
+unsigned CurrentBeforeStageRun();
+
 // Whether a step of any flow of the character is under way on the stack: its flows are
 // then changed and deleted only when that step has ended.
 bool FlowsExecuting(const cCharaBase& chara);

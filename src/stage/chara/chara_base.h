@@ -22,6 +22,7 @@
 #include "flow/run/flow_run.h"
 #include "foundation/safe_container.h"
 #include "stage/chara/draw/chara_effect.h"
+#include "stage/chara/restart_marks.h"
 #include "stage/draw/draw_source.h"
 #include "stage/object/stage_obj.h"
 
@@ -285,6 +286,10 @@ class cCharaBase : public cStageObj {
   cDRect m_CarrierBox;
   // Character flows: one run state per flow of m_Data, in the same order.
   std::vector<cFlowRun> m_FlowRuns;
+  // Counts the changes of the flows and run states (each set-up and each binding), so
+  // that what is kept about them by index knows when it no longer holds.
+  unsigned m_nFlowLayout = 0;
+  cRestartMarks m_RestartMarks;
   // Item command lists: arrangements queued by "アレンジ" (the hero's list).
   std::list<std::vector<int32_t>> m_Arranges;
   // --- the play step and summoned blocks ---

@@ -263,6 +263,7 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
 
 void cCharaBase::InitFlowRun(cFlowRun& run, cFlow& flow, int index, int serial, bool bInsert) {
   const int n = g_PlayStage.m_nSubSteps;
+  ++m_nFlowLayout;
   run.m_nFlowIndex = index;
   run.m_pFlow = &flow;
   run.m_nSerial = serial;
@@ -286,6 +287,7 @@ void cCharaBase::InitFlowRun(cFlowRun& run, cFlow& flow, int index, int serial, 
 }
 
 void cCharaBase::BindRunStates(size_t from) {
+  ++m_nFlowLayout;
   const size_t count = std::min(m_FlowRuns.size(), m_Data.m_Flows.size());
   for (size_t i = from; i < count; ++i) {
     cFlowRun& run = m_FlowRuns[i];

@@ -30,10 +30,13 @@ int FrameOf(cAnimeSeq& seq) { return seq.m_Seqs.empty() ? 0 : seq.GetFrame(); }
 }  // namespace
 
 void cCharaBase::StepFlowAnimes() {
-  for (cFlowRun& run : m_FlowRuns) {
+  for (size_t i = 0; i < m_FlowRuns.size(); ++i) {
+    cFlowRun& run = m_FlowRuns[i];
     if (!run.m_bRunning || run.m_bPaused) continue;
     for (const ANIMESCHEDULE& e : run.m_AnimeSchedule) {
-      if (e.nStart == run.m_nSteps) StartOverlay(m_Overlays, e, run.m_nSerial);
+      if (e.nStart != run.m_nSteps) continue;
+      StartOverlay(m_Overlays, e, run.m_nSerial);
+      m_RestartMarks.Unmark(i);
     }
   }
 }

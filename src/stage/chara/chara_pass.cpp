@@ -41,15 +41,21 @@ void BeginPass(cCharaBase& chara, bool bOldHero) {
 }
 
 bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
+  // The pass is one run of "ステージ開始前" flows: the restarts of its steps run each of
+  // them once.
+  const cBeforeStageRun pass;
   // A step may add or remove flows (item commands), so the runs are visited by index
   // and looked up again after each step.
   for (size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
     cFlowRun& run = chara.m_FlowRuns[i];
+    chara.m_RestartMarks.Unmark(i);
     if (run.m_bRestartPending) {
-      // A "ステージ開始前" flow started again during its own run runs now.
+      // A "ステージ開始前" flow started again during its own run runs now, even when
+      // this pass already ran it.
       const int trigger = run.m_pFlow ? run.m_pFlow->m_cTrigger : -1;
       if (run.m_bTerminated || (bDying && trigger != kDeathTrigger)) continue;
       run.m_bRestartPending = 0;
+      run.m_nBeforeStageRun = 0;
       run.Start(&chara);
       if (bVanishTest && chara.m_bVanished) return true;
       continue;
@@ -70,6 +76,8 @@ bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
 }
 
 void CleanUpFlows(cCharaBase& chara) {
+  // The id marks are cleared here, so restarts write them again.
+  chara.m_RestartMarks.Clear();
   // A step of its flows still under way (this pass runs inside it) keeps them in place.
   if (chara.m_bRemovalPending && !FlowsExecuting(chara)) {
     std::vector<uint8_t> marked(chara.m_FlowRuns.size(), 0);
