@@ -11,6 +11,7 @@
 #include "stage/chara/stage_lists.h"
 #include "stage/grid/stage_grid.h"
 #include "stage/mode/mode_stage.h"
+#include "stage/solid/solid_list.h"
 
 namespace stagetest {
 
@@ -56,6 +57,7 @@ class StageWorld {
     g_pModeStage = nullptr;
     g_Heroes.clear();
     g_Charas.clear();
+    solid::NoteCharasCleared();
     g_SystemData = m_savedSystem;
   }
   StageWorld(const StageWorld&) = delete;

@@ -14,6 +14,7 @@
 #include "stage/shot/formation.h"
 #include "stage/shot/shot.h"
 #include "stage/stage_support.h"
+#include "stage/solid/solid_list.h"
 
 namespace {
 using stagetest::CharaSpec;
@@ -68,6 +69,7 @@ struct ShotScene {
   ~ShotScene() {
     world.m_mode.m_Shots.clear();
     g_Charas.clear();
+    solid::NoteCharasCleared();
   }
   static StageSpec Spec() {
     StageSpec s;

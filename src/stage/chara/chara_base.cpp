@@ -204,11 +204,6 @@ void RemoveBackLink(cCharaBase& from, const CHARALINK& link) {
   auto& v = from.m_BackLinks;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const CHARALINK& l) { return SameLink(l, link); }), v.end());
 }
-
-void AddBackLink(cCharaBase& to, const CHARALINK& link) {
-  auto& v = to.m_BackLinks;
-  if (std::none_of(v.begin(), v.end(), [&](const CHARALINK& l) { return SameLink(l, link); })) v.push_back(link);
-}
 }  // namespace
 
 void cCharaBase::UnlinkRefs() {
@@ -240,12 +235,15 @@ void cCharaBase::SetParent(cCharaBase* parent) {
   cCharaBase*& slot = m_Targets.At(0);
   // A different character in slot 1 lets go of its back-link first, so that it never
   // keeps a link to a character that no longer points at it.
+  // A link is listed once, while its pointer points there: one that did not point there
+  // yet is added without looking (a hero that summoned characters by the thousand
+  // lists them all).
   if (slot && slot != hero) RemoveBackLink(*slot, {this, 0});
+  if (hero && slot != hero) hero->m_BackLinks.push_back({this, 0});
   slot = hero;
-  if (hero) AddBackLink(*hero, {this, 0});
   if (m_pParent && m_pParent != parent) RemoveBackLink(*m_pParent, {this, kParentLinkSlot});
+  if (parent && m_pParent != parent) parent->m_BackLinks.push_back({this, kParentLinkSlot});
   m_pParent = parent;
-  if (parent) AddBackLink(*parent, {this, kParentLinkSlot});
 }
 
 void cCharaBase::ClearBlockContacts() { std::fill(std::begin(m_Contact), std::end(m_Contact), 0); }

@@ -27,6 +27,7 @@
 #include "stage/object/item_store.h"
 #include "stage/replay/replay.h"
 #include "stage/replay/replay_file.h"
+#include "stage/solid/solid_list.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void DestroyChara(cCharaBase* chara) {
 void ClearCharas() {
   for (cCharaBase* c : g_Charas) DestroyChara(c);
   g_Charas.clear();
+  solid::NoteCharasCleared();
 }
 
 void ClearHeroes() {

@@ -8,6 +8,7 @@
 #include "stage/chara/stage_lists.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/spawn_helpers.h"
+#include "stage/solid/solid_list.h"
 
 void ShiftByCopyOffset(cCharaBase& chara, const cCharaData& data, int k) {
   const double dx = data.GetOffsetX(k, data.m_cFacing);
@@ -31,6 +32,7 @@ bool KeepIfInStage(std::list<cCharaBase*>& list, cCharaBase* chara) {
   chara->AdjustX();
   chara->AdjustY();
   list.push_back(chara);
+  if (&list == &g_Charas) solid::NoteCharaJoined(chara);
   chara->UpdateScreenRect();
   return true;
 }
@@ -91,6 +93,7 @@ std::list<cCharaBase*>::iterator cModeStage::EraseChara(std::list<cCharaBase*>::
   }
   std::list<cCharaBase*>& group = m_CharaGroups.At(chara->m_nBlockKind);
   group.remove(chara);
+  solid::NoteCharaLeaving(chara);
   auto next = g_Charas.erase(position);
   delete chara;
   return next;

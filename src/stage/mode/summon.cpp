@@ -14,6 +14,7 @@
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/spawn_helpers.h"
 #include "stage/object/trunc.h"
+#include "stage/solid/solid_list.h"
 
 namespace {
 // The summon switches of a command's shot record.
@@ -62,6 +63,7 @@ cChara* cModeStage::SummonChara(std::list<cCharaBase*>& list, double x, double y
     if (!KeepIfInStage(list, chara)) continue;
     if (IsBlocked(*chara)) {
       // Not in a group list yet: out of the list and destroyed.
+      if (&list == &g_Charas) solid::NoteCharaLeaving(chara);
       list.pop_back();
       chara->UnlinkRefs();
       delete chara;

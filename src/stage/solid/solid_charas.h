@@ -45,7 +45,7 @@ void GetSolidPushOut(cCharaBase& obj, bool bVertical);
 bool ProbeSolidCharas(cCharaBase& obj, const cDRect& entry);
 // The carrier (by key) lies in the strip under the feet.
 bool IsCarrierBelow(cCharaBase& obj);
-// The character of the character list with this key, or null.
+// The block character of the character list with this key (carriers are), or null.
 cCharaBase* FindSolidByKey(int key);
 // The first solid in the strip under the feet, or null.
 cCharaBase* FindSolidBelow(cCharaBase& obj);

@@ -2,6 +2,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/solid/solid_charas.h"
+#include "stage/solid/solid_list.h"
 #include "stage/solid/solid_limits.h"
 
 namespace solid {
@@ -31,7 +32,7 @@ int HitSolidsFlying(cCharaBase& obj) {
   const cDRect box = BoxOf(obj);
   cFlyLimits lim;
   bool bHit = false;
-  for (cCharaBase* s : g_Charas) {
+  for (cCharaBase* s : BlockCharasNow()) {
     if (!IsSolidFor(*s, obj.m_nKey)) continue;
     const cDRect sb = BoxOf(*s);
     if (!box.IsOverlap(sb)) continue;

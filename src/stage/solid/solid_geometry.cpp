@@ -6,6 +6,7 @@
 #include "stage/chara/stage_lists.h"
 #include "stage/object/trunc.h"
 #include "stage/solid/solid_charas.h"
+#include "stage/solid/solid_list.h"
 #include "stage/solid/solid_limits.h"
 
 namespace solid {
@@ -50,7 +51,7 @@ bool IgnoresSolids(const cCharaBase& obj) { return obj.m_bFlying && obj.m_nBlock
 bool OverlapsSolidChara(cCharaBase& obj, int excludeKey) {
   if (IgnoresSolids(obj)) return false;
   const cDRect box = BoxOf(obj);
-  for (cCharaBase* s : g_Charas)
+  for (cCharaBase* s : BlockCharasNow())
     if (IsSolidFor(*s, obj.m_nKey) && s->m_nKey != excludeKey && box.IsOverlap(BoxOf(*s))) return true;
   return false;
 }
@@ -58,7 +59,7 @@ bool OverlapsSolidChara(cCharaBase& obj, int excludeKey) {
 void GetSolidPushOut(cCharaBase& obj, bool bVertical) {
   const cDRect box = BoxOf(obj);
   cLimit first, second;  // left and right, or top and bottom
-  for (cCharaBase* s : g_Charas) {
+  for (cCharaBase* s : BlockCharasNow()) {
     if (!IsSolidFor(*s, obj.m_nKey)) continue;
     const cDRect sb = BoxOf(*s);
     if (!box.IsOverlap(sb) || PenetrationX(box, sb) == 0) continue;
@@ -108,7 +109,7 @@ bool ProbeSolidCharas(cCharaBase& obj, const cDRect& entry) {
     const cDRect a(now[i][0], now[i][1], now[i][0], now[i][1]);
     const cDRect b(then[i][0], then[i][1], then[i][0], then[i][1]);
     bool bInside = false;
-    for (cCharaBase* s : g_Charas) {
+    for (cCharaBase* s : BlockCharasNow()) {
       if (!IsSolidFor(*s, obj.m_nKey)) continue;
       const cDRect sb = BoxOf(*s);
       if (sb.IsOverlap(a) || sb.IsOverlap(b)) {
@@ -127,20 +128,20 @@ cDRect StripBelow(const cCharaBase& obj) { return cDRect(obj.m_dX, obj.m_dBottom
 
 bool IsCarrierBelow(cCharaBase& obj) {
   const cDRect strip = StripBelow(obj);
-  for (cCharaBase* s : g_Charas)
+  for (cCharaBase* s : BlockCharasNow())
     if (IsSolidFor(*s, obj.m_nKey) && s->m_nKey == obj.m_nCarrierKey && strip.IsOverlap(BoxOf(*s))) return true;
   return false;
 }
 
 cCharaBase* FindSolidByKey(int key) {
-  for (cCharaBase* c : g_Charas)
+  for (cCharaBase* c : BlockCharasNow())
     if (c->m_nKey == key) return c;
   return nullptr;
 }
 
 cCharaBase* FindSolidBelow(cCharaBase& obj) {
   const cDRect strip = StripBelow(obj);
-  for (cCharaBase* s : g_Charas)
+  for (cCharaBase* s : BlockCharasNow())
     if (IsSolidFor(*s, obj.m_nKey) && strip.IsOverlap(BoxOf(*s))) return s;
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
 #include "stage/solid/solid_charas.h"
+#include "stage/solid/solid_list.h"
 #include "stage/solid/solid_limits.h"
 
 namespace solid {
@@ -116,7 +117,7 @@ void cGroundPass::PushedDown() {
 }
 
 void cGroundPass::SqueezeOutBelow(bool bTopContact) {
-  for (cCharaBase* s : g_Charas) {
+  for (cCharaBase* s : BlockCharasNow()) {
     if (!IsSolidFor(*s, o.m_nKey)) continue;
     const cDRect sb = BoxOf(*s);
     if (!top.IsOverlap(sb) || PenetrationX(top, sb) == 0) continue;
@@ -220,7 +221,7 @@ int cGroundPass::Run() {
   top = cDRect(entry.left, entry.top, entry.right, entry.top + halfH);
   foot = cDRect(entry.left + 1, entry.bottom - TruncToInt(o.m_nHeight / 3.0), entry.right - 1, entry.bottom);
   sides = cDRect(o.m_SavedBox[0], entry.top, o.m_SavedBox[2], entry.bottom);
-  for (cCharaBase* s : g_Charas) {
+  for (cCharaBase* s : BlockCharasNow()) {
     if (!IsSolidFor(*s, o.m_nKey) || !entry.IsOverlap(BoxOf(*s))) continue;
     bAnyHit = true;
     TestSolid(*s);

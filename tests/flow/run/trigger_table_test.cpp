@@ -10,6 +10,7 @@
 #include "stage/chara/flows_support.h"
 #include "stage/input/input.h"
 #include "stage/solid/solid_charas.h"
+#include "stage/solid/solid_list.h"
 
 using flowtest::MakeFlow;
 using stagetest::CharaSpec;
@@ -33,6 +34,7 @@ struct TriggerWorld {
   }
   ~TriggerWorld() {
     g_Charas.clear();
+    solid::NoteCharasCleared();
     watched.UnlinkRefs();
     other.UnlinkRefs();
     CreateInputs(0);

@@ -17,6 +17,7 @@
 #include "stage/replay/replay.h"
 #include "stage/stage_support.h"
 #include "stage/mode/play_game_access.h"
+#include "stage/solid/solid_list.h"
 
 namespace playtest {
 
@@ -98,6 +99,7 @@ class PlayWorld : public stagetest::StageWorld {
     for (cCharaBase* c : g_Charas) delete c;
     for (cCharaBase* h : g_Heroes) delete h;
     g_Charas.clear();
+    solid::NoteCharasCleared();
     g_Heroes.clear();
     g_Items.clear();
   }

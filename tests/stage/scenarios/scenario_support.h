@@ -9,6 +9,7 @@
 #include "stage/scenarios/fresh_stage.h"
 #include "stage/solid/solid_charas.h"
 #include "stage/stage_support.h"
+#include "stage/solid/solid_list.h"
 
 namespace scenariotest {
 
@@ -21,6 +22,7 @@ class ScenarioWorld {
     for (cCharaBase* c : g_Charas) c->UnlinkRefs();
     for (cCharaBase* c : g_Charas) delete c;
     g_Charas.clear();
+    solid::NoteCharasCleared();
   }
   ScenarioWorld(const ScenarioWorld&) = delete;
   ScenarioWorld& operator=(const ScenarioWorld&) = delete;

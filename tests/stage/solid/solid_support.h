@@ -6,6 +6,7 @@
 
 #include "stage/chara/stage_lists.h"
 #include "stage/stage_support.h"
+#include "stage/solid/solid_list.h"
 
 namespace solidtest {
 
@@ -17,7 +18,10 @@ using stagetest::StageWorld;
 class SolidWorld {
  public:
   SolidWorld() : world({20, 12}) {}
-  ~SolidWorld() { g_Charas.clear(); }
+  ~SolidWorld() {
+    g_Charas.clear();
+    solid::NoteCharasCleared();
+  }
 
   // A character in the character list with its box's top-left corner at (x, y); the
   // saved box is where it stands now.
