@@ -474,6 +474,9 @@ TEST_F(StageData, Normalize) {
       {30, 20, 15, 40, 2, 30, 10, 29, 2, 19},
       {30, 20, -3, -1, -4, -2, -3, -1, -4, -2},  // only brought down
       {30, 20, 10, 29, 5, 19, 10, 29, 5, 19},
+      // Damaged sizes at the end of the int range bring the limits down to it.
+      {INT_MIN, INT_MIN, 0, 0, 0, 0, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX - 20, INT_MAX - 1, INT_MAX - 15, INT_MAX - 1},
   };
   for (const Case& c : cases) {
     cStageData s;

@@ -29,7 +29,7 @@
 #include "foundation/globals.h"
 #include "shell/game.h"
 #include "stage/chara/chara.h"
-#include "stage/chara/restart_marks.h"
+#include "stage/chara/flow_op_marks.h"
 #include "stage/mode/mode_stage.h"
 #include "stage_run.h"
 
@@ -207,7 +207,7 @@ void RestartEachOther(benchmark::State& state, bool bMarks) {
   for (cFlowRun& r : chara.m_FlowRuns) r.Start(&chara);
   chara.m_nHP = 1;  // a pass ends at a character out of hit points
   const double fileBytes = FileBytesPerFlow(chara.m_Data.m_Flows);
-  cRestartMarks::SetInUse(bMarks);
+  cFlowOpMarks::SetInUse(bMarks);
   const uint64_t allocated = HeapNow().allocated;
   const double start = NowNs();
   for (auto _ : state) {
@@ -216,7 +216,7 @@ void RestartEachOther(benchmark::State& state, bool bMarks) {
     charapass::CleanUpFlows(chara);
   }
   const double ns = NowNs() - start;
-  cRestartMarks::SetInUse(true);
+  cFlowOpMarks::SetInUse(true);
   Report(state, ns / static_cast<double>(state.iterations()), HeapNow().allocated - allocated, n, fileBytes);
   g_pModeStage->m_pCurChara = nullptr;
   charapass::ClearScene();

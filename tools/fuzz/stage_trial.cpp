@@ -58,6 +58,8 @@ bool g_d3d = false;
 // game loop's frames and those of the waiting loops inside them).
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_watchedFrame{-1};
+// The characters, items and shots on the stage as the frame under way began.
+std::atomic<size_t> g_watchedObjects{0};
 // The script frame at which the trial's input ends: the waiting loops inside a frame
 // that reach it wait on without end (no key comes any more).  A stage that waits as
 // long as it asks is no finding: the game is then asked to end, as a close of its window
@@ -87,9 +89,11 @@ double ProcessSeconds() {
 // A frame takes too long when it has used more than a second of processor time, or
 // (stuck waiting) five seconds of real time: other work on a busy machine stretches the
 // real time of a frame, not its processor time.  A frame may take longer by the commands
-// its characters hold (the most seen in it): a step costs about as much as what it holds
-// (flows that multiply reach the stage's bound on commands, and the step that brings them
-// all in builds their run states), while a cost that grows faster passes the allowance.
+// its characters hold (the most seen in it) and by the objects on the stage as it began:
+// a step costs about as much as what it holds (flows that multiply reach the stage's
+// bound on commands, and the step that brings them all in builds their run states;
+// characters that summon characters walk a growing list), while a cost that grows
+// faster passes the allowance.
 // The unoptimised build of the short pass runs some four times slower (entering a stage,
 // which loads its pictures, takes over a second there): its limits are four times as long.
 // PLAYER_FUZZ_FRAME_SECONDS sets another limit (for a machine whose processors other
@@ -99,8 +103,9 @@ constexpr double kDefaultFrameSeconds = 1.0;
 #else
 constexpr double kDefaultFrameSeconds = 4.0;
 #endif
-// The commands that double a frame's limit.
+// The commands, and the objects, that double a frame's limit.
 constexpr double kCmdsPerFrameLimit = 16384;
+constexpr double kObjectsPerFrameLimit = 16384;
 const double kFrameSeconds = [] {
   const char* v = std::getenv("PLAYER_FUZZ_FRAME_SECONDS");
   const double d = v ? std::atof(v) : 0.0;
@@ -112,7 +117,7 @@ void Watch() {
   int frame = -1;
   clock::time_point since = clock::now();
   double cpuSince = 0;
-  size_t mostCmds = 0;
+  size_t mostCmds = 0, mostObjects = 0;
   int closedAt = 0;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -140,16 +145,20 @@ void Watch() {
       since = clock::now();
       cpuSince = ProcessSeconds();
       mostCmds = cCmdRunCount::Live();
+      mostObjects = g_watchedObjects.load();
       continue;
     }
     mostCmds = std::max(mostCmds, cCmdRunCount::Live());
-    const double limit = kFrameSeconds * (1.0 + static_cast<double>(mostCmds) / kCmdsPerFrameLimit);
+    mostObjects = std::max(mostObjects, g_watchedObjects.load());
+    const double limit = kFrameSeconds * (1.0 + static_cast<double>(mostCmds) / kCmdsPerFrameLimit +
+                                          static_cast<double>(mostObjects) / kObjectsPerFrameLimit);
     const double cpu = ProcessSeconds() - cpuSince;
     const double wall = std::chrono::duration<double>(clock::now() - since).count();
     if (cpu > limit || wall > 5.0 * limit) {
       std::fprintf(stderr,
-                   "stage fuzzer: frame %d took more than %.1f s (%.2f s of processor time, %.2f s; %zu commands)\n",
-                   now, limit, cpu, wall, mostCmds);
+                   "stage fuzzer: frame %d took more than %.1f s (%.2f s of processor time, %.2f s; %zu commands, "
+                   "%zu objects)\n",
+                   now, limit, cpu, wall, mostCmds, mostObjects);
       pthread_kill(g_gameThread, SIGPROF);
       std::this_thread::sleep_for(std::chrono::seconds(10));
       std::abort();
@@ -366,6 +375,7 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
     }
     const uintmax_t logBefore = LogSize();
     const int first = script.Frame();
+    g_watchedObjects.store(g_Heroes.size() + g_Charas.size() + g_Items.size() + mode->m_Shots.size());
     g_watchedFrame.store(first);
     g_Game.ReadInput(g_Inputs);
     mode->Run();

@@ -1,6 +1,8 @@
 #include "data/project/stage_data.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "data/flow/flow_refs.h"
 #include "data/project/definition_list.h"
@@ -469,11 +471,15 @@ void cStageData::DumpLists(cRecordDumper& d) {
 
 int cStageData::Normalize() {
   const cPaletteStageScope scope(this);
-  // Limits are only brought down (a negative one stays).
-  m_nLimitLeft = std::min(m_nLimitLeft, m_nWidth - kScreenCellsX);
-  m_nLimitRight = std::min(m_nLimitRight, m_nWidth - 1);
-  m_nLimitTop = std::min(m_nLimitTop, m_nHeight - kScreenCellsY);
-  m_nLimitBottom = std::min(m_nLimitBottom, m_nHeight - 1);
+  // Limits are only brought down (a negative one stays); a damaged size at the end of
+  // the int range brings them down to the end.
+  const auto below = [](int limit, int size, int less) {
+    return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(limit, int64_t{size} - less)));
+  };
+  m_nLimitLeft = below(m_nLimitLeft, m_nWidth, kScreenCellsX);
+  m_nLimitRight = below(m_nLimitRight, m_nWidth, 1);
+  m_nLimitTop = below(m_nLimitTop, m_nHeight, kScreenCellsY);
+  m_nLimitBottom = below(m_nLimitBottom, m_nHeight, 1);
   SetHitLevel(m_nHitLevel);
   m_nTimeLimit = ClampTimeLimit(m_nTimeLimit);
   if (cFlowRefs* refs = FlowRefs()) {

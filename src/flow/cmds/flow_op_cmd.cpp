@@ -27,7 +27,7 @@ void EraseGroup(cCharaBase& c, int group) {
     for (size_t i = 0; i < c.m_FlowRuns.size(); ++i) {
       cFlowRun& r = c.m_FlowRuns[i];
       if (GroupOf(r) != group) continue;
-      c.m_RestartMarks.Unmark(i);
+      c.m_FlowOpMarks.Unmark(i);
       r.Stop(&c);
       c.RemoveFlowAnimes(r.m_nSerial);
       r.m_bRemove = 1;
@@ -45,7 +45,7 @@ void EraseGroup(cCharaBase& c, int group) {
 // has none, is given without it)
 constexpr size_t kNoIndex = SIZE_MAX;
 void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor, size_t index) {
-  if (index != kNoIndex) c.m_RestartMarks.Unmark(index);
+  if (index != kNoIndex) c.m_FlowOpMarks.Unmark(index);
   switch (op) {
     case FLOWOP_RESTART:
       // Reached again by the run of "ステージ開始前" flows that ran it: served by that run
@@ -86,36 +86,48 @@ void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor, size_t index) {
   }
 }
 
-// Whether a restart now would leave the flow just restarted as it is: one that runs
-// at once has run in the run under way, or one back at its first command and not on
-// the stack would write the id marks again (its end mark too, so it is taken only when
-// this restart ended it as well).
-bool LeftAsItIs(const cFlowRun& r, bool bWasRunning) {
+// Whether the operation, done again now, would leave the flow it has just been done to
+// as it is.  For a restart: one that runs at once has run in the run under way, or one
+// back at its first command and not on the stack would write the id marks again (its
+// end mark too, so it is taken only when this restart ended it as well).  The others
+// each leave a flow where they would leave it again.
+bool LeftAsItIs(int op, const cFlowRun& r, bool bWasRunning) {
   if (r.m_nExecuting > 0) return false;
-  if (r.m_pFlow && r.m_pFlow->m_cTrigger == TRIGGER_BEFORE_STAGE) return r.RanInThisRun();
-  return r.m_bRunning && (bWasRunning || !r.m_pFlow || r.m_pFlow->m_cId == 0);
+  switch (op) {
+    case FLOWOP_RESTART:
+      if (r.m_pFlow && r.m_pFlow->m_cTrigger == TRIGGER_BEFORE_STAGE) return r.RanInThisRun();
+      return r.m_bRunning && (bWasRunning || !r.m_pFlow || r.m_pFlow->m_cId == 0);
+    case FLOWOP_STOP: return !r.m_bRunning;
+    case FLOWOP_PAUSE: return r.m_bPaused != 0;
+    case FLOWOP_RESUME: return !r.m_bPaused;
+    case FLOWOP_END: return r.m_bTerminated != 0;
+    case FLOWOP_DELETE: return true;
+    default: return false;
+  }
 }
 
-// Restarts every flow of c but the running one (group < 0), or those of the letter, in
-// their order; those that a restart would leave as they are are passed over.
-void RestartEach(cCharaBase& c, const cFlowRun* current, int group, bool bActor) {
+// Does the operation to every flow of c but the running one (group < 0), or to those
+// of the letter, in their order; those that it would leave as they are are passed over.
+void ApplyEach(cCharaBase& c, const cFlowRun* current, int group, int op, bool bActor) {
   std::vector<cFlowRun>& runs = c.m_FlowRuns;
-  cRestartMarks& marks = c.m_RestartMarks;
+  cFlowOpMarks& marks = c.m_FlowOpMarks;
   const auto picked = [&](size_t i) { return group < 0 ? &runs[i] != current : GroupOf(runs[i]) == group; };
   const auto byIndex = [&](size_t from) {
     for (size_t i = from; i < runs.size(); ++i)
-      if (picked(i)) Apply(c, runs[i], FLOWOP_RESTART, bActor, i);
+      if (picked(i)) Apply(c, runs[i], op, bActor, i);
   };
-  if (!marks.Sync(runs, c.m_nFlowLayout)) return byIndex(0);
-  const auto next = [&](size_t i) { return group < 0 ? marks.NextUnmarked(i) : marks.NextUnmarkedOfGroup(group, i); };
+  if (op < 0 || op >= kMarkedFlowOps || !marks.Sync(runs, c.m_nFlowLayout)) return byIndex(0);
+  const auto next = [&](size_t i) {
+    return group < 0 ? marks.NextUnmarked(op, i) : marks.NextUnmarkedOfGroup(op, group, i);
+  };
   for (size_t i = next(0); i < runs.size(); i = next(i + 1)) {
     if (!picked(i)) continue;
     const bool wasRunning = runs[i].m_bRunning != 0;
-    Apply(c, runs[i], FLOWOP_RESTART, bActor, i);
-    // The flows changed under the restart (they do not while they step): the rest go
+    Apply(c, runs[i], op, bActor, i);
+    // The flows changed under the operation (they do not while they step): the rest go
     // by index.
     if (!marks.Current(runs, c.m_nFlowLayout)) return byIndex(i + 1);
-    if (LeftAsItIs(runs[i], wasRunning)) marks.Mark(i);
+    if (LeftAsItIs(op, runs[i], wasRunning)) marks.Mark(op, i);
   }
 }
 
@@ -139,12 +151,7 @@ int CmdFlowOp(cCharaBase& chara, cCmdRun& run) {
       if (current) Apply(chara, *current, op, true, kNoIndex);
       break;
     case SCOPE_OTHERS:
-      if (op == FLOWOP_RESTART) {
-        RestartEach(chara, current, -1, true);
-        break;
-      }
-      for (size_t i = 0; i < chara.m_FlowRuns.size(); ++i)
-        if (&chara.m_FlowRuns[i] != current) Apply(chara, chara.m_FlowRuns[i], op, true, i);
+      ApplyEach(chara, current, -1, op, true);
       break;
     case SCOPE_GROUP: {
       const int group = ParamAt(cmd, 2);
@@ -154,12 +161,7 @@ int CmdFlowOp(cCharaBase& chara, cCmdRun& run) {
         EraseGroup(*object, group);
         break;
       }
-      if (op == FLOWOP_RESTART) {
-        RestartEach(*object, current, group, actor);
-        break;
-      }
-      for (size_t i = 0; i < object->m_FlowRuns.size(); ++i)
-        if (GroupOf(object->m_FlowRuns[i]) == group) Apply(*object, object->m_FlowRuns[i], op, actor, i);
+      ApplyEach(*object, current, group, op, actor);
       break;
     }
     default: break;

@@ -38,7 +38,7 @@ int CmdRunAnime(cCharaBase& chara, cFlowCmd& cmd) {
   const std::vector<cFlowRun>& own = chara.m_FlowRuns;
   const std::less<const cFlowRun*> before;
   if (run && (own.empty() || before(run, own.data()) || !before(run, own.data() + own.size())))
-    chara.m_RestartMarks.Clear();
+    chara.m_FlowOpMarks.Clear();
   chara.m_Overlays.push_front(std::move(ov));
   chara.m_Overlays.front().m_Seq.Set(0, 1);
   return 0;

@@ -72,7 +72,7 @@ cCharaBase* FindTarget(cCharaBase& c, const cFlowCmd& cmd) {
     case TGT_PARENT: return c.m_pParent;
     case TGT_NEWEST_CHILD:
       for (auto it = c.m_BackLinks.rbegin(); it != c.m_BackLinks.rend(); ++it)
-        if (it->nSlot == kParentLinkSlot) return it->pHolder;
+        if (it->nSlot == kParentLinkSlot && it->pHolder) return it->pHolder;
       return nullptr;
     case TGT_CHILD: return f.Child(c.m_BackLinks);
     default:

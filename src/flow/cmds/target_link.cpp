@@ -25,13 +25,12 @@ void LinkTarget(cCharaBase& holder, int slot, cCharaBase* target, bool bSetWhenN
   const CHARALINK link{&holder, slot};
   auto same = [&](const CHARALINK& l) { return SameLink(l, link); };
   if (cur) {
-    auto& v = cur->m_BackLinks;
-    v.erase(std::remove_if(v.begin(), v.end(), same), v.end());
+    UnlistBackLink(*cur, link);
     cur = nullptr;
   }
   if (!target) return;
   cur = target;
-  if (std::none_of(target->m_BackLinks.begin(), target->m_BackLinks.end(), same)) target->m_BackLinks.push_back(link);
+  if (std::none_of(target->m_BackLinks.begin(), target->m_BackLinks.end(), same)) ListBackLink(*target, link);
 }
 
 void KillByCmd(cCharaBase& victim, const cCharaBase& actor) {

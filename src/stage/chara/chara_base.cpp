@@ -30,6 +30,8 @@ void cCharaBase::CopyChara(const cCharaBase& other) {
 void cCharaBase::InitState(const cCharaData* data, double homeX, double homeY, int16_t clone) {
   m_nClone = clone;
   m_BackLinks.clear();
+  m_nDeadBackLinks = 0;
+  std::fill(std::begin(m_nBackLinkAt), std::end(m_nBackLinkAt), -1);
   m_ShotLinks.clear();
   m_Targets.assign(kTargetSlots, nullptr);
   m_pParent = nullptr;
@@ -200,16 +202,58 @@ int cCharaBase::Die() {
 }
 
 namespace {
-void RemoveBackLink(cCharaBase& from, const CHARALINK& link) {
-  auto& v = from.m_BackLinks;
-  v.erase(std::remove_if(v.begin(), v.end(), [&](const CHARALINK& l) { return SameLink(l, link); }), v.end());
+// Lists up to this long close up at once when a link goes.
+constexpr size_t kShortBackLinks = 64;
+
+int* LinkAt(const CHARALINK& link) {
+  if (!link.pHolder || link.nSlot < 0 || link.nSlot > kTargetSlots) return nullptr;
+  return &link.pHolder->m_nBackLinkAt[link.nSlot];
+}
+
+// Where each link from index `from` on stands, for its holder.
+void NoteLinksFrom(cSafeVector<CHARALINK>& v, size_t from) {
+  for (size_t k = from; k < v.size(); ++k)
+    if (int* at = LinkAt(v[k])) *at = static_cast<int>(k);
+}
+
+void CloseUp(cCharaBase& c) {
+  auto& v = c.m_BackLinks;
+  v.erase(std::remove_if(v.begin(), v.end(), [](const CHARALINK& l) { return l.pHolder == nullptr; }), v.end());
+  c.m_nDeadBackLinks = 0;
+  NoteLinksFrom(v, 0);
 }
 }  // namespace
+
+void ListBackLink(cCharaBase& to, const CHARALINK& link) {
+  if (int* at = LinkAt(link)) *at = static_cast<int>(to.m_BackLinks.size());
+  to.m_BackLinks.push_back(link);
+}
+
+void UnlistBackLink(cCharaBase& from, const CHARALINK& link) {
+  auto& v = from.m_BackLinks;
+  int* at = LinkAt(link);
+  if (at && *at >= 0 && static_cast<size_t>(*at) < v.size() && SameLink(v[static_cast<size_t>(*at)], link) &&
+      v.size() > kShortBackLinks) {
+    v[static_cast<size_t>(*at)].pHolder = nullptr;
+    *at = -1;
+    if (++from.m_nDeadBackLinks * 2 > static_cast<int>(v.size())) CloseUp(from);
+    return;
+  }
+  const auto first = std::find_if(v.begin(), v.end(), [&](const CHARALINK& l) { return SameLink(l, link); });
+  if (first == v.end()) return;
+  const size_t pos = static_cast<size_t>(first - v.begin());
+  v.erase(std::remove_if(first, v.end(), [&](const CHARALINK& l) { return SameLink(l, link); }), v.end());
+  if (at) *at = -1;
+  NoteLinksFrom(v, pos);
+}
 
 void cCharaBase::UnlinkRefs() {
   const cSafeVector<CHARALINK> links = std::move(m_BackLinks);
   m_BackLinks.clear();
+  m_nDeadBackLinks = 0;
   for (const CHARALINK& l : links) {
+    if (!l.pHolder) continue;
+    if (int* at = LinkAt(l)) *at = -1;
     if (l.nSlot == kParentLinkSlot) {
       l.pHolder->m_pParent = nullptr;
     } else {
@@ -219,11 +263,11 @@ void cCharaBase::UnlinkRefs() {
   for (int j = 0; j < static_cast<int>(m_Targets.size()); ++j) {
     cCharaBase*& target = m_Targets[j];
     if (!target) continue;
-    RemoveBackLink(*target, {this, j});
+    UnlistBackLink(*target, {this, j});
     target = nullptr;
   }
   if (m_pParent) {
-    RemoveBackLink(*m_pParent, {this, kParentLinkSlot});
+    UnlistBackLink(*m_pParent, {this, kParentLinkSlot});
     m_pParent = nullptr;
   }
   for (const SHOTLINK& s : m_ShotLinks) ClearShotLink(s.pShot, s.nKind);
@@ -238,11 +282,11 @@ void cCharaBase::SetParent(cCharaBase* parent) {
   // A link is listed once, while its pointer points there: one that did not point there
   // yet is added without looking (a hero that summoned characters by the thousand
   // lists them all).
-  if (slot && slot != hero) RemoveBackLink(*slot, {this, 0});
-  if (hero && slot != hero) hero->m_BackLinks.push_back({this, 0});
+  if (slot && slot != hero) UnlistBackLink(*slot, {this, 0});
+  if (hero && slot != hero) ListBackLink(*hero, {this, 0});
   slot = hero;
-  if (m_pParent && m_pParent != parent) RemoveBackLink(*m_pParent, {this, kParentLinkSlot});
-  if (parent && m_pParent != parent) parent->m_BackLinks.push_back({this, kParentLinkSlot});
+  if (m_pParent && m_pParent != parent) UnlistBackLink(*m_pParent, {this, kParentLinkSlot});
+  if (parent && m_pParent != parent) ListBackLink(*parent, {this, kParentLinkSlot});
   m_pParent = parent;
 }
 

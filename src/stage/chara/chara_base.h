@@ -22,7 +22,7 @@
 #include "flow/run/flow_run.h"
 #include "foundation/safe_container.h"
 #include "stage/chara/draw/chara_effect.h"
-#include "stage/chara/restart_marks.h"
+#include "stage/chara/flow_op_marks.h"
 #include "stage/draw/draw_source.h"
 #include "stage/object/stage_obj.h"
 
@@ -234,6 +234,12 @@ class cCharaBase : public cStageObj {
   cSafeVector<cCharaBase*> m_Targets;  // target slots 1 to 4
   cCharaBase* m_pParent = nullptr;
   cSafeVector<CHARALINK> m_BackLinks;
+  // A long list lets a link go in place (its holder null) and closes up once half of it
+  // is let go; m_nBackLinkAt is where each of this character's own links stands in the
+  // list of the character it points at (target slots 1 to 4, then the parent), so that
+  // it is found without a search.
+  int m_nDeadBackLinks = 0;
+  int m_nBackLinkAt[kTargetSlots + 1] = {-1, -1, -1, -1, -1};
   cSafeVector<SHOTLINK> m_ShotLinks;
   int m_bCreditParent = 0;
   int8_t m_nParentGroup = 0;
@@ -289,7 +295,7 @@ class cCharaBase : public cStageObj {
   // Counts the changes of the flows and run states (each set-up and each binding), so
   // that what is kept about them by index knows when it no longer holds.
   unsigned m_nFlowLayout = 0;
-  cRestartMarks m_RestartMarks;
+  cFlowOpMarks m_FlowOpMarks;
   // Item command lists: arrangements queued by "アレンジ" (the hero's list).
   std::list<std::vector<int32_t>> m_Arranges;
   // --- the play step and summoned blocks ---
@@ -350,6 +356,9 @@ class cCharaBase : public cStageObj {
 // The first hero, then the first character of the character list, whose key is key.
 cCharaBase* FindCharaByKey(int key);
 inline bool SameLink(const CHARALINK& a, const CHARALINK& b) { return a.pHolder == b.pHolder && a.nSlot == b.nSlot; }
+// Lists link, which is not listed yet, in to's back-links, and takes it out of from's.
+void ListBackLink(cCharaBase& to, const CHARALINK& link);
+void UnlistBackLink(cCharaBase& from, const CHARALINK& link);
 
 // Half blocks to dots, and a stop status to a deceleration per sub-step.
 inline int HblToPixels(int8_t h) { return h * 16; }

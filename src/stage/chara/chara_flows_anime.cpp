@@ -36,7 +36,7 @@ void cCharaBase::StepFlowAnimes() {
     for (const ANIMESCHEDULE& e : run.m_AnimeSchedule) {
       if (e.nStart != run.m_nSteps) continue;
       StartOverlay(m_Overlays, e, run.m_nSerial);
-      m_RestartMarks.Unmark(i);
+      m_FlowOpMarks.Unmark(i);
     }
   }
 }

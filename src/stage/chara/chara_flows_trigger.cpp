@@ -62,7 +62,7 @@ void cCharaBase::StartFlowsByTrigger(int8_t trigger, cCharaBase* other, int8_t g
     }
     const int player = m_nObjKind == 0 ? m_nPlayer : 0;
     run.m_nStartDir = FirstActiveSlot(g_Inputs.At(player));
-    m_RestartMarks.Unmark(i);
+    m_FlowOpMarks.Unmark(i);
     run.Start(this);
   }
   g_pModeStage->m_pCurChara = nullptr;
@@ -71,7 +71,7 @@ void cCharaBase::StartFlowsByTrigger(int8_t trigger, cCharaBase* other, int8_t g
 }
 
 void cCharaBase::ResetTriggerMarks() {
-  m_RestartMarks.Clear();
+  m_FlowOpMarks.Clear();
   for (cFlowRun& run : m_FlowRuns) {
     run.m_bTriggered = 0;
     run.m_bStarted = 0;

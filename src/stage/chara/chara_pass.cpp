@@ -48,7 +48,7 @@ bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
   // and looked up again after each step.
   for (size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
     cFlowRun& run = chara.m_FlowRuns[i];
-    chara.m_RestartMarks.Unmark(i);
+    chara.m_FlowOpMarks.Unmark(i);
     if (run.m_bRestartPending) {
       // A "ステージ開始前" flow started again during its own run runs now, even when
       // this pass already ran it.
@@ -77,7 +77,7 @@ bool StepFlows(cCharaBase& chara, int bDying, bool bVanishTest) {
 
 void CleanUpFlows(cCharaBase& chara) {
   // The id marks are cleared here, so restarts write them again.
-  chara.m_RestartMarks.Clear();
+  chara.m_FlowOpMarks.Clear();
   // A step of its flows still under way (this pass runs inside it) keeps them in place.
   if (chara.m_bRemovalPending && !FlowsExecuting(chara)) {
     std::vector<uint8_t> marked(chara.m_FlowRuns.size(), 0);

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "data/flow/flow.h"
 #include "stage/chara/hero.h"
@@ -216,4 +218,46 @@ TEST(CharaBase, CopiesRunTheirOwnFlows) {
   cHero base;
   base.CopyChara(hero);
   EXPECT_TRUE(boundTo(base)) << "CopyChara";
+}
+
+// A summoner of hundreds of children lists each child twice (the hero in target slot 1,
+// the summoner as parent); children that go, oldest first, newest first or at random,
+// leave the links of the others in their order, and the last to go leaves none.
+TEST(CharaBase, ManyChildrenLetGoOfTheirLinksInAnyOrder) {
+  constexpr int kChildren = 300;
+  const char* orders[] = {"oldest first", "newest first", "at random"};
+  for (int order = 0; order < 3; ++order) {
+    SCOPED_TRACE(orders[order]);
+    StageWorld w;
+    PlainChara hero(CharaSpec{OBJKIND_PLAYER}, 1);
+    PlainChara summoner(CharaSpec{}, 2);
+    g_Heroes.push_back(&hero);
+    std::vector<std::unique_ptr<PlainChara>> children;
+    for (int i = 0; i < kChildren; ++i) {
+      children.push_back(std::make_unique<PlainChara>(CharaSpec{}, 10 + i));
+      children.back()->SetParent(&summoner);
+    }
+    std::vector<int> going(kChildren);
+    for (int i = 0; i < kChildren; ++i) going[static_cast<size_t>(i)] = order == 1 ? kChildren - 1 - i : i;
+    if (order == 2)
+      for (int i = kChildren - 1; i > 0; --i) std::swap(going[static_cast<size_t>(i)], going[(i * 7919u) % i]);
+    std::vector<bool> gone(kChildren, false);
+    for (int n = 0; n < kChildren; ++n) {
+      const int k = going[static_cast<size_t>(n)];
+      children[static_cast<size_t>(k)]->UnlinkRefs();
+      gone[static_cast<size_t>(k)] = true;
+      for (const PlainChara* to : {&hero, &summoner}) {
+        std::vector<const cCharaBase*> listed;
+        for (const CHARALINK& l : to->m_BackLinks)
+          if (l.pHolder) listed.push_back(l.pHolder);
+        std::vector<const cCharaBase*> staying;
+        for (int i = 0; i < kChildren; ++i)
+          if (!gone[static_cast<size_t>(i)]) staying.push_back(children[static_cast<size_t>(i)].get());
+        ASSERT_EQ(listed, staying) << n << " gone";
+      }
+    }
+    EXPECT_TRUE(hero.m_BackLinks.empty());
+    EXPECT_TRUE(summoner.m_BackLinks.empty());
+    g_Heroes.clear();
+  }
 }

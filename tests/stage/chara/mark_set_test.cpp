@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "stage/chara/restart_marks.h"
+#include "stage/chara/flow_op_marks.h"
 
 namespace {
 

@@ -159,6 +159,7 @@ class Crowd {
       if (c->m_pParent && (!living.count(c->m_pParent) || !linked(*c->m_pParent, c, kParentLinkSlot)))
         m_badLinks += 1;
       for (const CHARALINK& l : c->m_BackLinks) {
+        if (!l.pHolder) continue;  // let go in place, in a long list
         if (!living.count(l.pHolder)) {
           m_badLinks += 1;
           continue;

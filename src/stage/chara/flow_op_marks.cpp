@@ -1,4 +1,4 @@
-#include "stage/chara/restart_marks.h"
+#include "stage/chara/flow_op_marks.h"
 
 #include <algorithm>
 
@@ -54,13 +54,13 @@ size_t cMarkSet::NextUnset(size_t i) const {
   return m_nSize;
 }
 
-void cRestartMarks::SetInUse(bool bInUse) { g_bInUse = bInUse; }
+void cFlowOpMarks::SetInUse(bool bInUse) { g_bInUse = bInUse; }
 
-bool cRestartMarks::Current(const std::vector<cFlowRun>& runs, unsigned layout) const {
+bool cFlowOpMarks::Current(const std::vector<cFlowRun>& runs, unsigned layout) const {
   return m_pRuns == runs.data() && m_nRuns == runs.size() && m_nLayout == layout && m_nRun == CurrentBeforeStageRun();
 }
 
-bool cRestartMarks::Sync(const std::vector<cFlowRun>& runs, unsigned layout) {
+bool cFlowOpMarks::Sync(const std::vector<cFlowRun>& runs, unsigned layout) {
   const unsigned run = CurrentBeforeStageRun();
   if (!g_bInUse || run == 0) {
     Clear();
@@ -71,56 +71,75 @@ bool cRestartMarks::Sync(const std::vector<cFlowRun>& runs, unsigned layout) {
   m_nRuns = runs.size();
   m_nLayout = layout;
   m_nRun = run;
-  m_All.Reset(runs.size());
+  for (cMarkSet& m : m_All) m.Reset(runs.size());
+  m_Any.assign(runs.size(), 0);
   m_GroupOf.resize(runs.size());
   for (size_t i = 0; i < runs.size(); ++i) m_GroupOf[i] = runs[i].m_pFlow ? runs[i].m_pFlow->m_cGroup : 0;
   m_RankOf.assign(runs.size(), 0);
+  m_GroupSlot.assign(256, -1);
   m_Groups.clear();
   return true;
 }
 
-void cRestartMarks::Clear() {
+void cFlowOpMarks::Clear() {
   if (m_nRuns == 0 && !m_pRuns) return;
   m_pRuns = nullptr;
   m_nRuns = 0;
-  m_All.Reset(0);
+  for (cMarkSet& m : m_All) m.Reset(0);
+  m_Any.clear();
   m_GroupOf.clear();
   m_RankOf.clear();
+  m_GroupSlot.clear();
   m_Groups.clear();
 }
 
-cRestartMarks::GROUPMARKS& cRestartMarks::Group(int group) {
-  auto found = m_Groups.find(group);
-  if (found != m_Groups.end()) return found->second;
-  GROUPMARKS& g = m_Groups[group];
+cFlowOpMarks::GROUPMARKS& cFlowOpMarks::Group(int group) {
+  int& slot = m_GroupSlot[static_cast<size_t>(group)];
+  if (slot >= 0) return m_Groups[static_cast<size_t>(slot)];
+  slot = static_cast<int>(m_Groups.size());
+  m_Groups.emplace_back();
+  GROUPMARKS& g = m_Groups.back();
   for (size_t i = 0; i < m_GroupOf.size(); ++i) {
     if (m_GroupOf[i] != group) continue;
     m_RankOf[i] = static_cast<uint32_t>(g.members.size());
     g.members.push_back(static_cast<uint32_t>(i));
   }
-  g.marks.Reset(g.members.size());
-  for (size_t r = 0; r < g.members.size(); ++r)
-    if (m_All.Test(g.members[r])) g.marks.Set(r);
+  for (int op = 0; op < kMarkedFlowOps; ++op) {
+    g.marks[op].Reset(g.members.size());
+    for (size_t r = 0; r < g.members.size(); ++r)
+      if (m_All[op].Test(g.members[r])) g.marks[op].Set(r);
+  }
   return g;
 }
 
-void cRestartMarks::Mark(size_t i) {
-  if (i >= m_All.size() || m_All.Test(i)) return;
-  m_All.Set(i);
-  auto found = m_Groups.find(m_GroupOf[i]);
-  if (found != m_Groups.end()) found->second.marks.Set(m_RankOf[i]);
+cFlowOpMarks::GROUPMARKS* cFlowOpMarks::GroupOf(size_t i) {
+  const int slot = m_GroupSlot.empty() ? -1 : m_GroupSlot[m_GroupOf[i]];
+  return slot < 0 ? nullptr : &m_Groups[static_cast<size_t>(slot)];
 }
 
-void cRestartMarks::UnmarkSlow(size_t i) {
-  m_All.Unset(i);
-  auto found = m_Groups.find(m_GroupOf[i]);
-  if (found != m_Groups.end()) found->second.marks.Unset(m_RankOf[i]);
+void cFlowOpMarks::Mark(int op, size_t i) {
+  if (op < 0 || op >= kMarkedFlowOps || i >= m_Any.size()) return;
+  if (m_Any[i] & ~(1u << op)) UnmarkSlow(i);
+  if (m_All[op].Test(i)) return;
+  m_All[op].Set(i);
+  m_Any[i] = static_cast<uint8_t>(1u << op);
+  if (GROUPMARKS* g = GroupOf(i)) g->marks[op].Set(m_RankOf[i]);
 }
 
-size_t cRestartMarks::NextUnmarkedOfGroup(int group, size_t i) {
+void cFlowOpMarks::UnmarkSlow(size_t i) {
+  GROUPMARKS* g = GroupOf(i);
+  for (int op = 0; op < kMarkedFlowOps; ++op) {
+    if (!(m_Any[i] >> op & 1)) continue;
+    m_All[op].Unset(i);
+    if (g) g->marks[op].Unset(m_RankOf[i]);
+  }
+  m_Any[i] = 0;
+}
+
+size_t cFlowOpMarks::NextUnmarkedOfGroup(int op, int group, size_t i) {
   if (group < 0 || group > 255) return m_nRuns;
   GROUPMARKS& g = Group(group);
   const size_t from = static_cast<size_t>(std::lower_bound(g.members.begin(), g.members.end(), i) - g.members.begin());
-  const size_t r = g.marks.NextUnset(from);
+  const size_t r = g.marks[op].NextUnset(from);
   return r < g.members.size() ? g.members[r] : m_nRuns;
 }

@@ -1,6 +1,6 @@
-// Flows that restart all the others or a whole letter pass over the flows that such a
-// restart would leave as they are.  Random crowds of flows (restarts of every kind of
-// scope on the character itself and on a target, the other flow operations, waits,
+// Flow operations on all the other flows or on a whole letter pass over the flows that
+// they would leave as they are.  Random crowds of flows (restarts and the other flow
+// operations, of every kind of scope, on the character itself and on a target; waits,
 // before-stage flows, flow ids, an animation, an item that adds a restarting flow) are
 // played twice, with and without the marks, and must end every frame in the same state.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "data/records/item_data.h"
 #include "flow/status/status_op.h"
 #include "stage/chara/stage_lists.h"
-#include "stage/chara/restart_marks.h"
+#include "stage/chara/flow_op_marks.h"
 #include "stage/scenarios/play_scenario.h"
 
 using scenariotest::FlowOf;
@@ -118,7 +118,7 @@ void Print(std::ostream& out, const cCharaBase& c) {
 
 // The state after each frame of the crowd of the seed.
 std::vector<std::string> Play(unsigned seed, bool bMarks) {
-  cRestartMarks::SetInUse(bMarks);
+  cFlowOpMarks::SetInUse(bMarks);
   PlayScenario play(scenariotest::ViewSizedStage(1 + static_cast<int>(seed % 2)));
   Crowd crowd(seed);
   crowd.Build();
@@ -138,11 +138,11 @@ std::vector<std::string> Play(unsigned seed, bool bMarks) {
     for (cCharaBase* c : g_Charas) Print(out, *c);
     frames.push_back(out.str());
   }
-  cRestartMarks::SetInUse(true);
+  cFlowOpMarks::SetInUse(true);
   return frames;
 }
 
-TEST(RestartMarks, CrowdsOfRestartingFlowsPlayAsWithoutTheMarks) {
+TEST(FlowOpMarks, CrowdsOfFlowsOperatingOnEachOtherPlayAsWithoutTheMarks) {
   const int savedOrder = g_SystemData.m_bCompat697;
   g_SystemData.m_bCompat697 = 0;
   int restarted = 0;
