@@ -1,5 +1,6 @@
 // "フローの操作": starts, stops, pauses, resumes, deletes or ends flows of the acting
 // character or of a target.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,34 +42,32 @@ void EraseGroup(cCharaBase& c, int group) {
   c.RemoveFlows(marked);
 }
 
-// (index: where r stands in c's flows, for its restart mark; the running flow, which
-// has none, is given without it)
-constexpr size_t kNoIndex = SIZE_MAX;
-void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor, size_t index) {
-  if (index != kNoIndex) c.m_FlowOpMarks.Unmark(index);
+// Does the operation to r; the number of r's overlays it changed.
+int Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor) {
+  int overlays = 0;
   switch (op) {
     case FLOWOP_RESTART:
       // Reached again by the run of "ステージ開始前" flows that ran it: served by that run
       // (a restart it asked of itself stays pending).
       if (r.RanInThisRun()) break;
       r.Stop(&c);
-      c.RemoveFlowAnimes(r.m_nSerial);
+      overlays = c.RemoveFlowAnimes(r.m_nSerial);
       r.Start(&c);
       r.m_bAbort = 1;
       break;
     case FLOWOP_STOP:
       r.Stop(&c);
-      c.RemoveFlowAnimes(r.m_nSerial);
+      overlays = c.RemoveFlowAnimes(r.m_nSerial);
       r.m_bAbort = 1;
       break;
     case FLOWOP_PAUSE:
       r.Pause();
-      c.EndFlowAnimes(r.m_nSerial);
+      overlays = c.EndFlowAnimes(r.m_nSerial);
       r.m_bAbort = 1;
       break;
     case FLOWOP_RESUME:
       r.Resume();
-      c.KeepFlowAnimes(r.m_nSerial);
+      overlays = c.KeepFlowAnimes(r.m_nSerial);
       break;
     case FLOWOP_DELETE:
       if (bActor) {
@@ -79,12 +78,46 @@ void Apply(cCharaBase& c, cFlowRun& r, int op, bool bActor, size_t index) {
       break;
     case FLOWOP_END:
       r.Terminate(&c);
-      c.RemoveFlowAnimes(r.m_nSerial);
+      overlays = c.RemoveFlowAnimes(r.m_nSerial);
       r.m_bAbort = 1;
       break;
     default: break;
   }
+  return overlays;
 }
+
+// What a flow operation can change of a flow and of its character's marks: one that
+// leaves all of it as it was leaves the marks of the others standing.
+class cRunLook {
+ public:
+  cRunLook(const cCharaBase& c, const cFlowRun& r)
+      : m_Flags{r.m_bRunning,  r.m_bPaused,  r.m_bTerminated, r.m_bRemove,         r.m_bRestartPending,
+                r.m_nIndex,    r.m_nSteps,   r.m_bStarted,    r.m_bMsgContinue,    r.m_bAbort,
+                r.m_bRestarted, c.m_bAnyIdEnded, c.m_bRemovalPending},
+        m_nArranges(r.m_Arranges.size()),
+        m_nRun(r.m_nBeforeStageRun),
+        m_nOverlays(c.m_Overlays.size()) {
+    const int id = r.m_pFlow ? r.m_pFlow->m_cId : 0;
+    if (id != 0) m_Ids = {c.m_IdRunning.At(id), c.m_IdEnded.At(id), c.m_IdStarted.At(id)};
+    m_Cmds.reserve(r.m_Cmds.size() * 2);
+    for (const cCmdRun& k : r.m_Cmds) {
+      m_Cmds.push_back(k.m_nCountdown);
+      m_Cmds.push_back(k.m_bDone);
+    }
+  }
+  bool operator==(const cRunLook& o) const {
+    return m_Flags == o.m_Flags && m_nArranges == o.m_nArranges && m_nRun == o.m_nRun &&
+           m_nOverlays == o.m_nOverlays && m_Ids == o.m_Ids && m_Cmds == o.m_Cmds;
+  }
+
+ private:
+  std::array<int, 13> m_Flags;
+  size_t m_nArranges;
+  unsigned m_nRun;
+  size_t m_nOverlays;
+  std::array<uint8_t, 3> m_Ids{};
+  std::vector<int> m_Cmds;
+};
 
 // Whether the operation, done again now, would leave the flow it has just been done to
 // as it is.  For a restart: one that runs at once has run in the run under way, or one
@@ -114,7 +147,7 @@ void ApplyEach(cCharaBase& c, const cFlowRun* current, int group, int op, bool b
   const auto picked = [&](size_t i) { return group < 0 ? &runs[i] != current : GroupOf(runs[i]) == group; };
   const auto byIndex = [&](size_t from) {
     for (size_t i = from; i < runs.size(); ++i)
-      if (picked(i)) Apply(c, runs[i], op, bActor, i);
+      if (picked(i)) Apply(c, runs[i], op, bActor);
   };
   if (op < 0 || op >= kMarkedFlowOps || !marks.Sync(runs, c.m_nFlowLayout)) return byIndex(0);
   const auto next = [&](size_t i) {
@@ -123,10 +156,12 @@ void ApplyEach(cCharaBase& c, const cFlowRun* current, int group, int op, bool b
   for (size_t i = next(0); i < runs.size(); i = next(i + 1)) {
     if (!picked(i)) continue;
     const bool wasRunning = runs[i].m_bRunning != 0;
-    Apply(c, runs[i], op, bActor, i);
+    const cRunLook before(c, runs[i]);
+    const int overlays = Apply(c, runs[i], op, bActor);
     // The flows changed under the operation (they do not while they step): the rest go
     // by index.
     if (!marks.Current(runs, c.m_nFlowLayout)) return byIndex(i + 1);
+    if (overlays != 0 || !(cRunLook(c, runs[i]) == before)) marks.Unmark(i);
     if (LeftAsItIs(op, runs[i], wasRunning)) marks.Mark(op, i);
   }
 }
@@ -148,7 +183,7 @@ int CmdFlowOp(cCharaBase& chara, cCmdRun& run) {
   cFlowRun* current = g_pModeStage ? g_pModeStage->m_pCurFlowRun : nullptr;
   switch (ParamAt(cmd, 1)) {
     case SCOPE_THIS:
-      if (current) Apply(chara, *current, op, true, kNoIndex);
+      if (current) Apply(chara, *current, op, true);
       break;
     case SCOPE_OTHERS:
       ApplyEach(chara, current, -1, op, true);

@@ -161,9 +161,10 @@ class cCharaBase : public cStageObj {
   void RaiseTrigger(int8_t trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }
   void ResetTriggerMarks();
   void StepFlowAnimes();
-  void RemoveFlowAnimes(int serial);
-  void EndFlowAnimes(int serial);
-  void KeepFlowAnimes(int serial);
+  // Each gives the number of the flow's overlays that it removed, stopped or let go on.
+  int RemoveFlowAnimes(int serial);
+  int EndFlowAnimes(int serial);
+  int KeepFlowAnimes(int serial);
   int CurrentFrame(bool bNoStep);
   // The animations commands put over the base animation, in start order.
   std::list<FLOWOVERLAY> m_Overlays;

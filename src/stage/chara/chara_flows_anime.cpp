@@ -41,27 +41,37 @@ void cCharaBase::StepFlowAnimes() {
   }
 }
 
-void cCharaBase::RemoveFlowAnimes(int serial) {
+int cCharaBase::RemoveFlowAnimes(int serial) {
+  const size_t before = m_Overlays.size();
   m_Overlays.remove_if([serial](const FLOWOVERLAY& ov) { return ov.m_nSerial == serial; });
+  return static_cast<int>(before - m_Overlays.size());
 }
 
-void cCharaBase::EndFlowAnimes(int serial) {
+int cCharaBase::EndFlowAnimes(int serial) {
+  int changed = 0;
   for (auto it = m_Overlays.begin(); it != m_Overlays.end();) {
     if (it->m_nSerial != serial) {
       ++it;
     } else if (it->m_nCountdown + it->m_nCmdFrames - 1 < 0) {
       it = m_Overlays.erase(it);
+      ++changed;
     } else {
+      changed += it->m_bStop == 0;
       it->m_bStop = 1;
       ++it;
     }
   }
+  return changed;
 }
 
-void cCharaBase::KeepFlowAnimes(int serial) {
+int cCharaBase::KeepFlowAnimes(int serial) {
+  int changed = 0;
   for (FLOWOVERLAY& ov : m_Overlays) {
-    if (ov.m_nSerial == serial) ov.m_bStop = 0;
+    if (ov.m_nSerial != serial) continue;
+    changed += ov.m_bStop != 0;
+    ov.m_bStop = 0;
   }
+  return changed;
 }
 
 int cCharaBase::CurrentFrame(bool bNoStep) {

@@ -119,10 +119,9 @@ cFlowOpMarks::GROUPMARKS* cFlowOpMarks::GroupOf(size_t i) {
 
 void cFlowOpMarks::Mark(int op, size_t i) {
   if (op < 0 || op >= kMarkedFlowOps || i >= m_Any.size()) return;
-  if (m_Any[i] & ~(1u << op)) UnmarkSlow(i);
   if (m_All[op].Test(i)) return;
   m_All[op].Set(i);
-  m_Any[i] = static_cast<uint8_t>(1u << op);
+  m_Any[i] = static_cast<uint8_t>(m_Any[i] | 1u << op);
   if (GROUPMARKS* g = GroupOf(i)) g->marks[op].Set(m_RankOf[i]);
 }
 

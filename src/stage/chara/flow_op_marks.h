@@ -4,10 +4,10 @@
 // A flow is marked for an operation when that operation has just left it where a second
 // one changes nothing: a restart at its first command with nothing of a run kept (and
 // its id marks written), or a "ステージ開始前" flow that the run under way already ran;
-// an end, a pause, a resume, a delete or a stop, each once done.  Anything else that
-// touches a marked flow takes its marks off first: its step, a start by a trigger, an
-// overlay it starts, another operation on it, and the per-frame and per-pass resets of
-// the trigger and id marks.  The marks are dropped at once when the character's flows
+// an end, a pause, a resume, a delete or a stop, each once done.  A flow may stand
+// where several leave it.  Anything else that touches a marked flow takes its marks off
+// first: its step, a start by a trigger, an overlay it starts, another operation that
+// changes it, and the per-frame and per-pass resets of the trigger and id marks.  The marks are dropped at once when the character's flows
 // are changed, moved or bound again, or when another run of "ステージ開始前" flows begins.
 #pragma once
 #include <cstddef>
@@ -45,7 +45,8 @@ class cFlowOpMarks {
   bool Sync(const std::vector<cFlowRun>& runs, unsigned layout);
   // Whether the marks still describe runs (the flows did not change since Sync).
   bool Current(const std::vector<cFlowRun>& runs, unsigned layout) const;
-  // Flow i stands where operation op leaves it: op again would change nothing.
+  // Flow i stands where operation op leaves it: op again would change nothing.  Its
+  // marks for the others stay (an operation that changed it takes them off first).
   void Mark(int op, size_t i);
   // Anything else touched flow i.
   void Unmark(size_t i) {
