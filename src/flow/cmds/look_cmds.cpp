@@ -39,7 +39,9 @@ int CmdRunAnime(cCharaBase& chara, cFlowCmd& cmd) {
   const std::less<const cFlowRun*> before;
   if (run && (own.empty() || before(run, own.data()) || !before(run, own.data() + own.size())))
     chara.m_FlowOpMarks.Clear();
+  const int serial = ov.m_nSerial;
   chara.m_Overlays.push_front(std::move(ov));
+  chara.NoteOverlayAdded(serial);
   chara.m_Overlays.front().m_Seq.Set(0, 1);
   return 0;
 }

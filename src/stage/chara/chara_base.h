@@ -16,6 +16,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "data/records/chara_data.h"
@@ -168,6 +169,14 @@ class cCharaBase : public cStageObj {
   int CurrentFrame(bool bNoStep);
   // The animations commands put over the base animation, in start order.
   std::list<FLOWOVERLAY> m_Overlays;
+  // An overlay joins m_Overlays: it is counted for its flow, so that a flow without any
+  // is passed over without a walk of the list.  The counts are taken again whenever the
+  // list's size is not theirs (the list was changed without them).
+  void NoteOverlayAdded(int serial);
+  bool MayHaveOverlays(int serial);
+  void NoteOverlayGone(int serial);
+  std::unordered_map<int, int> m_OverlaysBySerial;
+  size_t m_nOverlaysCounted = 0;
 
   // --- key sequences and character conditions (stage/chara/key_seq*.cpp) ---
   bool CheckKeyConds(cFlowRun& run);

@@ -1,6 +1,7 @@
 // Character flows: the animations that commands put over the character's base
 // animation, and the frame to draw.
 #include <climits>
+#include <cstdint>
 
 #include "data/tables/runtime_tables.h"
 #include "stage/chara/chara_base.h"
@@ -36,24 +37,60 @@ void cCharaBase::StepFlowAnimes() {
     for (const ANIMESCHEDULE& e : run.m_AnimeSchedule) {
       if (e.nStart != run.m_nSteps) continue;
       StartOverlay(m_Overlays, e, run.m_nSerial);
+      NoteOverlayAdded(run.m_nSerial);
       m_FlowOpMarks.Unmark(i);
     }
   }
 }
 
+void cCharaBase::NoteOverlayAdded(int serial) {
+  if (m_nOverlaysCounted + 1 != m_Overlays.size()) {
+    m_nOverlaysCounted = SIZE_MAX;
+    return;
+  }
+  ++m_OverlaysBySerial[serial];
+  ++m_nOverlaysCounted;
+}
+
+bool cCharaBase::MayHaveOverlays(int serial) {
+  if (m_nOverlaysCounted != m_Overlays.size()) {
+    m_OverlaysBySerial.clear();
+    for (const FLOWOVERLAY& ov : m_Overlays) ++m_OverlaysBySerial[ov.m_nSerial];
+    m_nOverlaysCounted = m_Overlays.size();
+  }
+  auto found = m_OverlaysBySerial.find(serial);
+  return found != m_OverlaysBySerial.end() && found->second > 0;
+}
+
+void cCharaBase::NoteOverlayGone(int serial) {
+  auto found = m_OverlaysBySerial.find(serial);
+  if (m_nOverlaysCounted == 0 || m_nOverlaysCounted == SIZE_MAX || found == m_OverlaysBySerial.end() ||
+      found->second == 0) {
+    m_nOverlaysCounted = SIZE_MAX;
+    return;
+  }
+  if (--found->second == 0) m_OverlaysBySerial.erase(found);
+  --m_nOverlaysCounted;
+}
+
 int cCharaBase::RemoveFlowAnimes(int serial) {
+  if (!MayHaveOverlays(serial)) return 0;
   const size_t before = m_Overlays.size();
   m_Overlays.remove_if([serial](const FLOWOVERLAY& ov) { return ov.m_nSerial == serial; });
-  return static_cast<int>(before - m_Overlays.size());
+  const int removed = static_cast<int>(before - m_Overlays.size());
+  for (int k = 0; k < removed; ++k) NoteOverlayGone(serial);
+  return removed;
 }
 
 int cCharaBase::EndFlowAnimes(int serial) {
+  if (!MayHaveOverlays(serial)) return 0;
   int changed = 0;
   for (auto it = m_Overlays.begin(); it != m_Overlays.end();) {
     if (it->m_nSerial != serial) {
       ++it;
     } else if (it->m_nCountdown + it->m_nCmdFrames - 1 < 0) {
       it = m_Overlays.erase(it);
+      NoteOverlayGone(serial);
       ++changed;
     } else {
       changed += it->m_bStop == 0;
@@ -65,6 +102,7 @@ int cCharaBase::EndFlowAnimes(int serial) {
 }
 
 int cCharaBase::KeepFlowAnimes(int serial) {
+  if (!MayHaveOverlays(serial)) return 0;
   int changed = 0;
   for (FLOWOVERLAY& ov : m_Overlays) {
     if (ov.m_nSerial != serial) continue;
@@ -81,7 +119,9 @@ int cCharaBase::CurrentFrame(bool bNoStep) {
       if (it->m_bStop) {
         ++it;
       } else if (it->m_Seq.Update() == -4) {
+        const int serial = it->m_nSerial;
         it = m_Overlays.erase(it);
+        NoteOverlayGone(serial);
       } else {
         --it->m_nCountdown;
         ++it;

@@ -140,4 +140,15 @@ TEST(FlowAnime, ScheduledOverlaysStartWithTheirCommand) {
   ch.StepFlowAnimes();
   ASSERT_EQ(ch.m_Overlays.size(), 2u);
   EXPECT_EQ(ch.m_Overlays.back().m_Seq.m_Seqs.at(0).at(2).nDuration, 6);
+
+  // The flow's overlays go with it, beside one of another flow put in by hand.
+  ch.m_Overlays.push_back(Overlay(1, 5, 1, run.m_nSerial + 1));
+  EXPECT_EQ(ch.RemoveFlowAnimes(run.m_nSerial + 2), 0);
+  EXPECT_EQ(ch.RemoveFlowAnimes(run.m_nSerial), 2);
+  ch.StepFlowAnimes();
+  EXPECT_EQ(ch.EndFlowAnimes(run.m_nSerial), 1);
+  EXPECT_EQ(ch.KeepFlowAnimes(run.m_nSerial), 1);
+  EXPECT_EQ(ch.RemoveFlowAnimes(run.m_nSerial), 1);
+  ASSERT_EQ(ch.m_Overlays.size(), 1u);
+  EXPECT_EQ(ch.m_Overlays.front().m_nSerial, run.m_nSerial + 1);
 }
