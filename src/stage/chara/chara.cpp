@@ -103,8 +103,8 @@ void cChara::UpdateBoxY() {
 }
 
 void cChara::PlaceAtCell(int col, int row) {
-  m_dX = (col + g_pModeStage->m_ScrollX.m_nMargin) * 32 + m_nBasePicOffX + 0.5;
-  m_dY = (row + g_pModeStage->m_ScrollY.m_nMargin) * 32 + m_nBasePicOffY;
+  m_dX = (col + g_pModeStage->m_ScrollX.m_nMargin) * 32.0 + m_nBasePicOffX + 0.5;
+  m_dY = (row + g_pModeStage->m_ScrollY.m_nMargin) * 32.0 + m_nBasePicOffY;
   ShiftForScale(Scale(), 1);
   AdjustX();
   AdjustY();

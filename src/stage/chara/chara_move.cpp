@@ -136,13 +136,13 @@ void cCharaBase::DecayForcedSpeedX() { ShrinkTowardZero(m_dForcedX, 1.0 / g_Play
 void cCharaBase::DecayForcedSpeedY() { ShrinkTowardZero(m_dForcedY, 1.0 / g_PlayStage.m_dSubSteps); }
 
 void cCharaBase::PlaceAtCellX(int col) {
-  m_dX = (col + g_pModeStage->m_ScrollX.m_nMargin) * 32 + m_nBasePicOffX + 0.5;
+  m_dX = (col + g_pModeStage->m_ScrollX.m_nMargin) * 32.0 + m_nBasePicOffX + 0.5;
   ShiftXForScale(Scale(), 1);
   AdjustX();
 }
 
 void cCharaBase::PlaceAtCellY(int row) {
-  m_dY = (row + g_pModeStage->m_ScrollY.m_nMargin) * 32 + m_nBasePicOffY;
+  m_dY = (row + g_pModeStage->m_ScrollY.m_nMargin) * 32.0 + m_nBasePicOffY;
   OnScaleY(Scale(), 1);
   AdjustY();
 }

@@ -37,8 +37,8 @@ void cItem::SetupShape(int key, const cItemData& data, int carried) {
 }
 
 void cItem::PlaceAtCell(int column, int row) {
-  m_dX = (column + g_pModeStage->m_ScrollX.m_nMargin) * 32 + m_nBasePicOffX + 0.5;
-  m_dY = (row + g_pModeStage->m_ScrollY.m_nMargin) * 32 + m_nBasePicOffY;
+  m_dX = (column + g_pModeStage->m_ScrollX.m_nMargin) * 32.0 + m_nBasePicOffX + 0.5;
+  m_dY = (row + g_pModeStage->m_ScrollY.m_nMargin) * 32.0 + m_nBasePicOffY;
   ShiftForScale(m_ItemData.m_cScale, 1);
   ClampX(2);
   ClampY(2);

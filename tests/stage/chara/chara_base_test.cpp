@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -259,5 +260,27 @@ TEST(CharaBase, ManyChildrenLetGoOfTheirLinksInAnyOrder) {
     EXPECT_TRUE(hero.m_BackLinks.empty());
     EXPECT_TRUE(summoner.m_BackLinks.empty());
     g_Heroes.clear();
+  }
+}
+
+// A picture offset that a damaged stage left at the end of the int range places the
+// character far off, not wrapped round to the other side (it is then brought back
+// inside the stage as any character is).
+TEST(CharaBase, APictureOffsetAtTheEndOfTheIntRangePlacesFarOff) {
+  for (const int offset : {INT_MAX, INT_MIN}) {
+    SCOPED_TRACE(offset);
+    StageWorld w;
+    PlainChara c(CharaSpec{}, 1);
+    c.m_nBasePicOffX = offset;
+    c.m_nBasePicOffY = offset;
+    c.PlaceAtCellX(3);
+    c.PlaceAtCellY(3);
+    PlainChara plain(CharaSpec{}, 2);
+    plain.m_nBasePicOffX = plain.m_nBasePicOffY = 0;
+    plain.PlaceAtCellX(3);
+    plain.PlaceAtCellY(3);
+    // Clamped to the stage's edge on the side the offset points to.
+    EXPECT_EQ(c.m_dX > plain.m_dX, offset > 0);
+    EXPECT_EQ(c.m_dY > plain.m_dY, offset > 0);
   }
 }
