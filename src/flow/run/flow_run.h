@@ -103,7 +103,8 @@ class cFlowRun {
   // it started restarts it) runs no further command in that step; one of trigger
   // "ステージ開始前" that restarts itself runs again at its next step instead of inside
   // itself.  Such a run (with the runs inside it) runs each flow once: a flow it already
-  // ran, or that runs now further out, is not run again by it.
+  // ran, or that runs now further out, is not run again by it.  Past 256 runs inside
+  // runs, a flow runs at its next step instead.
   void Start(cCharaBase* owner);
   void Stop(cCharaBase* character);
   // Whether the run of "ステージ開始前" flows under way (started further out) already ran
