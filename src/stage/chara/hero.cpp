@@ -1,6 +1,8 @@
 #include "stage/chara/hero.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <iterator>
 
 #include "data/project/stage_data.h"
@@ -82,8 +84,11 @@ void cHero::GetBoxSize(int& offX, int& offY, int& w, int& h) {
   w = m_bFlying ? s.m_nHeroBlockFlyW : s.m_nHeroBlockW;
   h = m_bFlying ? s.m_nHeroBlockFlyH : s.m_nHeroBlockH;
   const int align = m_bFlying ? s.m_nHeroBlockFlyAlign : s.m_nHeroBlockAlign;
-  offX = (32 - w) >> 1;
-  offY = align == BOXALIGN_BOTTOM ? 32 - h : (32 - h) >> 1;
+  // (in 64 bits, brought back into the int range: a damaged size at the end of it
+  // gives a far-off box rather than an overflow)
+  const auto toInt = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+  offX = toInt((int64_t{32} - w) >> 1);
+  offY = toInt(align == BOXALIGN_BOTTOM ? int64_t{32} - h : (int64_t{32} - h) >> 1);
 }
 
 void cHero::ChangeMoveType(int moveType, bool bScale) {

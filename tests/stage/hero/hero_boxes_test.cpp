@@ -41,6 +41,32 @@ TEST(HeroBoxes, GetBoxSizeCentresOrBottomAligns) {
   }
 }
 
+// A damaged stage's box sizes at the ends of the int range give far-off offsets, not an
+// overflow.
+TEST(HeroBoxes, GetBoxSizeOfSizesAtTheEndsOfTheIntRange) {
+  const struct {
+    int size, align, off;
+  } cases[] = {
+      {INT_MIN, BOXALIGN_BOTTOM, INT_MAX},
+      {INT_MIN, BOXALIGN_CENTRE, (INT_MAX / 2) + 17},
+      {INT_MAX, BOXALIGN_BOTTOM, 32 - INT_MAX},
+      {INT_MAX, BOXALIGN_CENTRE, (32 - INT_MAX) >> 1},
+  };
+  for (const auto& c : cases) {
+    StageWorld w;
+    herotest::WholeCellSizes();
+    cStageData& s = g_PlayStage;
+    s.m_nHeroBlockW = s.m_nHeroBlockH = c.size;
+    s.m_nHeroBlockAlign = c.align;
+    cHero hero;
+    hero.m_bFlying = false;
+    int offX = 0, offY = 0, bw = 0, bh = 0;
+    hero.GetBoxSize(offX, offY, bw, bh);
+    EXPECT_EQ(offY, c.off) << c.size << " " << c.align;
+    EXPECT_EQ(bh, c.size);
+  }
+}
+
 TEST(HeroBoxes, ChangeMoveTypeCountsDownAndRebuildsTheBoxes) {
   StageWorld w;
   herotest::WholeCellSizes();
