@@ -1,8 +1,6 @@
 #include "stage/chara/hero.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <iterator>
 
 #include "data/project/stage_data.h"
@@ -81,14 +79,14 @@ void cHero::Setup(int key, cCharaData& data, double homeX, double homeY) {
 
 void cHero::GetBoxSize(int& offX, int& offY, int& w, int& h) {
   const cStageData& s = g_PlayStage;
-  w = m_bFlying ? s.m_nHeroBlockFlyW : s.m_nHeroBlockW;
-  h = m_bFlying ? s.m_nHeroBlockFlyH : s.m_nHeroBlockH;
+  // A damaged size is brought within 16 M dots, beyond any stage, so that the box's
+  // sums with positions and steps stay in the int range.
+  constexpr int kMostBoxDots = 1 << 24;
+  w = std::clamp(m_bFlying ? s.m_nHeroBlockFlyW : s.m_nHeroBlockW, -kMostBoxDots, kMostBoxDots);
+  h = std::clamp(m_bFlying ? s.m_nHeroBlockFlyH : s.m_nHeroBlockH, -kMostBoxDots, kMostBoxDots);
   const int align = m_bFlying ? s.m_nHeroBlockFlyAlign : s.m_nHeroBlockAlign;
-  // (in 64 bits, brought back into the int range: a damaged size at the end of it
-  // gives a far-off box rather than an overflow)
-  const auto toInt = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
-  offX = toInt((int64_t{32} - w) >> 1);
-  offY = toInt(align == BOXALIGN_BOTTOM ? int64_t{32} - h : (int64_t{32} - h) >> 1);
+  offX = (32 - w) >> 1;
+  offY = align == BOXALIGN_BOTTOM ? 32 - h : (32 - h) >> 1;
 }
 
 void cHero::ChangeMoveType(int moveType, bool bScale) {

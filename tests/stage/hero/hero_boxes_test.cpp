@@ -41,16 +41,17 @@ TEST(HeroBoxes, GetBoxSizeCentresOrBottomAligns) {
   }
 }
 
-// A damaged stage's box sizes at the ends of the int range give far-off offsets, not an
-// overflow.
+// A damaged stage's box sizes at the ends of the int range are brought within 16 M dots
+// (beyond any stage), so that nothing worked out from them overflows.
 TEST(HeroBoxes, GetBoxSizeOfSizesAtTheEndsOfTheIntRange) {
+  constexpr int kMost = 1 << 24;
   const struct {
-    int size, align, off;
+    int size, align, off, h;
   } cases[] = {
-      {INT_MIN, BOXALIGN_BOTTOM, INT_MAX},
-      {INT_MIN, BOXALIGN_CENTRE, (INT_MAX / 2) + 17},
-      {INT_MAX, BOXALIGN_BOTTOM, 32 - INT_MAX},
-      {INT_MAX, BOXALIGN_CENTRE, (32 - INT_MAX) >> 1},
+      {INT_MIN, BOXALIGN_BOTTOM, 32 + kMost, -kMost},
+      {INT_MIN, BOXALIGN_CENTRE, (32 + kMost) >> 1, -kMost},
+      {INT_MAX, BOXALIGN_BOTTOM, 32 - kMost, kMost},
+      {INT_MAX, BOXALIGN_CENTRE, (32 - kMost) >> 1, kMost},
   };
   for (const auto& c : cases) {
     StageWorld w;
@@ -63,7 +64,8 @@ TEST(HeroBoxes, GetBoxSizeOfSizesAtTheEndsOfTheIntRange) {
     int offX = 0, offY = 0, bw = 0, bh = 0;
     hero.GetBoxSize(offX, offY, bw, bh);
     EXPECT_EQ(offY, c.off) << c.size << " " << c.align;
-    EXPECT_EQ(bh, c.size);
+    EXPECT_EQ(bh, c.h);
+    EXPECT_EQ(bw, c.h);
   }
 }
 
