@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "shell/game.h"
 #include "stage/stage_support.h"
+#include "stage_run.h"
 
 namespace {
 using stagetest::CharaSpec;
@@ -86,4 +88,14 @@ BENCHMARK(BM_StageMoveAndCollide500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The modes and the drawing layer are released before the globals under them are (left
+// to the game object's destructor at exit, the surfaces outlive the layer's registry).
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_Game.DeleteModes();
+  CloseDrawing();
+  return 0;
+}

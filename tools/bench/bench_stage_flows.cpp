@@ -187,6 +187,25 @@ void PendingChanges(benchmark::State& state, bool together) {
       n, FileBytesPerFlow(replacement));
 }
 void BM_PendingFlowChanges(benchmark::State& state) { PendingChanges(state, true); }
+// The step where multiplying flows reach the stage's bound on commands: the hero's n
+// flows each gave an item whose list adds two flows, so 2n flows join at once.
+void BM_PendingFlowAdds(benchmark::State& state) {
+  if (!CaveMode()) {
+    state.SkipWithError("the sample game could not be loaded");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  const cSafeVector<cFlow> flows(static_cast<size_t>(n), FlowOf(Cmd(CMD_WAIT, {}, false), TRIGGER_ALWAYS, 0));
+  const cSafeVector<cFlow> added(2, flows[0]);
+  TimeOnNewCharacter(
+      state, flows, [] { return 0; },
+      [&](cChara& chara, int) {
+        const std::vector<FLOWCHANGE> changes(static_cast<size_t>(n), FLOWCHANGE{FLOWCHANGE_ADD, 0, &added});
+        chara.ChangeFlows(changes);
+      },
+      2 * n, FileBytesPerFlow(added));
+}
+
 void BM_PendingFlowChangesOneByOne(benchmark::State& state) { PendingChanges(state, false); }
 
 
@@ -229,6 +248,7 @@ void BM_RestartEachOtherVisitingAll(benchmark::State& state) { RestartEachOther(
 BENCHMARK(BM_RestartingFlows)->DenseRange(4, 12, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteFlows)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PendingFlowChanges)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PendingFlowAdds)->Arg(1000)->Arg(15000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RestartEachOther)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestartEachOtherVisitingAll)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PendingFlowChangesOneByOne)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
