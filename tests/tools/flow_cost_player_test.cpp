@@ -5,8 +5,10 @@
 // than a stack holds); 30,000 flows of one letter deleted with one "削除": a neighbour's
 // once, and 10,000 of the hero's, which an item gives back, at every step; 20,000 flows
 // of the hero that each give an item at every step, whose list replaces the hero's
-// first flow (the step's changes are applied after its pass); and 20,000 flows of the
-// hero that restart all the others or their whole letter at every step.  Each copy
+// first flow (the step's changes are applied after its pass), and 15,000 flows of a
+// neighbour that do the same (each change applied as it comes, beside 15,000 flows of
+// the hero); and 20,000 flows of the hero that restart all the others or their whole
+// letter at every step.  Each copy
 // reaches its play frames and plays them to the end of the run; the player exits
 // normally.
 #include <gtest/gtest.h>
@@ -39,6 +41,9 @@ constexpr int kDeletedFlows = 30000;
 constexpr int kCycledFlows = 10000;
 // Each gives an item at every step, whose list replaces one flow.
 constexpr int kGivingFlows = 20000;
+// A neighbour's, each giving the hero an item at every step whose list replaces one of
+// the hero's flows, and as many flows of the hero beside it.
+constexpr int kNeighbourGivingFlows = 15000;
 // Each restarts all the others, or its whole letter, at every step.
 constexpr int kRestartingEachOther = 20000;
 // A group and a letter the cave's own characters and flows do not use.
@@ -118,6 +123,22 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
          for (int i = 0; i < kGivingFlows; ++i)
            hero.m_Flows.push_back(
                FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})}, TRIGGER_ALWAYS, kLetterHero));
+       }},
+      {"a neighbour's 15,000 flows each give the hero an item at every step whose list replaces the hero's "
+       "first flow, beside 15,000 flows of the hero",
+       [](cStageData& s, cCharaData& hero) {
+         cFlowCmd replace = FlowChange(kFlowChangeReplace, kLetterB);
+         replace.m_Flows.push_back(FlowOf({Cmd(CMD_WAIT, {}, false)}, TRIGGER_NONE, kLetterB));
+         cItemData item;
+         item.m_Cmds.push_back(replace);
+         s.m_ItemPalette.push_back(item);
+         const int itemNo = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         hero.m_Flows.insert(hero.m_Flows.begin(), replace.m_Flows[0]);
+         for (int i = 0; i < kNeighbourGivingFlows; ++i) hero.m_Flows.push_back(Idle());
+         cCharaData n = Beside(hero, 3, kGroupNeighbour);
+         for (int i = 0; i < kNeighbourGivingFlows; ++i)
+           n.m_Flows.push_back(FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})}, TRIGGER_ALWAYS, kLetterC));
+         s.m_Charas.push_back(n);
        }},
       {"20,000 flows of the hero each restart all the others at every step, half of them of one letter",
        [](cStageData&, cCharaData& hero) {

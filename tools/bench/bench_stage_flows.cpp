@@ -6,7 +6,12 @@
 //  - BM_PendingFlowChanges/n and BM_PendingFlowChangesOneByOne/n: a step of n flows that
 //    each gave the hero an item whose list replaces the flow of letter B (the first of
 //    the hero's): the step's n changes applied together, as the hero does after its
-//    pass, and one by one, as each change alone does.  Per change;
+//    pass, and one by one, as each change alone does: by a removal and a set-up, and
+//    as an item's change given outside the hero's pass is applied
+//    (BM_DirectFlowReplaces/n, the letter found in its index and replaced in place).
+//    Per change;
+//  - BM_PendingFlowAdds/n: the step where multiplying flows reach the stage's bound: n
+//    queued changes that each add the same two flows.  Per flow that joins;
 //  - BM_RestartEachOther/n and BM_RestartEachOtherVisitingAll/n: a pass of n running
 //    flows, each of which restarts all the others at every step (so each restarts the
 //    n - 1 others): as the player does it, passing over the flows that a restart would
@@ -29,6 +34,7 @@
 #include "foundation/globals.h"
 #include "shell/game.h"
 #include "stage/chara/chara.h"
+#include "stage/chara/flow_groups.h"
 #include "stage/chara/flow_op_marks.h"
 #include "stage/mode/mode_stage.h"
 #include "stage_run.h"
@@ -162,7 +168,9 @@ void BM_DeleteFlows(benchmark::State& state) {
 }
 
 // The hero's flows of the step: letter B first, then the n flows that gave the items.
-void PendingChanges(benchmark::State& state, bool together) {
+// together: as the hero's queued changes; else each as it comes, by a removal and a set-up
+// (direct: as an item's change given outside the hero's pass, ReplaceFlowGroup).
+void PendingChanges(benchmark::State& state, bool together, bool direct = false) {
   if (!CaveMode()) {
     state.SkipWithError("the sample game could not be loaded");
     return;
@@ -180,8 +188,12 @@ void PendingChanges(benchmark::State& state, bool together) {
           changes.reserve(lists.size());
           for (cSafeVector<cFlow>& l : lists) changes.push_back(FLOWCHANGE{FLOWCHANGE_REPLACE, kLetterB, &l});
           chara.ChangeFlows(changes);
+        } else if (direct) {
+          for (cSafeVector<cFlow>& l : lists) chara.ReplaceFlowGroup(kLetterB, l);
         } else {
+          cFlowGroupIndex::SetInUse(false);
           for (cSafeVector<cFlow>& l : lists) chara.SetupFlows(l, true, chara.RemoveFlowGroup(kLetterB));
+          cFlowGroupIndex::SetInUse(true);
         }
       },
       n, FileBytesPerFlow(replacement));
@@ -207,6 +219,7 @@ void BM_PendingFlowAdds(benchmark::State& state) {
 }
 
 void BM_PendingFlowChangesOneByOne(benchmark::State& state) { PendingChanges(state, false); }
+void BM_DirectFlowReplaces(benchmark::State& state) { PendingChanges(state, false, true); }
 
 
 void RestartEachOther(benchmark::State& state, bool bMarks) {
@@ -251,4 +264,5 @@ BENCHMARK(BM_PendingFlowChanges)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillis
 BENCHMARK(BM_PendingFlowAdds)->Arg(1000)->Arg(15000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RestartEachOther)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestartEachOtherVisitingAll)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectFlowReplaces)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PendingFlowChangesOneByOne)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -134,7 +134,7 @@ int CmdFlowChange(cCharaBase& chara, cFlowCmd& cmd, int bDeferred) {
   const FLOWCHANGE change = FlowChangeOf(cmd);
   switch (change.nMode) {
     case FLOWCHANGE_ADD: chara.SetupFlows(cmd.m_Flows, true, -1); break;
-    case FLOWCHANGE_REPLACE: chara.SetupFlows(cmd.m_Flows, true, chara.RemoveFlowGroup(change.cGroup)); break;
+    case FLOWCHANGE_REPLACE: chara.ReplaceFlowGroup(change.cGroup, cmd.m_Flows); break;
     case FLOWCHANGE_DELETE: chara.RemoveFlowGroup(change.cGroup); break;
     default: break;
   }

@@ -23,6 +23,7 @@
 #include "flow/run/flow_run.h"
 #include "foundation/safe_container.h"
 #include "stage/chara/draw/chara_effect.h"
+#include "stage/chara/flow_groups.h"
 #include "stage/chara/flow_op_marks.h"
 #include "stage/draw/draw_source.h"
 #include "stage/object/stage_obj.h"
@@ -149,11 +150,22 @@ class cCharaBase : public cStageObj {
   // changes' own.
   void ChangeFlows(const std::vector<FLOWCHANGE>& changes);
   void RemoveFlow(int index);
+  // Stops and erases the flows of a letter (0: every flow); where the first one stood,
+  // -1 when the letter had none.
   int RemoveFlowGroup(int8_t group);
+  // What SetupFlows(flows, true, RemoveFlowGroup(group)) does.  The letter's flows are
+  // found without a pass over the others, and where they stand together and as many
+  // replace them, they are replaced in place: the others are neither moved nor bound.
+  int ReplaceFlowGroup(int8_t group, cSafeVector<cFlow>& flows);
   // Stops and erases the flows whose run states are marked (one mark per run state, in
   // their order), in one pass, and binds the run states once; the index of the first
   // one erased, -1 when none.
   int RemoveFlows(const std::vector<uint8_t>& marked);
+  // The same for the run states at the indices given, in increasing order.
+  int RemoveFlowsAt(const std::vector<int>& at);
+  // Removes the overlays of the flows of these serials (put in order), without a walk of
+  // the overlays where none of them has any.
+  void RemoveOverlaysOf(std::vector<int>& serials);
   void CopyRunStates(const std::vector<cFlowRun>& runs);
   // Re-points the run states from index `from` on at the character's own flows.
   void BindRunStates(size_t from = 0);
@@ -306,6 +318,7 @@ class cCharaBase : public cStageObj {
   // that what is kept about them by index knows when it no longer holds.
   unsigned m_nFlowLayout = 0;
   cFlowOpMarks m_FlowOpMarks;
+  cFlowGroupIndex m_FlowGroups;
   // Item command lists: arrangements queued by "アレンジ" (the hero's list).
   std::list<std::vector<int32_t>> m_Arranges;
   // --- the play step and summoned blocks ---

@@ -5,12 +5,13 @@
 // they stand, then the flows each change adds, each at its place.  A group's nodes are
 // kept apart, so that a change finds and removes them without looking at the others,
 // and each node's key orders the chain, so that a group's first flow is the least key
-// among them.  The flows and run states go to their new order once, at the end.
+// among them.  The flows and run states go to their new order once, at the end, and
+// only the joining flows that are still there then are copied: a step whose changes
+// add flows that later changes of the same step take out again copies none of those.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -31,9 +32,11 @@ constexpr uint64_t kTop = std::numeric_limits<uint64_t>::max();
 struct FLOWNODE {
   uint64_t key = 0;
   int prev = kNone, next = kNone;
-  int old = kNone;             // the index of the character's flow; kNone for one that joins
-  cFlow* pJoining = nullptr;   // a joining flow (a copy of its change's)
-  int serial = 0;              // a joining flow's run serial
+  int old = kNone;                              // the index of the character's flow; kNone for one that joins
+  const cSafeVector<cFlow>* pGiven = nullptr;   // a joining flow: its change's list
+  uint32_t at = 0;                              // and its place there
+  uint32_t cmds = 0;                            // its commands once its loops are unrolled
+  int serial = 0;                               // a joining flow's run serial
   int8_t group = 0;
   bool alive = true;
 };
@@ -93,7 +96,7 @@ class cFlowChain {
         runs.push_back(std::move(m_Chara.m_FlowRuns[static_cast<size_t>(node.old)]));
       } else {
         joined.emplace_back(flows.size(), node.serial);
-        flows.push_back(std::move(*node.pJoining));
+        flows.push_back(Copy(node));
         runs.emplace_back();
       }
     }
@@ -127,7 +130,7 @@ class cFlowChain {
     std::vector<int> serials;
     const int firstNew = before == 0 ? m_nHead : m_Nodes[before - 1].next;
     for (int i = firstNew; i != kNone; i = m_Nodes[static_cast<size_t>(i)].next) {
-      flows.push_back(std::move(*m_Nodes[static_cast<size_t>(i)].pJoining));
+      flows.push_back(Copy(m_Nodes[static_cast<size_t>(i)]));
       runs.emplace_back();
       serials.push_back(m_Nodes[static_cast<size_t>(i)].serial);
     }
@@ -136,6 +139,37 @@ class cFlowChain {
     m_Chara.BindRunStates(flows.data() != storage ? 0 : before);
     const int n = g_PlayStage.m_nSubSteps;
     for (size_t k = before; k < runs.size(); ++k) BuildAnimeSchedule(runs[k], n);
+  }
+
+  // A joining flow's copy, its loops unrolled.
+  static cFlow Copy(const FLOWNODE& node) {
+    cFlow flow = (*node.pGiven)[node.at];
+    ExpandLoops(flow.m_Cmds);
+    return flow;
+  }
+
+  // The commands of each of a list's flows once unrolled, and their sum (past the
+  // stage's bound: the bound + 1, the flows after it not counted), once per list: the
+  // changes that share one list of flows count it once.
+  struct UNROLLED {
+    size_t total = 0;
+    std::vector<uint32_t> each;
+  };
+  const UNROLLED& Unrolled(const cSafeVector<cFlow>& given) {
+    const auto [found, fresh] = m_Unrolled.try_emplace(&given);
+    UNROLLED& u = found->second;
+    if (!fresh) return u;
+    u.each.reserve(given.size());
+    for (const cFlow& f : given) {
+      const size_t n = UnrolledCmdCount(f.m_Cmds, kMaxStageFlowCmds - u.total);
+      u.total += n;
+      if (u.total > kMaxStageFlowCmds) {
+        u.total = kMaxStageFlowCmds + 1;
+        break;
+      }
+      u.each.push_back(static_cast<uint32_t>(n));
+    }
+    return u;
   }
 
   static uint64_t Spacing(size_t nodes) {
@@ -176,7 +210,7 @@ class cFlowChain {
       m_Stopped.push_back(run.m_nSerial);
       m_nLive -= std::min(m_nLive, run.m_Cmds.size());
     } else {
-      m_nLive -= std::min(m_nLive, node.pJoining->m_Cmds.size());
+      m_nLive -= std::min<size_t>(m_nLive, node.cmds);
     }
     if (node.prev != kNone) m_Nodes[static_cast<size_t>(node.prev)].next = node.next;
     if (node.next != kNone) m_Nodes[static_cast<size_t>(node.next)].prev = node.prev;
@@ -206,16 +240,12 @@ class cFlowChain {
     return place;
   }
 
-  // Adds copies of the flows after place.after, when they fit beside the live commands.
+  // Adds the flows after place.after, when they fit beside the live commands.
   void Join(const cSafeVector<cFlow>& given, PLACE place) {
-    // (counted once for the changes that share one list of flows)
-    const auto [counted, fresh] = m_Unrolled.try_emplace(&given, 0);
-    if (fresh) counted->second = UnrolledFlowsCount(given, kMaxStageFlowCmds);
-    if (!JoinedFit(counted->second, m_nLive)) return;
+    const UNROLLED& unrolled = Unrolled(given);
+    if (!JoinedFit(unrolled.total, m_nLive)) return;
     if (given.empty()) return;
-    cSafeVector<cFlow>& flows = m_Joined.emplace_back(given);
-    for (cFlow& f : flows) ExpandLoops(f.m_Cmds);
-    const size_t m = flows.size();
+    const size_t m = given.size();
     m_bChanged = true;
     if (place.after != m_nTail) m_bOldInPlace = false;
     uint64_t first = 0, step = 0;
@@ -226,13 +256,14 @@ class cFlowChain {
     }
     int after = place.after;
     for (size_t j = 0; j < m; ++j) {
-      cFlow& flow = flows[j];
-      m_nLive += flow.m_Cmds.size();
       FLOWNODE node;
+      node.cmds = unrolled.each[j];
+      m_nLive += node.cmds;
       node.key = first + j * step;
-      node.pJoining = &flow;
+      node.pGiven = &given;
+      node.at = static_cast<uint32_t>(j);
       node.serial = m_Chara.m_nRunSerial++;
-      node.group = static_cast<int8_t>(flow.m_cGroup);
+      node.group = static_cast<int8_t>(given[j].m_cGroup);
       const int at = static_cast<int>(m_Nodes.size());
       node.prev = after;
       node.next = after == kNone ? m_nHead : m_Nodes[static_cast<size_t>(after)].next;
@@ -277,8 +308,7 @@ class cFlowChain {
   }
 
   cCharaBase& m_Chara;
-  std::deque<cSafeVector<cFlow>> m_Joined;  // the copies that join (they stay in place)
-  std::unordered_map<const cSafeVector<cFlow>*, size_t> m_Unrolled;
+  std::unordered_map<const cSafeVector<cFlow>*, UNROLLED> m_Unrolled;
   std::vector<FLOWNODE> m_Nodes;
   std::array<std::vector<int>, 256> m_Groups;
   std::vector<int> m_All;
@@ -302,7 +332,7 @@ void cCharaBase::ChangeFlows(const std::vector<FLOWCHANGE>& changes) {
       if (c.pFlows) flows = *c.pFlows;
       switch (c.nMode) {
         case FLOWCHANGE_ADD: SetupFlows(flows, true, -1); break;
-        case FLOWCHANGE_REPLACE: SetupFlows(flows, true, RemoveFlowGroup(c.cGroup)); break;
+        case FLOWCHANGE_REPLACE: ReplaceFlowGroup(c.cGroup, flows); break;
         case FLOWCHANGE_DELETE: RemoveFlowGroup(c.cGroup); break;
         default: break;
       }

@@ -238,6 +238,7 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
   int b = 0;
   cSafeVector<cFlow>* own = &flows;
   const cFlow* flowsBefore = nullptr;
+  bool indexed = false;  // the letters' index held and the flows join at the end
   if (!bInsert) {
     m_FlowRuns.clear();
     m_FlowRuns.resize(flows.size());
@@ -247,6 +248,7 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
     flowsBefore = own->data();
     const int old = static_cast<int>(own->size());
     b = (pos >= 0 && pos < old) ? pos : old;
+    indexed = b == old && m_FlowGroups.Current(m_FlowRuns);
     own->insert(own->begin() + b, std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
     m_FlowRuns.insert(m_FlowRuns.begin() + b, copies.size(), cFlowRun());
   }
@@ -257,6 +259,7 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
   // the flow vector grew into new storage (it grows by a share of its size, so adding
   // flows one by one costs a bounded amount per flow).
   if (bInsert) BindRunStates(own->data() != flowsBefore ? 0 : static_cast<size_t>(b));
+  if (bInsert) m_FlowGroups.Appended(m_FlowRuns, static_cast<size_t>(b), indexed);
   for (int w = 0; w < count; ++w) BuildAnimeSchedule(m_FlowRuns[static_cast<size_t>(b + w)], n);
   return count;
 }
@@ -264,6 +267,7 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
 void cCharaBase::InitFlowRun(cFlowRun& run, cFlow& flow, int index, int serial, bool bInsert) {
   const int n = g_PlayStage.m_nSubSteps;
   ++m_nFlowLayout;
+  m_FlowGroups.Drop();
   run.m_nFlowIndex = index;
   run.m_pFlow = &flow;
   run.m_nSerial = serial;
@@ -288,6 +292,7 @@ void cCharaBase::InitFlowRun(cFlowRun& run, cFlow& flow, int index, int serial, 
 
 void cCharaBase::BindRunStates(size_t from) {
   ++m_nFlowLayout;
+  m_FlowGroups.Drop();
   const size_t count = std::min(m_FlowRuns.size(), m_Data.m_Flows.size());
   for (size_t i = from; i < count; ++i) {
     cFlowRun& run = m_FlowRuns[i];
@@ -321,32 +326,44 @@ void cCharaBase::RemoveFlow(int index) {
 }
 
 int cCharaBase::RemoveFlows(const std::vector<uint8_t>& marked) {
-  const size_t runs = m_FlowRuns.size();
-  const auto doomed = [&marked](size_t i) { return i < marked.size() && marked[i] != 0; };
-  std::vector<int> serials;
-  int first = -1;
-  for (size_t i = 0; i < runs; ++i) {
-    if (!doomed(i)) continue;
-    m_FlowRuns[i].Stop(this);
-    serials.push_back(m_FlowRuns[i].m_nSerial);
-    if (first < 0) first = static_cast<int>(i);
-  }
-  if (first < 0) return -1;
+  std::vector<int> at;
+  for (size_t i = 0; i < std::min(marked.size(), m_FlowRuns.size()); ++i)
+    if (marked[i] != 0) at.push_back(static_cast<int>(i));
+  return RemoveFlowsAt(at);
+}
+
+void cCharaBase::RemoveOverlaysOf(std::vector<int>& serials) {
+  if (std::none_of(serials.begin(), serials.end(), [this](int serial) { return MayHaveOverlays(serial); })) return;
   std::sort(serials.begin(), serials.end());
   m_Overlays.remove_if(
       [&serials](const FLOWOVERLAY& ov) { return std::binary_search(serials.begin(), serials.end(), ov.m_nSerial); });
+}
+
+int cCharaBase::RemoveFlowsAt(const std::vector<int>& at) {
+  if (at.empty()) return -1;
+  std::vector<int> serials;
+  serials.reserve(at.size());
+  for (int i : at) {
+    m_FlowRuns[static_cast<size_t>(i)].Stop(this);
+    serials.push_back(m_FlowRuns[static_cast<size_t>(i)].m_nSerial);
+  }
+  RemoveOverlaysOf(serials);
   // The flows and their run states that stay close up, in order, in one pass.
-  const size_t flows = m_Data.m_Flows.size();
-  size_t keptRuns = static_cast<size_t>(first), keptFlows = std::min(static_cast<size_t>(first), flows);
-  for (size_t i = static_cast<size_t>(first); i < std::max(runs, flows); ++i) {
-    if (doomed(i)) continue;
+  const size_t runs = m_FlowRuns.size(), flows = m_Data.m_Flows.size();
+  const size_t first = static_cast<size_t>(at.front());
+  size_t keptRuns = first, keptFlows = std::min(first, flows), next = 0;
+  for (size_t i = first; i < std::max(runs, flows); ++i) {
+    if (next < at.size() && static_cast<size_t>(at[next]) == i) {
+      ++next;
+      continue;
+    }
     if (i < runs) m_FlowRuns[keptRuns++] = std::move(m_FlowRuns[i]);
     if (i < flows) m_Data.m_Flows[keptFlows++] = std::move(m_Data.m_Flows[i]);
   }
   m_FlowRuns.erase(m_FlowRuns.begin() + static_cast<std::ptrdiff_t>(keptRuns), m_FlowRuns.end());
   m_Data.m_Flows.erase(m_Data.m_Flows.begin() + static_cast<std::ptrdiff_t>(keptFlows), m_Data.m_Flows.end());
-  BindRunStates(static_cast<size_t>(first));
-  return first;
+  BindRunStates(first);
+  return static_cast<int>(first);
 }
 
 int cCharaBase::RemoveFlowGroup(int8_t group) {
@@ -358,11 +375,45 @@ int cCharaBase::RemoveFlowGroup(int8_t group) {
     BindRunStates();
     return 0;
   }
-  std::vector<uint8_t> marked(m_FlowRuns.size(), 0);
-  for (size_t i = 0; i < m_FlowRuns.size(); ++i) {
-    const cFlowRun& run = m_FlowRuns[i];
-    const int g = run.m_pFlow ? static_cast<int8_t>(run.m_pFlow->m_cGroup) : 0;
-    marked[i] = g != 0 && g == group;
+  // (a copy: the removal drops the index)
+  return RemoveFlowsAt(std::vector<int>(m_FlowGroups.Of(m_FlowRuns, group)));
+}
+
+int cCharaBase::ReplaceFlowGroup(int8_t group, cSafeVector<cFlow>& flows) {
+  if (group == 0 || m_FlowRuns.size() != m_Data.m_Flows.size()) return SetupFlows(flows, true, RemoveFlowGroup(group));
+  const std::vector<int>& at = m_FlowGroups.Of(m_FlowRuns, group);
+  const size_t k = at.size();
+  if (k == 0 || k != flows.size() || static_cast<size_t>(at.back() - at.front()) + 1 != k)
+    return SetupFlows(flows, true, RemoveFlowGroup(group));
+  const size_t b = static_cast<size_t>(at.front());
+  // The letter's flows go first: what joins must fit beside the commands left.
+  size_t held = 0;
+  for (size_t j = 0; j < k; ++j) held += m_FlowRuns[b + j].m_Cmds.size();
+  const size_t live = LiveFlowCmds();
+  if (!JoinFits(flows, live - std::min(live, held))) {
+    RemoveFlowGroup(group);
+    return 0;
   }
-  return RemoveFlows(marked);
+  for (cFlow& f : flows) ExpandLoops(f.m_Cmds);
+  std::vector<int> serials;
+  serials.reserve(k);
+  for (size_t j = 0; j < k; ++j) {
+    m_FlowRuns[b + j].Stop(this);
+    serials.push_back(m_FlowRuns[b + j].m_nSerial);
+  }
+  RemoveOverlaysOf(serials);
+  cSafeVector<cFlow> copies = flows;
+  bool sameLetters = true;
+  for (size_t j = 0; j < k; ++j) {
+    m_Data.m_Flows[b + j] = std::move(copies[j]);
+    m_FlowRuns[b + j] = cFlowRun();
+    sameLetters = sameLetters && static_cast<int8_t>(m_Data.m_Flows[b + j].m_cGroup) == group;
+  }
+  const bool indexed = true;  // (Of made it current above; InitFlowRun drops it)
+  for (size_t j = 0; j < k; ++j)
+    InitFlowRun(m_FlowRuns[b + j], m_Data.m_Flows[b + j], static_cast<int>(b + j), m_nRunSerial++, true);
+  m_FlowGroups.Keep(m_FlowRuns, indexed && sameLetters);
+  const int n = g_PlayStage.m_nSubSteps;
+  for (size_t j = 0; j < k; ++j) BuildAnimeSchedule(m_FlowRuns[b + j], n);
+  return static_cast<int>(k);
 }

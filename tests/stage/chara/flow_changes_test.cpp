@@ -11,6 +11,7 @@
 #include "data/flow/flow_size.h"
 #include "platform/win/msgbox.h"
 #include "stage/chara/chara_flows.h"
+#include "stage/chara/flow_groups.h"
 #include "stage/chara/flows_support.h"
 
 using flowtest::CmdSpec;
@@ -23,7 +24,7 @@ namespace {
 // What a character's flows look like after the changes.
 struct Outcome {
   std::vector<std::string> labels;  // each flow's first command's text
-  std::vector<int> serials, running, keyHeld, overlays;
+  std::vector<int> serials, running, keyHeld, overlays, idsEnded;
   int nextSerial = 0;
   ptrdiff_t liveChange = 0;
   bool bound = true;
@@ -47,6 +48,8 @@ Outcome Look(const cCharaBase& ch, ptrdiff_t liveChange) {
     o.keyHeld.push_back(r.m_bKeyHeld);
   }
   for (const FLOWOVERLAY& ov : ch.m_Overlays) o.overlays.push_back(ov.m_nSerial);
+  for (size_t id = 0; id < ch.m_IdEnded.size(); ++id)
+    if (ch.m_IdEnded[id]) o.idsEnded.push_back(static_cast<int>(id));
   return o;
 }
 
@@ -65,6 +68,7 @@ class ChangeMaker {
     cFlow f = MakeFlow(cmds);
     f.m_cGroup = static_cast<uint8_t>(Group());
     f.m_cKeyRepeat = static_cast<uint8_t>(Below(2));
+    f.m_cId = static_cast<uint8_t>(Below(4));  // a stop marks the end of its id
     return f;
   }
   cSafeVector<cFlow> Flows(int most) {
@@ -89,7 +93,8 @@ struct Trial {
   std::vector<cSafeVector<cFlow>> lists;  // each change's flows
 };
 
-Trial MakeTrial(ChangeMaker& make, int changes) {
+// sameLetter: most replacing lists hold flows of the letter they replace.
+Trial MakeTrial(ChangeMaker& make, int changes, bool sameLetter = false) {
   Trial t;
   t.start = make.Flows(12);
   for (size_t i = 0; i < t.start.size(); ++i) t.running.push_back(make.Below(2));
@@ -99,6 +104,8 @@ Trial MakeTrial(ChangeMaker& make, int changes) {
     const int mode = make.Below(3);
     t.lists.push_back(mode == FLOWCHANGE_DELETE ? cSafeVector<cFlow>() : make.Flows(3));
     t.changes.push_back(FLOWCHANGE{mode, make.Group(), nullptr});
+    if (sameLetter && mode == FLOWCHANGE_REPLACE && make.Below(4) != 0)
+      for (cFlow& f : t.lists.back()) f.m_cGroup = static_cast<uint8_t>(t.changes.back().cGroup);
   }
   for (size_t c = 0; c < t.changes.size(); ++c) t.changes[c].pFlows = &t.lists[c];
   return t;
@@ -115,7 +122,11 @@ void Prepare(PlainChara& ch, const Trial& t) {
   }
 }
 
-Outcome OneByOne(const Trial& t) {
+// Each change as it comes: by a removal and a set-up, with every letter looked for by a
+// pass over the flows, or (direct) as an item's change given outside the character's
+// pass is applied, its letter found in the index and replaced in place where it can be.
+Outcome OneByOne(const Trial& t, bool direct = false) {
+  cFlowGroupIndex::SetInUse(direct);
   PlainChara ch;
   Prepare(ch, t);
   const size_t live = LiveFlowCmds();
@@ -124,10 +135,16 @@ Outcome OneByOne(const Trial& t) {
     const FLOWCHANGE& change = t.changes[c];
     switch (change.nMode) {
       case FLOWCHANGE_ADD: ch.SetupFlows(lists[c], true, -1); break;
-      case FLOWCHANGE_REPLACE: ch.SetupFlows(lists[c], true, ch.RemoveFlowGroup(change.cGroup)); break;
+      case FLOWCHANGE_REPLACE:
+        if (direct)
+          ch.ReplaceFlowGroup(change.cGroup, lists[c]);
+        else
+          ch.SetupFlows(lists[c], true, ch.RemoveFlowGroup(change.cGroup));
+        break;
       default: ch.RemoveFlowGroup(change.cGroup); break;
     }
   }
+  cFlowGroupIndex::SetInUse(true);
   return Look(ch, static_cast<ptrdiff_t>(LiveFlowCmds()) - static_cast<ptrdiff_t>(live));
 }
 
@@ -206,4 +223,32 @@ TEST(FlowChanges, AGroupReplacedManyTimesStaysWhereItStood) {
   const std::vector<std::string> want = {"s0", "r4999.0", "r4999.1", "s2"};
   EXPECT_EQ(Look(ch, 0).labels, want);
   EXPECT_EQ(ch.m_nRunSerial, 3 + 2 * 5000);
+}
+
+// Changes applied as they come outside the character's pass, their letters found in the
+// index and replaced in place where they stand together and as many replace them, leave
+// what the removal and the set-up of each leave, the refusals near the bound included.
+TEST(FlowChanges, DirectChangesMatchARemovalAndASetUpEach) {
+  StageWorld w;
+  const struct {
+    int changes;
+    size_t room;
+  } cases[] = {{1, 0}, {6, 0}, {40, 0}, {200, 0}, {12, 14}, {40, 30}};
+  for (const auto& c : cases) {
+    std::optional<Filler> filler;
+    if (c.room) filler.emplace(c.room);
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+      ChangeMaker make(seed * 173 + static_cast<unsigned>(c.changes));
+      const Trial t = MakeTrial(make, c.changes, true);
+      const Outcome want = OneByOne(t);
+      w.m_mode.m_bQuit = 0;
+      const size_t boxes = plat::TakeMessageBoxLog().size();
+      const Outcome got = OneByOne(t, true);
+      w.m_mode.m_bQuit = 0;
+      ASSERT_EQ(plat::TakeMessageBoxLog().size(), boxes) << c.changes << " changes, seed " << seed;
+      ASSERT_TRUE(got.bound) << c.changes << " changes, seed " << seed;
+      ASSERT_EQ(got.labels, want.labels) << c.changes << " changes, seed " << seed;
+      ASSERT_TRUE(got == want) << c.changes << " changes, seed " << seed;
+    }
+  }
 }
