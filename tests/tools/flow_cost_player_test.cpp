@@ -7,8 +7,10 @@
 // of the hero that each give an item at every step, whose list replaces the hero's
 // first flow (the step's changes are applied after its pass), and 15,000 flows of a
 // neighbour that do the same (each change applied as it comes, beside 15,000 flows of
-// the hero); and 20,000 flows of the hero that restart all the others or their whole
-// letter at every step.  Each copy
+// the hero); 10,000 flows of the hero that each give an item at every step whose list
+// adds 100 flows of no commands (they stop at the bound on flows in play, with the
+// out-of-memory box); and 20,000 flows of the hero that restart all the others or their
+// whole letter at every step.  Each copy
 // reaches its play frames and plays them to the end of the run; the player exits
 // normally.
 #include <gtest/gtest.h>
@@ -44,6 +46,9 @@ constexpr int kGivingFlows = 20000;
 // A neighbour's, each giving the hero an item at every step whose list replaces one of
 // the hero's flows, and as many flows of the hero beside it.
 constexpr int kNeighbourGivingFlows = 15000;
+// Each gives an item at every step whose list adds as many flows of no commands (which
+// the bound on commands does not count): a million flows a step.
+constexpr int kGivingEmptyFlows = 10000, kEmptyFlowsGiven = 100;
 // Each restarts all the others, or its whole letter, at every step.
 constexpr int kRestartingEachOther = 20000;
 // A group and a letter the cave's own characters and flows do not use.
@@ -139,6 +144,18 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
          for (int i = 0; i < kNeighbourGivingFlows; ++i)
            n.m_Flows.push_back(FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})}, TRIGGER_ALWAYS, kLetterC));
          s.m_Charas.push_back(n);
+       }},
+      {"10,000 flows of the hero each give an item at every step whose list adds 100 flows of no commands",
+       [](cStageData& s, cCharaData& hero) {
+         cFlowCmd add = FlowChange(kFlowChangeAdd, 0);
+         for (int i = 0; i < kEmptyFlowsGiven; ++i) add.m_Flows.push_back(FlowOf({}, TRIGGER_NONE, kLetterA));
+         cItemData item;
+         item.m_Cmds.push_back(add);
+         s.m_ItemPalette.push_back(item);
+         const int itemNo = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         for (int i = 0; i < kGivingEmptyFlows; ++i)
+           hero.m_Flows.push_back(
+               FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})}, TRIGGER_ALWAYS, kLetterHero));
        }},
       {"20,000 flows of the hero each restart all the others at every step, half of them of one letter",
        [](cStageData&, cCharaData& hero) {

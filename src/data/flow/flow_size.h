@@ -15,6 +15,10 @@ class cCommonPalette;
 // the character's copy, which shares the record's sub-records, and its run state), so
 // this stays within some 64 MB.
 constexpr size_t kMaxStageFlowCmds = size_t{1} << 16;
+// The most flows the characters may hold at once during play, beside it: a flow of no
+// commands takes no room of that bound, but it has its record and run state, so lists
+// of such flows given again and again would otherwise grow without end.
+constexpr size_t kMaxStageFlows = size_t{1} << 16;
 
 // Whether a command is a loop (of a flow or of an item list).
 bool IsLoopFlowCmd(const cFlowCmd& cmd);

@@ -22,19 +22,25 @@ struct CMDWORK {
   double dY = 0;
 };
 
-// Counts the command run states alive: the commands the characters hold in play, kept
-// as a running total (a run state is made and dropped with its flow's).
-class cCmdRunCount {
+// Counts the objects alive of the class that holds one, as a running total: the
+// commands and the flows the characters hold in play (a command's run state is made and
+// dropped with its flow's).
+template <class Owner>
+class cLiveCount {
  public:
-  cCmdRunCount() noexcept { s_nLive.fetch_add(1, std::memory_order_relaxed); }
-  cCmdRunCount(const cCmdRunCount&) noexcept { s_nLive.fetch_add(1, std::memory_order_relaxed); }
-  cCmdRunCount& operator=(const cCmdRunCount&) noexcept { return *this; }
-  ~cCmdRunCount() { s_nLive.fetch_sub(1, std::memory_order_relaxed); }
+  cLiveCount() noexcept { s_nLive.fetch_add(1, std::memory_order_relaxed); }
+  cLiveCount(const cLiveCount&) noexcept { s_nLive.fetch_add(1, std::memory_order_relaxed); }
+  cLiveCount& operator=(const cLiveCount&) noexcept { return *this; }
+  ~cLiveCount() { s_nLive.fetch_sub(1, std::memory_order_relaxed); }
   static size_t Live() { return s_nLive.load(std::memory_order_relaxed); }
 
  private:
   static inline std::atomic<size_t> s_nLive{0};
 };
+class cCmdRun;
+class cFlowRun;
+using cCmdRunCount = cLiveCount<cCmdRun>;
+using cFlowRunCount = cLiveCount<cFlowRun>;
 
 class cCmdRun {
  public:
@@ -124,6 +130,7 @@ class cFlowRun {
   int m_bKeyHeld = 0;
   std::vector<cCmdRun> m_Cmds;
   std::vector<ANIMESCHEDULE> m_AnimeSchedule;
+  cFlowRunCount m_Counted;
   int m_bRunning = 0;
   int m_bPaused = 0;
   int m_bTerminated = 0;

@@ -50,7 +50,8 @@ struct PLACE {
 
 class cFlowChain {
  public:
-  explicit cFlowChain(cCharaBase& chara) : m_Chara(chara), m_nLive(LiveFlowCmds()) {
+  explicit cFlowChain(cCharaBase& chara)
+      : m_Chara(chara), m_nLive(LiveFlowCmds()), m_nLiveFlows(cFlowRunCount::Live()) {
     const size_t n = chara.m_FlowRuns.size();
     m_Nodes.reserve(n);
     m_nSpacing = Spacing(n);
@@ -203,6 +204,7 @@ class cFlowChain {
     node.alive = false;
     m_bChanged = true;
     --m_nCount;
+    m_nLiveFlows -= std::min<size_t>(m_nLiveFlows, 1);
     if (node.old != kNone) {
       m_bOldInPlace = false;
       cFlowRun& run = m_Chara.m_FlowRuns[static_cast<size_t>(node.old)];
@@ -243,9 +245,10 @@ class cFlowChain {
   // Adds the flows after place.after, when they fit beside the live commands.
   void Join(const cSafeVector<cFlow>& given, PLACE place) {
     const UNROLLED& unrolled = Unrolled(given);
-    if (!JoinedFit(unrolled.total, m_nLive)) return;
+    if (!JoinedFit(unrolled.total, given.size(), m_nLive, m_nLiveFlows)) return;
     if (given.empty()) return;
     const size_t m = given.size();
+    m_nLiveFlows += m;
     m_bChanged = true;
     if (place.after != m_nTail) m_bOldInPlace = false;
     uint64_t first = 0, step = 0;
@@ -316,6 +319,7 @@ class cFlowChain {
   int m_nHead = kNone, m_nTail = kNone;
   size_t m_nCount = 0;
   size_t m_nLive = 0;
+  size_t m_nLiveFlows = 0;  // the flows in play, as m_nLive their commands
   uint64_t m_nSpacing = 1;
   bool m_bChanged = false, m_bAllRemoved = false;
   bool m_bOldInPlace = true;  // no flow the character had is stopped or has one put before it

@@ -186,12 +186,14 @@ bool UnrollFits(size_t held, size_t unrolled) {
 
 }  // namespace
 
-bool JoinFits(const cSafeVector<cFlow>& flows, size_t live) {
-  return JoinedFit(UnrolledFlowsCount(flows, kMaxStageFlowCmds), live);
+bool JoinFits(const cSafeVector<cFlow>& flows, size_t live, size_t liveFlows) {
+  return JoinedFit(UnrolledFlowsCount(flows, kMaxStageFlowCmds), flows.size(), live, liveFlows);
 }
 
-bool JoinedFit(size_t joining, size_t live) {
-  if (live <= kMaxStageFlowCmds && joining <= kMaxStageFlowCmds - live) return true;
+bool JoinedFit(size_t joining, size_t flows, size_t live, size_t liveFlows) {
+  if (live <= kMaxStageFlowCmds && joining <= kMaxStageFlowCmds - live && liveFlows <= kMaxStageFlows &&
+      flows <= kMaxStageFlows - liveFlows)
+    return true;
   if (g_pModeStage && g_pModeStage->m_bQuit) return false;
   OutOfMemory();
   if (g_pModeStage) g_pModeStage->m_bQuit = 1;
@@ -200,7 +202,7 @@ bool JoinedFit(size_t joining, size_t live) {
 
 namespace {
 // The same beside the live commands.
-bool JoinFits(const cSafeVector<cFlow>& flows) { return JoinFits(flows, LiveFlowCmds()); }
+bool JoinFits(const cSafeVector<cFlow>& flows) { return JoinFits(flows, LiveFlowCmds(), cFlowRunCount::Live()); }
 
 void DropLoops(cSafeVector<cFlowCmd>& cmds) {
   cmds.erase(std::remove_if(cmds.begin(), cmds.end(), IsLoopCmd), cmds.end());
@@ -389,8 +391,8 @@ int cCharaBase::ReplaceFlowGroup(int8_t group, cSafeVector<cFlow>& flows) {
   // The letter's flows go first: what joins must fit beside the commands left.
   size_t held = 0;
   for (size_t j = 0; j < k; ++j) held += m_FlowRuns[b + j].m_Cmds.size();
-  const size_t live = LiveFlowCmds();
-  if (!JoinFits(flows, live - std::min(live, held))) {
+  const size_t live = LiveFlowCmds(), liveFlows = cFlowRunCount::Live();
+  if (!JoinFits(flows, live - std::min(live, held), liveFlows - std::min(liveFlows, k))) {
     RemoveFlowGroup(group);
     return 0;
   }

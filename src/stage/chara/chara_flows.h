@@ -23,12 +23,13 @@ size_t LiveFlowCmds();
 // program closes) and every loop's commands stay once.
 void ExpandLoopsInPlay(cSafeVector<cFlowCmd>& cmds);
 void ExpandFlowLoopsInPlay(cSafeVector<cFlow>& flows);
-// Whether flows that join a character during play fit, unrolled, beside `live` commands;
-// otherwise false, the out-of-memory box and the stage's end (the box once: flows that
-// keep giving themselves would ask again every step).
-bool JoinFits(const cSafeVector<cFlow>& flows, size_t live);
-// The same for flows that hold `joining` commands unrolled (UnrolledFlowsCount).
-bool JoinedFit(size_t joining, size_t live);
+// Whether flows that join a character during play fit, unrolled, beside `live` commands
+// (within kMaxStageFlowCmds) and `liveFlows` flows (within kMaxStageFlows); otherwise
+// false, the out-of-memory box and the stage's end (the box once: flows that keep giving
+// themselves would ask again every step).
+bool JoinFits(const cSafeVector<cFlow>& flows, size_t live, size_t liveFlows);
+// The same for `flows` flows that hold `joining` commands unrolled (UnrolledFlowsCount).
+bool JoinedFit(size_t joining, size_t flows, size_t live, size_t liveFlows);
 // The animation schedule of a run state's commands, for n sub-steps a step.
 void BuildAnimeSchedule(cFlowRun& run, int n);
 

@@ -252,3 +252,32 @@ TEST(FlowChanges, DirectChangesMatchARemovalAndASetUpEach) {
     }
   }
 }
+
+// Flows of no commands take no room of the bound on commands: lists of them given again
+// and again stop at the bound on flows in play, with the out-of-memory box once, whether
+// the changes come one by one or together.
+TEST(FlowChanges, ListsOfFlowsWithoutCommandsStopAtTheBoundOnFlows) {
+  StageWorld w;
+  constexpr size_t kListFlows = 1000;
+  cSafeVector<cFlow> list(kListFlows, MakeFlow({}));
+  for (bool together : {false, true}) {
+    SCOPED_TRACE(together ? "together" : "one by one");
+    plat::TakeMessageBoxLog();
+    PlainChara ch;
+    const size_t before = cFlowRunCount::Live();
+    const size_t fit = (kMaxStageFlows - before) / kListFlows;
+    std::vector<cSafeVector<cFlow>> lists(fit + 5, list);
+    if (together) {
+      std::vector<FLOWCHANGE> changes;
+      for (cSafeVector<cFlow>& l : lists) changes.push_back(FLOWCHANGE{FLOWCHANGE_ADD, 0, &l});
+      ch.ChangeFlows(changes);
+    } else {
+      for (cSafeVector<cFlow>& l : lists) ch.SetupFlows(l, true, -1);
+    }
+    EXPECT_EQ(ch.m_FlowRuns.size(), fit * kListFlows);
+    EXPECT_LE(cFlowRunCount::Live(), kMaxStageFlows);
+    EXPECT_EQ(plat::TakeMessageBoxLog().size(), 1u);
+    EXPECT_EQ(w.m_mode.m_bQuit, 1);
+    w.m_mode.m_bQuit = 0;
+  }
+}
