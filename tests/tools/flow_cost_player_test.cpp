@@ -60,6 +60,21 @@ constexpr int kFlowChangeAdd = 0, kFlowChangeReplace = 1;
 // An item's "フローの変更" of a mode and a group, without flows yet.
 cFlowCmd FlowChange(int mode, int group) { return Cmd(ITEMCMD_FLOW_CHANGE, {mode, group}, false, CMDGROUP_ITEM); }
 
+// The stage palette's new item of one command; its number.
+int AddItem(cStageData& s, const cFlowCmd& cmd) {
+  cItemData item;
+  item.m_Cmds.push_back(cmd);
+  s.m_ItemPalette.push_back(item);
+  return static_cast<int>(s.m_ItemPalette.size()) - 1;
+}
+
+// An item's change that replaces letter B with one flow of letter B that nothing starts.
+cFlowCmd ReplaceLetterB() {
+  cFlowCmd replace = FlowChange(kFlowChangeReplace, kLetterB);
+  replace.m_Flows.push_back(FlowOf({Cmd(CMD_WAIT, {}, false)}, TRIGGER_NONE, kLetterB));
+  return replace;
+}
+
 // A flow of letter A that nothing starts.
 cFlow Idle() { return FlowOf({Cmd(CMD_WAIT, {}, false)}, TRIGGER_NONE, kLetterA); }
 
@@ -108,22 +123,15 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
        [](cStageData& s, cCharaData& hero) {
          cFlowCmd add = FlowChange(kFlowChangeAdd, 0);
          for (int i = 0; i < kCycledFlows; ++i) add.m_Flows.push_back(Idle());
-         cItemData item;
-         item.m_Cmds.push_back(add);
-         s.m_ItemPalette.push_back(item);
-         const int itemNo = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         const int itemNo = AddItem(s, add);
          hero.m_Flows.push_back(FlowOf({Cmd(CMD_FLOW_OP, {FLOWOP_DELETE, FLOWSCOPE_ID, kLetterA}),
                                         Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})},
                                        TRIGGER_ALWAYS, kLetterHero));
        }},
       {"20,000 flows of the hero each give an item at every step whose list replaces the hero's first flow",
        [](cStageData& s, cCharaData& hero) {
-         cFlowCmd replace = FlowChange(kFlowChangeReplace, kLetterB);
-         replace.m_Flows.push_back(FlowOf({Cmd(CMD_WAIT, {}, false)}, TRIGGER_NONE, kLetterB));
-         cItemData item;
-         item.m_Cmds.push_back(replace);
-         s.m_ItemPalette.push_back(item);
-         const int itemNo = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         const cFlowCmd replace = ReplaceLetterB();
+         const int itemNo = AddItem(s, replace);
          hero.m_Flows.insert(hero.m_Flows.begin(), replace.m_Flows[0]);
          for (int i = 0; i < kGivingFlows; ++i)
            hero.m_Flows.push_back(
@@ -132,12 +140,8 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
       {"a neighbour's 15,000 flows each give the hero an item at every step whose list replaces the hero's "
        "first flow, beside 15,000 flows of the hero",
        [](cStageData& s, cCharaData& hero) {
-         cFlowCmd replace = FlowChange(kFlowChangeReplace, kLetterB);
-         replace.m_Flows.push_back(FlowOf({Cmd(CMD_WAIT, {}, false)}, TRIGGER_NONE, kLetterB));
-         cItemData item;
-         item.m_Cmds.push_back(replace);
-         s.m_ItemPalette.push_back(item);
-         const int itemNo = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         const cFlowCmd replace = ReplaceLetterB();
+         const int itemNo = AddItem(s, replace);
          hero.m_Flows.insert(hero.m_Flows.begin(), replace.m_Flows[0]);
          for (int i = 0; i < kNeighbourGivingFlows; ++i) hero.m_Flows.push_back(Idle());
          cCharaData n = Beside(hero, 3, kGroupNeighbour);
@@ -149,10 +153,7 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
        [](cStageData& s, cCharaData& hero) {
          cFlowCmd add = FlowChange(kFlowChangeAdd, 0);
          for (int i = 0; i < kEmptyFlowsGiven; ++i) add.m_Flows.push_back(FlowOf({}, TRIGGER_NONE, kLetterA));
-         cItemData item;
-         item.m_Cmds.push_back(add);
-         s.m_ItemPalette.push_back(item);
-         const int itemNo = static_cast<int>(s.m_ItemPalette.size()) - 1;
+         const int itemNo = AddItem(s, add);
          for (int i = 0; i < kGivingEmptyFlows; ++i)
            hero.m_Flows.push_back(
                FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, itemNo})}, TRIGGER_ALWAYS, kLetterHero));
