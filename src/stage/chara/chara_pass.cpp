@@ -5,6 +5,7 @@
 
 #include "data/flow/flow.h"
 #include "data/project/system_data.h"
+#include "foundation/sat_math.h"
 #include "stage/chara/chara.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
@@ -114,15 +115,17 @@ void SetBox(HITBOX& box, int x, int y, int w, int h) {
   box.nH = box.nBaseH = h;
 }
 
+// (worked out in 64 bits and kept within the int range: a damaged size or offset near
+// its end gives a far-off box, as the placement's double sums do)
 void SetCentredBox(HITBOX& box, int w, int h, int picOffX, int picOffY) {
-  SetBox(box, 16 - (w >> 1) - picOffX, 16 - (h >> 1) - picOffY, w, h);
+  SetBox(box, SatInt(int64_t{16} - (w >> 1) - picOffX), SatInt(int64_t{16} - (h >> 1) - picOffY), w, h);
 }
 
 void ScaleBox(HITBOX& box, int scale) {
-  box.nX = scale * box.nBaseX;
-  box.nY = scale * box.nBaseY;
-  box.nW = scale * box.nBaseW;
-  box.nH = scale * box.nBaseH;
+  box.nX = SatMul(scale, box.nBaseX);
+  box.nY = SatMul(scale, box.nBaseY);
+  box.nW = SatMul(scale, box.nBaseW);
+  box.nH = SatMul(scale, box.nBaseH);
 }
 
 // (summed as doubles: a damaged size or offset near the end of the int range stays a

@@ -9,6 +9,7 @@
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
 #include "foundation/log.h"
+#include "foundation/sat_math.h"
 #include "stage/chara/chara_base.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/grid/stage_grid.h"
@@ -69,10 +70,10 @@ cShot::cShot(const cShot& other)
 cShot::~cShot() { UnlinkOwners(); }
 
 void cShot::ScaleBoxes(int n) {
-  m_HitBox.nX = n * m_HitBox.nBaseX;
-  m_HitBox.nY = n * m_HitBox.nBaseY;
-  m_HitBox.nW = n * m_HitBox.nBaseW;
-  m_HitBox.nH = n * m_HitBox.nBaseH;
+  m_HitBox.nX = SatMul(n, m_HitBox.nBaseX);
+  m_HitBox.nY = SatMul(n, m_HitBox.nBaseY);
+  m_HitBox.nW = SatMul(n, m_HitBox.nBaseW);
+  m_HitBox.nH = SatMul(n, m_HitBox.nBaseH);
 }
 
 void cShot::OnScaleY(int nNew, int nOld) {

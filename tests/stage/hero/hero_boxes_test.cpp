@@ -2,7 +2,9 @@
 // type, the box-display rectangles, the contact list and the screen rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "draw/surface/surface.h"
 #include "stage/hero/hero_support.h"
@@ -279,5 +281,20 @@ TEST(HeroBoxes, AnOffsetAtTheEndOfTheIntRangePlacesTheBoxFarOff) {
     EXPECT_EQ(box.dRight, 683.0 + offset);
     EXPECT_EQ(box.dTop, -680.0 + offset);
     EXPECT_EQ(box.dBottom, -677.0 + offset);
+  }
+}
+
+// A picture offset near the end of the int range centres a box far off, and scaling it
+// keeps it there, without an integer overflow.
+TEST(HeroBoxes, ABoxFarOffCentresAndScalesWithinTheIntRange) {
+  for (const int offset : {INT_MAX, INT_MIN, INT_MAX - 20, INT_MIN + 25}) {
+    HITBOX box;
+    charapass::SetCentredBox(box, 8, 8, offset, -offset / 2);
+    EXPECT_EQ(box.nBaseX, std::clamp<int64_t>(int64_t{12} - offset, INT_MIN, INT_MAX)) << offset;
+    EXPECT_EQ(box.nBaseY, int64_t{12} + offset / 2) << offset;
+    charapass::ScaleBox(box, 2);
+    EXPECT_EQ(box.nX, std::clamp<int64_t>(2 * int64_t{box.nBaseX}, INT_MIN, INT_MAX)) << offset;
+    EXPECT_EQ(box.nY, std::clamp<int64_t>(2 * int64_t{box.nBaseY}, INT_MIN, INT_MAX)) << offset;
+    EXPECT_EQ(box.nW, 16);
   }
 }
