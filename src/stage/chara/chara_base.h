@@ -163,9 +163,9 @@ class cCharaBase : public cStageObj {
   int RemoveFlows(const std::vector<uint8_t>& marked);
   // The same for the run states at the indices given, in increasing order.
   int RemoveFlowsAt(const std::vector<int>& at);
-  // Removes the overlays of the flows of these serials (put in order), without a walk of
-  // the overlays where none of them has any.
-  void RemoveOverlaysOf(std::vector<int>& serials);
+  // Stops the flows of the run states at these indices and removes their overlays,
+  // without a walk of the overlays where none of them has any.
+  void StopFlowsAt(const std::vector<int>& at);
   void CopyRunStates(const std::vector<cFlowRun>& runs);
   // Re-points the run states from index `from` on at the character's own flows.
   void BindRunStates(size_t from = 0);

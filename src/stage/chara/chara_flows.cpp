@@ -260,8 +260,10 @@ int cCharaBase::SetupFlows(cSafeVector<cFlow>& flows, bool bInsert, int pos) {
   // Only what moved is bound again: the flows from the insertion on, or all of them when
   // the flow vector grew into new storage (it grows by a share of its size, so adding
   // flows one by one costs a bounded amount per flow).
-  if (bInsert) BindRunStates(own->data() != flowsBefore ? 0 : static_cast<size_t>(b));
-  if (bInsert) m_FlowGroups.Appended(m_FlowRuns, static_cast<size_t>(b), indexed);
+  if (bInsert) {
+    BindRunStates(own->data() != flowsBefore ? 0 : static_cast<size_t>(b));
+    m_FlowGroups.Appended(m_FlowRuns, static_cast<size_t>(b), indexed);
+  }
   for (int w = 0; w < count; ++w) BuildAnimeSchedule(m_FlowRuns[static_cast<size_t>(b + w)], n);
   return count;
 }
@@ -334,7 +336,13 @@ int cCharaBase::RemoveFlows(const std::vector<uint8_t>& marked) {
   return RemoveFlowsAt(at);
 }
 
-void cCharaBase::RemoveOverlaysOf(std::vector<int>& serials) {
+void cCharaBase::StopFlowsAt(const std::vector<int>& at) {
+  std::vector<int> serials;
+  serials.reserve(at.size());
+  for (int i : at) {
+    m_FlowRuns[static_cast<size_t>(i)].Stop(this);
+    serials.push_back(m_FlowRuns[static_cast<size_t>(i)].m_nSerial);
+  }
   if (std::none_of(serials.begin(), serials.end(), [this](int serial) { return MayHaveOverlays(serial); })) return;
   std::sort(serials.begin(), serials.end());
   m_Overlays.remove_if(
@@ -343,13 +351,7 @@ void cCharaBase::RemoveOverlaysOf(std::vector<int>& serials) {
 
 int cCharaBase::RemoveFlowsAt(const std::vector<int>& at) {
   if (at.empty()) return -1;
-  std::vector<int> serials;
-  serials.reserve(at.size());
-  for (int i : at) {
-    m_FlowRuns[static_cast<size_t>(i)].Stop(this);
-    serials.push_back(m_FlowRuns[static_cast<size_t>(i)].m_nSerial);
-  }
-  RemoveOverlaysOf(serials);
+  StopFlowsAt(at);
   // The flows and their run states that stay close up, in order, in one pass.
   const size_t runs = m_FlowRuns.size(), flows = m_Data.m_Flows.size();
   const size_t first = static_cast<size_t>(at.front());
@@ -397,13 +399,7 @@ int cCharaBase::ReplaceFlowGroup(int8_t group, cSafeVector<cFlow>& flows) {
     return 0;
   }
   for (cFlow& f : flows) ExpandLoops(f.m_Cmds);
-  std::vector<int> serials;
-  serials.reserve(k);
-  for (size_t j = 0; j < k; ++j) {
-    m_FlowRuns[b + j].Stop(this);
-    serials.push_back(m_FlowRuns[b + j].m_nSerial);
-  }
-  RemoveOverlaysOf(serials);
+  StopFlowsAt(at);
   cSafeVector<cFlow> copies = flows;
   bool sameLetters = true;
   for (size_t j = 0; j < k; ++j) {
@@ -411,10 +407,10 @@ int cCharaBase::ReplaceFlowGroup(int8_t group, cSafeVector<cFlow>& flows) {
     m_FlowRuns[b + j] = cFlowRun();
     sameLetters = sameLetters && static_cast<int8_t>(m_Data.m_Flows[b + j].m_cGroup) == group;
   }
-  const bool indexed = true;  // (Of made it current above; InitFlowRun drops it)
   for (size_t j = 0; j < k; ++j)
     InitFlowRun(m_FlowRuns[b + j], m_Data.m_Flows[b + j], static_cast<int>(b + j), m_nRunSerial++, true);
-  m_FlowGroups.Keep(m_FlowRuns, indexed && sameLetters);
+  // (Of made the index current above; InitFlowRun dropped it)
+  m_FlowGroups.Keep(m_FlowRuns, sameLetters);
   const int n = g_PlayStage.m_nSubSteps;
   for (size_t j = 0; j < k; ++j) BuildAnimeSchedule(m_FlowRuns[b + j], n);
   return static_cast<int>(k);
