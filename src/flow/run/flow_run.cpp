@@ -1,7 +1,10 @@
 #include "flow/run/flow_run.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "data/flow/flow.h"
 #include "data/project/system_data.h"
@@ -34,11 +37,21 @@ void ClearCountdowns(std::vector<cCmdRun>& cmds) {
   for (cCmdRun& c : cmds) c.m_nCountdown = 0;
 }
 
+// The runs whose steps are under way on the stack, innermost last: whether a
+// character's flows are stepping is read from them, without a walk of its flows.
+thread_local std::vector<const cFlowRun*> t_Executing;
+
 // Counts a step of the run as under way for as long as it lives.
 class cExecuting {
  public:
-  explicit cExecuting(cFlowRun& run) : m_run(run) { ++m_run.m_nExecuting; }
-  ~cExecuting() { --m_run.m_nExecuting; }
+  explicit cExecuting(cFlowRun& run) : m_run(run) {
+    ++m_run.m_nExecuting;
+    t_Executing.push_back(&run);
+  }
+  ~cExecuting() {
+    --m_run.m_nExecuting;
+    t_Executing.pop_back();
+  }
   cExecuting(const cExecuting&) = delete;
   cExecuting& operator=(const cExecuting&) = delete;
 
@@ -130,9 +143,12 @@ void CalcMoveRate(cCmdRun& run, const cFlowCmd& cmd, int16_t clone) {
 }
 
 bool FlowsExecuting(const cCharaBase& chara) {
-  for (const cFlowRun& run : chara.m_FlowRuns)
-    if (run.m_nExecuting > 0) return true;
-  return false;
+  const std::less<const cFlowRun*> before;
+  const cFlowRun* first = chara.m_FlowRuns.data();
+  const cFlowRun* end = first + chara.m_FlowRuns.size();
+  return std::any_of(t_Executing.begin(), t_Executing.end(), [&](const cFlowRun* run) {
+    return !before(run, first) && before(run, end);
+  });
 }
 
 void cFlowRun::Start(cCharaBase* owner) {
