@@ -195,6 +195,8 @@ void cProgressData::Normalize() {
   const int count = ChallengeRecordCount();
   m_ChallengeRecords.resize(static_cast<size_t>(count));
   m_nChallengeOpen = std::clamp(m_nChallengeOpen, 0, count);
+  // The genre indexes the five ranking tables and their names: a damaged one shows the first.
+  if (m_nRankGenre < 0 || m_nRankGenre >= kRankingGenreCount) m_nRankGenre = 0;
 }
 
 int cProgressData::ChallengeRecordCount() {
@@ -595,7 +597,7 @@ void cProgressData::StepRankingGenre(int kind, int count) {
   // Genres 0 to 4; flags a short list lacks count as off.
   auto enabled = [&r](int g) { return g >= 0 && g < static_cast<int>(r.m_Genres.size()) && r.m_Genres[g] != 0; };
   bool any = false;
-  for (int g = 0; g <= 4; ++g) any = any || enabled(g);
+  for (int g = 0; g < kRankingGenreCount; ++g) any = any || enabled(g);
   if (!any) return;
   // A genre outside 0 .. 4 (a damaged save) steps as if it were just past the end.
   auto next = [](int g) { return g >= 4 || g < 0 ? 0 : g + 1; };

@@ -25,6 +25,8 @@ constexpr int kCommonVariableCount = 1001;
 // The most challenge stages a save keeps records for: a larger count in the settings is
 // taken as this many where the records are sized (the settings keep what they hold).
 constexpr int kMaxChallengeStages = 9999;
+// Ranking genres 0 to 4: score, time left, clear time, hit points, skill points.
+constexpr int kRankingGenreCount = 5;
 
 // The save files; their names are built by the program only.
 constexpr const char* kStorySlotStem = "user_data\\story\\Story";

@@ -76,23 +76,36 @@ LRESULT ServeStageFile() {
   return FinishRequest(1);
 }
 
+// A replay that cannot be played is named in a box and the title menu stays, as when the
+// chooser is cancelled: it is read into copies, so the records keep what they held.
 LRESULT ServeReplayLoad() {
   std::string path;
   if (!ChooseFile(path, g_SystemIni.English ? kReplayFileSpecEnglish : kReplayFileSpec)) return FinishRequest(0);
-  bool read = ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress);
-  g_PlayStage.m_strPath = path;
+  cReplay log;
+  cStageData stage = g_PlayStage;
+  cStageData settings = g_StageSettings;
+  cProgressData progress = g_Progress;
+  if (!ReadReplayFile(log, path.c_str(), stage, settings, progress)) {
+    WriteLog("リプレイファイル %s が破損しています", path.c_str());
+    ErrorBoxF("リプレイファイル %s が破損しています！", path.c_str());
+    return FinishRequest(0);
+  }
   // A placed block outside the replay's stage would end the program at set-up with a
   // bad index alone: the user is told which file is damaged first.
-  if (const int outside = read ? g_PlayStage.FindBlockOutsideGrid() : -1; outside >= 0) {
-    const cBlockData& b = g_PlayStage.m_Blocks[static_cast<size_t>(outside)];
+  if (const int outside = stage.FindBlockOutsideGrid(); outside >= 0) {
+    const cBlockData& b = stage.m_Blocks[static_cast<size_t>(outside)];
     WriteLog("リプレイファイル %s : 配置ブロック %d の位置 (%d, %d) がステージの外です", path.c_str(), outside, b.m_wX,
              b.m_wY);
     ErrorBoxF("リプレイファイル %s が破損しています！\n配置ブロック %d の位置 (%d, %d) がステージの外です",
               path.c_str(), outside, b.m_wX, b.m_wY);
-    read = false;
+    return FinishRequest(0);
   }
-  if (!read) CloseLater();
-  return FinishRequest(read ? 1 : 0);
+  g_Replay.Assign(log);
+  g_PlayStage = std::move(stage);
+  g_StageSettings = std::move(settings);
+  g_Progress = std::move(progress);
+  g_PlayStage.m_strPath = path;
+  return FinishRequest(1);
 }
 
 LRESULT ServeReplaySave(WPARAM previous) {

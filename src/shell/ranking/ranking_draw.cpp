@@ -7,6 +7,7 @@
 #include "draw/blit/blit.h"
 #include "draw/font/font.h"
 #include "foundation/globals.h"
+#include "foundation/sat_math.h"
 #include "foundation/text.h"
 #include "shell/game.h"
 #include "shell/globals/bitmap_table.h"
@@ -27,7 +28,7 @@ constexpr int kTimeDigits = 8;  // "mm:ss.hh"
 
 cFont& Font16() { return g_Fonts[kFont16]; }
 
-const std::string& GenreName(int genre) { return g_SystemData.m_Texts.At(kGenreNameText + genre); }
+const std::string& GenreName(int genre) { return g_SystemData.m_Texts.At(SatAdd(kGenreNameText, genre)); }
 
 // Player names and the English title are free text: the symbol switch, when the
 // settings turn it on, would draw their lower-case letters as symbols.

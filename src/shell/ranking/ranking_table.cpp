@@ -13,8 +13,10 @@ void cRankingTable::RegisterFields(int) { AddInt(&m_bHigherFirst, 1, "m_bHigherF
 
 void cRankingTable::Load(cDataFile* file) {
   cDataRecord::Load(file);
-  // A table holds twenty places: entries past them are read and dropped.
+  // A table holds twenty places: entries past them are read and dropped, and a table
+  // stored with fewer gets empty places up to twenty (written so at the next save).
   LoadRecordListUpTo(file, m_Entries, kRankingEntries);
+  m_Entries.resize(kRankingEntries);
 }
 
 void cRankingTable::Save(cDataFile* file) {

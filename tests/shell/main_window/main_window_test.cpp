@@ -91,7 +91,8 @@ TEST_F(MainWindowTest, FileRequestsSetDoneAndOkWhateverTheOutcome) {
   }
 }
 
-TEST_F(MainWindowTest, ACancelledReplayLoadIsNoFailureAndAnUnreadableOneCloses) {
+// An unreadable replay is refused with a box and the title goes on: nothing closes.
+TEST_F(MainWindowTest, ACancelledOrUnreadableReplayLoadLeavesTheWindowOpen) {
   g_bRequestDone = 0;
   Send(WM_REQUEST_REPLAY_LOAD);
   EXPECT_EQ(g_bRequestDone, 1);
@@ -103,7 +104,7 @@ TEST_F(MainWindowTest, ACancelledReplayLoadIsNoFailureAndAnUnreadableOneCloses) 
   Send(WM_REQUEST_REPLAY_LOAD);
   EXPECT_EQ(g_bRequestDone, 1);
   EXPECT_EQ(g_bRequestOk, 0);
-  EXPECT_EQ(window.CountCloses(), 1);
+  EXPECT_EQ(window.CountCloses(), 0);
 }
 
 bool SaveAsGood(std::string& path, const REPLAYSAVEDIALOG&) {

@@ -173,13 +173,15 @@ TEST_F(RankingFiles, StoredFilesAsRead) {
       {"version 180 with three tables reads as five", Bytes().Head(180, 3).Table(1, 20, {{"a", 9}}).Table(0, 20).Table(0, 20).s,
        true, {20, 20, 20, 20, 20}, {1, 0, 0, 1, 1}},
       {"version 180 with six tables is cut to five", Bytes().Head(180, 6).Table(1, 1).Table(1, 1).Table(0, 1).Table(0, 1).Table(0, 1).Table(0, 1).s,
-       true, {1, 1, 1, 1, 1}, {1, 1, 0, 1, 1}},
+       true, {20, 20, 20, 20, 20}, {1, 1, 0, 1, 1}},
       {"a table of 25 entries is cut to twenty", Bytes().Head(771, 5).Table(1, 25).Table(1, 20).Table(0, 20).Table(1, 20).Table(1, 20).s,
        true, {20, 20, 20, 20, 20}, {1, 1, 0, 1, 1}},
       {"seven tables are cut to five", Bytes().Head(771, 7).Table(1, 20).Table(1, 30).Table(0, 20).Table(1, 20).Table(0, 20).Table(1, 20).Table(0, 25).s,
        true, {20, 20, 20, 20, 20}, {1, 1, 0, 1, 0}},
-      {"a table of no entries", Bytes().Head(771, 5).Table(1, 0).Table(1, 20).Table(0, 20).Table(1, 20).Table(1, 20).s,
-       true, {0, 20, 20, 20, 20}, {1, 1, 0, 1, 1}},
+      {"a table of no entries gets twenty places", Bytes().Head(771, 5).Table(1, 0).Table(1, 20).Table(0, 20).Table(1, 20).Table(1, 20).s,
+       true, {20, 20, 20, 20, 20}, {1, 1, 0, 1, 1}},
+      {"five tables of no entries", Bytes().Head(771, 5).Table(1, 0).Table(1, 0).Table(0, 0).Table(1, 0).Table(1, 0).s,
+       true, {20, 20, 20, 20, 20}, {1, 1, 0, 1, 1}},
       {"two tables are padded to five", Bytes().Head(771, 2).Table(0, 20).Table(0, 20).s, true,
        {20, 20, 20, 20, 20}, {0, 0, 0, 1, 1}},
       {"a table count that cannot fit", Bytes().Head(771, 0xFFFFFFFFu).Table(1, 20).s, false, {}, {}},
@@ -212,6 +214,16 @@ TEST_F(RankingFiles, StoredFilesAsRead) {
   ASSERT_TRUE(LoadRanking(f, 0, "st.", 0, 0, 0));
   EXPECT_EQ(f.m_Tables[0].m_Entries[0].m_strName, "a");
   EXPECT_EQ(f.m_Tables[0].m_Entries[0].m_nValue, 9);
+  // A file of tables without places takes a result and is written with twenty of them.
+  WriteFileBytes(Os("user_data\\story\\st.rkg"), Bytes().Head(771, 5).Table(1, 0).Table(1, 0).Table(0, 0).Table(1, 0).Table(1, 0).s);
+  cRankingFile none;
+  ASSERT_TRUE(LoadRanking(none, 0, "st.", 0, 0, 0));
+  EXPECT_EQ(none.m_Tables[0].FindRank(7), 0);
+  none.m_Tables[0].Insert("b", 7);
+  ASSERT_TRUE(SaveRanking(none, 0, "st.", 0, 0, 0));
+  std::vector<std::pair<std::string, int>> b = {{"b", 7}};
+  EXPECT_EQ(ReadFileBytes(Os("user_data\\story\\st.rkg")),
+            Bytes().Head(771, 5).Table(1, 20, b).Table(1, 20).Table(0, 20).Table(1, 20).Table(1, 20).s);
 }
 
 // A ranking holds five tables of twenty places: what a file holds past them is read

@@ -155,33 +155,87 @@ TEST(DamagedValues, ASaveWhoseListsHaveOtherSizesIsADamagedSave) {
   }
 }
 
-TEST(DamagedValues, AReplayWhoseStageHoldsABlockOutsideItIsRefusedAtTheTitle) {
+// A save's ranking genre names one of the five tables and their names: a damaged one is
+// taken as the first at load, and the world map opens with its ranking panel.
+TEST(DamagedValues, ASavesRankingGenreOutsideTheTablesContinuesOnTheWorldMap) {
+  for (const int genre : {65536, -1, INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(genre);
+    SampleCopy game;
+    fs::create_directories(game / "user_data/story");
+    // A save writes its genre in range: the damaged value goes where the two saves differ.
+    std::string saves[2];
+    ASSERT_TRUE(tool_test::InGameFolder(game.path(), [&] {
+      cProgressData p;
+      p.m_bRankingPanel = 1;
+      for (int i = 0; i < 2; ++i) {
+        p.m_nRankGenre = 1 + i;
+        ASSERT_TRUE(p.SaveFile("user_data\\story\\Story01.dat"));
+        saves[i] = testing_support::ReadFileBytes("user_data/story/Story01.dat");
+      }
+    }));
+    ASSERT_EQ(saves[0].size(), saves[1].size());
+    size_t at = 0;
+    while (at < saves[0].size() && saves[0][at] == saves[1][at]) ++at;
+    ASSERT_LT(at + 4, saves[0].size());
+    for (int b = 0; b < 4; ++b) saves[0][at + b] = static_cast<char>((static_cast<uint32_t>(genre) >> (8 * b)) & 0xFF);
+    testing_support::WriteFileBytes(game / "user_data/story/Story01.dat", saves[0]);
+    const Outcome out = RunPlayer(game, kContinue, 200);
+    EXPECT_EQ(out.run.signal, 0) << out.run.output;
+    EXPECT_EQ(out.run.status, 0) << out.run.output;
+    EXPECT_TRUE(out.boxes.empty()) << out.run.output;
+    EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
+    EXPECT_GE(out.lastFrame, 199);
+    const std::string digest = testing_support::ReadFileBytes(game / ".run/digest.txt");
+    EXPECT_NE(digest.find("frame 195 mode 1 "), std::string::npos) << "on the world map";
+  }
+}
+
+// Damaged replays chosen one after the other from the title's replay entry: each is named
+// in a box and the title stays, and a whole replay chosen last plays.
+TEST(DamagedValues, DamagedReplaysAreRefusedAtTheTitleWhichPlaysOn) {
   SampleCopy game;
-  const std::string replay = game / "user_data/rplz/broken.rplz_771";
-  fs::create_directories(game / "user_data/rplz");
+  const std::string dir = game / "user_data/rplz";
+  fs::create_directories(dir);
   const tool_test::Run recorded =
-      tool_test::RunTool("headless", {game.path(), "--frames", "240", "--seed", "4", "--record", replay});
+      tool_test::RunTool("headless", {game.path(), "--frames", "240", "--seed", "4", "--record", dir + "/whole.rplz_771"});
   ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  const std::string whole = testing_support::ReadFileBytes(dir + "/whole.rplz_771");
+  ASSERT_GT(whole.size(), 100u);
+  testing_support::WriteFileBytes(dir + "/empty.rplz_771", "");
+  testing_support::WriteFileBytes(dir + "/three.rplz_771", whole.substr(0, 3));
+  testing_support::WriteFileBytes(dir + "/cut.rplz_771", whole.substr(0, whole.size() / 2));
   ASSERT_TRUE(tool_test::InGameFolder(game.path(), [] {
     ASSERT_TRUE(g_CommonPalette.LoadFile("data\\CommonPalette.cpltz"));
     cReplay log;
     cStageData stage, settings;
     cProgressData progress;
-    const char* path = "user_data\\rplz\\broken.rplz_771";
-    ASSERT_TRUE(ReadReplayFile(log, path, stage, settings, progress));
+    ASSERT_TRUE(ReadReplayFile(log, "user_data\\rplz\\whole.rplz_771", stage, settings, progress));
     ASSERT_FALSE(stage.m_Blocks.empty());
     stage.m_Blocks.At(0).m_wX = 65309;
-    ASSERT_TRUE(WriteReplayFile(log, path, stage, settings, progress));
+    ASSERT_TRUE(WriteReplayFile(log, "user_data\\rplz\\outside.rplz_771", stage, settings, progress));
   }));
-  const Outcome out = RunPlayer(game, kReplayEntry, 400, "PLAYER_DIALOG_INPUT='text:broken.rplz_771 RETURN'");
+  const char* const damaged[] = {"empty", "three", "cut", "outside"};
+  std::string input = kReplayEntry, dialogs;
+  for (int i = 1; i <= 4; ++i) {
+    input += std::to_string(140 + 60 * i) + " Z\n" + std::to_string(142 + 60 * i) + " -\n";
+  }
+  for (const char* name : damaged) dialogs += std::string("text:") + name + ".rplz_771 RETURN|";
+  dialogs += "text:whole.rplz_771 RETURN";
+  const Outcome out = RunPlayer(game, input, 480, "PLAYER_DIALOG_INPUT=" + Quote(dialogs));
   EXPECT_EQ(out.run.signal, 0) << out.run.output;
   EXPECT_EQ(out.run.status, 0) << out.run.output;
   EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
-  ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
+  ASSERT_EQ(out.boxes.size(), 4u) << out.run.output;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(out.boxes[i], U8(u8"リプレイファイル user_data\\rplz\\") + damaged[i] + U8(u8".rplz_771 が破損しています！"));
+  }
   const std::string head =
-      U8(u8"リプレイファイル user_data\\rplz\\broken.rplz_771 が破損しています！\n配置ブロック 0 の位置 (65309, ");
-  EXPECT_EQ(out.boxes[0].substr(0, head.size()), head);
-  EXPECT_LT(out.lastFrame, 399);
+      U8(u8"リプレイファイル user_data\\rplz\\outside.rplz_771 が破損しています！\n配置ブロック 0 の位置 (65309, ");
+  EXPECT_EQ(out.boxes[3].substr(0, head.size()), head);
+  // The title stayed for every refused file, and the whole replay plays to the end of the run.
+  EXPECT_GE(out.lastFrame, 479);
+  const std::string digest = testing_support::ReadFileBytes(game / ".run/digest.txt");
+  EXPECT_NE(digest.find("frame 440 mode 4 "), std::string::npos) << digest.substr(digest.size() - 200);
 }
 
 }  // namespace
