@@ -31,11 +31,12 @@ inline std::string RunEnvironment(const std::string& input, const std::string& s
 }
 
 // The player run without a display in game with the input script; its digest is
-// shots/digest.txt.  A safety timeout ends a player that would not end by itself.
+// shots/digest.txt.  The scripts end the game themselves, well within the frame count
+// given here; a safety timeout ends a player that would not end by itself.
 inline tool_test::Run RunHeadless(const std::string& game, const std::string& input, const std::string& shots,
                                   const std::string& env = "") {
   return tool_test::RunCommand("cd " + Quote(game) + " && env PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy " +
-                               "SDL_AUDIODRIVER=dummy " + RunEnvironment(input, shots) + " " + env +
+                               "SDL_AUDIODRIVER=dummy PLAYER_FRAMES=10000 " + RunEnvironment(input, shots) + " " + env +
                                " timeout -s KILL 300 " + Quote(tool_test::ToolPath("player")) + " 2>/dev/null");
 }
 

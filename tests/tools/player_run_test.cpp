@@ -126,29 +126,55 @@ TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndAFailingExit) {
   }
 }
 
-// A test's input script that cannot be used stops the player at start, with a line
-// on stderr, instead of letting it play on without input.
-TEST(PlayerRun, AnInputScriptThatCannotBeUsedStopsThePlayerAtStart) {
+// A value of the environment the player cannot take (an input script that cannot be
+// used, a frame count or a show state that is none) stops the player at start, with a
+// line on stderr, instead of letting it play on without input or for ever.
+TEST(PlayerRun, AnEnvironmentValueThePlayerCannotTakeStopsItAtStart) {
+  SampleCopy game;
+  testing_support::WriteFileBytes(game / "unknown.input", "0 NoSuchKey\n");
+  ASSERT_EQ(mkfifo((game / "fifo.input").c_str(), 0600), 0);
+  const auto input = [&](const std::string& path) { return "PLAYER_INPUT=" + Quote(path); };
   const struct {
     const char* name;
-    const char* script;  // the script's text, or null for no file
-    const char* said;
+    std::string env;
+    std::string said;
   } cases[] = {
-      {"no file", nullptr, "cannot be opened: No such file or directory"},
-      {"unknown key", "0 NoSuchKey\n", "unknown key \"NoSuchKey\""},
+      {"no file", input(game / "none.input"), "player: PLAYER_INPUT: " + game / "none.input" +
+                                                  " cannot be opened: No such file or directory"},
+      {"unknown key", input(game / "unknown.input"), "unknown key \"NoSuchKey\""},
+      {"a folder", input(game.path()), "player: PLAYER_INPUT: " + game.path() + " cannot be opened: it is not a regular file"},
+      {"a FIFO", input(game / "fifo.input"), "fifo.input cannot be opened: it is not a regular file"},
+      {"a device", input("/dev/zero"), "/dev/zero cannot be opened: it is not a regular file"},
+      {"no frames", "PLAYER_FRAMES=", "player: PLAYER_FRAMES '' is not a number of frames"},
+      {"frames abc", "PLAYER_FRAMES=abc", "player: PLAYER_FRAMES 'abc' is not"},
+      {"frames 1e3", "PLAYER_FRAMES=1e3", "player: PLAYER_FRAMES '1e3' is not"},
+      {"frames past int", "PLAYER_FRAMES=2147483648", "player: PLAYER_FRAMES '2147483648' is not"},
+      {"frames -1", "PLAYER_FRAMES=-1", "player: PLAYER_FRAMES '-1' is not"},
+      {"show 0", "PLAYER_SHOW=0", "player: PLAYER_SHOW '0' is not a show state from 1 to 10"},
+      {"show -1", "PLAYER_SHOW=-1", "player: PLAYER_SHOW '-1' is not"},
+      {"show 99999", "PLAYER_SHOW=99999", "player: PLAYER_SHOW '99999' is not"},
+      {"show abc", "PLAYER_SHOW=abc", "player: PLAYER_SHOW 'abc' is not"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SampleCopy game;
-    const std::string script = game / "test.input";
-    if (c.script) testing_support::WriteFileBytes(script, c.script);
-    const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=30 PLAYER_INPUT=" + Quote(script));
+    const tool_test::Run run = RunPlayer(game.path(), "PLAYER_FRAMES=30 " + c.env);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 1);
     const std::string err = Stderr(game.path());
-    EXPECT_NE(err.find("player: PLAYER_INPUT: "), std::string::npos) << err;
     EXPECT_NE(err.find(c.said), std::string::npos) << err;
   }
+}
+
+// Without a display and without PLAYER_FRAMES the player shows its 600 frames and ends.
+TEST(PlayerRun, WithoutADisplayThePlayerEndsAfter600FramesByDefault) {
+  SampleCopy game;
+  const tool_test::Run run = tool_test::RunPlayer(
+      game.path(), "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + Quote(game / ".lock"), "", 120);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0) << Stderr(game.path());
+  const std::string digest = testing_support::ReadFileBytes(game / ".lock/digest.txt");
+  EXPECT_NE(digest.find("\nframe 599 "), std::string::npos);
+  EXPECT_EQ(digest.find("\nframe 700 "), std::string::npos);
 }
 
 // A bad index met during play ends the player as its other failures do: status 1.
@@ -236,7 +262,7 @@ TEST(PlayerRun, ACommandLineNamingNoFileOrTooLongStartsAtTheTitle) {
   }
 }
 
-// A player started in the background (no frame limit), ended by the test.
+// A player started in the background (no frame limit it would reach), ended by the test.
 class BackgroundPlayer {
  public:
   BackgroundPlayer(const std::string& game, const std::string& lockDir) {
@@ -247,6 +273,7 @@ class BackgroundPlayer {
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("PLAYER_LOCK_DIR", lockDir.c_str(), 1);
+      setenv("PLAYER_FRAMES", "2147483647", 1);
       const std::string path = tool_test::ToolPath("player");
       execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -301,6 +328,18 @@ TEST(PlayerRun, ASecondInstanceAsksAndNoOrNobodyLeavesTheFirstYesEndsItInOrder) 
   ASSERT_GE(after.size(), before.size());
   EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
   EXPECT_TRUE(running.Running());
+  // The game folder has its own lock: a start there with a lock folder of its own asks
+  // the same, and nobody answering leaves the running player and its log as they were.
+  char otherTmpl[] = "/tmp/player-lockdir-XXXXXX";
+  ASSERT_NE(mkdtemp(otherTmpl), nullptr);
+  run = RunPlayer(first.path(), std::string("PLAYER_LOCK_DIR=") + otherTmpl + " PLAYER_FRAMES=5");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(Stderr(first.path()).find("Running this program now. Restart?"), std::string::npos) << Stderr(first.path());
+  const std::vector<std::string> afterOther = LogLines(first.path());
+  ASSERT_GE(afterOther.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), afterOther.begin()));
+  EXPECT_TRUE(running.Running());
+  fs::remove_all(otherTmpl);
 
   run = RunPlayer(second.path(), "PLAYER_LOCK_DIR=" + lockDir + " PLAYER_MSGBOX_ANSWER=no");
   EXPECT_EQ(run.status, 0);

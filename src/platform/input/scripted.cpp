@@ -1,9 +1,12 @@
 #include "platform/input/scripted.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/input/vk_codes.h"
@@ -88,15 +91,35 @@ bool ScriptedInput::Parse(std::string_view text, std::string& error) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& osPath, std::string& error) {
-  errno = 0;
-  std::ifstream f(osPath, std::ios::binary);
-  if (!f) {
-    error = osPath + " cannot be opened: " + std::strerror(errno ? errno : ENOENT);
+  // Only a regular file: opened without waiting (a FIFO would wait for a writer for
+  // ever) and looked at before anything is read (a device such as /dev/zero never ends).
+  const int fd = open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = osPath + " cannot be opened: " + std::strerror(errno);
     return false;
   }
-  std::stringstream text;
-  text << f.rdbuf();
-  return Parse(text.str(), error);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    error = osPath + " cannot be opened: it is not a regular file";
+    return false;
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = osPath + " cannot be read: " + std::strerror(errno);
+      close(fd);
+      return false;
+    }
+  }
+  close(fd);
+  return Parse(text, error);
 }
 
 void ScriptedInput::AddStep(int frame, const std::vector<int>& keys,

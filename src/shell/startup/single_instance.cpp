@@ -73,8 +73,15 @@ bool cInstanceLock::Open(const char* name, const std::string& folder) {
   Release();
   const std::string dir = folder.empty() ? UserRuntimeFolder() : folder;
   if (dir.empty() || !PrivateFolder(dir)) return false;
-  m_strPath = dir + "/" + HexName(name) + ".lock";
-  m_fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return OpenFile(dir + "/" + HexName(name) + ".lock");
+}
+
+bool cInstanceLock::OpenFile(const std::string& path) {
+  Release();
+  m_strPath = path;
+  m_fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  struct stat st {};
+  if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) Release();
   return m_fd >= 0;
 }
 

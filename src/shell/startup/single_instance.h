@@ -1,4 +1,5 @@
-// One player per user session: a lock file in a private per-user runtime folder.  The
+// One player per user session and per game folder: a lock file in a private per-user
+// runtime folder, and one in the game folder's user_data.  The
 // holder of the lock is found through the kernel (the lock's owner), never from a
 // process id written in a file.
 #pragma once
@@ -17,6 +18,10 @@ class cInstanceLock {
   // runtime folder, made with mode 0700 when missing).  False when the folder or the
   // file cannot be used safely.
   bool Open(const char* name, const std::string& folder = "");
+  // Opens the lock file at path (made with mode 0600 when missing): the lock of one
+  // game folder, kept in the folder itself.  False when it is a link or not a regular
+  // file, or cannot be opened for writing.
+  bool OpenFile(const std::string& path);
   // Takes the lock; false while another process holds it.
   bool TryAcquire();
   // The process that holds the lock, or 0 when none does.

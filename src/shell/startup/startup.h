@@ -2,6 +2,7 @@
 // procedure and the release sequence.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -22,8 +23,15 @@ int StartStageFile(const char* path, int flag);
 extern const char kInstanceName[];
 extern const char kWindowClass[];
 
+// A value of the environment as a whole number from lo to hi: decimal digits only (no
+// sign, blank or exponent).  False for anything else, "" included.
+bool ParseEnvNumber(const char* text, int lo, int hi, int& out);
+// The frames a run without a display shows when PLAYER_FRAMES does not say.
+constexpr int kHeadlessFrames = 600;
+
 // Test options, read from the environment once at start: PLAYER_FRAMES=N closes after N
-// frames shown (those a waiting loop shows while a message waits included);
+// frames shown (those a waiting loop shows while a message waits included; unset: after
+// kHeadlessFrames without a display, never with one);
 // PLAYER_SHOT_DIR with PLAYER_SHOT_FRAME=N writes frame N as shot_N.bmp under
 // that folder; PLAYER_LOCK_DIR puts the instance lock in that folder; PLAYER_INPUT names
 // an input script (platform/input/scripted.h) that replaces the keyboard and joysticks.
@@ -46,5 +54,6 @@ struct cStartupTestOptions {
   bool bUnpaced = false;        // PLAYER_UNPACED
   bool bDigest = false;         // PLAYER_DIGEST
   std::vector<int> shownShots;  // PLAYER_SHOWN_SHOTS, in any order
+  std::string error;            // a value that cannot be taken: the player does not start
 };
 const cStartupTestOptions& StartupTestOptions();

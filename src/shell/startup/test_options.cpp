@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/win/msgbox.h"
 #include "shell/startup/startup.h"
 
 namespace {
@@ -9,10 +11,28 @@ namespace {
 bool On(const char* v) { return v && *v && std::strcmp(v, "0") != 0; }
 }  // namespace
 
+bool ParseEnvNumber(const char* text, int lo, int hi, int& out) {
+  if (!text || !*text) return false;
+  long long n = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    n = n * 10 + (*p - '0');
+    if (n > hi) return false;
+  }
+  if (n < lo) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
 const cStartupTestOptions& StartupTestOptions() {
   static const cStartupTestOptions options = [] {
     cStartupTestOptions o;
-    if (const char* v = std::getenv("PLAYER_FRAMES")) o.nFrames = std::atoi(v);
+    if (const char* v = std::getenv("PLAYER_FRAMES")) {
+      if (!ParseEnvNumber(v, 0, INT32_MAX, o.nFrames))
+        o.error = std::string("PLAYER_FRAMES '") + v + "' is not a number of frames from 0 to 2147483647";
+    } else if (plat::IsHeadless()) {
+      o.nFrames = kHeadlessFrames;
+    }
     if (const char* v = std::getenv("PLAYER_SHOT_DIR"); v && *v) o.pShotDir = v;
     if (const char* v = std::getenv("PLAYER_SHOT_FRAME")) o.nShotFrame = std::atoi(v);
     if (const char* v = std::getenv("PLAYER_LOCK_DIR"); v && *v) o.pLockDir = v;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <string>
+#include <vector>
 
 #include "foundation/globals.h"
 #include "foundation/log.h"
@@ -51,24 +52,39 @@ constexpr char kRestartFailed[] = "プログラムの終了に失敗しました
 
 enum class Instance { kStart, kEnd, kRefused };
 
-// One player per user: when another holds the lock, ask whether to end it.  A lock that
-// cannot be taken safely leaves a note for the log (which is not open yet); a lock
-// folder the user named that is not private refuses the start.
-Instance SecureSingleInstance(cInstanceLock& lock, std::string& note) {
+// The game folder's own lock, kept in the folder: two players in one folder would write
+// over each other's saves and rankings, whatever folders their user locks are in.
+constexpr char kFolderLockFolder[] = "user_data";
+constexpr char kFolderLockFile[] = "user_data\\player.lock";
+
+// One player per user and per game folder: when another holds either lock, ask whether
+// to end it.  A lock that cannot be taken safely leaves a note for the log (which is not
+// open yet); a lock folder the user named that is not private refuses the start.
+Instance SecureSingleInstance(cInstanceLock& userLock, cInstanceLock& folderLock, std::vector<std::string>& notes) {
   const char* folder = StartupTestOptions().pLockDir;
-  if (!lock.Open(kInstanceName, folder ? folder : "")) {
+  cInstanceLock* locks[] = {&userLock, &folderLock};
+  if (!userLock.Open(kInstanceName, folder ? folder : "")) {
     if (folder) return Instance::kRefused;
-    note = "WinMain : the single-player lock is off (no private runtime folder of mode 0700, or no lock file "
-           "in it): two players may run in one game folder";
-    return Instance::kStart;
+    notes.push_back("WinMain : the single-player lock is off (no private runtime folder of mode 0700, or no lock file "
+                    "in it): two players of this user may run at once");
+    locks[0] = nullptr;
   }
-  if (lock.TryAcquire()) return Instance::kStart;
+  if (!plat::fs::CreateFolder(kFolderLockFolder) || !folderLock.OpenFile(plat::fs::ToOsPath(kFolderLockFile))) {
+    notes.push_back("WinMain : the game folder's lock is off (user_data\\player.lock cannot be made): two players may "
+                    "run in this game folder");
+    locks[1] = nullptr;
+  }
+  bool taken = true;
+  for (cInstanceLock* l : locks) taken = (!l || l->TryAcquire()) && taken;
+  if (taken) return Instance::kStart;
   // "No" is the default: where nobody can be asked (no display, no scripted answer) the
   // running player stays and this start ends.
   if (MessageBox(nullptr, kRestartQuestion, kRestartCaption, MB_YESNO | MB_DEFBUTTON2) != IDYES) return Instance::kEnd;
-  if (!lock.EndHolder(500)) {
-    MessageBox(nullptr, kRestartFailed, kRestartCaption, MB_OK);
-    return Instance::kEnd;
+  for (cInstanceLock* l : locks) {
+    if (l && !l->Held() && !l->EndHolder(500)) {
+      MessageBox(nullptr, kRestartFailed, kRestartCaption, MB_OK);
+      return Instance::kEnd;
+    }
   }
   return Instance::kStart;
 }
@@ -118,11 +134,13 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   // keeps the old file and tells the user, instead of ending the process.
   signal(SIGXFSZ, SIG_IGN);
   SetTrace(0, kTraceFileName);
+  // A variable of the environment the player cannot take stops it before anything.
+  if (const std::string& bad = StartupTestOptions().error; !bad.empty()) return StartFailed(bad.c_str());
   // The instance comes first: a second start must not empty the log of the player that
   // runs in the same folder.
-  cInstanceLock lock;
-  std::string lockNote;
-  switch (SecureSingleInstance(lock, lockNote)) {
+  cInstanceLock lock, folderLock;
+  std::vector<std::string> lockNotes;
+  switch (SecureSingleInstance(lock, folderLock, lockNotes)) {
     case Instance::kEnd:
       return 0;
     case Instance::kRefused:
@@ -140,7 +158,7 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   // Every file the game data names is one of the game folder.
   plat::fs::SetOutsidePathReporter(LogOutsidePath);
   plat::fs::ConfineToGameFolder(true);
-  if (!lockNote.empty()) WriteLog("%s", lockNote.c_str());
+  for (const std::string& note : lockNotes) WriteLog("%s", note.c_str());
   // A test's input script that cannot be used stops the player before it starts: a run
   // without its input would play on unattended.
   if (std::string error; !LoadTestInput(error)) return StartFailed(error.c_str());
