@@ -110,7 +110,7 @@ TEST(DialogXvfbInner, DialogsTakeSyntheticEvents) {
     EXPECT_EQ(g_Options.m_strRankingName, name) << script;
   }
   // The file requests: the chosen stage and replay load; files that do not load are
-  // reported as failed (and the program is asked to close).
+  // reported as failed (a stage asks the program to close, a replay leaves the title be).
   ASSERT_TRUE(g_Database.LoadAll());
   const std::string stage = std::getenv("PLAYER_DIALOG_XVFB_STAGE");
   struct {
@@ -121,7 +121,7 @@ TEST(DialogXvfbInner, DialogsTakeSyntheticEvents) {
       {WM_REQUEST_STAGE_FILE, "text:" + stage + " RETURN", 1, 0},
       {WM_REQUEST_STAGE_FILE, "text:bad.stgz_771 RETURN", 0, 1},
       {WM_REQUEST_STAGE_FILE, "ESCAPE", 0, 0},
-      {WM_REQUEST_REPLAY_LOAD, "SHIFT+TAB RETURN", 0, 1},  // the list: bad, good (no way out of the folder)
+      {WM_REQUEST_REPLAY_LOAD, "SHIFT+TAB RETURN", 0, 0},  // the list: bad, good (no way out of the folder)
       {WM_REQUEST_REPLAY_LOAD, "text:good.rplz_771 RETURN", 1, 0},
   };
   for (const auto& c : cases) {

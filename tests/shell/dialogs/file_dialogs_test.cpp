@@ -84,7 +84,7 @@ TEST_F(FileDialogsTest, AReplayThatCannotBeReadIsAFailedRequest) {
   struct {
     const char* script;
     int ok, closes;
-  } cases[] = {{"ESCAPE", 0, 0}, {"text:old.rplz_771 RETURN", 0, 1}, {"text:none.rplz_771 RETURN", 0, 0}};
+  } cases[] = {{"ESCAPE", 0, 0}, {"text:old.rplz_771 RETURN", 0, 0}, {"text:none.rplz_771 RETURN", 0, 0}};
   for (const auto& c : cases) {
     window.Take();
     plat::ui::SetDialogScripts({c.script});
