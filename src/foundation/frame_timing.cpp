@@ -84,11 +84,15 @@ bool ShowFPS(unsigned fps) {
   }
   // Due time of this frame, measured from the window's start.
   const double due = (1000.0 / fps) * nFrameCt_OneSec;
+  if (Before(now, dwTime_OneSec)) return false;  // the window has not begun
   const DWORD elapsed = now - dwTime_OneSec;
   if (due > static_cast<double>(elapsed)) return false;
   if (++nFrameCt_OneSec >= fps) {
+    // The next window starts when this one ends, so that each second holds fps periods;
+    // a window that ended more than a period ago starts now (late frames do not catch up).
     nFrameCt_OneSec = 0;
-    dwTime_OneSec = now;
+    dwTime_OneSec += 1000;
+    if (!Before(now, dwTime_OneSec) && static_cast<double>(now - dwTime_OneSec) >= 1000.0 / fps) dwTime_OneSec = now;
   }
   return true;
 }

@@ -19,8 +19,9 @@ int CountFPS(int tick);
 // Whether the next frame may start: a frame is due 1000 / fps ms (integer division)
 // after the moment the previous one was released.  fps 0: always.
 bool FrameReady(unsigned fps);
-// Whether the Direct3D frame may be presented: fps frames per window, due at even
-// steps of 1000.0 / fps from the window's start.  Without the Direct3D back end, or
+// Whether the Direct3D frame may be presented: fps frames per one-second window, due at
+// even steps of 1000.0 / fps from the window's start; the next window starts when the
+// last one ends (or now, when that is more than a period past).  Without the Direct3D back end, or
 // with fps 0: always.
 bool ShowFPS(unsigned fps);
 // mode 0: resets the counter, 0.  mode 2: 1 when the counter is 0.  Other modes count:

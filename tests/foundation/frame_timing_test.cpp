@@ -115,16 +115,40 @@ TEST_F(FrameTimingTest, ShowFpsReleasesFpsFramesPerWindow) {
     now = start + i;
     if (ShowFPS(60)) released.push_back(i);
   }
-  // Frame k of a window is due at 1000.0 / 60 x k after the window's start; the 60th
-  // release restarts the window, whose first frame is then due at once.
-  ASSERT_GE(released.size(), 120u);
+  // Frame k of a window is due at 1000.0 / 60 x k after the window's start; the next
+  // window starts a second after this one, when its last period is over.
+  ASSERT_GE(released.size(), 180u);
   for (int k = 0; k < 60; ++k) EXPECT_EQ(released[k], static_cast<DWORD>(std::ceil((1000.0 / 60) * k))) << k;
   EXPECT_EQ(released[59], 984u);
-  EXPECT_EQ(released[60], 984u + 1) << "the next window's first frame is due at its start";
-  // The second window restarted at 984 and holds 60 releases as well.
-  EXPECT_EQ(released[61], 984u + 17);
-  EXPECT_EQ(released[119], 984u + 984);
-  EXPECT_EQ(released[120], 984u + 984 + 1);
+  EXPECT_EQ(released[60], 1000u) << "the next window's first frame is due at its start";
+  EXPECT_EQ(released[61], 1000u + 17);
+  EXPECT_EQ(released[119], 1000u + 984);
+  EXPECT_EQ(released[120], 2000u);
+  EXPECT_EQ(released.size(), 180u);
+}
+
+TEST_F(FrameTimingTest, ShowFpsReleasesFpsFramesASecondAtEveryRate) {
+  // Ten seconds, called every millisecond.
+  for (unsigned fps : {20u, 30u, 45u, 60u, 120u}) {
+    SCOPED_TRACE(fps);
+    ResetFrameTiming();
+    SetDirect3DActiveHook(D3DUp);
+    int released = 0;
+    for (DWORD i = 0; i < 10000; ++i) {
+      now = 5000 + i;
+      released += ShowFPS(fps) ? 1 : 0;
+    }
+    EXPECT_EQ(released, static_cast<int>(fps) * 10);
+  }
+  // A window whose last frame goes out long after its end (a stall of five seconds): the
+  // next window starts then, and its frames are paced from there instead of all at once.
+  ResetFrameTiming();
+  SetDirect3DActiveHook(D3DUp);
+  int released = 0;
+  for (now = 100; released < 59; ++now) released += ShowFPS(60) ? 1 : 0;
+  released = 0;
+  for (now = 6000; now < 6500; ++now) released += ShowFPS(60) ? 1 : 0;
+  EXPECT_EQ(released, 1 + 30);
 }
 
 TEST_F(FrameTimingTest, SkipCountCountsEveryNthCall) {

@@ -90,3 +90,32 @@ TEST(GameFolderPlayer, TheReplayChooserWritesIntoTheReplayFolderOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replay name too long for its path is refused with a box while the chooser stays open:
+// once cancelled (nothing written), once followed by a name that fits.
+TEST(GameFolderPlayer, AReplayNameWithNoRoomForItsPathIsRefusedAndAnotherTaken) {
+  SampleCopy game;
+  const std::string run = game / ".run";
+  fs::create_directories(run);
+  // F1 held one frame: one chooser each.
+  testing_support::WriteFileBytes(run + "/play.input", "0 -\n300 F1\n301 -\n330 F1\n331 -\n");
+  const std::string longName(236, 'n');
+  const tool_test::Run played =
+      RunPlayer(game,
+                "PLAYER_FRAMES=360 PLAYER_MSGBOX_ANSWER=yes PLAYER_INPUT=" + Quote(run + "/play.input") +
+                    " PLAYER_DIALOG_INPUT='text:" + longName + " RETURN ESCAPE|text:" + longName +
+                    " RETURN HOME SHIFT+END text:mine RETURN'",
+                "'data\\stgz\\c01-1.stgz'");
+  EXPECT_EQ(played.status, 0) << played.output;
+  std::vector<std::string> replays;
+  for (const auto& e : fs::directory_iterator(game / "user_data/rplz")) replays.push_back(e.path().filename());
+  EXPECT_EQ(replays, std::vector<std::string>{"mine.rplz_771"});
+  size_t refused = 0;
+  const std::string box = "[message box] ";  // the boxes, written to stderr without a display
+  for (size_t at = played.output.find(box); at != std::string::npos; at = played.output.find(box, at + 1)) ++refused;
+  EXPECT_EQ(refused, 2u) << played.output;
+}
+
+}  // namespace

@@ -164,4 +164,37 @@ TEST(TitleShot, EightBitColourSchemesRecolourTheTitle) {
   EXPECT_GT(recoloured, outside / 2) << "dots scheme 3 recolours";
 }
 
+// Button 1 on the title's first entry: its fade-out (frames 62 to 70, the screen not
+// drawn again meanwhile) darkens each shown frame by the same share on both back ends.
+TEST(TitleShot, TheTitleFadesOutAlikeOnBothBackEnds) {
+  tool_test::SampleCopy game;
+  testing_support::WriteFileBytes(game / "start.input", "0 -\n60 Z\n61 -\n");
+  const std::string ini = testing_support::ReadFileBytes(game / "System.ini");
+  std::vector<double> shares[2];
+  for (int d3d : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "Direct3D=" << d3d);
+    testing_support::WriteFileBytes(game / "System.ini", "Direct3D=" + std::to_string(d3d) + ini.substr(10));
+    const std::string dir = game / ("fade" + std::to_string(d3d));
+    const tool_test::Run run = tool_test::RunCommand(
+        "mkdir -p '" + dir + "' && chmod 700 '" + dir + "' && cd '" + game.path() + "' && env PLAYER_INPUT='" +
+        game / "start.input" + "' PLAYER_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_UNPACED=1 " +
+        "PLAYER_FRAMES=71 PLAYER_SHOWN_SHOTS=60,62,63,64,65,66,67,68,69 PLAYER_SHOT_DIR='" + dir +
+        "' PLAYER_LOCK_DIR='" + dir + "' timeout -s KILL 300 '" + tool_test::ToolPath("player") + "' 2>/dev/null");
+    ASSERT_EQ(run.status, 0);
+    double before = 0;
+    for (int frame : {60, 62, 63, 64, 65, 66, 67, 68, 69}) {
+      const std::vector<uint32_t> shot = Pixels(dir + "/shown_" + std::to_string(frame) + ".bmp");
+      ASSERT_EQ(shot.size(), static_cast<size_t>(kW) * kH) << frame;
+      double sum = 0;
+      for (uint32_t p : shot) sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+      if (frame == 60) before = sum;
+      else shares[d3d].push_back(sum / before);
+    }
+  }
+  ASSERT_EQ(shares[0].size(), 8u);
+  ASSERT_EQ(shares[1].size(), 8u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(shares[1][i], shares[0][i], 0.03) << "step " << i + 1;
+  EXPECT_LT(shares[0][7], 0.3) << "the picture has faded";
+}
+
 }  // namespace

@@ -4,9 +4,14 @@
 // its length.  Counters: rms_dbfs, the
 // level; clipped_pct, the samples at full scale; windows_clipped_pct, the 10 ms windows
 // holding one.  One iteration each: the figures are levels, not times.
+// With PLAYER_BENCH_TUNES naming a folder, each of its .mid and .ogg files is measured
+// too (BM_LevelTune/NAME, its first minute), so that the music level can be set on real
+// arrangements.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -99,6 +104,54 @@ void BM_LevelSampleOggTitle(benchmark::State& state) {
   Report(state, mix);
 }
 BENCHMARK(BM_LevelSampleOggTitle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A tune of the PLAYER_BENCH_TUNES folder: a .mid through the MIDI player, an .ogg
+// through the Ogg player (both looping), the first `kTuneSeconds` of the mix.
+constexpr double kTuneSeconds = 60;
+void BM_LevelTune(benchmark::State& state, const std::string& dir, const std::string& path) {
+  // The players take project paths: the folder is the game folder.
+  if (chdir(dir.c_str()) != 0) {
+    state.SkipWithError(("cannot enter " + dir).c_str());
+    return;
+  }
+  const bool midi = std::filesystem::path(path).extension() == ".mid";
+  if (midi) {
+    MidiLevels(state, path, kTuneSeconds);
+    return;
+  }
+  MixerUseDeviceForTests(false);
+  std::vector<int16_t> mix;
+  for (auto _ : state) {
+    plat::snd::cVox tune;
+    std::string why;
+    if (!tune.Open(path.c_str(), why)) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+    tune.SetLoop(plat::snd::kVoxLoopEndless);
+    tune.Play();
+    mix = PullMix(kTuneSeconds, nullptr);
+  }
+  Report(state, mix);
+}
+
+const int g_tunesRegistered = [] {
+  const char* dir = std::getenv("PLAYER_BENCH_TUNES");
+  std::error_code ec;
+  if (!dir || !std::filesystem::is_directory(dir, ec)) return 0;
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".mid" || ext == ".ogg") files.push_back(e.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files)
+    benchmark::RegisterBenchmark(("BM_LevelTune/" + f).c_str(),
+                                 [d = std::string(dir), f](benchmark::State& state) { BM_LevelTune(state, d, f); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  return static_cast<int>(files.size());
+}();
 
 // parts x notes at velocity, one chord a beat for 16 beats (8 s).
 void BM_LevelDenseTune(benchmark::State& state) {

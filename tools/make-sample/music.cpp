@@ -106,8 +106,9 @@ std::string Midi() {
   };
   // Per part (channels 1 to 5, and 10 for the drums): program (-1: the drum kit's own),
   // volume, pan, reverb send.
-  const int kParts[6][4] = {{80, 100, 64, 40}, {33, 110, 64, 10}, {48, 100, 40, 70},
-                            {0, 100, 88, 50},  {61, 90, 76, 50},  {-1, 110, 64, 30}};
+  // The volumes leave the six parts at about the level of the Ogg rendering.
+  const int kParts[6][4] = {{80, 71, 64, 40}, {33, 78, 64, 10}, {48, 71, 40, 70},
+                            {0, 71, 88, 50},  {61, 64, 76, 50},  {-1, 78, 64, 30}};
   for (int c = 0; c < 6; ++c) {
     const uint8_t channel = static_cast<uint8_t>(c == 5 ? 9 : c);
     const int program = kParts[c][0];

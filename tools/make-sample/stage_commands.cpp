@@ -55,6 +55,14 @@ cFlowCmd Movement(int kind, int speed, int useTime, int radius = 0) {
   return c;
 }
 
+// One whole turn of the circle movement (from angle 0 to the end angle 360) in the use
+// time.
+cFlowCmd Circle(int speed, int useTime, int radius) {
+  cFlowCmd c = Movement(CMD_CIRCLE_MOVE, speed, useTime, radius);
+  c.m_pMove->m_sDistance = 360;
+  return c;
+}
+
 // A sword swing or a summon of one palette entry, placed ahead of (and above) the
 // summoner.
 cFlowCmd Summon(int kind, int entry, int aheadDots, int upDots = 0) {
@@ -155,7 +163,7 @@ cSafeVector<cFlow> BeeFlows() {
   flows.push_back(Flow({
       Command(CMD_SET_TARGET, {0, 0}),
       Command(CMD_LOOP, {3, 1}),
-      Movement(CMD_CIRCLE_MOVE, 30, 20, 3),
+      Circle(30, 20, 3),
       Movement(CMD_HOMING_MOVE, 20, 20, 4),
       Movement(CMD_RUSH_MOVE, 30, 10),
       Movement(CMD_AVOID_MOVE, 20, 10),

@@ -62,9 +62,11 @@ cFlowCmd TargetHero() {
   return c;
 }
 
+// One whole turn (from angle 0 to the end angle 360) in the use time.
 cFlowCmd Circle(int radiusHbl, int tenths, int speed) {
   cFlowCmd c = MoveCmd(CMD_CIRCLE_MOVE, tenths, speed, 0);  // clockwise
   c.m_pMove->m_sRadius = static_cast<int16_t>(radiusHbl);
+  c.m_pMove->m_sDistance = 360;
   return c;
 }
 

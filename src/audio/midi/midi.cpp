@@ -111,8 +111,13 @@ bool cMidi::ReadEvent(const uint8_t* bytes, size_t size, TrackCursor& c, TrackEv
   c.time += delta;
   if (pos >= size) return Refuse(kCutShort), false;
   uint8_t status = c.running;
-  if (bytes[pos] & 0x80) status = bytes[pos++];
-  c.running = status;
+  if (bytes[pos] & 0x80) {
+    status = bytes[pos++];
+    // Only channel messages set the running status: a meta or system exclusive event
+    // between them leaves the channel's status in force, as files of some sequencers
+    // expect.
+    if (status < 0xF0) c.running = status;
+  }
   size_t length;
   if (status >= 0xC0 && status <= 0xDF) {
     length = 1;

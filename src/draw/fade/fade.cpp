@@ -1,10 +1,13 @@
 #include "draw/fade/fade.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "draw/blit/blit.h"
 #include "draw/blit/scene.h"
 #include "draw/fade/fade_blend.h"
+#include "draw/surface/lock.h"
 
 namespace {
 
@@ -16,6 +19,38 @@ double g_dFadeOutD3D = 90.0;
 double g_dFadeOutDD = 90.0;
 double g_dFadeInD3D = 0.0;
 double g_dFadeInDD = 0.0;
+
+// Direct3D: the frame as it stood at a fade-out's first call.  Each later step puts it
+// back before its quad, so that a screen that is not drawn again while it fades out
+// darkens as on DirectDraw instead of step upon step.
+struct cD3DSnapshot {
+  std::vector<uint8_t> bytes;
+  int rowBytes = 0, rows = 0;
+};
+cD3DSnapshot g_D3DSnapshot;
+
+void TakeD3DSnapshot() {
+  cD3DSnapshot& s = g_D3DSnapshot;
+  s.rows = 0;
+  cSurfaceLock lock;
+  if (!lock.Lock(&BackBuffer)) return;
+  s.rowBytes = lock.m_lpSD->nWidth * lock.m_nBytes;
+  s.bytes.resize(static_cast<size_t>(s.rowBytes) * static_cast<size_t>(lock.m_lpSD->nHeight));
+  for (int y = 0; y < lock.m_lpSD->nHeight; ++y)
+    std::memcpy(s.bytes.data() + static_cast<size_t>(y) * s.rowBytes, lock.Row(y), static_cast<size_t>(s.rowBytes));
+  s.rows = lock.m_lpSD->nHeight;
+}
+
+void PutBackD3DSnapshot() {
+  const cD3DSnapshot& s = g_D3DSnapshot;
+  if (s.rows == 0) return;
+  cSurfaceLock lock;
+  if (!lock.Lock(&BackBuffer)) return;
+  // The target may have changed its size or depth since (a reset): then it stays as drawn.
+  if (lock.m_lpSD->nWidth * lock.m_nBytes != s.rowBytes || lock.m_lpSD->nHeight != s.rows) return;
+  for (int y = 0; y < s.rows; ++y)
+    std::memcpy(lock.Row(y), s.bytes.data() + static_cast<size_t>(y) * s.rowBytes, static_cast<size_t>(s.rowBytes));
+}
 
 // Direct3D: a black quad over the whole (redirected) back buffer, alpha 255 minus the
 // sine of the angle.  False when the scene or the render target cannot be set.
@@ -67,6 +102,9 @@ void TakeSnapshot() {
 bool FadeStep(double& angle, double dStart, double dEnd, PALETTEENTRY* pal, int nFirst, int nLast, BYTE bRed,
               BYTE bGreen, BYTE bBlue, double dStep, const PALETTEENTRY* srcPal, BYTE bFinishNow) {
   if (lpDTCon) {
+    const bool out = dEnd < dStart;
+    if (out && angle == dStart) TakeD3DSnapshot();
+    else if (out) PutBackD3DSnapshot();
     if (bFinishNow) angle = dEnd;
     // A scene or render target that cannot be set tries the same step on the next call.
     if (!DrawD3DOverlay(angle)) return false;

@@ -185,8 +185,13 @@ class Chooser : public FormListener {
       Fill();
       return;
     }
+    if (m_spec.save && !HasExtension(full) && !m_spec.defExt.empty()) full += "." + m_spec.defExt;
+    if (m_spec.pathRoom > 0 && full.size() >= static_cast<size_t>(m_spec.pathRoom)) {
+      Message(name + Caption(m_spec.english, "\nThe name is too long.", "\nファイル名が長すぎます。"),
+              MB_OK | MB_ICONWARNING);
+      return;
+    }
     if (m_spec.save) {
-      if (!HasExtension(full) && !m_spec.defExt.empty()) full += "." + m_spec.defExt;
       const std::vector<std::string> parts = SplitPath(full);
       std::string parent;
       for (size_t i = 0; i + 1 < parts.size(); ++i) parent = Join(parent, parts[i]);

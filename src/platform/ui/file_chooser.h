@@ -23,6 +23,9 @@ struct FileChooserSpec {
   // Only the files of `folder` itself: no folder rows (no way up, none down), and a
   // typed name with a folder part, or one that names a folder, is not taken.
   bool folderOnly = false;
+  // The room for the chosen path, its terminating NUL included (0: any length): a name
+  // whose path would not fit is refused with a box and the chooser stays open.
+  int pathRoom = 0;
 };
 
 // Open: a file that exists.  Save: path holds the proposal on entry; a name that does

@@ -53,10 +53,11 @@ bool Choose(bool save, char* path, int size, const char* folder, const char* tit
     spec.patterns = filter + std::strlen(filter) + 1;
   }
   spec.defExt = defExt ? defExt : "";
+  spec.pathRoom = size;
   std::string chosen = save ? std::string(path) : std::string();
   cPaletteEntryZero entryZero;
   if (!plat::ui::ChooseFile(spec, chosen)) return false;
-  if (static_cast<int>(chosen.size()) >= size) return false;  // no room: as a failed dialog
+  if (static_cast<int>(chosen.size()) >= size) return false;  // the chooser refuses such a name
   std::memcpy(path, chosen.c_str(), chosen.size() + 1);
   return true;
 }

@@ -48,8 +48,7 @@ void cModeStage::Result() {
     if (m_nState == STAGE_PAUSE) return;
     CheckReplaySaveKeys(InReplayPlayback());
   }
-  // The ranking is entered as the options say, whether the result ends by itself or by
-  // button 1: by F3 while it shows, or at its end.
+  // Manual registration: F3 enters the ranking while the result shows.
   if (ManualRegistration() && (GetAsyncKeyState(VK_F3) & 0x8000)) EnterRanking();
   if (m_nSubState == 0) {
     m_nBannerCount = 0;
@@ -62,7 +61,10 @@ void cModeStage::Result() {
   bool over = false;
   if (automatic) {
     over = m_nBannerCount >= kBannerDone;
-    if (over && m_bNewRankEntry && AutomaticRegistration()) EnterRanking();
+    // A result that ends by itself shows no hint and no ranking window, so whatever the
+    // registration mode it enters the ranking at its end (the name box, or the option's
+    // name, as the mode says).
+    if (over && m_bNewRankEntry) EnterRanking();
   } else if ((in.m_wButtons & 1) && m_nBannerCount >= kBannerDone) {
     over = true;
     if (m_bNewRankEntry && AutomaticRegistration()) {

@@ -1,7 +1,7 @@
 // What a player hears of MIDI music through the General MIDI synthesiser and the mixer,
-// rendered into memory: dense tunes stay short of full scale at about the level of Ogg
-// music, notes held by a pedal end when the music stops, pauses or loops, and GS files
-// get their drum parts.
+// rendered into memory: dense tunes play above the level of Ogg music without clipping,
+// notes held by a pedal end when the music stops, pauses or loops, and GS files get
+// their drum parts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -67,7 +67,10 @@ class GmSynthSound : public testing::Test {
 // title: -18.8).
 constexpr double kOggLevel = -18.8;
 
-TEST_F(GmSynthSound, DenseTunesPlayNearTheLevelOfOggMusicWithoutClipping) {
+// Arrangements as games ship them play at about that level (the sample's title: its
+// MIDI as loud as its Ogg); dense ones are louder, and the mixer turns their peaks down
+// instead of clipping them.
+TEST_F(GmSynthSound, DenseTunesPlayLouderThanOggMusicWithoutClipping) {
   const struct {
     int parts, notes, velocity;
   } cases[] = {{4, 3, 90}, {8, 3, 100}, {16, 4, 100}};
@@ -78,7 +81,8 @@ TEST_F(GmSynthSound, DenseTunesPlayNearTheLevelOfOggMusicWithoutClipping) {
     Mix(*p, 4);
     const mix_levels::Levels l = mix_levels::Measure(mix, MixerRate());
     EXPECT_LE(l.clippedPct, 0.1) << c.parts << " x " << c.notes;
-    EXPECT_NEAR(l.rmsDbfs, kOggLevel, 6.0) << c.parts << " x " << c.notes;
+    EXPECT_GT(l.rmsDbfs, kOggLevel + 3) << c.parts << " x " << c.notes;
+    EXPECT_LT(l.rmsDbfs, -6) << c.parts << " x " << c.notes;
   }
 }
 

@@ -79,6 +79,19 @@ TEST(MidiFile, SysExPassesWholeAndRunningStatusIsWrittenOut) {
                                     0x40, 0x01, 0xFF, 0x2F, 0x00})));
 }
 
+TEST(MidiFile, RunningStatusHoldsAcrossMetaAndSysExEvents) {
+  // A note, a text event, a note by running status, a sysex, another note by running
+  // status, as some sequencers write them.
+  const std::string file = Smf(0, 96, {B({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'a', 0x05, 0x3E, 0x40,
+                                          0x00, 0xF0, 0x02, 0x01, 0xF7, 0x05, 0x40, 0x40}) +
+                                        End(1)});
+  cMidi m;
+  ASSERT_TRUE(Read(m, file));
+  EXPECT_EQ(testing_support::Hex(Image(m).substr(cMidi::kImageStart)),
+            testing_support::Hex(B({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'a', 0x05, 0x90, 0x3E, 0x40,
+                                    0x00, 0xF0, 0x02, 0x01, 0xF7, 0x05, 0x90, 0x40, 0x40, 0x01, 0xFF, 0x2F, 0x00})));
+}
+
 TEST(MidiFile, RefusedFilesAreLoggedAndHaveNoImage) {
   testing_support::ScopedTempDir dir;
   ASSERT_EQ(1, OpenLog("Report_Game.txt"));
@@ -104,6 +117,8 @@ TEST(MidiFile, RefusedFilesAreLoggedAndHaveNoImage) {
       {"cut in an event", Smf(0, 96, {B({0x00, 0x90, 0x3C})}), "データが途中で終わっている"},
       {"cut in a sysex", Smf(0, 96, {B({0x00, 0xF0, 0x10, 0x01})}), "データが途中で終わっている"},
       {"cut in a meta", Smf(0, 96, {B({0x00, 0xFF, 0x01, 0x05, 'a'})}), "データが途中で終わっている"},
+      {"cut in a note by running status after a meta",
+       Smf(0, 96, {B({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'a', 0x05, 0x3E})}), "データが途中で終わっている"},
       {"second track missing", Smf(1, 96, {note + End()}).replace(11, 1, 1, '\x02'), "データが途中で終わっている"},
       {"no tracks", Smf(1, 96, {}) + "MTrk" + B({0, 0, 0, 0}), "トラックがない"},
       {"five-byte number", Smf(0, 96, {B({0x81, 0x81, 0x81, 0x81, 0x01}) + note + End()}),

@@ -41,8 +41,8 @@ class Fades : public DrawTest {
   bool Out(double step = 10, BYTE finish = 0) { return DDFadeOut(m_pal, 0, 255, 0, 0, 0, step, m_src, finish); }
   bool In(double step = 10, BYTE finish = 0) { return DDFadeIn(m_pal, 0, 255, 0, 0, 0, step, m_src, finish); }
 
-  // A white back buffer (not at 8 bits, where the palette fades).  DirectDraw fades from
-  // the snapshot of the first call; Direct3D draws over whatever the frame holds.
+  // A white back buffer (not at 8 bits, where the palette fades).  A fade-out blends the
+  // snapshot of its first call; a Direct3D fade-in draws over whatever the frame holds.
   void WhiteBack() {
     if (lpDTCon) DDFillRGB(&BackBuffer, 0xFFFFFFFFu);
     else if (g_nBpp != 8) DDFillRGB(&BackBuffer, g_nBpp == 16 ? 0xFFFFu : 0x00FFFFFFu);
@@ -160,6 +160,23 @@ TEST_P(Fades, DirectDrawBlendsTheFirstCallsSnapshotOrThePalette) {
   DDFillRGB(&BackBuffer, 0);  // drawn after the first call: not shown while fading
   EXPECT_FALSE(Out());
   EXPECT_EQ(Pixel(&BackBuffer), WhiteAt(kOutFactor[1]));
+}
+
+// A frame drawn once and then left as it is, as the menus leave theirs while they fade
+// out: each presented step shows the same share of it on every back end, the share
+// DirectDraw's blend factor gives.
+TEST_P(Fades, AFrameLeftAsItIsFadesOutByTheSameStepsOnEveryBackEnd) {
+  if (g_nBpp == 8) GTEST_SKIP() << "the palette fades";
+  WhiteBack();
+  for (int call = 0; call < 10; ++call) {
+    SCOPED_TRACE(testing::Message() << "call " << call + 1);
+    EXPECT_EQ(Out(), call == 9);
+    const std::vector<uint32_t> f = Frame();
+    for (uint32_t p : {At(f, 5, 5), At(f, 630, 470)}) {
+      const double shown = static_cast<double>((p >> 16) & 0xFF) / 255;
+      EXPECT_NEAR(shown, kOutFactor[call] / 256.0, 0.04);
+    }
+  }
 }
 
 TEST_P(Fades, FailedStepsRetryOrGoOn) {

@@ -78,6 +78,30 @@ TEST_F(FileChooserTest, SaveProposesAddsTheExtensionAndAsksBeforeOverwriting) {
   }
 }
 
+// A name whose path would not fit the room for it is refused with a box, and the
+// chooser stays open for another name: 15 bytes of folder, the name, 9 of extension.
+TEST_F(FileChooserTest, ANameWhosePathHasNoRoomIsRefusedAndTheChooserStaysOpen) {
+  save.pathRoom = 260;
+  int boxes = 0;
+  plat::SetMessageBoxScript([&](const plat::MessageBoxRecord&) {
+    ++boxes;
+    return IDOK;
+  });
+  const struct {
+    size_t length;
+    bool fits;
+  } cases[] = {{235, true}, {236, false}, {240, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    boxes = 0;
+    const std::string name(c.length, 'n');
+    const std::string path = "user_data\\rplz\\" + name + ".rplz_771";
+    EXPECT_EQ(Choose(save, "text:" + name + " RETURN HOME SHIFT+END text:mine RETURN"),
+              c.fits ? path : "user_data\\rplz\\mine.rplz_771");
+    EXPECT_EQ(boxes, c.fits ? 0 : 1);
+  }
+}
+
 TEST_F(FileChooserTest, AChooserKeptToItsFolderTakesPlainNamesOfThatFolderOnly) {
   fs::create_directories("user_data/rplz/sub");
   testing_support::WriteFileBytes("System.ini", "keep");

@@ -117,8 +117,9 @@ TEST_F(RankingSavedTest, TheResultEntersTheRankingAsTheOptionsSayWhetherItEndsBy
   } cases[] = {
       {"automatic result, automatic entry", 1, 3, false, true},
       {"automatic result, F3", 1, 1, true, true},
-      {"automatic result, no F3", 1, 1, false, false},
+      {"automatic result, manual entry without F3: entered at its end", 1, 1, false, true},
       {"result ended by button 1, F3", 0, 1, true, true},
+      {"result ended by button 1, no F3", 0, 1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
