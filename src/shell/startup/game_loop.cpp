@@ -1,3 +1,4 @@
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/win/clock.h"
@@ -25,7 +26,7 @@ unsigned GameLoop(void*) {
       continue;
     }
     if (!g_Game.Frame()) {
-      PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
+      CloseAfterError();
       return 1;
     }
     ++frames;
