@@ -49,7 +49,7 @@ struct Outcome {
 
 Outcome PlayStage(const Clear& c, const std::string& game, const std::string& input, std::string* output = nullptr) {
   const auto run = tool_test::RunTool(
-      "headless", {game, "--frames", std::to_string(c.frames), "--input", input, "--digest"});
+      "headless", {game, "--stage", "data\\stgz\\c01-1.stgz", "--frames", std::to_string(c.frames), "--input", input, "--digest"});
   EXPECT_EQ(run.status, 0) << c.stage << ": " << run.errors;
   if (output) *output = run.output;
   const std::vector<tool_test::FrameLine> lines = tool_test::ParseFrameLines(run.output);

@@ -21,7 +21,8 @@ unsigned GameLoop(void*) {
       }
       continue;
     }
-    if (!g_bActive) {
+    // Past the frame limit the close is on its way: no frame more is run or shown.
+    if (!g_bActive || TestFrameLimitPassed()) {
       Sleep(1);
       continue;
     }

@@ -96,7 +96,8 @@ TEST(DamagedValues, AWorldMapWhoseSizeTheGridDoesNotBackIsRefusedOnEntry) {
     ChangeWorldMap(game, c.change);
     const Outcome out = RunPlayer(game, kNewGame, 400);
     EXPECT_EQ(out.run.signal, 0) << out.run.output;
-    EXPECT_EQ(out.run.status, 0) << out.run.output;
+    // The box closes the player: a failed end.
+    EXPECT_EQ(out.run.status, 1) << out.run.output;
     EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
     ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
     const std::string head = U8(u8"data\\WorldMap.dat が破損しています！\n");
@@ -160,7 +161,7 @@ TEST(DamagedValues, AReplayWhoseStageHoldsABlockOutsideItIsRefusedAtTheTitle) {
   const std::string replay = game / "user_data/rplz/broken.rplz_771";
   fs::create_directories(game / "user_data/rplz");
   const tool_test::Run recorded =
-      tool_test::RunTool("headless", {game.path(), "--frames", "240", "--seed", "4", "--record", replay});
+      tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "240", "--seed", "4", "--record", replay});
   ASSERT_EQ(recorded.status, 0) << recorded.errors;
   ASSERT_TRUE(tool_test::InGameFolder(game.path(), [] {
     ASSERT_TRUE(g_CommonPalette.LoadFile("data\\CommonPalette.cpltz"));
@@ -175,7 +176,8 @@ TEST(DamagedValues, AReplayWhoseStageHoldsABlockOutsideItIsRefusedAtTheTitle) {
   }));
   const Outcome out = RunPlayer(game, kReplayEntry, 400, "PLAYER_DIALOG_INPUT='text:broken.rplz_771 RETURN'");
   EXPECT_EQ(out.run.signal, 0) << out.run.output;
-  EXPECT_EQ(out.run.status, 0) << out.run.output;
+  // The box closes the player: a failed end.
+  EXPECT_EQ(out.run.status, 1) << out.run.output;
   EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
   ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
   const std::string head =
