@@ -1,8 +1,8 @@
 // The headless runner takes the player's own path on changed copies of the sample, and
 // ends where the player ends: the frame limit ends a run that waits on a message, the
 // run without a stage starts at the title or System.ini's FreeStage, a box that closes
-// the player closes the run, the frame-rate display is drawn, and a stage path too long
-// for the command line is ignored.
+// the player closes the run, a clear shows the test play's result window, the frame-rate
+// display is drawn, and a stage path too long for the command line is ignored.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/project/world_map.h"
+#include "platform/gfx/bmp.h"
 #include "platform/text/sjis.h"
 #include "support/test_support.h"
 #include "tools/game_folder.h"
@@ -175,6 +176,35 @@ TEST(HeadlessPlayerPath, TheFrameRateIsShownAsSystemIniSays) {
   const std::vector<uint32_t> off = corner("off.png");
   SetIniKey(game, "ShowFps", "1");
   EXPECT_NE(corner("on.png"), off);
+}
+
+// After a clear, the result window (score, times, HP, SP and the ranking hint) is the
+// player's test play's, dot for dot: the player's frame K + 1 is the runner's frame K.
+TEST(HeadlessPlayerPath, AFreeStageClearShowsThePlayersResultWindow) {
+  SampleCopy game;
+  const std::string input = fs::absolute(tool_test::FixturesDir() + "/clears/c01-1.input").string();
+  const tool_test::Run run = Headless(game, {"--stage", "data\\stgz\\c01-1.stgz", "--frames", "620", "--input", input,
+                                             "--shot", "619:" + (game / "result.png")});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string shots = game / "shots";
+  fs::create_directories(shots);
+  EXPECT_EQ(tool_test::RunPlayer(game.path(),
+                                 "PLAYER_UNPACED=1 PLAYER_SEED=0 PLAYER_FRAMES=621 PLAYER_SHOT_FRAME=620 PLAYER_SHOT_DIR=" +
+                                     Quote(shots) + " PLAYER_INPUT=" + Quote(input),
+                                 Quote("data\\stgz\\c01-1.stgz"))
+                .status,
+            0)
+      << tool_test::PlayerErrors(game.path());
+  plat::gfx::DibImage shown;
+  ASSERT_TRUE(
+      tool_test::InGameFolder(game.path(), [&] { ASSERT_TRUE(plat::gfx::LoadBmpFile("shots\\shot_620.bmp", shown)); }));
+  const std::vector<uint32_t> headless = tool_test::ReadShot(game / "result.png");
+  ASSERT_EQ(headless.size(), 640u * 480u);
+  int differ = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      differ += (shown.ReadArgb(x, y) | 0xFF000000u) != headless[static_cast<size_t>(y) * 640 + x];
+  EXPECT_EQ(differ, 0) << "dots that differ";
 }
 
 TEST(HeadlessPlayerPath, AStagePathTooLongForTheCommandLineIsIgnored) {

@@ -81,6 +81,7 @@
 #include "shell/startup/startup.h"
 #include "shell/startup/test_hooks.h"
 #include "shell/ini/system_ini.h"
+#include "shell/ranking/install_ranking.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/thread.h"
 #include "foundation/path.h"
@@ -282,6 +283,8 @@ int main(int argc, char** argv) {
       CloseDrawing();
     }
   } release;
+  // The player's ranking tables (its result window, its places), saving nothing.
+  InstallRankingHooks(false);
   // The stage named is taken as the player takes its command line.
   if (!LoadProject(&o.drawing, o.stage.c_str())) return 1;
   // Every attempt is recorded, so that --record can write it.
