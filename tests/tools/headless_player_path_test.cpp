@@ -176,6 +176,9 @@ TEST(HeadlessPlayerPath, TheFrameRateIsShownAsSystemIniSays) {
   const std::vector<uint32_t> off = corner("off.png");
   SetIniKey(game, "ShowFps", "1");
   EXPECT_NE(corner("on.png"), off);
+  // A System.ini the player cannot read leaves the defaults, which show it.
+  fs::remove(game / "System.ini");
+  EXPECT_NE(corner("defaults.png"), off);
 }
 
 // After a clear, the result window (score, times, HP, SP and the ranking hint) is the

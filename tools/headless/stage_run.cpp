@@ -141,8 +141,6 @@ bool LoadProject(const cRunDrawMode* drawing, const char* cmdLine) {
   return true;
 }
 
-bool LoadLiveStage() { return LoadStageFile(ChooseStage()); }
-
 // The player's stage loading, with its refusals (no file, a damaged file, no hero).
 bool LoadStageFile(const std::string& name) {
   if (!::LoadStageFile(name.c_str(), 1, &g_StageSettings)) {

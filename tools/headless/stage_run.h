@@ -37,7 +37,6 @@ std::string ChooseStage();
 // Loads the stage file (a project path, its highest numbered file) into the play record
 // and its pristine copy as the player does; false where the player refuses it.
 bool LoadStageFile(const std::string& name);
-bool LoadLiveStage();
 // bpp is the desktop depth the window takes (16 or 32).  The palette and the
 // transparent colour are set as start-up sets them.
 bool OpenDrawing(bool d3d, int bpp = 32);
