@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "platform/fs/path.h"
 #include "platform/win/msgbox.h"
@@ -217,7 +218,10 @@ void TraceClose(HWND window, const char* format, ...) {
   const std::string text = VFormat(format, args);
   va_end(args);
   Trace(text.c_str());
-  PostMessage(window, WM_CLOSE, 0, 0);
+  if (window == g_hWndMain.load())
+    CloseAfterError();
+  else
+    PostMessage(window, WM_CLOSE, 0, 0);
 }
 
 void SetMesBoxHooks(MesBoxActiveHook active, MesBoxShowHook show) {
@@ -256,7 +260,7 @@ int DebugBoxF(const char* format, ...) {
 
 void OutOfMemory() {
   ErrorBox("メモリが不足しています！");
-  PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+  CloseAfterError();
 }
 
 void FormatString(std::string& out, const char* format, ...) {

@@ -134,7 +134,7 @@ class CommandStageRun : public ::testing::Test {
     testing_support::WriteFileBytes(m_game / "walk.input", "0 -\n175 RIGHT\n400 RIGHT Z\n420 RIGHT\n");
   }
   tool_test::Run Live(const std::string& record) {
-    return RunTool("headless", {m_game.path(), "--frames", "900", "--input", m_game / "walk.input", "--seed", "4",
+    return RunTool("headless", {m_game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "900", "--input", m_game / "walk.input", "--seed", "4",
                                 "--record", m_game / record, "--digest"});
   }
   tool_test::Run Back(const std::string& replay, int frames) {

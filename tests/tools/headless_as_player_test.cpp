@@ -156,11 +156,11 @@ TEST(HeadlessAsPlayer, StopsAndRefusesWhereThePlayerDoes) {
 // open is refused with its box.
 TEST(HeadlessAsPlayer, TheCommandLinesDrawingModeIsRefusedWhereThePlayerWouldRefuseIt) {
   SampleCopy game;
-  const tool_test::Run refused = tool_test::RunTool("headless", {game.path(), "--d3d", "--bpp", "8", "--frames", "5"});
+  const tool_test::Run refused = tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--d3d", "--bpp", "8", "--frames", "5"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.errors.find(plat::SjisToUtf8("画面モードが不正です！")), std::string::npos) << refused.errors;
   EXPECT_EQ(tool_test::ParseFrameLines(refused.output).size(), 0u);
-  const tool_test::Run eight = tool_test::RunTool("headless", {game.path(), "--bpp", "8", "--frames", "5"});
+  const tool_test::Run eight = tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--bpp", "8", "--frames", "5"});
   EXPECT_EQ(eight.status, 0) << eight.errors;
   EXPECT_EQ(tool_test::ParseFrameLines(eight.output).size(), 5u);
 }
@@ -209,7 +209,7 @@ TEST(HeadlessAsPlayer, WritesOnlyWhatItIsAskedFor) {
   const testing_support::ScopedTempDir out;
   const std::vector<std::string> before = Entries(game.path());
   const tool_test::Run run =
-      tool_test::RunTool("headless", {game.path(), "--frames", "150", "--shot", "3:" + out.path() + "/three.png",
+      tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "150", "--shot", "3:" + out.path() + "/three.png",
                                       "--record", out.path() + "/r.rplz_771"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Entries(game.path()), before);
@@ -218,7 +218,7 @@ TEST(HeadlessAsPlayer, WritesOnlyWhatItIsAskedFor) {
 
   fs::create_directories(game / "user_data");
   fs::create_directory_symlink(out.path(), game / "user_data/rplz");
-  const tool_test::Run linked = tool_test::RunTool("headless", {game.path(), "--frames", "5"});
+  const tool_test::Run linked = tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "5"});
   EXPECT_EQ(linked.status, 1);
   EXPECT_NE(linked.errors.find("user_data\\rplz"), std::string::npos) << linked.errors;
   EXPECT_EQ(RunPlayer(game, "PLAYER_FRAMES=5", "").status, 1);
@@ -231,7 +231,7 @@ TEST(HeadlessAsPlayer, AReplayWithBytesAfterItsEndIsPlayedAndPrintedAsThePlayerP
   SampleCopy game;
   const testing_support::ScopedTempDir dir;
   const std::string whole = dir.path() + "/whole.rplz_771", longer = dir.path() + "/longer.rplz_771";
-  ASSERT_EQ(tool_test::RunTool("headless", {game.path(), "--frames", "150", "--record", whole}).status, 0);
+  ASSERT_EQ(tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "150", "--record", whole}).status, 0);
   WriteFileBytes(longer, ReadFileBytes(whole) + "fourteen bytes");
   const tool_test::Run a = tool_test::RunTool("headless", {game.path(), "--replay", whole, "--frames", "120"});
   const tool_test::Run b = tool_test::RunTool("headless", {game.path(), "--replay", longer, "--frames", "120"});
@@ -254,7 +254,7 @@ TEST(HeadlessAsPlayer, AReplayWithoutFramesRunsToItsEnd) {
   const std::string replay = dir.path() + "/walk.rplz_771";
   WriteFileBytes(dir.path() + "/walk.input", "0 -\n150 RIGHT\n200 RIGHT Z\n210 -\n260 LEFT\n300 -\n");
   const tool_test::Run live = tool_test::RunTool(
-      "headless", {game.path(), "--frames", "400", "--input", dir.path() + "/walk.input", "--record", replay});
+      "headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "400", "--input", dir.path() + "/walk.input", "--record", replay});
   ASSERT_EQ(live.status, 0) << live.errors;
   // The play frames of the attempt: each plays one entry of the log, after the first
   // frame of play, which only draws.

@@ -1,7 +1,7 @@
 // The headless runner and the real player on the sample's castle stage, named on the
-// command line: with the sample's System.ini (Direct3D, fonts not cached) and with
-// DirectDraw (fonts cached), a frame of the stage's first message is the same picture
-// from both, and the message window shows the whole text.  A frame the player shows
+// command line: with the sample's System.ini (Direct3D, fonts not cached), with
+// DirectDraw (fonts cached) in a window and in full screen at 8, 16 and 32 bits, a frame
+// of the stage's first message is the same picture from both, and the message window shows the whole text.  A frame the player shows
 // while the guide's word waits is written by its shown number.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -70,16 +70,26 @@ std::vector<uint32_t> HeadlessFrame(const tool_test::SampleCopy& game, bool d3d)
 }
 
 TEST(HeadlessPlayerFrame, TheCastlesFirstMessageIsTheSameFrameAndWhole) {
-  for (bool d3d : {true, false}) {
-    SCOPED_TRACE(d3d ? "Direct3D, the sample's System.ini" : "DirectDraw");
+  // The drawing keys of System.ini; in DirectDraw's full screen the frame a flip shows is
+  // the one the player writes, not the one the flip swapped away.
+  const struct {
+    const char* name;
+    const char* keys;
+  } configs[] = {
+      {"Direct3D, the sample's System.ini", "Direct3D=1\nWindowMode=1\nBpp=0\n"},
+      {"DirectDraw", "Direct3D=0\nWindowMode=1\nBpp=0\n"},
+      {"DirectDraw full screen 8", "Direct3D=0\nWindowMode=0\nBpp=8\n"},
+      {"DirectDraw full screen 16", "Direct3D=0\nWindowMode=0\nBpp=16\n"},
+      {"DirectDraw full screen 32", "Direct3D=0\nWindowMode=0\nBpp=32\n"},
+  };
+  for (const auto& config : configs) {
+    SCOPED_TRACE(config.name);
+    const bool d3d = config.keys[9] == '1';
     tool_test::SampleCopy game;
-    if (!d3d) {
-      std::string ini = testing_support::ReadFileBytes(game / "System.ini");
-      const size_t at = ini.find("Direct3D=1");
-      ASSERT_NE(at, std::string::npos);
-      ini.replace(at, 10, "Direct3D=0");
-      testing_support::WriteFileBytes(game / "System.ini", ini);
-    }
+    std::string ini = testing_support::ReadFileBytes(game / "System.ini");
+    const std::string sample = "Direct3D=1\nWindowMode=1\nBpp=0\n";
+    ASSERT_EQ(ini.rfind(sample, 0), 0u);
+    testing_support::WriteFileBytes(game / "System.ini", config.keys + ini.substr(sample.size()));
     const std::vector<uint32_t> player = PlayerFrame(game);
     const std::vector<uint32_t> headless = HeadlessFrame(game, d3d);
     ASSERT_EQ(player.size(), static_cast<size_t>(kW) * kH);

@@ -38,17 +38,17 @@ class HeadlessTest : public ::testing::Test {
 };
 
 TEST_F(HeadlessTest, PrintsOneLinePerFrameAndTheSameLinesOnEveryRun) {
-  const auto a = RunTool("headless", {PristineSample(), "--frames", "30", "--input", Path("walk.input"), "--digest"});
+  const auto a = RunTool("headless", {PristineSample(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "30", "--input", Path("walk.input"), "--digest"});
   ASSERT_EQ(a.status, 0);
   const auto lines = Lines(a.output);
   ASSERT_EQ(lines.size(), 31u);
   EXPECT_EQ(lines[0].rfind("frame 0 state ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[30].rfind("digest ", 0), 0u) << lines[30];
-  const auto b = RunTool("headless", {PristineSample(), "--frames", "30", "--input", Path("walk.input"), "--digest"});
+  const auto b = RunTool("headless", {PristineSample(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "30", "--input", Path("walk.input"), "--digest"});
   EXPECT_EQ(b.output, a.output);
   // Another input gives another digest from the frame it differs on.
   WriteFileBytes(Path("other.input"), "0 -\n5 RIGHT\n13 RIGHT Z\n");
-  const auto c = RunTool("headless", {PristineSample(), "--frames", "30", "--input", Path("other.input")});
+  const auto c = RunTool("headless", {PristineSample(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "30", "--input", Path("other.input")});
   const auto other = Lines(c.output);
   ASSERT_EQ(other.size(), 30u);
   EXPECT_EQ(other[11], lines[11]);
@@ -70,7 +70,7 @@ std::vector<std::string> PlayStates(const std::string& output) {
 TEST_F(HeadlessTest, ARecordedAttemptPlaysBackToTheSameDigests) {
   // Play starts after the fade and the start banners; the run walks, jumps and stops.
   WriteFileBytes(Path("play.input"), "0 -\n180 RIGHT\n190 RIGHT Z\n200 -\n");
-  const auto live = RunTool("headless", {PristineSample(), "--frames", "230", "--input", Path("play.input"), "--seed",
+  const auto live = RunTool("headless", {PristineSample(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "230", "--input", Path("play.input"), "--seed",
                                          "12345", "--record", Path("walk.rplz_771")});
   ASSERT_EQ(live.status, 0);
   const std::vector<std::string> played = PlayStates(live.output);
@@ -98,7 +98,7 @@ TEST_F(HeadlessTest, ARecordedAttemptPlaysBackToTheSameDigests) {
 }
 
 TEST_F(HeadlessTest, DamagedReplaysAndBadArgumentsAreRefused) {
-  ASSERT_EQ(RunTool("headless", {PristineSample(), "--frames", "10", "--record", Path("r.rplz_771")}).status, 0);
+  ASSERT_EQ(RunTool("headless", {PristineSample(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "10", "--record", Path("r.rplz_771")}).status, 0);
   const std::string bytes = ReadFileBytes(Path("r.rplz_771"));
   WriteFileBytes(Path("cut.rplz_771"), bytes.substr(0, bytes.size() - 5));
   EXPECT_EQ(RunTool("headless", {PristineSample(), "--replay", Path("cut.rplz_771")}).status, 1);
@@ -112,7 +112,7 @@ TEST_F(HeadlessTest, DamagedReplaysAndBadArgumentsAreRefused) {
 }
 
 TEST_F(HeadlessTest, ShotsAreWrittenAsPngPicturesOfTheScreen) {
-  const auto run = RunTool("headless", {PristineSample(), "--frames", "5", "--shot", "2:" + Path("two.png"), "--shot",
+  const auto run = RunTool("headless", {PristineSample(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "5", "--shot", "2:" + Path("two.png"), "--shot",
                                         "4:" + Path("four.png")});
   ASSERT_EQ(run.status, 0);
   for (const char* name : {"two.png", "four.png"}) {

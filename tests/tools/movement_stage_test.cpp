@@ -16,9 +16,9 @@ TEST(MovementStage, ItsScriptedRunIsTheSameEveryTimeAndTheCharactersKeepMoving) 
   // Right from frame 175 (play has begun), left for a while, then nothing from 340 on.
   const std::string input = game / "moves.input";
   testing_support::WriteFileBytes(input, "0 -\n175 RIGHT\n260 -\n300 LEFT\n340 -\n");
-  const auto a = tool_test::RunTool("headless", {game.path(), "--frames", "600", "--input", input, "--digest"});
+  const auto a = tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "600", "--input", input, "--digest"});
   ASSERT_EQ(a.status, 0) << a.errors;
-  const auto b = tool_test::RunTool("headless", {game.path(), "--frames", "600", "--input", input, "--digest"});
+  const auto b = tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "600", "--input", input, "--digest"});
   EXPECT_EQ(a.output, b.output);
 
   const std::vector<tool_test::FrameLine> lines = tool_test::ParseFrameLines(a.output);

@@ -100,7 +100,7 @@ TEST(ReplayAttempts, TheThirdAttemptPlaysBackWithKeysHeldAcrossTheRestarts) {
   int frames = 0;
   std::vector<std::vector<std::string>> live;
   for (frames = 600; frames <= 6000; frames += 100) {
-    const auto run = RunTool("headless", {game.path(), "--frames", std::to_string(frames), "--input",
+    const auto run = RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", std::to_string(frames), "--input",
                                           dir + "/hold.input", "--seed", "77", "--record", replay});
     ASSERT_EQ(run.status, 0);
     live = Attempts(Frames(run.output));

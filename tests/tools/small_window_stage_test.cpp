@@ -46,7 +46,7 @@ TEST(SmallWindowStage, TheViewStaysAtTheWindowsFirstCell) {
     }));
     const std::string input = game / "walk.input";
     testing_support::WriteFileBytes(input, "0 -\n175 RIGHT\n");
-    const tool_test::Run run = tool_test::RunTool("headless", {game.path(), "--frames", "500", "--input", input});
+    const tool_test::Run run = tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "500", "--input", input});
     ASSERT_EQ(run.status, 0) << run.errors;
     std::istringstream lines(run.output);
     int played = 0, moved = 0;

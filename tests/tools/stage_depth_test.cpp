@@ -28,7 +28,7 @@ struct Shot {
 // Frame 120 of the live stage: the fade is over and the stage's banners show.
 Shot Take(const std::string& game, const char* backEnd, const char* bpp) {
   const std::string png = "/tmp/stage_depth_" + std::to_string(::getpid()) + ".png";
-  const auto run = tool_test::RunTool("headless", {game, "--frames", "121", "--shot", "120:" + png, "--bpp", bpp,
+  const auto run = tool_test::RunTool("headless", {game, "--stage", "data\\stgz\\c01-1.stgz", "--frames", "121", "--shot", "120:" + png, "--bpp", bpp,
                                                    *backEnd ? backEnd : "--digest"});
   EXPECT_EQ(run.status, 0) << run.errors;
   Shot shot{tool_test::ReadShot(png), run.output};

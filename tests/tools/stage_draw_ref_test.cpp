@@ -76,7 +76,7 @@ TEST(StageDrawRef, BackgroundsScrollByTheirFactorsUnderTheStatusWindow) {
   const uint32_t key = ref.palette.ReadArgb(0, 0) | 0xFF000000u;
   for (const char* backEnd : {"", "--d3d"}) {
     const std::string png = base + (*backEnd ? "_d3d.png" : "_dd.png");
-    const auto run = tool_test::RunTool("headless", {game, "--frames", std::to_string(kShotFrame + 1), "--input", input,
+    const auto run = tool_test::RunTool("headless", {game, "--stage", "data\\stgz\\c01-1.stgz", "--frames", std::to_string(kShotFrame + 1), "--input", input,
                                                      "--shot", std::to_string(kShotFrame) + ":" + png,
                                                      "--bpp", "32", *backEnd ? backEnd : "--digest"});
     ASSERT_EQ(run.status, 0) << run.errors;

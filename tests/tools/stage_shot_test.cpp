@@ -65,7 +65,7 @@ TEST(StageShot, BothBackEndsDrawTheBlocksFromTheStagesChips) {
   for (const char* backEnd : {"", "--d3d"}) {
     const std::string png = base + (*backEnd ? "_d3d.png" : "_dd.png");
     const auto run = tool_test::RunTool(
-        "headless", {game, "--frames", "121", "--shot", "120:" + png, "--bpp", "32", *backEnd ? backEnd : "--digest"});
+        "headless", {game, "--stage", "data\\stgz\\c01-1.stgz", "--frames", "121", "--shot", "120:" + png, "--bpp", "32", *backEnd ? backEnd : "--digest"});
     ASSERT_EQ(run.status, 0) << run.errors;
     shots.push_back(tool_test::ReadShot(png));
     std::remove(png.c_str());
@@ -111,7 +111,7 @@ TEST(StageShot, TheHeroFacingRightShowsOnBothBackEnds) {
   std::vector<std::vector<uint32_t>> shots;
   for (const char* backEnd : {"", "--d3d"}) {
     const std::string png = base + (*backEnd ? "_d3d.png" : "_dd.png");
-    const auto run = tool_test::RunTool("headless", {game, "--frames", "201", "--input", input, "--shot", "200:" + png,
+    const auto run = tool_test::RunTool("headless", {game, "--stage", "data\\stgz\\c01-1.stgz", "--frames", "201", "--input", input, "--shot", "200:" + png,
                                                      "--bpp", "32", *backEnd ? backEnd : "--digest"});
     ASSERT_EQ(run.status, 0) << run.errors;
     shots.push_back(tool_test::ReadShot(png));

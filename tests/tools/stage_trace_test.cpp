@@ -75,7 +75,7 @@ TEST(StageTrace, TheHeroWalksJumpsAndTheCameraFollowsAsTheStageValuesGive) {
   // first gap.
   const std::string input = "/tmp/stage_trace_" + std::to_string(::getpid()) + ".input";
   testing_support::WriteFileBytes(input, "0 -\n100 RIGHT\n130 RIGHT Z\n160 -\n190 RIGHT\n");
-  const auto run = tool_test::RunTool("headless", {game, "--frames", "270", "--input", input, "--seed", "1"});
+  const auto run = tool_test::RunTool("headless", {game, "--stage", "data\\stgz\\c01-1.stgz", "--frames", "270", "--input", input, "--seed", "1"});
   std::remove(input.c_str());
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<TraceLine> t = Parse(run.output);

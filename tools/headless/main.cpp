@@ -7,21 +7,25 @@
 //
 // DIR is the game folder.  SCRIPT is an input script (platform/input/scripted.h); FILE
 // a replay file, played back as the replay mode plays it (the attempt restarts when
-// the log runs out).  Without either nothing is held.  N defaults to 60; a replay
+// the log runs out).  Without either nothing is held.  N frames shown end the run
+// (default 60), those a waiting loop shows while a message waits included; a replay
 // without --frames runs to its end (the frame that plays the log's last input, or the
 // one that starts the attempt again before it).  S seeds the attempt (default 0; a
 // replay brings its own).  NAME is the stage file to play (a project path such as
-// data\stgz\c03-1.stgz, the highest numbered file of that name, typed in UTF-8 as the
-// player takes its command line), as the player plays one named on its command line;
-// without it the first stage the world map leads to.  --shot
+// data\stgz\c03-1.stgz, the highest numbered file of that name, typed in UTF-8), taken
+// as the player takes its command line: a test play of that stage, or, without it (or
+// with a name too long to be a path), System.ini's FreeStage or the title, and from there
+// whatever the input leads to.  --shot
 // writes the screen of frame K as a PNG file; --record writes the recorded attempt as
 // a replay file; --digest ends with one hash over every frame.
 //
 // A frame is the game object's frame without its pacing: the input is read as the
-// game object reads it and the stage-play mode runs one frame (its states, the play
-// step with its recording or playback, the drawing).  The line of a frame holds a
-// hash of the simulation state (input, mode state, hero, camera, characters, items,
-// random generator) and the hero's position and the camera for reading.  The project is
+// game object reads it, the current mode runs one frame (in stage play its states, the
+// play step with its recording or playback, the drawing), the frame-rate display is
+// drawn and the frame presented.  The line of a stage frame holds a hash of the
+// simulation state (input, mode state, hero, camera, characters, items, random
+// generator) and the hero's position and the camera for reading; that of a front-end
+// frame ("frame F front H game mode M state S") the game mode and its state.  The project is
 // loaded and the drawing layer, the fonts and the run-time tables are made as the
 // player's start-up makes them, with the game folder's System.ini: its back end, window
 // or full screen and colour depth, refused where the player refuses them.  --d3d and
@@ -31,12 +35,14 @@
 // but what --shot and --record name.
 //
 // Exit status: 0 fine, 1 failed (the folder, the project or a file cannot be used, a
-// shot cannot be written, the player would stop: a bad index met during play), 2
+// shot cannot be written, the player would stop: a bad index met during play, an error
+// box that closes the player), 2
 // usage (an unknown option, a shot of a frame the run does not reach).
 #include "../cli_usage.h"
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,8 +75,15 @@
 #include "digest.h"
 #include "stage_run.h"
 #include "foundation/bad_index.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "shell/startup/shell_state.h"
+#include "shell/startup/startup.h"
+#include "shell/startup/test_hooks.h"
+#include "shell/ini/system_ini.h"
+#include "shell/ranking/install_ranking.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/thread.h"
 #include "foundation/path.h"
 #include "foundation/random.h"
 #include "platform/fs/path.h"
@@ -103,9 +116,10 @@ struct Options {
 const char kUsage[] =
     "usage: headless DIR [--frames N] [--input SCRIPT | --replay FILE] [--seed S] [--stage NAME]\n"
     "                [--shot K:OUT.png ...] [--record FILE] [--digest] [--d3d] [--bpp 8|16|32]\n"
-    "Plays the game folder DIR without a window or sound for N frames (default 60; a\n"
-    "replay runs to its end) and prints one line per frame.  --shot writes frame K (0 to\n"
-    "N-1).  It draws as System.ini says unless --d3d or --bpp chooses a window.\n";
+    "Plays the game folder DIR without a window or sound for N frames shown (default 60;\n"
+    "a replay runs to its end) and prints one line per frame: NAME as the player's command\n"
+    "line, else from the title.  --shot writes frame K (0 to N-1).  It draws as System.ini\n"
+    "says unless --d3d or --bpp chooses a window.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -229,6 +243,18 @@ void HashStage(cStateHash& h, const cModeStage& m) {
   h.Value(RandomState());
   h.Value(RandomDrawCount());
 }
+// Frames shown so far, on any thread; the limit (-1: none) and the run's own thread,
+// whose waiting loops a close ends.
+std::atomic<int> g_nShownFrames{0};
+int g_nFrameLimit = -1;
+DWORD g_RunThread = 0;
+
+void CountShownFrame() {
+  const int shown = ++g_nShownFrames;
+  // A waiting loop's frame that reaches the limit ends the wait as the player's close
+  // ends it (the run's loop itself ends after its frame).
+  if (g_nFrameLimit >= 0 && shown == g_nFrameLimit) PostThreadMessage(g_RunThread, WM_QUIT, 0, 0);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,15 +283,21 @@ int main(int argc, char** argv) {
       CloseDrawing();
     }
   } release;
-  if (!LoadProject(&o.drawing)) return 1;
+  // The player's ranking tables (its result window, its places), saving nothing.
+  InstallRankingHooks(false);
+  // The stage named is taken as the player takes its command line.
+  if (!LoadProject(&o.drawing, o.stage.c_str())) return 1;
   // Every attempt is recorded, so that --record can write it.
   g_SystemData.m_bReplaySave = 1;
+  // The game runs as the active application (waits for a key in the pause loop would
+  // otherwise wait for the window to come back).
+  g_bActive = 1;
 
-  g_Progress.Reset();
   const bool playback = !o.replay.empty();
   // A replay without --frames runs to its end, however long its banners take.
   const bool toReplayEnd = playback && o.frames < 0;
   if (playback) {
+    g_Progress.Reset();
     const std::string path = plat::fs::FromOsPath(o.replay);
     if (!ReadReplayFile(g_Replay, path.c_str(), g_PlayStage, g_StageSettings, g_Progress)) {
       std::fprintf(stderr, "headless: %s is not a replay file that can be played\n", o.replay.c_str());
@@ -274,8 +306,17 @@ int main(int argc, char** argv) {
     g_PlayStage.m_strPath = path;
     g_Game.m_nGameType = GAMETYPE_REPLAY;
     g_Game.m_nGameKind = GAMEKIND_REPLAY;
+    g_Game.m_nPrevMode = GAMEMODE_WORLDMAP;
+    g_Game.m_nMode = GAMEMODE_STAGE;
   } else {
-    if (!(o.stage.empty() ? LoadLiveStage() : LoadStageFile(o.stage))) return 1;
+    // The player's last start-up step: the free stage (--stage or System.ini's FreeStage)
+    // as a test play, else the title.
+    SetSeedOverride(true, o.seed);
+    if (!StartFreeStage(o.stage.c_str())) {
+      std::fprintf(stderr, "headless: the player would not play the stage %s\n",
+                   plat::SjisToUtf8(g_SystemIni.FreeStage).c_str());
+      return 1;
+    }
     if (o.frames < 0) o.frames = 60;
   }
   // A shot of a frame the run never reaches would be silently missing.
@@ -289,33 +330,29 @@ int main(int argc, char** argv) {
   // The scripted source answers every key and joystick question (in playback too, so
   // that a stray device of the machine cannot reach the run).
   plat::input::InstallScript(&script);
-
-  cModeStage* mode = nullptr;
-  if (playback) {
-    // The window of a headless run is always the active one (the pause loop's waits
-    // sleep while it is not).
-    g_bActive = 1;
-    g_Game.m_nPrevMode = GAMEMODE_WORLDMAP;
-    g_Game.m_nMode = GAMEMODE_STAGE;
-    g_Game.ChangeMode(GAMEMODE_STAGE);
-    mode = g_Game.m_pStage;
-  } else {
-    mode = EnterFreeStage(o.seed);
-  }
-  if (!mode) {
-    std::fprintf(stderr, "headless: the stage-play mode could not be made\n");
-    return 1;
-  }
+  // Every frame shown counts, those of a waiting loop (a message, a game wait, the
+  // ranking pages) too: a wait that reaches the limit is ended as a close ends it.
+  g_nFrameLimit = toReplayEnd ? -1 : o.frames;
+  g_RunThread = GetCurrentThreadId();
+  MSG queue;  // the run's thread gets its message queue
+  PeekMessage(&queue, nullptr, 0, 0, PM_NOREMOVE);
+  SetPresentObserver(CountShownFrame);
+  const int failedEndsBefore = FailedEndCount();
 
   cStateHash all;
   bool ok = true;
   bool replayMoved = false;  // playback has read the log since the attempt started
   int frames = 0;
   // The script's clock counts every frame: one for each frame of this loop and one for
-  // each frame a waiting loop (a message, a game wait, the ranking pages) runs inside it.
-  for (int frame = 0; toReplayEnd || frame < o.frames; ++frame, script.Advance()) {
-    g_Game.ReadInput(g_Inputs);
-    mode->Run();
+  // each frame a waiting loop runs inside it.
+  for (int frame = 0; toReplayEnd || g_nShownFrames < o.frames; ++frame, script.Advance()) {
+    // The player's frame: its input, its mode (the title, the world map, stage play ...),
+    // the frame-rate display and the present.
+    if (!g_Game.Frame()) {
+      std::fprintf(stderr, "headless: frame %d: lost surfaces cannot be restored; the player ends here\n", frame);
+      ok = false;
+      break;
+    }
     frames = frame + 1;
     // The state alone (a replay reaches the same states in other frames) with the
     // input the simulation reads; the menus' key repeat is left out, since a replay
@@ -326,21 +363,32 @@ int main(int argc, char** argv) {
     h.Value(in.m_wButtons);
     h.Value(in.m_wDirHistory);
     h.Value(in.m_nDirNum);
-    HashStage(h, *mode);
-    all.Value(h.value());
-    const cCharaBase* hero = g_Heroes.empty() ? nullptr : g_Heroes[0];
-    std::printf("frame %d state %016llx draws %llu mode %d hero %.4f %.4f camera %.4f %.4f\n", frame,
-                static_cast<unsigned long long>(h.value()), static_cast<unsigned long long>(RandomDrawCount()),
-                mode->m_nState, hero ? hero->m_dX : 0.0, hero ? hero->m_dY : 0.0, mode->m_ScrollX.m_dPos,
-                mode->m_ScrollY.m_dPos);
+    cModeStage* mode = g_Game.m_nMode == GAMEMODE_STAGE ? g_Game.m_pStage : nullptr;
+    if (mode) {
+      HashStage(h, *mode);
+      all.Value(h.value());
+      const cCharaBase* hero = g_Heroes.empty() ? nullptr : g_Heroes[0];
+      std::printf("frame %d state %016llx draws %llu mode %d hero %.4f %.4f camera %.4f %.4f\n", frame,
+                  static_cast<unsigned long long>(h.value()), static_cast<unsigned long long>(RandomDrawCount()),
+                  mode->m_nState, hero ? hero->m_dX : 0.0, hero ? hero->m_dY : 0.0, mode->m_ScrollX.m_dPos,
+                  mode->m_ScrollY.m_dPos);
+    } else {
+      // A front-end mode: the game mode and its state.
+      const cMode* front = g_Game.ModeObject(g_Game.m_nMode);
+      h.Value(g_Game.m_nMode);
+      h.Value(front ? front->m_nState : -1);
+      all.Value(h.value());
+      std::printf("frame %d front %016llx game mode %d state %d\n", frame, static_cast<unsigned long long>(h.value()),
+                  g_Game.m_nMode, front ? front->m_nState : -1);
+    }
     bool shot = false;
     for (const Shot& s : o.shots) shot = shot || s.frame == frame;
     if (shot) {
       std::vector<uint32_t> shown;
-      DDCaptureFrame(shown);
+      DDTakeShownFrame(shown);
       WriteShots(o, frame, shown, ok);
     }
-    if (mode->IsFailed()) {
+    if (mode && mode->IsFailed()) {
       std::fprintf(stderr, "headless: the stage could not be set up\n");
       ok = false;
       break;
@@ -349,6 +397,12 @@ int main(int argc, char** argv) {
     // the "err ..." line) and ends with a failing status.
     if (BadIndexCount() > BadIndexesBeforeWindow()) {
       std::fprintf(stderr, "headless: frame %d met a bad index; the player logs \"err ...\" and ends here\n", frame);
+      ok = false;
+      break;
+    }
+    // So it does after an error it shows and closes on.
+    if (FailedEndCount() > failedEndsBefore) {
+      std::fprintf(stderr, "headless: frame %d: the player shows an error and ends here\n", frame);
       ok = false;
       break;
     }
@@ -362,6 +416,7 @@ int main(int argc, char** argv) {
       replayMoved = replayMoved || !atStart;
     }
   }
+  SetPresentObserver(nullptr);
   plat::input::InstallScript(nullptr);
   if (o.digest) std::printf("digest %016llx frames %d\n", static_cast<unsigned long long>(all.value()), frames);
   // One met before: the player has played on, and its end fails all the same.

@@ -39,6 +39,8 @@
 #include "stage/input/key_config.h"
 #include "stage/mode/mode_progress.h"
 #include "shell/startup/shell_state.h"
+#include "shell/startup/startup.h"
+#include "shell/front/title/start_game.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/seed_source.h"
 
@@ -115,7 +117,7 @@ int BadIndexesBeforeWindow() { return g_nBadIndexesBeforeWindow; }
 // The project as the player's start-up loads it (its checks included, without its
 // window and sound, and without making a folder), then the key configuration and one
 // input.
-bool LoadProject(const cRunDrawMode* drawing) {
+bool LoadProject(const cRunDrawMode* drawing, const char* cmdLine) {
   // The player's refusal of a game folder whose written folders lead outside it; the
   // folders themselves are not made.
   if (!WrittenFoldersAreOwn()) {
@@ -124,7 +126,10 @@ bool LoadProject(const cRunDrawMode* drawing) {
   }
   cProjectStart start;
   start.bMakeFolders = false;
-  if (drawing) start.openDevices = [drawing] { return OpenStartDrawing(*drawing); };
+  if (drawing) start.openDevices = [drawing, cmdLine] {
+    TakeCommandLineStage(cmdLine);
+    return OpenStartDrawing(*drawing);
+  };
   if (!StartProject(start)) {
     std::fprintf(stderr, "headless: the player would not start this project\n");
     return false;
@@ -135,8 +140,6 @@ bool LoadProject(const cRunDrawMode* drawing) {
   g_Inputs.At(0).SetButtonMasks();
   return true;
 }
-
-bool LoadLiveStage() { return LoadStageFile(ChooseStage()); }
 
 // The player's stage loading, with its refusals (no file, a damaged file, no hero).
 bool LoadStageFile(const std::string& name) {
@@ -192,15 +195,13 @@ cModeStage* EnterFreeStage(uint32_t seed) {
   // The game runs as the active application (waits for a key in the pause loop would
   // otherwise wait for the window to come back).
   g_bActive = 1;
-  g_Game.m_nGameType = GAMETYPE_FREE_STAGE;
-  g_Game.m_nGameKind = GAMEKIND_FREE_STAGE;
+  // As start-up starts a stage file it is given: a test play, whose lives never run out.
   g_bFreeStageStart = 1;
   g_Progress.Reset();
   g_Progress.m_nStageNo = g_Progress.m_nSubStage = 1;
-  g_Progress.m_nLives = g_Progress.m_nStartLives = 999999;
+  SetStartingLives(2, true);
   SetSeedOverride(true, seed);
-  g_Game.m_nPrevMode = GAMEMODE_WORLDMAP;
-  g_Game.m_nMode = GAMEMODE_STAGE;
+  SetFreeStageGame();
   g_Game.ChangeMode(GAMEMODE_STAGE);
   return g_Game.m_pStage;
 }

@@ -25,8 +25,9 @@ struct cRunDrawMode {
 // configuration (the current folder is the game folder).  With a drawing mode, the
 // drawing layer, the fonts and the options record are opened as start-up opens them,
 // between System.ini and the world map.  False, with the reason shown, where the player
-// would not start.
-bool LoadProject(const cRunDrawMode* drawing = nullptr);
+// would not start.  With a drawing mode, cmdLine is taken as the player takes its command
+// line (a stage that StartFreeStage then starts, unless the line is too long).
+bool LoadProject(const cRunDrawMode* drawing = nullptr, const char* cmdLine = nullptr);
 // The bad indexes met before the player's start-up gives the game its main window (the
 // records and the tables read before the drawing mode): the player's close after them
 // has no window to go to, so it plays on, and ends with a failing status.
@@ -36,7 +37,6 @@ std::string ChooseStage();
 // Loads the stage file (a project path, its highest numbered file) into the play record
 // and its pristine copy as the player does; false where the player refuses it.
 bool LoadStageFile(const std::string& name);
-bool LoadLiveStage();
 // bpp is the desktop depth the window takes (16 or 32).  The palette and the
 // transparent colour are set as start-up sets them.
 bool OpenDrawing(bool d3d, int bpp = 32);
@@ -45,6 +45,7 @@ bool OpenDrawing(bool d3d, int bpp = 32);
 bool OpenText(bool d3d);
 // Releases the fonts and the digit strips, then closes the drawing layer.
 void CloseDrawing();
-// The stage-play mode entered as from the world map, for a stage file played as the
-// player plays one named on its command line; null when it cannot be made.
+// The stage-play mode entered for the loaded stage file as the player's start-up enters
+// one named on its command line (a test play: SetFreeStageGame); null when it cannot be
+// made.
 cModeStage* EnterFreeStage(uint32_t seed);

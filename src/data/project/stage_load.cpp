@@ -7,6 +7,7 @@
 #include "data/flow/flow_size.h"
 #include "data/project/common_palette.h"
 #include "data/project/project_paths.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/path.h"
@@ -40,7 +41,7 @@ int CheckStageTrailer(const char* path) {
   CloseData(file);
   if (!read || last != kStageTrailer) {
     ErrorBoxF("ステージファイル %s が破損しています！", path);
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    CloseAfterError();
     return 0;
   }
   return 1;
@@ -112,7 +113,7 @@ int LoadStageFile(const char* path, int resolve, cStageData* copy) {
   }
   if (!g_PlayStage.HasHero()) {
     ErrorBox("主人公が配置されていないのでプレイできません！");
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    CloseAfterError();
     g_PlayStage = before;
     return 0;
   }
@@ -124,7 +125,7 @@ int LoadStageFile(const char* path, int resolve, cStageData* copy) {
              b.m_wY);
     ErrorBoxF("ステージファイル %s が破損しています！\n配置ブロック %d の位置 (%d, %d) がステージの外です", file.c_str(),
               outside, b.m_wX, b.m_wY);
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    CloseAfterError();
     g_PlayStage = before;
     return 0;
   }
@@ -134,7 +135,7 @@ int LoadStageFile(const char* path, int resolve, cStageData* copy) {
       cmds > kMaxStageFlowCmds) {
     WriteLog("stage file %s: its flows hold more than %zu commands once unrolled", file.c_str(), kMaxStageFlowCmds);
     ErrorBoxF("ステージファイル %s が破損しています！", file.c_str());
-    PostMessage(g_hWndMain, WM_CLOSE, 0, 0);
+    CloseAfterError();
     g_PlayStage = before;
     return 0;
   }

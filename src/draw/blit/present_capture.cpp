@@ -14,6 +14,10 @@ int DDCaptureFrame(std::vector<uint32_t>& frame) {
   } else {
     presented = PrimarySD.lpDDPart->lpDDS->Flip(nullptr, DDFLIP_WAIT) == DD_OK;
   }
+  return DDTakeShownFrame(frame) && presented ? 1 : 0;
+}
+
+int DDTakeShownFrame(std::vector<uint32_t>& frame) {
   plat::gfx::NullPresenter presenter;
   const bool shown = plat::gfx::PumpPresenter(presenter);
   const bool whole =
@@ -21,5 +25,5 @@ int DDCaptureFrame(std::vector<uint32_t>& frame) {
   frame = presenter.frame();
   frame.resize(static_cast<size_t>(plat::gfx::kClientWidth) * plat::gfx::kClientHeight);
   for (uint32_t& p : frame) p |= 0xFF000000u;
-  return presented && shown && whole ? 1 : 0;
+  return shown && whole ? 1 : 0;
 }

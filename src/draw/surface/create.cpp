@@ -10,6 +10,7 @@
 #include "draw/blit/scene.h"
 #include "draw/blit/blit.h"
 #include "draw/blit/queue.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/gfx/bmp.h"
@@ -28,7 +29,7 @@ void CopyName(char* dst, const char* src) {
 // ends in order.
 void TextureFailure() {
   if (!lpDTCon->strTextureError.empty()) ErrorBoxF("%s", lpDTCon->strTextureError.c_str());
-  PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+  CloseAfterError();
 }
 
 // New Direct3D record: name, file, memory type and key flag, and unless it is shared a

@@ -14,6 +14,7 @@
 #include "flow/cmds/record_cmds.h"
 #include "flow/cmds/show_cmds.h"
 #include "flow/dispatch/calc_op.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/win/window.h"
@@ -120,7 +121,7 @@ int CmdShowPicture(cCharaBase& chara, cFlowCmd& cmd) {
     g_PictureBmpDefs.erase(defIt);
     ErrorBoxF("%s 読み込み失敗！", def.szFile);
     TraceF("%s 読み込み失敗！", def.szFile);
-    if (HWND w = g_hWndMain.load()) PostMessage(w, WM_CLOSE, 0, 0);
+    CloseAfterError();
     return 0;
   }
 

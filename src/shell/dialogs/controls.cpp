@@ -1,5 +1,6 @@
 #include "shell/dialogs/controls.h"
 
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/input/keyboard.h"
@@ -8,7 +9,7 @@
 
 void ReportMissingControl(unsigned id) {
   DebugBoxF("コントロールID 【%u】 が見つかりません！", id);
-  PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
+  CloseAfterError();
 }
 
 void cControl::Enable(int) {}

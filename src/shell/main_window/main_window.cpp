@@ -13,6 +13,7 @@
 #include "draw/backend/restore.h"
 #include "draw/surface/lock.h"
 #include "draw/surface/surface.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/request.h"
@@ -48,7 +49,7 @@ namespace {
 
 cMainWindowDialogs g_dialogs;
 
-void CloseLater() { PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0); }
+void CloseLater() { CloseAfterError(); }
 
 // A file request ends with its flags: the sender waits for done, then reads ok.
 LRESULT FinishRequest(int ok) {

@@ -44,12 +44,12 @@ void DrawStatus(int x, int y, const cSafeVector<int>& places) {
 
 }  // namespace
 
-void InstallRankingHooks() {
+void InstallRankingHooks(bool save) {
   cRankingHooks hooks;
   hooks.pLoad = Load;
   hooks.pFindRank = FindRank;
   hooks.pInsert = Insert;
-  hooks.pSave = Save;
+  hooks.pSave = save ? Save : nullptr;
   hooks.pDrawTable = DrawTable;
   hooks.pDrawStatus = DrawStatus;
   SetRankingHooks(hooks);

@@ -1,3 +1,4 @@
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/win/clock.h"
@@ -20,12 +21,13 @@ unsigned GameLoop(void*) {
       }
       continue;
     }
-    if (!g_bActive) {
+    // Past the frame limit the close is on its way: no frame more is run or shown.
+    if (!g_bActive || TestFrameLimitPassed()) {
       Sleep(1);
       continue;
     }
     if (!g_Game.Frame()) {
-      PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
+      CloseAfterError();
       return 1;
     }
     ++frames;

@@ -89,7 +89,7 @@ bool StartGivenStage() {
 
 // Steps 8 to 26: the drawing mode, the window, the drawing back end, the palette, the
 // fonts, the input, the options and the sound.
-bool OpenDevices(HWND hWnd, const char* lpCmdLine, bool longCmdLine, int nShowCmd) {
+bool OpenDevices(HWND hWnd, const char* lpCmdLine, int nShowCmd) {
   // 8.
   if (g_SystemIni.Direct3D >= 2) {
     int mode = 1;
@@ -100,8 +100,7 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, bool longCmdLine, int nShowCm
     g_SystemIni.Direct3D = mode == 1 ? 1 : 0;
   }
   // 9.
-  if (lpCmdLine && *lpCmdLine && !longCmdLine)
-    std::snprintf(g_SystemIni.FreeStage, sizeof(g_SystemIni.FreeStage), "%s", lpCmdLine);
+  TakeCommandLineStage(lpCmdLine);
   // 10, 11.
   SetGameRates();
   for (cInput& input : g_Inputs) input.SetRepeat(18, 6);
@@ -155,24 +154,34 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, bool longCmdLine, int nShowCm
   return true;
 }
 
+// A command line too long for a path names no stage file that exists.
+bool CommandLineTooLong(const char* lpCmdLine) {
+  return lpCmdLine && std::strlen(lpCmdLine) >= sizeof(g_SystemIni.FreeStage);
+}
+
 }  // namespace
+
+void TakeCommandLineStage(const char* lpCmdLine) {
+  if (lpCmdLine && *lpCmdLine && !CommandLineTooLong(lpCmdLine))
+    std::snprintf(g_SystemIni.FreeStage, sizeof(g_SystemIni.FreeStage), "%s", lpCmdLine);
+}
+
+bool StartFreeStage(const char* lpCmdLine) {
+  // 28.
+  if (CommandLineTooLong(lpCmdLine)) {
+    WriteLogTrace("「%s」の読み込みに失敗しました！", lpCmdLine);
+    g_SystemIni.FreeStage[0] = 0;
+  }
+  return !g_SystemIni.FreeStage[0] || StartGivenStage();
+}
 
 bool InitGame(const char* lpCmdLine, int nShowCmd) {
   HWND hWnd = g_MainWindow.m_hWnd;
   // 1.
   srand(timeGetTime());
-  // A command line too long for a path names no stage file that exists.
-  const bool longCmdLine = lpCmdLine && std::strlen(lpCmdLine) >= sizeof(g_SystemIni.FreeStage);
   // 1 to 7 and 27: the project as every program that plays it loads it.
   cProjectStart start;
   start.hWnd = hWnd;
-  start.openDevices = [&] { return OpenDevices(hWnd, lpCmdLine, longCmdLine, nShowCmd); };
-  if (!StartProject(start)) return false;
-  // 28.
-  if (longCmdLine) {
-    WriteLogTrace("「%s」の読み込みに失敗しました！", lpCmdLine);
-    g_SystemIni.FreeStage[0] = 0;
-  }
-  if (g_SystemIni.FreeStage[0] && !StartGivenStage()) return false;
-  return true;
+  start.openDevices = [&] { return OpenDevices(hWnd, lpCmdLine, nShowCmd); };
+  return StartProject(start) && StartFreeStage(lpCmdLine);
 }

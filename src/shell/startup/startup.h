@@ -11,6 +11,13 @@
 int WinMain(HANDLE hInstance, HANDLE hPrevInstance, const char* lpCmdLine, int nShowCmd);
 // True when everything is ready to play; false on the first failure.
 bool InitGame(const char* lpCmdLine, int nShowCmd);
+// Start-up's step for the command line: a stage named there takes the place of System.ini's
+// FreeStage, unless the line is too long to be a path.  Before the drawing mode.
+void TakeCommandLineStage(const char* lpCmdLine);
+// Start-up's last step: a command line too long to be a path is logged and no stage is
+// started; else the free stage (the command line's or System.ini's) starts as a test play.
+// False when it cannot be loaded; true (the title next) when there is none.
+bool StartFreeStage(const char* lpCmdLine);
 // Releases what InitGame acquired; safe after a partial start-up.
 void UnInitGame();
 // thGame's procedure; returns 1.

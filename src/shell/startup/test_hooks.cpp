@@ -31,8 +31,15 @@ FILE* g_pDigest = nullptr;
 std::thread::id g_GameThread;
 // Frames shown so far, on any thread (the game loop's and those of its waiting loops).
 std::atomic<int> g_nShown{0};
+std::atomic<PresentObserver> g_PresentObserver{nullptr};
 // Set once the frame limit has asked the player to close.
 std::atomic<bool> g_bLimitReached{false};
+
+// True once PLAYER_FRAMES frames have been shown.
+bool FramesShownToLimit() {
+  const int limit = StartupTestOptions().nFrames;
+  return limit >= 0 && g_nShown.load() >= limit;
+}
 
 // True once, for the first look after PLAYER_FRAMES frames have been shown.
 bool FrameLimitReached() {
@@ -40,10 +47,15 @@ bool FrameLimitReached() {
   return limit >= 0 && g_nShown.load() >= limit && !g_bLimitReached.exchange(true);
 }
 
-// The back buffer's 640 x 480 picture, locked for reading (8-bit dots are indices into
-// the palette the screen shows).
-bool ViewBackBuffer(cSurfaceLock& lock, plat::gfx::PixelView& view) {
-  if (!lock.Lock(&BackBuffer) || (lock.m_nBytes != 4 && lock.m_nBytes != 2 && lock.m_nBytes != 1)) return false;
+// The surface that holds the frame just shown: in DirectDraw's full screen the primary
+// surface (a flip has swapped the back buffer away; a copy has filled the primary), else
+// the back buffer (a window's primary is the client area, of any size).
+DDSURFACEDATA& ShownSurface() { return !g_bUseD3D && g_nWindowMode == 0 && PrimarySD.lpDDPart ? PrimarySD : BackBuffer; }
+
+// The 640 x 480 picture of the frame shown, locked for reading (8-bit dots are indices
+// into the palette the screen shows).
+bool ViewShownFrame(cSurfaceLock& lock, plat::gfx::PixelView& view) {
+  if (!lock.Lock(&ShownSurface()) || (lock.m_nBytes != 4 && lock.m_nBytes != 2 && lock.m_nBytes != 1)) return false;
   view.bits = static_cast<uint8_t*>(lock.m_lpBits);
   view.width = 640;
   view.height = 480;
@@ -57,7 +69,7 @@ bool ViewBackBuffer(cSurfaceLock& lock, plat::gfx::PixelView& view) {
 void WriteShot(const std::string& path) {
   cSurfaceLock lock;
   plat::gfx::PixelView view;
-  if (ViewBackBuffer(lock, view))
+  if (ViewShownFrame(lock, view))
     plat::gfx::SaveBmpFile(path, view, view.format == plat::gfx::PixelFormat::Index8 ? g_PaletteCopy : nullptr);
 }
 
@@ -138,6 +150,10 @@ void StartTestHooks() {
   if (test.bDigest && test.pShotDir) g_pDigest = std::fopen((std::string(test.pShotDir) + "/digest.txt").c_str(), "wb");
 }
 
+void SetPresentObserver(PresentObserver observer) { g_PresentObserver = observer; }
+
+bool TestFrameLimitPassed() { return g_bLimitReached.load(); }
+
 bool TestHooksAfterFrame(int frames) {
   const cStartupTestOptions& test = StartupTestOptions();
   plat::input::AdvanceActiveScript();
@@ -147,7 +163,10 @@ bool TestHooksAfterFrame(int frames) {
 }
 
 void TestHooksPresented() {
+  if (const PresentObserver observer = g_PresentObserver.load()) observer();
   const cStartupTestOptions& test = StartupTestOptions();
+  // Frames shown after the limit, while the close goes its way, are not the run's.
+  if (FramesShownToLimit()) return;
   const int shown = g_nShown++;
   // The frame limit counts every frame shown: a waiting loop (a message waiting for a
   // key the script never presses) ends the run too.  The game loop closes after its
@@ -162,7 +181,7 @@ void TestHooksPresented() {
   const cMode* mode = g_Game.ModeObject(g_Game.m_nMode);
   cSurfaceLock lock;
   plat::gfx::PixelView view;
-  const unsigned long long hash = ViewBackBuffer(lock, view) ? HashPicture(view) : 0;
+  const unsigned long long hash = ViewShownFrame(lock, view) ? HashPicture(view) : 0;
   std::fprintf(g_pDigest, "frame %d mode %d state %d%s screen %016llx\n", frame, g_Game.m_nMode,
                mode ? mode->m_nState : -1, std::this_thread::get_id() == g_GameThread ? "" : " wait", hash);
   std::fflush(g_pDigest);

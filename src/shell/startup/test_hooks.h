@@ -21,6 +21,14 @@ void StartTestHooks();
 // After each frame of the game loop (frames: the frames run so far); true, once, when
 // the frame limit has been reached and the player is to close.
 bool TestHooksAfterFrame(int frames);
-// After each present, on whichever thread presented; a waiting loop's frame that
+// True once the frame limit has asked the player to close: the game loop runs no frame
+// more while the close goes its way.
+bool TestFrameLimitPassed();
+// After each present, on whichever thread presented (frames past the frame limit are
+// not counted, written or digested); a waiting loop's frame that
 // reaches the frame limit asks the main window to close.
 void TestHooksPresented();
+// A tool that runs the player's frames counts what is shown: the observer is called at
+// each present, on whichever thread presented (null: none).
+using PresentObserver = void (*)();
+void SetPresentObserver(PresentObserver observer);

@@ -11,6 +11,7 @@
 #include "foundation/machine_report.h"
 #include "foundation/path.h"
 #include "foundation/bad_index.h"
+#include "foundation/failed_end.h"
 #include "foundation/thread.h"
 #include "platform/fs/path.h"
 #include "platform/snd/midi/gm_synth.h"
@@ -207,13 +208,18 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
     // A worker still runs: releasing the drawing layer or the globals under it would
     // pull them from under its feet.  The process ends here instead.
     WriteLog("WinMain : a worker thread is still running; ending without releasing");
-    _Exit(code == 0 && BadIndexReported() ? 1 : code);
+    _Exit(code == 0 && (BadIndexReported() || FailedEndAsked()) ? 1 : code);
   }
   UnInitGame();
   CloseWindowSide(hWnd);
   // A bad index ends the player through the window's close: a failed end all the same.
   if (BadIndexReported() && code == 0) {
     std::fprintf(stderr, "player: ended after a bad index; the line \"err ...\" is in Report_Game.txt\n");
+    return 1;
+  }
+  // So does an error the player has shown and closed on (a box that ends the game).
+  if (FailedEndAsked() && code == 0) {
+    std::fprintf(stderr, "player: ended after an error; the reason is in Report_Game.txt\n");
     return 1;
   }
   return code;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "data/project/stage_data.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "platform/win/window.h"
@@ -38,7 +39,7 @@ cBlockData& GridBlock(int index) {
 namespace {
 int RefuseSetUp() {
   ErrorBoxF("%s", "メモリ不足により、ステージの初期設定に失敗しました！");
-  PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+  CloseAfterError();
   return 0;
 }
 }  // namespace

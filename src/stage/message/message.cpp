@@ -10,6 +10,7 @@
 #include "draw/blit/fill.h"
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
+#include "foundation/failed_end.h"
 #include "foundation/sat_math.h"
 #include "foundation/globals.h"
 #include "platform/win/window.h"
@@ -44,9 +45,7 @@ enum ePosKind {
 
 cFont& MessageFont() { return g_Fonts[kMessageFont]; }
 
-void CloseMainWindow() {
-  if (HWND w = g_hWndMain.load()) PostMessage(w, WM_CLOSE, 0, 0);
-}
+void CloseMainWindow() { CloseAfterError(); }
 
 // The pool's records whose messages ended, emptied, for the next messages to take (the
 // pool keeps its records in place).  Only the messages grow the pool; a pool of another

@@ -7,6 +7,7 @@
 #include "draw/blit/fill.h"
 #include "draw/fade/fade.h"
 #include "draw/surface/surface.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "platform/win/window.h"
 #include "shell/globals/bitmap_table.h"
@@ -36,9 +37,7 @@ constexpr int kWordSlot = 51;
 // The palette colour the back buffer is cleared to after a fade-out.
 constexpr int kFadeOutColor = 16;
 
-void RequestClose() {
-  if (HWND w = g_hWndMain.load()) PostMessage(w, WM_CLOSE, 0, 0);
-}
+void RequestClose() { CloseAfterError(); }
 
 void DrawWord(int x, int y, int w, int h, int sx, int sy) {
   DDBlt(&BackBuffer, x, y, w, h, &g_SurfaceTable[kWordSlot], sx, sy, DDBLT_TRANSPARENT);

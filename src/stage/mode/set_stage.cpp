@@ -9,6 +9,7 @@
 #include "data/project/system_data.h"
 #include "draw/blit/scene.h"
 #include "draw/surface/surface.h"
+#include "foundation/failed_end.h"
 #include "foundation/frame_timing.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
@@ -117,7 +118,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
     if (restore) {
       if (playback && !ReadReplayFile(g_Replay, stage.m_strPath.c_str(), stage, g_StageSettings, g_Progress)) {
         WriteLog("%s", "replay file could not be read");
-        PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+        CloseAfterError();
         MarkFailed();
         return;
       }
@@ -316,7 +317,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
     g_Items.clear();
     g_ItemStore.Clear();
     ErrorBoxF("%s", "メモリ不足により、ステージの初期設定に失敗しました！");
-    PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+    CloseAfterError();
     MarkFailed();
   }
 }

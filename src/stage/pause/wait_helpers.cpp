@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "platform/input/scripted.h"
 #include "platform/win/clock.h"
@@ -38,5 +39,5 @@ bool DropThreadMessages() {
 void PaceLoopFrame() {
   plat::input::AdvanceActiveScript();
   WaitFrame();
-  if (!g_Game.RestoreLostSurfaces()) PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+  if (!g_Game.RestoreLostSurfaces()) CloseAfterError();
 }

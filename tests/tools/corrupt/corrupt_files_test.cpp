@@ -97,9 +97,11 @@ void Check(const Case& c) {
   c.damage.apply(game / c.file);
   const Outcome out = RunPlayer(game, c.args);
   EXPECT_EQ(out.run.signal, 0) << out.run.output;
-  // A start-up that fails says so in its exit status; a box the game goes on after
-  // (a missing System.ini) leaves it 0.
-  const bool fails = !c.boxes.empty() && out.run.output.find("player: start-up failed") != std::string::npos;
+  // A start-up that fails, or a box that closes the player (a fixed picture it cannot
+  // read), says so in its exit status; a box the game goes on after (a missing
+  // System.ini) leaves it 0.
+  const bool fails = !c.boxes.empty() && (out.run.output.find("player: start-up failed") != std::string::npos ||
+                                          out.run.output.find("player: ended after an error") != std::string::npos);
   EXPECT_EQ(out.run.status, fails ? 1 : 0) << out.run.output;
   if (c.boxes.empty()) EXPECT_FALSE(fails) << out.run.output;
   EXPECT_EQ(out.boxes, c.boxes) << out.run.output;

@@ -96,7 +96,8 @@ TEST(DamagedValues, AWorldMapWhoseSizeTheGridDoesNotBackIsRefusedOnEntry) {
     ChangeWorldMap(game, c.change);
     const Outcome out = RunPlayer(game, kNewGame, 400);
     EXPECT_EQ(out.run.signal, 0) << out.run.output;
-    EXPECT_EQ(out.run.status, 0) << out.run.output;
+    // The box closes the player: a failed end.
+    EXPECT_EQ(out.run.status, 1) << out.run.output;
     EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
     ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
     const std::string head = U8(u8"data\\WorldMap.dat が破損しています！\n");
@@ -197,7 +198,8 @@ TEST(DamagedValues, DamagedReplaysAreRefusedAtTheTitleWhichPlaysOn) {
   const std::string dir = game / "user_data/rplz";
   fs::create_directories(dir);
   const tool_test::Run recorded =
-      tool_test::RunTool("headless", {game.path(), "--frames", "240", "--seed", "4", "--record", dir + "/whole.rplz_771"});
+      tool_test::RunTool("headless", {game.path(), "--stage", "data\\stgz\\c01-1.stgz", "--frames", "240", "--seed", "4",
+                                      "--record", dir + "/whole.rplz_771"});
   ASSERT_EQ(recorded.status, 0) << recorded.errors;
   const std::string whole = testing_support::ReadFileBytes(dir + "/whole.rplz_771");
   ASSERT_GT(whole.size(), 100u);

@@ -7,6 +7,7 @@
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
 #include "draw/surface/surface.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/request.h"
 #include "platform/win/msgqueue.h"
@@ -30,7 +31,7 @@ constexpr uint16_t kEdgeButtons = 4 | 8;
 uint16_t s_wHeldBefore = 0;  // buttons 3 and 4 as held in the last menu frame
 uint16_t s_wPressed = 0;     // buttons 3 and 4 pressed in this frame
 
-void PostClose() { PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0); }
+void PostClose() { CloseAfterError(); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
 #include "draw/surface/surface.h"
+#include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
 #include "foundation/request.h"
@@ -38,9 +39,7 @@ constexpr const char* kStageLoadFailed = "ステージファイル %s が読み�
 // The question's position: its x is centred on the texts when it opens.
 int s_nQuestionX = 0;
 
-void PostClose() {
-  if (HWND w = g_hWndMain.load()) PostMessage(w, WM_CLOSE, 0, 0);
-}
+void PostClose() { CloseAfterError(); }
 
 bool IsStageLink(const cWorldStageLink* link) { return link && link->m_nKind == kWorldLinkStage; }
 
@@ -67,7 +66,7 @@ void cModeWorldMap::Enter() {
   if (!damage.empty()) {
     WriteLog("%s : %s", PathTable[kPathWorldMap], damage.c_str());
     ErrorBoxF("%s が破損しています！\n%s", PathTable[kPathWorldMap], damage.c_str());
-    PostMessage(g_hWndMain.load(), WM_CLOSE, 0, 0);
+    PostClose();
     // Nothing of the map is read or drawn: the mode only waits for the close.
     m_bDamaged = true;
     return;
