@@ -94,6 +94,15 @@ const char* TablePath(eRefTable table) {
 }
 }  // namespace
 
+std::string NewerVersionWords(int version) {
+  return "was written by a newer version (" + std::to_string(version) + ") than the player reads (" +
+         std::to_string(kDataVersion) + "); the player reads it as a record of its own version and plays it";
+}
+
+std::string TrailingBytesWords(uint64_t bytes, const char* what) {
+  return std::to_string(bytes) + " bytes follow the end of " + what + "; the player leaves them unread and plays";
+}
+
 void cProjectCheck::Add(bool stops, const std::string& path, const std::string& what) {
   std::string line = std::string(stops ? "stops: " : "warns: ") + plat::SjisToUtf8(path) + ": " + what;
   // The same problem met on two ways (a stage both the map and a list lead to) is one.
@@ -255,7 +264,7 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
   return count;
 }
 
-bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record, bool newerStops) {
+bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record) {
   DiscardSideEffects();
   cDataFile* file = OpenDataRead(path.c_str());
   if (!file) {
@@ -269,13 +278,9 @@ bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record, boo
   const bool ended = file->Ended();
   const uint64_t left = file->Remaining();
   CloseData(file);
-  if (version > kDataVersion)
-    Add(newerStops, path,
-        "was written by a newer version (" + std::to_string(version) + ") than the player reads (" +
-            std::to_string(kDataVersion) + ")" +
-            (newerStops ? "" : "; the player reads it as a record of its own version and plays it"));
+  if (version > kDataVersion) Warn(path, NewerVersionWords(version));
   if (ended) Problem(path, "ends before its record does (the file is cut short or damaged)");
-  else if (left) Problem(path, std::to_string(left) + " bytes follow the end of its record");
+  else if (left) Warn(path, TrailingBytesWords(left, "its record"));
   ReportSideEffects(path);
   return true;
 }
@@ -295,6 +300,7 @@ void cProjectCheck::Run() {
   CheckStages();
   CheckEveryStageFile();
   CheckNamedFiles();
+  CheckFixedCells();
   CheckPictureTotal();
   CheckBlendTables();
   CheckWrittenFolders();

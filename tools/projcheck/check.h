@@ -7,6 +7,7 @@
 // on: without a sound, a tune or a picture, or after a box), the project path it
 // concerns (as UTF-8), a colon and what is wrong.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 
 class cDataRecord;
 class cStageData;
+
+// The words for a record file of a newer version, and for bytes after its record
+// (`what`: "its record", "its last row"): the player reads such files and plays.
+std::string NewerVersionWords(int version);
+std::string TrailingBytesWords(uint64_t bytes, const char* what);
 
 class cProjectCheck {
  public:
@@ -38,11 +44,10 @@ class cProjectCheck {
 
   // Reads a record file with the system's reader (the record's own Load over an open
   // file) and reports a file that cannot be opened, one that ends before its record
-  // does, bytes after the record, a version newer than the player's, and every bad
-  // index or error box the reading caused.  False when the file could not be opened.
-  // `newerStops`: whether the player refuses a file of a newer version (a stage it
-  // plays all the same).
-  bool ReadRecord(const std::string& path, cDataRecord& record, bool newerStops = true);
+  // does, bytes after the record and a version newer than the player's (both of which
+  // the player passes over), and every bad index or error box the reading caused.
+  // False when the file could not be opened.
+  bool ReadRecord(const std::string& path, cDataRecord& record);
   // Reports the bad indices (requests to close) and error boxes caused since the last
   // call, as problems of `path`.  Returns how many there were.
   int ReportSideEffects(const std::string& path);
@@ -62,7 +67,10 @@ class cProjectCheck {
   void CheckStages();
   void CheckStage(const std::string& name, const std::string& role);
   void CheckEveryStageFile();
+  // The loaded play stage set up as the player sets it up (no drawing); what it refuses.
+  void CheckStageSetUp(const std::string& file);
   void CheckCells(const std::string& file, const cStageData& stage);
+  void CheckFixedCells();
   void CheckBlendTables();
   void CheckCodeTexts(const std::string& file);
   void Add(bool stops, const std::string& path, const std::string& what);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kCell = 32;
 constexpr int kCharaSheets = 8;  // bmp\Character1.bmp to Character8.bmp
+constexpr uint8_t kItemSheetGraphic = 2;  // drawn from bmp\Item.bmp
 
 struct Size {
   int width = 0, height = 0;
@@ -91,6 +92,14 @@ void cProjectCheck::CheckCells(const std::string& file, const cStageData& stage)
     if (set.m_Anime.empty()) continue;
     for (const cAnimeFrame& f : set.m_Anime[0].m_Frames) Note(charas, sheet, (c.m_sPictureRow + f.m_nPicture) * kCell, y, who);
   }
+  // Items drawn from bmp\Item.bmp: two columns of cells for each fifteen pictures.
+  std::map<std::string, Uncut> items;
+  for (size_t i = 0; i < stage.m_Items.size(); ++i) {
+    const cItemData& item = stage.m_Items[i];
+    if (item.m_cGraphic != kItemSheetGraphic || item.m_sPicture < 0) continue;
+    Note(items, "bmp\\Item.bmp", (item.m_sPicture / 15) * 2 * kCell, (item.m_sPicture % 15) * kCell,
+         "placed item " + std::to_string(i) + " (picture " + std::to_string(item.m_sPicture) + ")" + in);
+  }
   auto report = [&](const std::map<std::string, Uncut>& found, const char* drawn) {
     for (const auto& [path, u] : found) {
       if (!s_reported.insert(path).second) continue;
@@ -102,5 +111,25 @@ void cProjectCheck::CheckCells(const std::string& file, const cStageData& stage)
     }
   };
   report(blocks, "draws nothing there");
+  report(items, "draws nothing there");
   report(charas, "draws the top-left cell of bmp\\Character1.bmp in its place");
+}
+
+void cProjectCheck::CheckFixedCells() {
+  // The fixed pictures the player cuts at fixed places: the status bar's frame is the
+  // top 640 x 20 dots of its picture.
+  struct Fixed {
+    const char* path;
+    int width, height;
+    const char* what;
+  };
+  const Fixed kFixed[] = {
+      {"bmp\\StatusWindow.bmp", 640, 20, "the status bar's frame, which the player draws from its top-left 640 x 20"},
+  };
+  for (const Fixed& f : kFixed) {
+    const Size& size = PictureSize(f.path);
+    if (!size.read || (size.width >= f.width && size.height >= f.height)) continue;
+    Warn(f.path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +
+                     f.what + " dots: the player draws only the part the picture holds; make the picture large enough");
+  }
 }

@@ -1,0 +1,198 @@
+// projcheck on copies of the sample the player plays whole, or refuses as it sets the
+// stage up: "warns:" for the first, "stops:" for the second, with the player's words
+// where a row needs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "data/project/common_palette.h"
+#include "data/project/database.h"
+#include "data/project/stage_data.h"
+#include "data/project/world_map.h"
+#include "foundation/globals.h"
+#include "platform/text/sjis.h"
+#include "support/test_support.h"
+#include "tools/changed_copy.h"
+#include "tools/game_folder.h"
+#include "tools/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tool_test::ChangeStage;
+using tool_test::PlayerErrors;
+using tool_test::RunPlayer;
+using tool_test::SampleCopy;
+
+std::string Utf8(const char* sjis) { return plat::SjisToUtf8(sjis); }
+
+const char kC01File[] = "data\\stgz\\c01-1.stgz_000";
+
+void SetWidth(const SampleCopy& g, int width) {
+  ChangeStage(g.path(), kC01File, [&](cStageData& s) { s.m_nWidth = width; });
+}
+void SetHeight(const SampleCopy& g, int height) {
+  ChangeStage(g.path(), kC01File, [&](cStageData& s) { s.m_nHeight = height; });
+}
+
+// A version word of 772, one newer than the player's.
+void NewerVersion(const SampleCopy& g, const char* file) {
+  std::string s = testing_support::ReadFileBytes(g / file);
+  s[0] = 4;
+  s[1] = 3;
+  testing_support::WriteFileBytes(g / file, s);
+}
+
+void AppendBytes(const SampleCopy& g, const char* file) {
+  testing_support::WriteFileBytes(g / file, testing_support::ReadFileBytes(g / file) + std::string(8, '\x01'));
+}
+
+// Row `row` of a table names a picture that is not there.
+template <class T, class M>
+void MissingPicture(const SampleCopy& g, const char* table, size_t row, M T::*member) {
+  ASSERT_TRUE(tool_test::InGameFolder(g.path(), [&] {
+    cSafeVector<T> rows;
+    ASSERT_TRUE(LoadTableFile(rows, table));
+    ASSERT_GT(rows.size(), row);
+    rows.At(row).*member = "bmp\\gone.bmp";
+    ASSERT_TRUE(SaveTableFile(rows, table));
+  }));
+}
+
+// A BMP of width x height black dots, of 24 bits a dot.
+void WriteBmp24(const std::string& path, int width, int height) {
+  const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) & ~3u, data = row * static_cast<uint32_t>(height);
+  std::string b = "BM";
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put(54 + data, 4), put(0, 4), put(54, 4);
+  put(40, 4), put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4), put(1, 2), put(24, 2);
+  put(0, 4), put(data, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+  b.append(data, '\0');
+  testing_support::WriteFileBytes(path, b);
+}
+
+void EditIni(const SampleCopy& g, const std::string& from, const std::string& to) {
+  std::string ini = testing_support::ReadFileBytes(g / "System.ini");
+  const size_t at = ini.find(from);
+  ASSERT_NE(at, std::string::npos) << ini;
+  ini.replace(at, from.size(), to);
+  testing_support::WriteFileBytes(g / "System.ini", ini);
+}
+
+struct Copy {
+  const char* name;
+  std::function<void(const SampleCopy&)> apply;
+  std::string first;  // the start of projcheck's first line ("" for none: status 0)
+  // The player's run on the same copy (nullptr: none) and part of what it says.
+  const char* args = nullptr;
+  std::string playerSays = "";
+};
+
+void PrintTo(const Copy& c, std::ostream* os) { *os << c.name; }
+
+class PlayedCopy : public testing::TestWithParam<Copy> {};
+
+TEST_P(PlayedCopy, ProjcheckSaysWhatThePlayerDoes) {
+  const Copy& c = GetParam();
+  SampleCopy copy;
+  c.apply(copy);
+  const tool_test::Run check = tool_test::RunTool("projcheck", {copy.path()});
+  ASSERT_EQ(check.signal, 0) << check.errors;
+  EXPECT_EQ(check.status, c.first.empty() ? 0 : 1) << check.output;
+  EXPECT_EQ(check.output.rfind(c.first, 0), 0u) << check.output;
+  // A copy the player plays whole has no "stops:" line.
+  if (c.first.rfind("warns: ", 0) == 0) EXPECT_EQ(check.output.find("stops: "), std::string::npos) << check.output;
+  if (!c.args) return;
+  const tool_test::Run play = RunPlayer(copy.path(), "PLAYER_FRAMES=200", c.args);
+  EXPECT_EQ(play.signal, 0);
+  EXPECT_NE(PlayerErrors(copy.path()).find(c.playerSays), std::string::npos) << PlayerErrors(copy.path());
+}
+
+const std::string kNoRoom = Utf8("メモリ不足により、ステージの初期設定に失敗しました！");
+const std::string kRefused = "stops: data\\stgz\\c01-1.stgz_000: the player would show \"" + kNoRoom + "\"";
+const std::string kNewer = ": was written by a newer version (772) than the player reads (771); the player reads it";
+const std::string kAfter = ": 8 bytes follow the end of ";
+
+const Copy kCopies[] = {
+    // Sizes the player's stage set-up refuses.
+    {"Width0", [](const SampleCopy& g) { SetWidth(g, 0); }, kRefused, "'data\\stgz\\c01-1.stgz'", kNoRoom},
+    {"WidthMinus48", [](const SampleCopy& g) { SetWidth(g, -48); }, kRefused},
+    {"Width200000", [](const SampleCopy& g) { SetWidth(g, 200000); }, kRefused},
+    {"Height0", [](const SampleCopy& g) { SetHeight(g, 0); }, kRefused},
+    // A height of 1 leaves placed blocks outside: the player's stage loader refuses it.
+    {"Height1", [](const SampleCopy& g) { SetHeight(g, 1); },
+     "stops: data\\stgz\\c01-1.stgz_000: the player would show \"" +
+         Utf8("ステージファイル data\\stgz\\c01-1.stgz_000 が破損しています！")},
+    // Records of a newer version, and bytes after the record: the player reads on.
+    {"SystemNewer", [](const SampleCopy& g) { NewerVersion(g, "data/System.dat"); }, "warns: data\\System.dat" + kNewer},
+    {"WorldMapNewer", [](const SampleCopy& g) { NewerVersion(g, "data/WorldMap.dat"); },
+     "warns: data\\WorldMap.dat" + kNewer},
+    {"CommonPaletteNewer", [](const SampleCopy& g) { NewerVersion(g, "data/CommonPalette.cpltz"); },
+     "warns: data\\CommonPalette.cpltz" + kNewer},
+    {"SoundNewer", [](const SampleCopy& g) { NewerVersion(g, "data/database/Sound.dat"); },
+     "warns: data\\database\\Sound.dat" + kNewer},
+    {"AnimeNewer", [](const SampleCopy& g) { NewerVersion(g, "data/database/Anime.dat"); },
+     "warns: data\\database\\Anime.dat" + kNewer},
+    {"SystemLonger", [](const SampleCopy& g) { AppendBytes(g, "data/System.dat"); }, "warns: data\\System.dat" + kAfter},
+    {"WorldMapLonger", [](const SampleCopy& g) { AppendBytes(g, "data/WorldMap.dat"); },
+     "warns: data\\WorldMap.dat" + kAfter},
+    {"CommonPaletteLonger", [](const SampleCopy& g) { AppendBytes(g, "data/CommonPalette.cpltz"); },
+     "warns: data\\CommonPalette.cpltz" + kAfter},
+    {"SoundLonger", [](const SampleCopy& g) { AppendBytes(g, "data/database/Sound.dat"); },
+     "warns: data\\database\\Sound.dat" + kAfter},
+    {"AnimeLonger", [](const SampleCopy& g) { AppendBytes(g, "data/database/Anime.dat"); },
+     "warns: data\\database\\Anime.dat" + kAfter},
+    // Pictures the player logs and plays without.
+    {"EffectRow1PictureMissing",
+     [](const SampleCopy& g) { MissingPicture(g, "data\\database\\Effect.dat", 1, &cEffectData::m_strFile); },
+     "warns: bmp\\gone.bmp: is missing (named by Effect.dat row 1; the player logs it and plays"},
+    {"SpecialBitmapRow1PictureMissing",
+     [](const SampleCopy& g) { MissingPicture(g, "data\\database\\Bmp_CharaExc.dat", 1, &cBmpCharaExcData::m_strFile); },
+     "warns: bmp\\gone.bmp: is missing (named by Bmp_CharaExc.dat row 1; the player logs it and plays"},
+    {"SwordRow0PictureMissing",
+     [](const SampleCopy& g) { MissingPicture(g, "data\\database\\SwordType.dat", 0, &cSwordTypeData::m_strFileA); },
+     "warns: bmp\\gone.bmp: is missing (named by SwordType.dat row 0; the player logs it and plays"},
+    {"MapBackgroundMissing",
+     [](const SampleCopy& g) {
+       ASSERT_TRUE(tool_test::InGameFolder(g.path(), [] {
+         cWorldMapData map;
+         ASSERT_TRUE(map.LoadFile("data\\WorldMap.dat"));
+         map.m_bBackPicture = 1;
+         map.m_strBackPicture = "bmp\\gone.bmp";
+         ASSERT_TRUE(map.SaveFile("data\\WorldMap.dat"));
+       }));
+     },
+     "warns: bmp\\gone.bmp: is missing (named by the background picture of data\\WorldMap.dat; the player logs it"},
+    {"Palette24Bits", [](const SampleCopy& g) { WriteBmp24(g / "bmp/plt/Palette.bmp", 16, 24); },
+     "warns: bmp\\plt\\Palette.bmp: is a 24-bit picture"},
+    // A picture command's picture that is not there: the player closes.
+    {"PictureCommandFileMissing",
+     [](const SampleCopy& g) { MissingPicture(g, "data\\database\\Picture.dat", 1, &cPictureData::m_strFile); },
+     "stops: bmp\\gone.bmp: is missing (named by Picture.dat row 1; a picture command that shows it makes the player "
+     "show \"bmp\\gone.bmp " + Utf8("読み込み失敗！") + "\" and close",
+     "'data\\stgz\\c04-1.stgz'", "bmp\\gone.bmp " + Utf8("読み込み失敗！")},
+    // Fixed pictures too small for their cells.
+    {"ItemSheetOf32Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/Item.bmp", 32, 32); },
+     "warns: bmp\\Item.bmp: is 32 x 32 dots, too small for the cell at "},
+    {"StatusWindowOf16Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/StatusWindow.bmp", 16, 16); },
+     "warns: bmp\\StatusWindow.bmp: is 16 x 16 dots, too small for the status bar's frame"},
+    // A stage name whose code page 932 bytes hold 0x5C as a second byte.
+    {"StageNameWithA5CSecondByte",
+     [](const SampleCopy& g) {
+       fs::copy_file(g / "data/stgz/c01-1.stgz_000", g / ("data/stgz/" + std::string("\x83\x5C\x83\x74\x83\x67\x95\x5C") +
+                                                          "-1.stgz_000"));
+     },
+     ""},
+    // A key in small letters: the player does not know it and asks how to draw.
+    {"Direct3DInSmallLetters", [](const SampleCopy& g) { EditIni(g, "Direct3D=", "direct3d="); },
+     "warns: System.ini: names the key \"direct3d\", which the player does not know"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Copies, PlayedCopy, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<Copy>& info) { return std::string(info.param.name); });
+
+}  // namespace
