@@ -180,6 +180,10 @@ const Copy kCopies[] = {
      "warns: bmp\\Item.bmp: is 32 x 32 dots, too small for the cell at "},
     {"StatusWindowOf16Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/StatusWindow.bmp", 16, 16); },
      "warns: bmp\\StatusWindow.bmp: is 16 x 16 dots, too small for the status bar's frame"},
+    {"AccessoryOf16Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/Accessory.bmp", 16, 16); },
+     "warns: bmp\\Accessory.bmp: is 16 x 16 dots, too small for the status bar's symbols and gauges"},
+    {"WordOf16Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/Word.bmp", 16, 16); },
+     "warns: bmp\\Word.bmp: is 16 x 16 dots, too small for the time limit's digits"},
     // A stage name whose code page 932 bytes hold 0x5C as a second byte.
     {"StageNameWithA5CSecondByte",
      [](const SampleCopy& g) {
@@ -190,6 +194,7 @@ const Copy kCopies[] = {
     // A key in small letters: the player does not know it and asks how to draw.
     {"Direct3DInSmallLetters", [](const SampleCopy& g) { EditIni(g, "Direct3D=", "direct3d="); },
      "warns: System.ini: names the key \"direct3d\", which the player does not know"},
+    {"Direct3DAlsoInItsOwnCase", [](const SampleCopy& g) { EditIni(g, "Exit", "direct3d=0\nExit"); }, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Copies, PlayedCopy, testing::ValuesIn(kCopies),

@@ -1,16 +1,20 @@
-// The cells a stage's blocks and characters are drawn from, against the size of the
-// picture each is cut from: a cell whose corner lies outside its picture cannot be cut,
-// and the player draws nothing there (a block) or the first sheet's first cell (a
-// character); a cell the picture's edge cuts through is drawn in part.
+// The cells a stage's blocks, characters and items are drawn from, against the size of
+// the picture each is cut from: a cell whose corner lies outside its picture cannot be
+// cut, and the player draws nothing there (a block, an item) or the first sheet's first
+// cell (a character); a cell the picture's edge cuts through is drawn in part.  Then the
+// fixed pictures the status bar and the time limit are cut from.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "check.h"
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
+#include "data/project/system_data.h"
 #include "platform/fs/path.h"
 #include "platform/gfx/bmp.h"
 #include "platform/text/sjis.h"
@@ -30,6 +34,8 @@ struct Size {
 std::map<std::string, Size> s_sizes;
 // The pictures already reported: one line for each.
 std::set<std::string> s_reported;
+// Whether a stage checked shows the status bar, and a time limit.
+bool s_statusShown = false, s_timeShown = false;
 
 const Size& PictureSize(const std::string& path) {
   auto found = s_sizes.find(path);
@@ -69,6 +75,8 @@ std::string SheetName(int sheet) {
 }  // namespace
 
 void cProjectCheck::CheckCells(const std::string& file, const cStageData& stage) {
+  s_statusShown = s_statusShown || stage.m_bStatusDisplay;
+  s_timeShown = s_timeShown || stage.m_bTimeLimit;
   std::map<std::string, Uncut> blocks, charas;
   const std::string in = " of " + plat::SjisToUtf8(file);
   for (size_t i = 0; i < stage.m_Blocks.size(); ++i) {
@@ -116,17 +124,40 @@ void cProjectCheck::CheckCells(const std::string& file, const cStageData& stage)
 }
 
 void cProjectCheck::CheckFixedCells() {
-  // The fixed pictures the player cuts at fixed places: the status bar's frame is the
-  // top 640 x 20 dots of its picture.
+  // The fixed pictures the player cuts at fixed places, where the stages checked show
+  // them: the status bar (its frame, the symbols and gauges of the settings record) and
+  // the time limit's digits.
   struct Fixed {
     const char* path;
     int width, height;
-    const char* what;
+    std::string what;
   };
-  const Fixed kFixed[] = {
-      {"bmp\\StatusWindow.bmp", 640, 20, "the status bar's frame, which the player draws from its top-left 640 x 20"},
-  };
-  for (const Fixed& f : kFixed) {
+  std::vector<Fixed> fixed;
+  if (s_statusShown) {
+    fixed.push_back({"bmp\\StatusWindow.bmp", 640, 20, "the status bar's frame, which the player draws from its top-left 640 x 20"});
+    int width = 0, height = 0;
+    std::string what;
+    const size_t items = std::min<size_t>(g_SystemData.m_Gauges.size(), 5);
+    for (size_t i = 0; m_bHaveSystem && i < items; ++i) {
+      const cSystemGauge& g = g_SystemData.m_Gauges[i];
+      if (!g.m_bShown) continue;
+      if (g.m_bIcon) {
+        width = std::max(width, 16 * static_cast<int>(i + 1));
+        height = std::max(height, 48);
+      }
+      if (i == 2 || i == 3) {  // the hit and skill point gauges
+        width = std::max(width, i == 2 ? 50 : 114);
+        height = std::max(height, 176);
+      }
+    }
+    if (width)
+      fixed.push_back({"bmp\\Accessory.bmp", width, height,
+                       "the status bar's symbols and gauges that data\\System.dat shows, which the player cuts from its "
+                       "top-left " + std::to_string(width) + " x " + std::to_string(height)});
+  }
+  if (s_timeShown)
+    fixed.push_back({"bmp\\Word.bmp", 320, 192, "the time limit's digits, which the player cuts from its top-left 320 x 192"});
+  for (const Fixed& f : fixed) {
     const Size& size = PictureSize(f.path);
     if (!size.read || (size.width >= f.width && size.height >= f.height)) continue;
     Warn(f.path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +

@@ -54,23 +54,28 @@ std::string KeptDefault(const cIniKeyTable& keys, int row) {
 
 // The keys of the file that differ from a key of the table only in the case of their
 // letters: the reader matches names exactly, so it does not know them.
+// A key also given in its own case is set by that line.
 void WarnKeyCase(cProjectCheck& check, FILE* f, const cIniKeyTable& keys) {
+  std::vector<std::string> names;
   std::string line;
-  std::vector<std::string> seen;
   for (int c = 0; c != EOF;) {
     c = std::fgetc(f);
     if (c != '\n' && c != EOF && c != 0) {
       if (c != '\r' && c != ' ' && c != '\t') line.push_back(static_cast<char>(c));
       continue;
     }
-    const size_t eq = line.find('=');
     if (line == "Exit" || c == 0) break;
-    const std::string key = line.substr(0, eq == std::string::npos ? 0 : eq);
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos && eq > 0) names.push_back(line.substr(0, eq));
     line.clear();
-    if (key.empty() || KeyRow(keys, key) >= 0) continue;
+  }
+  std::vector<std::string> seen;
+  for (const std::string& key : names) {
+    if (KeyRow(keys, key) >= 0) continue;
     for (size_t r = 0; r < keys.size() && r <= static_cast<size_t>(kIniRowFreeStage); ++r) {
       if (!plat::fs::EqualNoCase(keys[r].m_strName, key) || keys[r].m_strName.empty()) continue;
-      if (std::find(seen.begin(), seen.end(), key) != seen.end()) break;
+      const bool given = std::find(names.begin(), names.end(), keys[r].m_strName) != names.end();
+      if (given || std::find(seen.begin(), seen.end(), key) != seen.end()) break;
       seen.push_back(key);
       check.Warn(kIni, "names the key \"" + plat::SjisToUtf8(key) + "\", which the player does not know (its key is \"" +
                            plat::SjisToUtf8(keys[r].m_strName) + "\": the letters' case counts), so \"" +
