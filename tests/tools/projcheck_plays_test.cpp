@@ -3,6 +3,7 @@
 // where a row needs them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -83,6 +84,37 @@ void EditIni(const SampleCopy& g, const std::string& from, const std::string& to
   testing_support::WriteFileBytes(g / "System.ini", ini);
 }
 
+// bgm/Title.mid cut to `size` bytes, and played by c01.
+void CutMidi(const SampleCopy& g, size_t size) {
+  const std::string file = g / "bgm/Title.mid";
+  const std::string bytes = testing_support::ReadFileBytes(file);
+  ASSERT_LT(size, bytes.size());
+  testing_support::WriteFileBytes(file, bytes.substr(0, size));
+  ChangeStage(g.path(), kC01File, [](cStageData& s) { s.m_nMusicRow = 2; });  // "bgm\Title.mid"
+}
+
+// One Ogg page holding an Opus identification header.
+std::string OggOpusPage() {
+  std::string packet = "OpusHead";
+  packet += std::string("\x01\x02\x38\x01\x80\xBB\x00\x00\x00\x00\x00", 11);
+  std::string page = "OggS";
+  page += std::string("\x00\x02", 2);   // version, first page
+  page += std::string(8, '\0');          // granule position
+  page += std::string("\x01\x00\x00\x00", 4);  // serial number
+  page += std::string(4, '\0');          // page sequence
+  page += std::string(4, '\0');          // checksum, set below
+  page += '\x01';
+  page += static_cast<char>(packet.size());
+  page += packet;
+  uint32_t crc = 0;
+  for (unsigned char c : page) {
+    crc ^= static_cast<uint32_t>(c) << 24;
+    for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+  return page;
+}
+
 struct Copy {
   const char* name;
   std::function<void(const SampleCopy&)> apply;
@@ -90,6 +122,7 @@ struct Copy {
   // The player's run on the same copy (nullptr: none) and part of what it says.
   const char* args = nullptr;
   std::string playerSays = "";
+  int frames = 200;
 };
 
 void PrintTo(const Copy& c, std::ostream* os) { *os << c.name; }
@@ -107,7 +140,7 @@ TEST_P(PlayedCopy, ProjcheckSaysWhatThePlayerDoes) {
   // A copy the player plays whole has no "stops:" line.
   if (c.first.rfind("warns: ", 0) == 0) EXPECT_EQ(check.output.find("stops: "), std::string::npos) << check.output;
   if (!c.args) return;
-  const tool_test::Run play = RunPlayer(copy.path(), "PLAYER_FRAMES=200", c.args);
+  const tool_test::Run play = RunPlayer(copy.path(), "PLAYER_FRAMES=" + std::to_string(c.frames), c.args);
   EXPECT_EQ(play.signal, 0);
   EXPECT_NE(PlayerErrors(copy.path()).find(c.playerSays), std::string::npos) << PlayerErrors(copy.path());
 }
@@ -119,7 +152,7 @@ const std::string kAfter = ": 8 bytes follow the end of ";
 
 const Copy kCopies[] = {
     // Sizes the player's stage set-up refuses.
-    {"Width0", [](const SampleCopy& g) { SetWidth(g, 0); }, kRefused, "'data\\stgz\\c01-1.stgz'", kNoRoom},
+    {"Width0", [](const SampleCopy& g) { SetWidth(g, 0); }, kRefused, "'data\\stgz\\c01-1.stgz'", kNoRoom, 20},
     {"WidthMinus48", [](const SampleCopy& g) { SetWidth(g, -48); }, kRefused},
     {"Width200000", [](const SampleCopy& g) { SetWidth(g, 200000); }, kRefused},
     {"Height0", [](const SampleCopy& g) { SetHeight(g, 0); }, kRefused},
@@ -184,6 +217,15 @@ const Copy kCopies[] = {
      "warns: bmp\\Accessory.bmp: is 16 x 16 dots, too small for the status bar's symbols and gauges"},
     {"WordOf16Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/Word.bmp", 16, 16); },
      "warns: bmp\\Word.bmp: is 16 x 16 dots, too small for the time limit's digits"},
+    // Tunes the player's readers refuse: it plays no music there.
+    {"MidiCutInsideATrack", [](const SampleCopy& g) { CutMidi(g, 200); },
+     "warns: bgm\\Title.mid: the player's MIDI reader refuses it (it logs \"Midi bgm\\Title.mid Init ",
+     "'data\\stgz\\c01-1.stgz'", "Midi bgm\\Title.mid Init ", 20},
+    {"MidiWithoutItsLast3Bytes",
+     [](const SampleCopy& g) { CutMidi(g, testing_support::ReadFileBytes(g / "bgm/Title.mid").size() - 3); },
+     "warns: bgm\\Title.mid: the player's MIDI reader refuses it (it logs \"Midi bgm\\Title.mid Init "},
+    {"OggOpusStream", [](const SampleCopy& g) { testing_support::WriteFileBytes(g / "bgm/Title.ogg", OggOpusPage()); },
+     "warns: bgm\\Title.ogg: is an Ogg Opus stream; the player plays Ogg Vorbis only"},
     // A stage name whose code page 932 bytes hold 0x5C as a second byte.
     {"StageNameWithA5CSecondByte",
      [](const SampleCopy& g) {

@@ -130,6 +130,21 @@ bool cProjectCheck::NeedFile(const std::string& path, const std::string& role, b
   return false;
 }
 
+std::string cProjectCheck::TakeLogLines() {
+  std::string lines;
+  if (!m_LogPath.empty()) {
+    if (FILE* f = std::fopen(m_LogPath.c_str(), "rb")) {
+      std::fseek(f, m_LogRead, SEEK_SET);
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) lines.append(buf, n);
+      std::fclose(f);
+      m_LogRead += static_cast<long>(lines.size());
+    }
+  }
+  return lines;
+}
+
 void cProjectCheck::DiscardSideEffects() {
   const size_t problems = m_Problems.size();
   ReportSideEffects("");
@@ -143,17 +158,7 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     if (m.message == WM_CLOSE) ++closes;
   }
   // The log lines written since the last look (bad indices and the readers' reports).
-  std::string lines;
-  if (!m_LogPath.empty()) {
-    if (FILE* f = std::fopen(m_LogPath.c_str(), "rb")) {
-      std::fseek(f, m_LogRead, SEEK_SET);
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) lines.append(buf, n);
-      std::fclose(f);
-      m_LogRead += static_cast<long>(lines.size());
-    }
-  }
+  const std::string lines = TakeLogLines();
   int badIndexLines = 0;
   std::string firstBadIndex;
   size_t at = 0;

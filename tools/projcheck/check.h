@@ -53,6 +53,8 @@ class cProjectCheck {
   int ReportSideEffects(const std::string& path);
   // Forgets the bad indices and boxes caused since the last call.
   void DiscardSideEffects();
+  // The readers' log lines (code page 932) written since the last look.
+  std::string TakeLogLines();
   // A database table the player cannot load (it does not start): the references to
   // its rows are not reported as well.
   void NoteBrokenTable(const std::string& path) { m_BrokenTables.push_back(path); }
@@ -81,6 +83,8 @@ class cProjectCheck {
   void CheckBackPicture(const std::string& path, const std::string& role);
   void CheckSound(const std::string& path, const std::string& role);
   void CheckMusic(const std::string& path, const std::string& role);
+  // A tune read with the player's own MIDI or Ogg Vorbis reader.
+  void CheckTune(const std::string& file, bool midi, const std::string& role);
   void CheckPictureTotal();
   void CheckWrittenFolders();
 

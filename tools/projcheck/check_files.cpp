@@ -202,17 +202,7 @@ void cProjectCheck::CheckMusic(const std::string& path, const std::string& role)
                       " MB the player reads of a MIDI file (" + role + "; no music plays there)");
     return;
   }
-  std::string s;
-  ReadWhole(file, s);
-  if (midi) {
-    if (s.size() < 22 || s.compare(0, 4, "MThd") != 0 || s.compare(14, 4, "MTrk") != 0) {
-      Warn(file, "is not a Standard MIDI File");
-    } else if (s[8] != 0 || (s[9] != 0 && s[9] != 1)) {
-      Warn(file, "is a MIDI file of a format other than 0 or 1");
-    }
-  } else if (s.size() < 4 || s.compare(0, 4, "OggS") != 0) {
-    Warn(file, "is not an Ogg file");
-  }
+  CheckTune(file, midi, role);
 }
 
 void cProjectCheck::CheckNamedFiles() {
