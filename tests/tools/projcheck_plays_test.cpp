@@ -62,28 +62,6 @@ void MissingPicture(const SampleCopy& g, const char* table, size_t row, M T::*me
   }));
 }
 
-// A BMP of width x height black dots, of 24 bits a dot.
-void WriteBmp24(const std::string& path, int width, int height) {
-  const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) & ~3u, data = row * static_cast<uint32_t>(height);
-  std::string b = "BM";
-  auto put = [&](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  put(54 + data, 4), put(0, 4), put(54, 4);
-  put(40, 4), put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4), put(1, 2), put(24, 2);
-  put(0, 4), put(data, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
-  b.append(data, '\0');
-  testing_support::WriteFileBytes(path, b);
-}
-
-void EditIni(const SampleCopy& g, const std::string& from, const std::string& to) {
-  std::string ini = testing_support::ReadFileBytes(g / "System.ini");
-  const size_t at = ini.find(from);
-  ASSERT_NE(at, std::string::npos) << ini;
-  ini.replace(at, from.size(), to);
-  testing_support::WriteFileBytes(g / "System.ini", ini);
-}
-
 // bgm/Title.mid cut to `size` bytes, and played by c01.
 void CutMidi(const SampleCopy& g, size_t size) {
   const std::string file = g / "bgm/Title.mid";
@@ -200,7 +178,7 @@ const Copy kCopies[] = {
        }));
      },
      "warns: bmp\\gone.bmp: is missing (named by the background picture of data\\WorldMap.dat; the player logs it"},
-    {"Palette24Bits", [](const SampleCopy& g) { WriteBmp24(g / "bmp/plt/Palette.bmp", 16, 24); },
+    {"Palette24Bits", [](const SampleCopy& g) { tool_test::WriteBmp(g / "bmp/plt/Palette.bmp", 16, 24); },
      "warns: bmp\\plt\\Palette.bmp: is a 24-bit picture"},
     // A picture command's picture that is not there: the player closes.
     {"PictureCommandFileMissing",
@@ -209,13 +187,13 @@ const Copy kCopies[] = {
      "show \"bmp\\gone.bmp " + Utf8("読み込み失敗！") + "\" and close",
      "'data\\stgz\\c04-1.stgz'", "bmp\\gone.bmp " + Utf8("読み込み失敗！")},
     // Fixed pictures too small for their cells.
-    {"ItemSheetOf32Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/Item.bmp", 32, 32); },
+    {"ItemSheetOf32Dots", [](const SampleCopy& g) { tool_test::WriteBmp(g / "bmp/Item.bmp", 32, 32); },
      "warns: bmp\\Item.bmp: is 32 x 32 dots, too small for the cell at "},
-    {"StatusWindowOf16Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/StatusWindow.bmp", 16, 16); },
+    {"StatusWindowOf16Dots", [](const SampleCopy& g) { tool_test::WriteBmp(g / "bmp/StatusWindow.bmp", 16, 16); },
      "warns: bmp\\StatusWindow.bmp: is 16 x 16 dots, too small for the status bar's frame"},
-    {"AccessoryOf16Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/Accessory.bmp", 16, 16); },
+    {"AccessoryOf16Dots", [](const SampleCopy& g) { tool_test::WriteBmp(g / "bmp/Accessory.bmp", 16, 16); },
      "warns: bmp\\Accessory.bmp: is 16 x 16 dots, too small for the status bar's symbols and gauges"},
-    {"WordOf16Dots", [](const SampleCopy& g) { WriteBmp24(g / "bmp/Word.bmp", 16, 16); },
+    {"WordOf16Dots", [](const SampleCopy& g) { tool_test::WriteBmp(g / "bmp/Word.bmp", 16, 16); },
      "warns: bmp\\Word.bmp: is 16 x 16 dots, too small for the time limit's digits"},
     // Tunes the player's readers refuse: it plays no music there.
     {"MidiCutInsideATrack", [](const SampleCopy& g) { CutMidi(g, 200); },
@@ -234,12 +212,26 @@ const Copy kCopies[] = {
      },
      ""},
     // A key in small letters: the player does not know it and asks how to draw.
-    {"Direct3DInSmallLetters", [](const SampleCopy& g) { EditIni(g, "Direct3D=", "direct3d="); },
+    {"Direct3DInSmallLetters", [](const SampleCopy& g) { tool_test::EditIni(g.path(), "Direct3D=", "direct3d="); },
      "warns: System.ini: names the key \"direct3d\", which the player does not know"},
-    {"Direct3DAlsoInItsOwnCase", [](const SampleCopy& g) { EditIni(g, "Exit", "direct3d=0\nExit"); }, ""},
+    {"Direct3DAlsoInItsOwnCase", [](const SampleCopy& g) { tool_test::EditIni(g.path(), "Exit", "direct3d=0\nExit"); }, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Copies, PlayedCopy, testing::ValuesIn(kCopies),
                          [](const testing::TestParamInfo<Copy>& info) { return std::string(info.param.name); });
+
+// Every change of a "warns:" row in one copy: the player plays it whole, without a box.
+TEST(PlayedCopy, ThePlayerPlaysTheWarnedCopiesWhole) {
+  SampleCopy copy;
+  for (const Copy& c : kCopies) {
+    if (c.first.rfind("warns: ", 0) == 0) c.apply(copy);
+  }
+  const tool_test::Run check = tool_test::RunTool("projcheck", {copy.path()});
+  EXPECT_EQ(check.output.find("stops: "), std::string::npos) << check.output;
+  const tool_test::Run play = RunPlayer(copy.path(), "PLAYER_FRAMES=200", "'data\\stgz\\c01-1.stgz'");
+  EXPECT_EQ(play.signal, 0);
+  EXPECT_EQ(play.status, 0) << PlayerErrors(copy.path());
+  EXPECT_EQ(PlayerErrors(copy.path()).find("[message box]"), std::string::npos) << PlayerErrors(copy.path());
+}
 
 }  // namespace
