@@ -116,7 +116,9 @@ TEST_P(PlayedCopy, ProjcheckSaysWhatThePlayerDoes) {
   EXPECT_EQ(check.status, c.first.empty() ? 0 : 1) << check.output;
   EXPECT_EQ(check.output.rfind(c.first, 0), 0u) << check.output;
   // A copy the player plays whole has no "stops:" line.
-  if (c.first.rfind("warns: ", 0) == 0) EXPECT_EQ(check.output.find("stops: "), std::string::npos) << check.output;
+  if (c.first.rfind("warns: ", 0) == 0) {
+    EXPECT_EQ(check.output.find("stops: "), std::string::npos) << check.output;
+  }
   if (!c.args) return;
   const tool_test::Run play = RunPlayer(copy.path(), "PLAYER_FRAMES=" + std::to_string(c.frames), c.args);
   EXPECT_EQ(play.signal, 0);
@@ -204,6 +206,11 @@ const Copy kCopies[] = {
      "warns: bgm\\Title.mid: the player's MIDI reader refuses it (it logs \"Midi bgm\\Title.mid Init "},
     {"OggOpusStream", [](const SampleCopy& g) { testing_support::WriteFileBytes(g / "bgm/Title.ogg", OggOpusPage()); },
      "warns: bgm\\Title.ogg: is an Ogg Opus stream; the player plays Ogg Vorbis only"},
+    {"WorldMapChipOf32Dots", [](const SampleCopy& g) { tool_test::WriteBmp(g / "bmp/WorldMapChip.bmp", 32, 32); },
+     "warns: bmp\\WorldMapChip.bmp: is 32 x 32 dots, too small for the cell at "},
+    {"WorldEventOf32Dots", [](const SampleCopy& g) { tool_test::WriteBmp(g / "bmp/WorldEvent.bmp", 32, 32); },
+     "warns: bmp\\WorldEvent.bmp: is 32 x 32 dots, too small for the cell at (32, 0) that link 0 of the world-map "
+     "event at "},
     // A stage name whose code page 932 bytes hold 0x5C as a second byte.
     {"StageNameWithA5CSecondByte",
      [](const SampleCopy& g) {

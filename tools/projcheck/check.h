@@ -73,6 +73,7 @@ class cProjectCheck {
   void CheckStageSetUp(const std::string& file);
   void CheckCells(const std::string& file, const cStageData& stage);
   void CheckFixedCells();
+  void CheckMapCells();
   void CheckBlendTables();
   void CheckCodeTexts(const std::string& file);
   void Add(bool stops, const std::string& path, const std::string& what);

@@ -2,7 +2,7 @@
 // the picture each is cut from: a cell whose corner lies outside its picture cannot be
 // cut, and the player draws nothing there (a block, an item) or the first sheet's first
 // cell (a character); a cell the picture's edge cuts through is drawn in part.  Then the
-// fixed pictures the status bar and the time limit are cut from.
+// fixed pictures the status bar, the time limit and the world map are cut from.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -15,6 +15,7 @@
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
+#include "data/project/world_map.h"
 #include "platform/fs/path.h"
 #include "platform/gfx/bmp.h"
 #include "platform/text/sjis.h"
@@ -108,19 +109,20 @@ void cProjectCheck::CheckCells(const std::string& file, const cStageData& stage)
     Note(items, "bmp\\Item.bmp", (item.m_sPicture / 15) * 2 * kCell, (item.m_sPicture % 15) * kCell,
          "placed item " + std::to_string(i) + " (picture " + std::to_string(item.m_sPicture) + ")" + in);
   }
-  auto report = [&](const std::map<std::string, Uncut>& found, const char* drawn) {
+  auto report = [&](const std::map<std::string, Uncut>& found, const char* drawn, bool logged) {
     for (const auto& [path, u] : found) {
       if (!s_reported.insert(path).second) continue;
       const Size& size = PictureSize(path);
       Warn(path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +
                      u.first + (u.cells.size() > 1 ? " and " + std::to_string(u.cells.size() - 1) + " more cells of the stage" : "") +
                      ": the player cannot cut " + (u.cells.size() > 1 ? "them" : "it") + " from the picture and " + drawn +
-                     " (it logs \"Cell Err\" for the first); make the picture large enough or change the cells");
+                     (logged ? " (it logs \"Cell Err\" for the first)" : "") +
+                     "; make the picture large enough or change the cells");
     }
   };
-  report(blocks, "draws nothing there");
-  report(items, "draws nothing there");
-  report(charas, "draws the top-left cell of bmp\\Character1.bmp in its place");
+  report(blocks, "draws nothing there", true);
+  report(items, "draws nothing there", false);
+  report(charas, "draws the top-left cell of bmp\\Character1.bmp in its place", true);
 }
 
 void cProjectCheck::CheckFixedCells() {
@@ -157,10 +159,42 @@ void cProjectCheck::CheckFixedCells() {
   }
   if (s_timeShown)
     fixed.push_back({"bmp\\Word.bmp", 320, 192, "the time limit's digits, which the player cuts from its top-left 320 x 192"});
+  CheckMapCells();
   for (const Fixed& f : fixed) {
     const Size& size = PictureSize(f.path);
     if (!size.read || (size.width >= f.width && size.height >= f.height)) continue;
     Warn(f.path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +
                      f.what + " dots: the player draws only the part the picture holds; make the picture large enough");
+  }
+}
+
+void cProjectCheck::CheckMapCells() {
+  // The world map's cells, from bmp\WorldMapChip.bmp (five chips to a row), and its
+  // stage entrances' icons, from bmp\WorldEvent.bmp (the cleared one beside the other).
+  const cWorldMapData& map = g_WorldMap;
+  std::map<std::string, Uncut> found;
+  std::set<int32_t> kinds(map.m_Cells.begin(), map.m_Cells.end());
+  for (int32_t k : kinds) {
+    if (k < 0 || static_cast<size_t>(k) >= map.m_CellKinds.size()) continue;  // reported with the map
+    const int chip = map.m_CellKinds[static_cast<size_t>(k)].m_nChip;
+    if (chip < 0) continue;
+    Note(found, "bmp\\WorldMapChip.bmp", (chip % 5) * kCell, (chip / 5) * kCell,
+         "cell kind " + std::to_string(k) + " of data\\WorldMap.dat (chip " + std::to_string(chip) + ")");
+  }
+  for (const cWorldEvent& e : map.m_Events) {
+    for (size_t l = 0; l < e.m_Links.size(); ++l) {
+      const int row = e.m_Links[l].m_nIconRow;
+      if (row < 0) continue;
+      const std::string who = "link " + std::to_string(l) + " of the world-map event at (" + std::to_string(e.m_nX) +
+                              ", " + std::to_string(e.m_nY) + ") (icon row " + std::to_string(row) + ")";
+      for (int column : {0, kCell}) Note(found, "bmp\\WorldEvent.bmp", column, row * kCell, who);
+    }
+  }
+  for (const auto& [path, u] : found) {
+    if (!s_reported.insert(path).second) continue;
+    const Size& size = PictureSize(path);
+    Warn(path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +
+                   u.first + (u.cells.size() > 1 ? " and " + std::to_string(u.cells.size() - 1) + " more cells of the map" : "") +
+                   ": the player draws nothing there on the world map; make the picture large enough or change the cells");
   }
 }
