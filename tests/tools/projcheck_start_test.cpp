@@ -30,33 +30,8 @@ using tool_test::SampleCopy;
 
 std::string Utf8(const char* sjis) { return plat::SjisToUtf8(sjis); }
 
-// System.ini with one line replaced (or, with `from` empty, a line put first).
-void EditIni(const SampleCopy& g, const std::string& from, const std::string& to) {
-  std::string ini = testing_support::ReadFileBytes(g / "System.ini");
-  if (from.empty()) {
-    ini.insert(0, to);
-  } else {
-    const size_t at = ini.find(from);
-    ASSERT_NE(at, std::string::npos) << ini;
-    ini.replace(at, from.size(), to);
-  }
-  testing_support::WriteFileBytes(g / "System.ini", ini);
-}
-
-// A 24-bit BMP of width x height black dots.
-void WriteBmp(const std::string& path, int32_t width, int32_t height) {
-  const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) & ~3u, data = row * static_cast<uint32_t>(height);
-  std::string b;
-  auto put = [&](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  b += "BM";
-  put(54 + data, 4), put(0, 4), put(54, 4);
-  put(40, 4), put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4), put(1, 2), put(24, 2);
-  put(0, 4), put(data, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
-  b.append(data, '\0');
-  testing_support::WriteFileBytes(path, b);
-}
+void EditIni(const SampleCopy& g, const std::string& from, const std::string& to) { tool_test::EditIni(g.path(), from, to); }
+using tool_test::WriteBmp;
 
 using tool_test::ChangeStage;
 using tool_test::CutTable;

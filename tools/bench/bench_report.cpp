@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,12 +214,18 @@ int Report(const Paths& paths, int runs) {
   return player.failed ? 1 : 0;
 }
 
-bool ParseOptions(int argc, char** argv, Options& o) {
+// The command line into o: "" when it is taken whole, else what is wrong with it.
+std::string ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
     if (a == "--runs" && hasValue) {
-      o.runs = std::max(1, std::atoi(argv[++i]));
+      char* end = nullptr;
+      errno = 0;
+      const long runs = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end || errno == ERANGE || runs < 1 || runs > 1000000)
+        return std::string("--runs ") + argv[i] + ": a whole number from 1 to 1000000 must follow";
+      o.runs = static_cast<int>(runs);
     } else if (a == "--stage-child" && hasValue) {
       o.child = argv[++i];
     } else if (a == "--player-frames") {
@@ -233,11 +240,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--sdl-floor" && hasValue) {
       o.child = "sdl-floor";
       o.childArg = argv[++i];
+    } else if (a == "--runs" || a == "--stage-child" || a == "--sdl-frames" || a == "--memory-child" ||
+               a == "--sdl-floor") {
+      return a + ": a value must follow";
     } else {
-      return false;
+      return "unknown option " + a;
     }
   }
-  return true;
+  return "";
 }
 
 }  // namespace
@@ -250,7 +260,11 @@ int main(int argc, char** argv) {
       "  PLAYER_BENCH_BEFORE=PLAYER for another build's player beside this one's frames)\n";
   if (const int help = tool_cli::HelpAsked(argc, argv, kUsage); help >= 0) return help;
   Options o;
-  if (!ParseOptions(argc, argv, o)) return tool_cli::Usage(kUsage);
+  const std::string wrong = ParseOptions(argc, argv, o);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "bench_report: %s\n%s", wrong.c_str(), kUsage);
+    return 2;
+  }
   setenv("PLAYER_HEADLESS", "1", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -6,8 +6,10 @@
 //   cd /tmp/loop && PLAYER_FRAMES=300 ... /usr/bin/time -v player 'data\stgz\c02-1.stgz'
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "../cli_usage.h"
 #include "data/flow/flow_size.h"
@@ -16,6 +18,7 @@
 #include "data/records/game_refs.h"
 #include "data/tables/cmd_kinds.h"
 #include "foundation/globals.h"
+#include "platform/fs/path.h"
 
 namespace {
 
@@ -26,6 +29,9 @@ const char kUsage[] =
     "Exit status: 0 fine, 1 the stage cannot be read, changed or written, 2 usage.\n";
 
 constexpr const char* kStage = "data\\stgz\\c02-1.stgz_000";
+constexpr const char* kCommonPalette = "data\\CommonPalette.cpltz";
+// The most the loop command's count can repeat, and so the most COMMANDS asked for.
+constexpr unsigned long long kMaxCount = 0x7fffffffull;
 constexpr size_t kNoLimit = size_t{1} << 40;
 
 // The hero's flow that moves it right while its key is held; the first flow when none.
@@ -45,17 +51,36 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (tool_cli::IsOption(argv[i])) return tool_cli::Unknown("loop_sample", argv[i], kUsage);
   if (argc < 2 || argc > 3) return tool_cli::Usage(kUsage);
-  const size_t bound = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : kMaxStageFlowCmds;
+  size_t bound = kMaxStageFlowCmds;
+  if (argc == 3) {
+    // A whole number the loop's count can hold.
+    const char* text = argv[2];
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end || errno == ERANGE || n > kMaxCount) {
+      std::fprintf(stderr, "loop_sample: %s: COMMANDS must be a whole number from 0 to %llu\n%s", text, kMaxCount, kUsage);
+      return 2;
+    }
+    bound = static_cast<size_t>(n);
+  }
   if (chdir(argv[1]) != 0) {
-    std::perror(argv[1]);
+    std::fprintf(stderr, "loop_sample: the folder %s cannot be opened: %s\n", argv[1], std::strerror(errno));
     return 1;
+  }
+  // The files read, named when they are not there.
+  for (const char* file : {kCommonPalette, kStage}) {
+    if (!plat::fs::IsRegularFile(file)) {
+      std::fprintf(stderr, "loop_sample: %s/%s: %s\n", argv[1], plat::fs::ToOsPath(file).c_str(), std::strerror(ENOENT));
+      return 1;
+    }
   }
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
   SetFlowRefs(&g_GameRefs);
   cCommonPalette common;
   cStageData stage;
-  if (common.LoadFile("data\\CommonPalette.cpltz") != 1 || stage.LoadFile(kStage) != 1 || !stage.HasHero()) {
+  if (common.LoadFile(kCommonPalette) != 1 || stage.LoadFile(kStage) != 1 || !stage.HasHero()) {
     std::fprintf(stderr, "loop_sample: cannot read the common palette and %s\n", kStage);
     return 1;
   }

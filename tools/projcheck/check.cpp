@@ -94,6 +94,15 @@ const char* TablePath(eRefTable table) {
 }
 }  // namespace
 
+std::string NewerVersionWords(int version) {
+  return "was written by a newer version (" + std::to_string(version) + ") than the player reads (" +
+         std::to_string(kDataVersion) + "); the player reads it as a record of its own version and plays it";
+}
+
+std::string TrailingBytesWords(uint64_t bytes, const char* what) {
+  return std::to_string(bytes) + " bytes follow the end of " + what + "; the player leaves them unread and plays";
+}
+
 void cProjectCheck::Add(bool stops, const std::string& path, const std::string& what) {
   std::string line = std::string(stops ? "stops: " : "warns: ") + plat::SjisToUtf8(path) + ": " + what;
   // The same problem met on two ways (a stage both the map and a list lead to) is one.
@@ -121,6 +130,21 @@ bool cProjectCheck::NeedFile(const std::string& path, const std::string& role, b
   return false;
 }
 
+std::string cProjectCheck::TakeLogLines() {
+  std::string lines;
+  if (!m_LogPath.empty()) {
+    if (FILE* f = std::fopen(m_LogPath.c_str(), "rb")) {
+      std::fseek(f, m_LogRead, SEEK_SET);
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) lines.append(buf, n);
+      std::fclose(f);
+      m_LogRead += static_cast<long>(lines.size());
+    }
+  }
+  return lines;
+}
+
 void cProjectCheck::DiscardSideEffects() {
   const size_t problems = m_Problems.size();
   ReportSideEffects("");
@@ -134,17 +158,7 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     if (m.message == WM_CLOSE) ++closes;
   }
   // The log lines written since the last look (bad indices and the readers' reports).
-  std::string lines;
-  if (!m_LogPath.empty()) {
-    if (FILE* f = std::fopen(m_LogPath.c_str(), "rb")) {
-      std::fseek(f, m_LogRead, SEEK_SET);
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) lines.append(buf, n);
-      std::fclose(f);
-      m_LogRead += static_cast<long>(lines.size());
-    }
-  }
+  const std::string lines = TakeLogLines();
   int badIndexLines = 0;
   std::string firstBadIndex;
   size_t at = 0;
@@ -255,7 +269,7 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
   return count;
 }
 
-bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record, bool newerStops) {
+bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record) {
   DiscardSideEffects();
   cDataFile* file = OpenDataRead(path.c_str());
   if (!file) {
@@ -269,13 +283,9 @@ bool cProjectCheck::ReadRecord(const std::string& path, cDataRecord& record, boo
   const bool ended = file->Ended();
   const uint64_t left = file->Remaining();
   CloseData(file);
-  if (version > kDataVersion)
-    Add(newerStops, path,
-        "was written by a newer version (" + std::to_string(version) + ") than the player reads (" +
-            std::to_string(kDataVersion) + ")" +
-            (newerStops ? "" : "; the player reads it as a record of its own version and plays it"));
+  if (version > kDataVersion) Warn(path, NewerVersionWords(version));
   if (ended) Problem(path, "ends before its record does (the file is cut short or damaged)");
-  else if (left) Problem(path, std::to_string(left) + " bytes follow the end of its record");
+  else if (left) Warn(path, TrailingBytesWords(left, "its record"));
   ReportSideEffects(path);
   return true;
 }
@@ -295,6 +305,7 @@ void cProjectCheck::Run() {
   CheckStages();
   CheckEveryStageFile();
   CheckNamedFiles();
+  CheckFixedCells();
   CheckPictureTotal();
   CheckBlendTables();
   CheckWrittenFolders();

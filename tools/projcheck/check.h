@@ -7,6 +7,7 @@
 // on: without a sound, a tune or a picture, or after a box), the project path it
 // concerns (as UTF-8), a colon and what is wrong.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 
 class cDataRecord;
 class cStageData;
+
+// The words for a record file of a newer version, and for bytes after its record
+// (`what`: "its record", "its last row"): the player reads such files and plays.
+std::string NewerVersionWords(int version);
+std::string TrailingBytesWords(uint64_t bytes, const char* what);
 
 class cProjectCheck {
  public:
@@ -38,16 +44,17 @@ class cProjectCheck {
 
   // Reads a record file with the system's reader (the record's own Load over an open
   // file) and reports a file that cannot be opened, one that ends before its record
-  // does, bytes after the record, a version newer than the player's, and every bad
-  // index or error box the reading caused.  False when the file could not be opened.
-  // `newerStops`: whether the player refuses a file of a newer version (a stage it
-  // plays all the same).
-  bool ReadRecord(const std::string& path, cDataRecord& record, bool newerStops = true);
+  // does, bytes after the record and a version newer than the player's (both of which
+  // the player passes over), and every bad index or error box the reading caused.
+  // False when the file could not be opened.
+  bool ReadRecord(const std::string& path, cDataRecord& record);
   // Reports the bad indices (requests to close) and error boxes caused since the last
   // call, as problems of `path`.  Returns how many there were.
   int ReportSideEffects(const std::string& path);
   // Forgets the bad indices and boxes caused since the last call.
   void DiscardSideEffects();
+  // The readers' log lines (code page 932) written since the last look.
+  std::string TakeLogLines();
   // A database table the player cannot load (it does not start): the references to
   // its rows are not reported as well.
   void NoteBrokenTable(const std::string& path) { m_BrokenTables.push_back(path); }
@@ -62,7 +69,11 @@ class cProjectCheck {
   void CheckStages();
   void CheckStage(const std::string& name, const std::string& role);
   void CheckEveryStageFile();
+  // The loaded play stage set up as the player sets it up (no drawing); what it refuses.
+  void CheckStageSetUp(const std::string& file);
   void CheckCells(const std::string& file, const cStageData& stage);
+  void CheckFixedCells();
+  void CheckMapCells();
   void CheckBlendTables();
   void CheckCodeTexts(const std::string& file);
   void Add(bool stops, const std::string& path, const std::string& what);
@@ -73,6 +84,8 @@ class cProjectCheck {
   void CheckBackPicture(const std::string& path, const std::string& role);
   void CheckSound(const std::string& path, const std::string& role);
   void CheckMusic(const std::string& path, const std::string& role);
+  // A tune read with the player's own MIDI or Ogg Vorbis reader.
+  void CheckTune(const std::string& file, bool midi, const std::string& role);
   void CheckPictureTotal();
   void CheckWrittenFolders();
 

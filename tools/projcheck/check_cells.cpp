@@ -1,16 +1,21 @@
-// The cells a stage's blocks and characters are drawn from, against the size of the
-// picture each is cut from: a cell whose corner lies outside its picture cannot be cut,
-// and the player draws nothing there (a block) or the first sheet's first cell (a
-// character); a cell the picture's edge cuts through is drawn in part.
+// The cells a stage's blocks, characters and items are drawn from, against the size of
+// the picture each is cut from: a cell whose corner lies outside its picture cannot be
+// cut, and the player draws nothing there (a block, an item) or the first sheet's first
+// cell (a character); a cell the picture's edge cuts through is drawn in part.  Then the
+// fixed pictures the status bar, the time limit and the world map are cut from.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "check.h"
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
+#include "data/project/system_data.h"
+#include "data/project/world_map.h"
 #include "platform/fs/path.h"
 #include "platform/gfx/bmp.h"
 #include "platform/text/sjis.h"
@@ -19,6 +24,7 @@ namespace {
 
 constexpr int kCell = 32;
 constexpr int kCharaSheets = 8;  // bmp\Character1.bmp to Character8.bmp
+constexpr uint8_t kItemSheetGraphic = 2;  // drawn from bmp\Item.bmp
 
 struct Size {
   int width = 0, height = 0;
@@ -29,6 +35,8 @@ struct Size {
 std::map<std::string, Size> s_sizes;
 // The pictures already reported: one line for each.
 std::set<std::string> s_reported;
+// Whether a stage checked shows the status bar, and a time limit.
+bool s_statusShown = false, s_timeShown = false;
 
 const Size& PictureSize(const std::string& path) {
   auto found = s_sizes.find(path);
@@ -68,6 +76,8 @@ std::string SheetName(int sheet) {
 }  // namespace
 
 void cProjectCheck::CheckCells(const std::string& file, const cStageData& stage) {
+  s_statusShown = s_statusShown || stage.m_bStatusDisplay;
+  s_timeShown = s_timeShown || stage.m_bTimeLimit;
   std::map<std::string, Uncut> blocks, charas;
   const std::string in = " of " + plat::SjisToUtf8(file);
   for (size_t i = 0; i < stage.m_Blocks.size(); ++i) {
@@ -91,16 +101,100 @@ void cProjectCheck::CheckCells(const std::string& file, const cStageData& stage)
     if (set.m_Anime.empty()) continue;
     for (const cAnimeFrame& f : set.m_Anime[0].m_Frames) Note(charas, sheet, (c.m_sPictureRow + f.m_nPicture) * kCell, y, who);
   }
-  auto report = [&](const std::map<std::string, Uncut>& found, const char* drawn) {
+  // Items drawn from bmp\Item.bmp: two columns of cells for each fifteen pictures.
+  std::map<std::string, Uncut> items;
+  for (size_t i = 0; i < stage.m_Items.size(); ++i) {
+    const cItemData& item = stage.m_Items[i];
+    if (item.m_cGraphic != kItemSheetGraphic || item.m_sPicture < 0) continue;
+    Note(items, "bmp\\Item.bmp", (item.m_sPicture / 15) * 2 * kCell, (item.m_sPicture % 15) * kCell,
+         "placed item " + std::to_string(i) + " (picture " + std::to_string(item.m_sPicture) + ")" + in);
+  }
+  auto report = [&](const std::map<std::string, Uncut>& found, const char* drawn, bool logged) {
     for (const auto& [path, u] : found) {
       if (!s_reported.insert(path).second) continue;
       const Size& size = PictureSize(path);
       Warn(path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +
                      u.first + (u.cells.size() > 1 ? " and " + std::to_string(u.cells.size() - 1) + " more cells of the stage" : "") +
                      ": the player cannot cut " + (u.cells.size() > 1 ? "them" : "it") + " from the picture and " + drawn +
-                     " (it logs \"Cell Err\" for the first); make the picture large enough or change the cells");
+                     (logged ? " (it logs \"Cell Err\" for the first)" : "") +
+                     "; make the picture large enough or change the cells");
     }
   };
-  report(blocks, "draws nothing there");
-  report(charas, "draws the top-left cell of bmp\\Character1.bmp in its place");
+  report(blocks, "draws nothing there", true);
+  report(items, "draws nothing there", false);
+  report(charas, "draws the top-left cell of bmp\\Character1.bmp in its place", true);
+}
+
+void cProjectCheck::CheckFixedCells() {
+  // The fixed pictures the player cuts at fixed places, where the stages checked show
+  // them: the status bar (its frame, the symbols and gauges of the settings record) and
+  // the time limit's digits.
+  struct Fixed {
+    const char* path;
+    int width, height;
+    std::string what;
+  };
+  std::vector<Fixed> fixed;
+  if (s_statusShown) {
+    fixed.push_back({"bmp\\StatusWindow.bmp", 640, 20, "the status bar's frame, which the player draws from its top-left 640 x 20"});
+    int width = 0, height = 0;
+    std::string what;
+    const size_t items = std::min<size_t>(g_SystemData.m_Gauges.size(), 5);
+    for (size_t i = 0; m_bHaveSystem && i < items; ++i) {
+      const cSystemGauge& g = g_SystemData.m_Gauges[i];
+      if (!g.m_bShown) continue;
+      if (g.m_bIcon) {
+        width = std::max(width, 16 * static_cast<int>(i + 1));
+        height = std::max(height, 48);
+      }
+      if (i == 2 || i == 3) {  // the hit and skill point gauges
+        width = std::max(width, i == 2 ? 50 : 114);
+        height = std::max(height, 176);
+      }
+    }
+    if (width)
+      fixed.push_back({"bmp\\Accessory.bmp", width, height,
+                       "the status bar's symbols and gauges that data\\System.dat shows, which the player cuts from its "
+                       "top-left " + std::to_string(width) + " x " + std::to_string(height)});
+  }
+  if (s_timeShown)
+    fixed.push_back({"bmp\\Word.bmp", 320, 192, "the time limit's digits, which the player cuts from its top-left 320 x 192"});
+  CheckMapCells();
+  for (const Fixed& f : fixed) {
+    const Size& size = PictureSize(f.path);
+    if (!size.read || (size.width >= f.width && size.height >= f.height)) continue;
+    Warn(f.path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +
+                     f.what + " dots: the player draws only the part the picture holds; make the picture large enough");
+  }
+}
+
+void cProjectCheck::CheckMapCells() {
+  // The world map's cells, from bmp\WorldMapChip.bmp (five chips to a row), and its
+  // stage entrances' icons, from bmp\WorldEvent.bmp (the cleared one beside the other).
+  const cWorldMapData& map = g_WorldMap;
+  std::map<std::string, Uncut> found;
+  std::set<int32_t> kinds(map.m_Cells.begin(), map.m_Cells.end());
+  for (int32_t k : kinds) {
+    if (k < 0 || static_cast<size_t>(k) >= map.m_CellKinds.size()) continue;  // reported with the map
+    const int chip = map.m_CellKinds[static_cast<size_t>(k)].m_nChip;
+    if (chip < 0) continue;
+    Note(found, "bmp\\WorldMapChip.bmp", (chip % 5) * kCell, (chip / 5) * kCell,
+         "cell kind " + std::to_string(k) + " of data\\WorldMap.dat (chip " + std::to_string(chip) + ")");
+  }
+  for (const cWorldEvent& e : map.m_Events) {
+    for (size_t l = 0; l < e.m_Links.size(); ++l) {
+      const int row = e.m_Links[l].m_nIconRow;
+      if (row < 0) continue;
+      const std::string who = "link " + std::to_string(l) + " of the world-map event at (" + std::to_string(e.m_nX) +
+                              ", " + std::to_string(e.m_nY) + ") (icon row " + std::to_string(row) + ")";
+      for (int column : {0, kCell}) Note(found, "bmp\\WorldEvent.bmp", column, row * kCell, who);
+    }
+  }
+  for (const auto& [path, u] : found) {
+    if (!s_reported.insert(path).second) continue;
+    const Size& size = PictureSize(path);
+    Warn(path, "is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, too small for " +
+                   u.first + (u.cells.size() > 1 ? " and " + std::to_string(u.cells.size() - 1) + " more cells of the map" : "") +
+                   ": the player draws nothing there on the world map; make the picture large enough or change the cells");
+  }
 }

@@ -61,6 +61,12 @@ uint32_t Le32(const std::string& s, size_t at) {
          static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
 }
 
+// A file or folder name of the disk as UTF-8: code page 932 bytes are decoded, so that
+// their second bytes (0x5C among them) are read as part of their characters.
+std::string Readable(const std::string& osName) {
+  return plat::IsUtf8(osName) ? osName : plat::SjisToUtf8(osName);
+}
+
 }  // namespace
 
 void cProjectCheck::CheckRequiredFiles() {
@@ -89,7 +95,9 @@ void cProjectCheck::CheckRequiredFiles() {
   plat::gfx::DibImage palette;
   if (plat::gfx::LoadBmpFile("bmp\\plt\\Palette.bmp", palette)) {
     if (palette.bitsPerPixel != 8) {
-      Problem("bmp\\plt\\Palette.bmp", "must be an 8-bit picture (its colour table is the palette)");
+      Warn("bmp\\plt\\Palette.bmp", "is a " + std::to_string(palette.bitsPerPixel) +
+                                         "-bit picture, not an 8-bit one whose colour table is the palette; the "
+                                         "player plays, taking the colours from its dots where it can");
     } else if (palette.width < 16 || palette.height < 24) {
       Problem("bmp\\plt\\Palette.bmp", "must be at least 16 x 24 dots (rows 8 to 23 hold the palette)");
     } else {
@@ -119,15 +127,17 @@ void cProjectCheck::CheckBackslashNames() {
   std::error_code ec;
   fs::recursive_directory_iterator it(".", fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    // A name that is not UTF-8 holds code page 932 bytes, whose second bytes may be
+    // 0x5C without being a backslash.
+    const std::string name = Readable(it->path().filename().string());
     if (name.find('\\') == std::string::npos) continue;
-    const std::string folder = it->path().parent_path().lexically_relative(".").generic_string();
+    const std::string folder = Readable(it->path().parent_path().lexically_relative(".").generic_string());
     const bool top = folder == "." || folder.empty();
     std::string meant = top ? name : folder + "/" + name;
     for (char& c : meant) {
       if (c == '\\') c = '/';
     }
-    Warn(name, "a file of this very name (the backslash is part of the name) lies in " +
+    Warn(plat::Utf8ToSjis(name), "a file of this very name (the backslash is part of the name) lies in " +
                       (top ? std::string("the game folder") : "the folder " + folder + "/") +
                       "; the player reads a backslash as a folder separator and looks for " + meant +
                       ", so it never finds this file (make the folders and move the file there)");
@@ -192,17 +202,7 @@ void cProjectCheck::CheckMusic(const std::string& path, const std::string& role)
                       " MB the player reads of a MIDI file (" + role + "; no music plays there)");
     return;
   }
-  std::string s;
-  ReadWhole(file, s);
-  if (midi) {
-    if (s.size() < 22 || s.compare(0, 4, "MThd") != 0 || s.compare(14, 4, "MTrk") != 0) {
-      Warn(file, "is not a Standard MIDI File");
-    } else if (s[8] != 0 || (s[9] != 0 && s[9] != 1)) {
-      Warn(file, "is a MIDI file of a format other than 0 or 1");
-    }
-  } else if (s.size() < 4 || s.compare(0, 4, "OggS") != 0) {
-    Warn(file, "is not an Ogg file");
-  }
+  CheckTune(file, midi, role);
 }
 
 void cProjectCheck::CheckNamedFiles() {
@@ -219,22 +219,32 @@ void cProjectCheck::CheckNamedFiles() {
   for (size_t r = 1; r < db.m_Bgm.size(); ++r) {
     if (!db.m_Bgm[r].m_strFile.empty()) CheckMusic(db.m_Bgm[r].m_strFile, row("Bgm.dat", r));
   }
+  // A picture command whose picture cannot be made shows a box naming the file and
+  // closes the player.
   for (size_t r = 1; r < db.m_Picture.size(); ++r) {
-    if (!db.m_Picture[r].m_strFile.empty()) CheckPicture(db.m_Picture[r].m_strFile, row("Picture.dat", r), false);
+    const std::string& file = db.m_Picture[r].m_strFile;
+    if (!file.empty())
+      CheckPicture(file, row("Picture.dat", r) + "; a picture command that shows it makes the player show \"" +
+                             plat::SjisToUtf8(file + " 読み込み失敗！") + "\" and close");
   }
+  // The stage's picture groups: a picture that cannot be made is logged and left out.
+  const std::string left = "; the player logs it and plays without the picture";
   for (size_t r = 1; r < db.m_BmpCharaExc.size(); ++r) {
     if (!db.m_BmpCharaExc[r].m_strFile.empty())
-      CheckPicture(db.m_BmpCharaExc[r].m_strFile, row("Bmp_CharaExc.dat", r));
+      CheckPicture(db.m_BmpCharaExc[r].m_strFile, row("Bmp_CharaExc.dat", r) + left, false);
   }
   for (size_t r = 0; r < db.m_SwordType.size(); ++r) {
-    if (!db.m_SwordType[r].m_strFileA.empty()) CheckPicture(db.m_SwordType[r].m_strFileA, row("SwordType.dat", r));
-    if (!db.m_SwordType[r].m_strFileB.empty()) CheckPicture(db.m_SwordType[r].m_strFileB, row("SwordType.dat", r));
+    if (!db.m_SwordType[r].m_strFileA.empty())
+      CheckPicture(db.m_SwordType[r].m_strFileA, row("SwordType.dat", r) + left, false);
+    if (!db.m_SwordType[r].m_strFileB.empty())
+      CheckPicture(db.m_SwordType[r].m_strFileB, row("SwordType.dat", r) + left, false);
   }
   for (size_t r = 1; r < db.m_Effect.size(); ++r) {
-    if (!db.m_Effect[r].m_strFile.empty()) CheckPicture(db.m_Effect[r].m_strFile, row("Effect.dat", r));
+    if (!db.m_Effect[r].m_strFile.empty()) CheckPicture(db.m_Effect[r].m_strFile, row("Effect.dat", r) + left, false);
   }
   if (g_WorldMap.m_bBackPicture)
-    CheckPicture(g_WorldMap.m_strBackPicture, "the background picture of data\\WorldMap.dat");
+    CheckPicture(g_WorldMap.m_strBackPicture,
+                 "the background picture of data\\WorldMap.dat; the player logs it and shows the map without it", false);
   // The title music is optional; one that is there must be playable.
   for (const char* title : {"bgm\\Title.ogg", "bgm\\Title.mid"}) {
     if (plat::fs::IsRegularFile(title)) CheckMusic(title, "the title music");

@@ -1,5 +1,6 @@
 // System.ini, read with the player's own reader against the key table of the settings
 // record, and the drawing mode its keys choose, settled as start-up settles it.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,6 +44,48 @@ int KeyRow(const cIniKeyTable& keys, const std::string& name) {
   return -1;
 }
 
+// What a key the reader does not take keeps: its default from the key table.
+std::string KeptDefault(const cIniKeyTable& keys, int row) {
+  return "keeps its default (" +
+         (row == kIniRowFreeStage ? "\"" + plat::SjisToUtf8(keys[8].m_strValue) + "\""
+                                  : std::to_string(keys[static_cast<size_t>(row)].m_nValue)) +
+         (row == 0 && keys[0].m_nValue >= 2 ? ": the start-up dialog asks how to draw" : "") + ")";
+}
+
+// The keys of the file that differ from a key of the table only in the case of their
+// letters: the reader matches names exactly, so it does not know them.
+// A key also given in its own case is set by that line.
+void WarnKeyCase(cProjectCheck& check, FILE* f, const cIniKeyTable& keys) {
+  std::vector<std::string> names;
+  std::string line;
+  for (int c = 0; c != EOF;) {
+    c = std::fgetc(f);
+    if (c != '\n' && c != EOF && c != 0) {
+      if (c != '\r' && c != ' ' && c != '\t') line.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (line == "Exit" || c == 0) break;
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos && eq > 0) names.push_back(line.substr(0, eq));
+    line.clear();
+  }
+  std::vector<std::string> seen;
+  for (const std::string& key : names) {
+    if (KeyRow(keys, key) >= 0) continue;
+    for (size_t r = 0; r < keys.size() && r <= static_cast<size_t>(kIniRowFreeStage); ++r) {
+      if (!plat::fs::EqualNoCase(keys[r].m_strName, key) || keys[r].m_strName.empty()) continue;
+      const bool given = std::find(names.begin(), names.end(), keys[r].m_strName) != names.end();
+      if (given || std::find(seen.begin(), seen.end(), key) != seen.end()) break;
+      seen.push_back(key);
+      check.Warn(kIni, "names the key \"" + plat::SjisToUtf8(key) + "\", which the player does not know (its key is \"" +
+                           plat::SjisToUtf8(keys[r].m_strName) + "\": the letters' case counts), so \"" +
+                           plat::SjisToUtf8(keys[r].m_strName) + "\" " + KeptDefault(keys, static_cast<int>(r)) +
+                           "; write the key as \"" + plat::SjisToUtf8(keys[r].m_strName) + "\"");
+      break;
+    }
+  }
+}
+
 std::string Keys(const SYSTEMINIDATA& ini, int d3d) {
   return "Direct3D=" + std::to_string(d3d) + ", WindowMode=" + std::to_string(ini.WindowMode) +
          ", Bpp=" + std::to_string(ini.Bpp);
@@ -72,13 +115,12 @@ void cProjectCheck::CheckSystemIni() {
     const int row = bom ? KeyRow(keys, first) : -1;
     if (bom)
       Warn(kIni, "starts with a UTF-8 byte-order mark, which the player reads as part of the first key" +
-                     (row >= 0 ? std::string(": it does not know the key \"") + first + "\" and keeps its default (" +
-                                     (row == kIniRowFreeStage ? "\"" + plat::SjisToUtf8(keys[8].m_strValue) + "\""
-                                                              : std::to_string(keys[static_cast<size_t>(row)].m_nValue)) +
-                                     (row == 0 && keys[0].m_nValue >= 2 ? ": the start-up dialog asks how to draw" : "") +
-                                     ")"
+                     (row >= 0 ? std::string(": it does not know the key \"") + first + "\" and " +
+                                     KeptDefault(keys, row)
                                : std::string()) +
                      "; save the file without the mark");
+    std::rewind(f);
+    WarnKeyCase(*this, f, keys);
     std::rewind(f);
     const int read = ReadSystemIni(f, ini, keys);
     std::fclose(f);

@@ -35,13 +35,12 @@ bool ReadTableFile(cProjectCheck& check, cSafeVector<T>& table, const char* path
   const bool ended = file->Ended();
   const uint64_t left = file->Remaining();
   CloseData(file);
-  if (version > kDataVersion)
-    check.Problem(path, "was written by a newer version (" + std::to_string(version) + ")");
+  if (version > kDataVersion) check.Warn(path, NewerVersionWords(version));
   if (ended) {
     check.Problem(path, "ends before its rows do (the file is cut short or damaged)");
     check.NoteBrokenTable(path);
   }
-  else if (left) check.Problem(path, std::to_string(left) + " bytes follow its last row");
+  else if (left) check.Warn(path, TrailingBytesWords(left, "its last row"));
   check.ReportSideEffects(path);
   return true;
 }

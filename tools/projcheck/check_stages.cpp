@@ -195,8 +195,9 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
     if (!reported) Problem(file, "the player's stage loader refuses it (" + role + ")");
     return;
   }
+  CheckStageSetUp(file);
   // A loaded stage: the record as a whole, its pictures and the stages it leads to.
-  if (!ReadRecord(file, g_PlayStage, false)) return;
+  if (!ReadRecord(file, g_PlayStage)) return;
   CheckCarriedItems(*this, file, g_PlayStage);
   CheckCells(file, g_PlayStage);
   CheckCodeTexts(file);

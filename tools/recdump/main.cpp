@@ -4,7 +4,9 @@
 // recdump --kinds             lists the kinds
 //
 // A file that cannot be read whole (cut short, bytes after its record, not of the kind
-// given) is not printed: what is wrong goes to stderr and the exit status is 1.
+// given) is not printed: what is wrong goes to stderr and the exit status is 1.  A file
+// on whose reading the player meets a bad index (and ends) is printed, the bad index
+// named on stderr, with status 1.
 #include "../cli_usage.h"
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +18,9 @@
 #include <string>
 
 #include "data/flow/flow_refs.h"
+#include "foundation/bad_index.h"
 #include "foundation/globals.h"
+#include "foundation/log.h"
 #include "foundation/path.h"
 #include "game_folder.h"
 #include "kinds.h"
@@ -143,9 +147,50 @@ const char kUsage[] =
     "       recdump --kinds\n"
     "Prints a record file as JSON, every member by its name (--pretty: indented, one\n"
     "member to a line).  The kind comes from the file's name unless --kind gives it.\n"
-    "Exit status: 0 fine, 1 the file cannot be read whole, 2 usage.\n";
+    "Exit status: 0 fine, 1 the file cannot be read whole or the player ends as it reads it,\n"
+    "2 usage.\n";
 
 int Usage() { return tool_cli::Usage(kUsage); }
+
+// The readers' log lines (the bad indexes among them) go to a scratch file, removed at
+// the end.
+class ScratchLog {
+ public:
+  ScratchLog() {
+    char name[] = "/tmp/recdump-log-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    close(fd);
+    m_path = name;
+    OpenLog(m_path.c_str());
+  }
+  ~ScratchLog() {
+    if (!m_path.empty()) std::remove(m_path.c_str());
+  }
+  ScratchLog(const ScratchLog&) = delete;
+  ScratchLog& operator=(const ScratchLog&) = delete;
+  // The first "err ..." line written, without its line end.
+  std::string FirstBadIndex() const {
+    std::string text, line;
+    if (FILE* f = m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "rb")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+      std::fclose(f);
+    }
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      line = text.substr(at, end - at);
+      at = end + 1;
+      while (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("err ", 0) == 0) return line;
+    }
+    return "err";
+  }
+
+ private:
+  std::string m_path;
+};
 
 // The compact JSON laid out: one member or element to a line, two spaces a level;
 // empty objects and lists stay as they are.
@@ -285,9 +330,15 @@ int main(int argc, char** argv) {
   RecdumpUseTablesFor(path);
   s_dumping = kind;
   SetRowCorrectionHook(OnRowFix);
+  const ScratchLog log;
   cRecordDumper out;
   if (!kind->dump(path.c_str(), out)) return 1;
   SayRowFixes(path.c_str());
   std::printf("%s\n", pretty ? Pretty(out.str()).c_str() : out.str().c_str());
-  return 0;
+  // A bad index met while reading (a command kind the tables lack) ends the player.
+  if (!BadIndexCount()) return 0;
+  RecdumpProblem(path.c_str(), "the player meets a bad index as it reads this file and ends (\"" + log.FirstBadIndex() +
+                                   "\"" + (BadIndexCount() > 1 ? ", and " + std::to_string(BadIndexCount() - 1) + " more" : "") +
+                                   ")");
+  return 1;
 }

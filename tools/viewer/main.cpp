@@ -13,14 +13,17 @@
 // display (and without --frames) the viewer shows both pictures, scrolling the stage,
 // and ends by itself after four seconds.
 // --shot writes the last frame shown, as a PNG file when FILE ends in .png and as a BMP
-// file otherwise.  A stage named with --stage that cannot be loaded ends the viewer
-// with status 1 before anything is shown.  Exit status: 0 fine, 1 failed, 2 usage.
+// file otherwise.  The stage is loaded with the player's own stage loader: one that is
+// missing (when named with --stage) or that the player refuses ends the viewer with
+// status 1 before anything is shown, with the player's words.  Exit status: 0 fine,
+// 1 failed, 2 usage.
 #include "../cli_usage.h"
 #include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,7 @@
 #include "shell/startup/project_setup.h"
 #include "data/project/project_paths.h"
 #include "data/project/stage_data.h"
+#include "data/project/stage_load.h"
 #include "data/project/system_data.h"
 #include "data/project/world_map.h"
 #include "draw/surface/bitmaps.h"
@@ -97,8 +101,14 @@ int ParseArgs(int argc, char** argv, Options& o) {
       o.startOnStage = v == "stage";
     } else if (a == "--frames") {
       if (!value(v)) return bad("a number must follow");
-      o.frames = std::atoi(v.c_str());
-      if (o.frames <= 0) return bad("a positive number must follow");
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (end == v.c_str() || *end || errno == ERANGE || n <= 0 || n > INT_MAX) {
+        std::fprintf(stderr, "viewer: --frames %s: a positive whole number must follow\n%s", v.c_str(), kUsage);
+        return 2;
+      }
+      o.frames = static_cast<int>(n);
     } else if (a == "--shot") {
       if (!value(o.shot)) return bad("a file name must follow");
     } else if (!a.empty() && a[0] == '-') {
@@ -151,6 +161,17 @@ std::string ChooseStage(const Options& o) {
   return name;
 }
 
+// What the player's boxes said while the stage loaded, or what the loader logged.
+std::string RefusalWords() {
+  std::string words;
+  for (const plat::MessageBoxRecord& box : plat::TakeMessageBoxLog()) {
+    std::string text = box.text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    words += (words.empty() ? "\"" : ", \"") + text + "\"";
+  }
+  return words.empty() ? "the file cannot be read" : "it shows " + words;
+}
+
 // Reads the records: the database, the settings, the world map, the common palette and
 // the stage, in the player's start-up order.  The pictures are named in the definitions.
 bool LoadRecords(const Options& o, Game& g) {
@@ -170,16 +191,22 @@ bool LoadRecords(const Options& o, Game& g) {
 
   const std::string stage = ChooseStage(o);
   const std::string file = FindNumberedFileStr(stage, FileKindTable[kFileKindStage]);
-  if (file.empty() || !g_PlayStage.LoadFile(file.c_str())) {
+  plat::TakeMessageBoxLog();  // the boxes of the stage's loading are named, no others
+  if (file.empty()) {
     // A stage asked for must be there; without the world map's one the title is still
     // shown, over an empty stage.
     if (!o.stage.empty()) {
-      std::fprintf(stderr, "viewer: %s: %s\n", o.stage.c_str(),
-                   file.empty() ? "no stage file of this name (_000 to _999) exists" : "the stage file cannot be read");
+      std::fprintf(stderr, "viewer: %s: no stage file of this name (_000 to _999) exists\n", o.stage.c_str());
       return false;
     }
     std::fprintf(stderr, "viewer: no stage file for %s\n", plat::SjisToUtf8(stage).c_str());
     g.stageName = plat::SjisToUtf8(stage);
+  } else if (!LoadStageFile(file.c_str(), 0, &g_StageSettings)) {
+    // The player's stage loader, with its boxes: a stage the player refuses (a damaged
+    // file or trailer, placements outside the stage, no hero) is not shown either.
+    std::fprintf(stderr, "viewer: %s: the player refuses this stage (%s)\n", plat::SjisToUtf8(file).c_str(),
+                 RefusalWords().c_str());
+    return false;
   } else {
     g.stageName = plat::SjisToUtf8(file);
   }
