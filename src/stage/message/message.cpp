@@ -12,6 +12,7 @@
 #include "draw/surface/create.h"
 #include "foundation/sat_math.h"
 #include "foundation/globals.h"
+#include "foundation/log.h"
 #include "platform/win/window.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/chara/chara_base.h"
@@ -44,8 +45,13 @@ enum ePosKind {
 
 cFont& MessageFont() { return g_Fonts[kMessageFont]; }
 
-void CloseMainWindow() {
-  if (HWND w = g_hWndMain.load()) PostMessage(w, WM_CLOSE, 0, 0);
+// A message's surface that could not be made (past the picture budget, or out of
+// memory) ends the stage with the out-of-memory box (once: a stage that ends makes no
+// more).
+void SurfaceRefused() {
+  if (g_pModeStage && g_pModeStage->m_bQuit) return;
+  OutOfMemory();
+  if (g_pModeStage) g_pModeStage->m_bQuit = 1;
 }
 
 // The pool's records whose messages ended, emptied, for the next messages to take (the
@@ -72,7 +78,7 @@ bool RemakeRecord(DDSURFACEDATA* surface, DDBMPDEF* def, int w, int h, int nDDMe
   DDReleaseSurfaceData(surface);
   *surface = DDSURFACEDATA();
   if (def) def->nDDMem = nDDMem;
-  return DDCreateSurface(surface, w, h, 1, nDDMem, 0, 0, 0);
+  return DDCreateCountedSurface(surface, w, h, 1, nDDMem, 0, 0);
 }
 
 void SyncPool() {
@@ -160,7 +166,7 @@ void cMessage::AllocSurface(int n) {
     g_FreeRecords.pop_back();
     if (!RemakeRecord(r.surface, r.def, m_nWidth, m_nHeight, nDDMem)) {
       g_FreeRecords.push_back(r);
-      CloseMainWindow();
+      SurfaceRefused();
       return;
     }
     m_pSurface = r.surface;
@@ -173,7 +179,7 @@ void cMessage::AllocSurface(int n) {
   const int at = n < pool ? (n < 0 ? 0 : n) : static_cast<int>(Off_Msg.size()) - 1;
   if (!ok) {
     // The record stays in the pool, empty; this message draws nothing.
-    CloseMainWindow();
+    SurfaceRefused();
     return;
   }
   if (at == static_cast<int>(Off_Msg.size()) - 1) {
@@ -222,7 +228,7 @@ void cMessage::Refresh() {
     if (m_pSurface) {
       if (!RemakeRecord(m_pSurface, m_pSurfaceDef, m_nWidth, m_nHeight, SurfaceMemory())) {
         RemoveSurface();
-        CloseMainWindow();
+        SurfaceRefused();
         return;
       }
     } else {
