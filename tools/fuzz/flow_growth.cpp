@@ -2,6 +2,7 @@
 // and again, so that a trial shows whether the stage's bounds hold it (a frame's time,
 // the memory a trial takes): item lists that get each other, characters that summon
 // their own row, messages of long texts.
+#include <cstdlib>
 #include <string>
 
 #include "data/records/ed_shot.h"
@@ -28,6 +29,13 @@ cFlowCmd ItemGets(int item) {
 constexpr size_t kMostPaletteRows = 250;
 
 }  // namespace
+
+bool cFlowMutator::GrowthWritten(const char* kind) {
+  const char* kinds = std::getenv("PLAYER_FUZZ_GROWTH");
+  if (!kinds) return true;
+  const std::string list = std::string(",") + kinds + ",";
+  return list.find(std::string(",") + kind + ",") != std::string::npos;
+}
 
 void cFlowMutator::ItemTree() {
   const int depth = InRange(m_Rng, 4, 28);

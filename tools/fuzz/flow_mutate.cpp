@@ -91,9 +91,9 @@ void cFlowMutator::Mutate() {
     case 10: AddChain(); break;
     case 11:
     case 12: InsertAimed(); break;
-    case 13: ItemTree(); break;
-    case 14: SelfSummon(); break;
-    default: LongMessages(); break;
+    case 13: GrowthWritten("items") ? ItemTree() : InsertAimed(); break;
+    case 14: GrowthWritten("summons") ? SelfSummon() : InsertAimed(); break;
+    default: GrowthWritten("messages") ? LongMessages() : InsertAimed(); break;
   }
   // Changes to other records, made once the lists above are no longer used.
   for (auto& later : m_Later) later();

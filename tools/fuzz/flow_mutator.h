@@ -188,6 +188,11 @@ class cFlowMutator {
 
   // --- Growth that one step can make again and again (flow_growth.cpp).
 
+  // Whether the growth changes of a kind ("items", "summons", "messages") are written:
+  // all of them, unless PLAYER_FUZZ_GROWTH names the kinds to write ("none" for none),
+  // so that a run can look for one kind while another is still found at once.
+  static bool GrowthWritten(const char* kind);
+
   // Items of the stage palette whose lists each get the next item twice, some levels
   // deep, and a flow that gets the first at every step.
   void ItemTree();

@@ -13,7 +13,8 @@
 // fuzz_stage); a sanitizer report that ends the run is followed by a line naming the
 // trial, its back end and the seconds since the start.  Ends with a line of figures:
 // trials, trials a second, frames, the most memory a trial took and the longest frame,
-// and 0 on success.
+// and 0 on success.  PLAYER_FUZZ_GROWTH=items,summons,messages (or a part of it, or
+// "none") names the kinds of growth the changes write (flow_mutator.h): all by default.
 #include <sanitizer/common_interface_defs.h>
 
 #include <chrono>
