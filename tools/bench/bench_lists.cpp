@@ -126,12 +126,13 @@ void BM_LoadSoundRowsOfOneWave(benchmark::State& state) {
   size_t kept = 0;
   for (auto _ : state) {
     const HeapCount before = HeapNow();
-    cSafeVector<DSSOUNDSET> sets;
-    DS_CreateSoundSets(sets, SoundDefsOf(BuildSoundFileList({}, rows)), 0);
+    // The game's own table, which the sound module keeps in view until it closes.
+    DS_CreateSoundSets(g_SoundSets, SoundDefsOf(BuildSoundFileList({}, rows)), 0);
     held = HeapNow().held - before.held;
     kept = 0;
-    for (const DSSOUNDSET& set : sets) kept += set.nCount;
-    for (DSSOUNDSET& set : sets) DS_ReleaseSoundSet(set);
+    for (const DSSOUNDSET& set : g_SoundSets) kept += static_cast<size_t>(set.nCount);
+    for (DSSOUNDSET& set : g_SoundSets) DS_ReleaseSoundSet(set);
+    g_SoundSets.clear();
   }
   DS_UnInit();
   Report(state, n, fileBytes, held, kept);

@@ -116,12 +116,13 @@ void LoadSoundSets(const cSafeVector<cSoundData>& rows) {
   // The rows name their files from the folder, as a game's name them from the game's.
   const fs::path before = fs::current_path();
   if (chdir(g_soundFolder.c_str()) != 0) return;
-  cSafeVector<DSSOUNDSET> sets;
   Metered([&] {
+    // The game's own table, which the sound module keeps in view until it closes; its
+    // sets are let go before the next input.
     const cSafeVector<DSSOUNDDEF> defs = SoundDefsOf(BuildSoundFileList(g_SystemData.m_SystemSounds, rows));
-    DS_CreateSoundSets(sets, defs, 0);
-    // The sets are let go before the next input: the table stays in place no longer.
-    for (DSSOUNDSET& set : sets) DS_ReleaseSoundSet(set);
+    DS_CreateSoundSets(g_SoundSets, defs, 0);
+    for (DSSOUNDSET& set : g_SoundSets) DS_ReleaseSoundSet(set);
+    g_SoundSets.clear();
   }, [] { return static_cast<int64_t>(kOneWaveFrames * sizeof(int16_t)); });
   if (chdir(before.c_str()) != 0) std::abort();
 }
