@@ -7,8 +7,9 @@
 // closed at the end of the input (the process ends with the stack of the game thread), a
 // position, speed or camera value that is not finite, a log that grows by more than
 // kLogBytesPerFrame in a frame, or a trial that takes more memory than a bound over what
-// the process held as it began (1 GB; PLAYER_FUZZ_TRIAL_MB sets another).  A trial whose waits run to the end of its input ends
-// there, the game closed as its window's close does.
+// the process held as it began (1.5 GB; PLAYER_FUZZ_TRIAL_MB sets another).  A trial
+// whose waits run to the end of its input ends there, the game closed as its window's
+// close does.
 //
 // The fuzzer's input, a trial: the seed (four bytes, little-endian) of the random input
 // and of the attempt, then the stage file's bytes.

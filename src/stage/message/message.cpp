@@ -10,6 +10,7 @@
 #include "draw/blit/fill.h"
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
+#include "draw/surface/picture_budget.h"
 #include "foundation/sat_math.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
@@ -45,10 +46,14 @@ enum ePosKind {
 
 cFont& MessageFont() { return g_Fonts[kMessageFont]; }
 
-// A message's surface that could not be made (past the picture budget, or out of
-// memory) ends the stage with the out-of-memory box (once: a stage that ends makes no
-// more).
-void SurfaceRefused() {
+// A message's surface of w x h dots that could not be made closes the main window; one
+// refused by the picture budget ends the stage with the out-of-memory box (once: a stage
+// that ends makes no more).
+void SurfaceRefused(int w, int h) {
+  if (picture_budget::Fits(w, h)) {
+    if (HWND wnd = g_hWndMain.load()) PostMessage(wnd, WM_CLOSE, 0, 0);
+    return;
+  }
   if (g_pModeStage && g_pModeStage->m_bQuit) return;
   OutOfMemory();
   if (g_pModeStage) g_pModeStage->m_bQuit = 1;
@@ -166,7 +171,7 @@ void cMessage::AllocSurface(int n) {
     g_FreeRecords.pop_back();
     if (!RemakeRecord(r.surface, r.def, m_nWidth, m_nHeight, nDDMem)) {
       g_FreeRecords.push_back(r);
-      SurfaceRefused();
+      SurfaceRefused(m_nWidth, m_nHeight);
       return;
     }
     m_pSurface = r.surface;
@@ -179,7 +184,7 @@ void cMessage::AllocSurface(int n) {
   const int at = n < pool ? (n < 0 ? 0 : n) : static_cast<int>(Off_Msg.size()) - 1;
   if (!ok) {
     // The record stays in the pool, empty; this message draws nothing.
-    SurfaceRefused();
+    SurfaceRefused(m_nWidth, m_nHeight);
     return;
   }
   if (at == static_cast<int>(Off_Msg.size()) - 1) {
@@ -228,7 +233,7 @@ void cMessage::Refresh() {
     if (m_pSurface) {
       if (!RemakeRecord(m_pSurface, m_pSurfaceDef, m_nWidth, m_nHeight, SurfaceMemory())) {
         RemoveSurface();
-        SurfaceRefused();
+        SurfaceRefused(m_nWidth, m_nHeight);
         return;
       }
     } else {
