@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "audio/sound_record.h"
 #include "foundation/log.h"
@@ -123,9 +125,21 @@ bool DS_DuplicateBuffer(std::unique_ptr<plat::snd::cSoundBuffer>& buffer, const 
   return buffer != nullptr;
 }
 
-bool DS_CreateSoundSet(DSSOUNDSET& set, const char* file, int count, int volume) {
-  std::lock_guard<std::recursive_mutex> lock(g_lock);
-  if (!g_bOpen) return true;
+cSafeVector<DSSOUNDDEF> SoundDefsOf(const std::vector<std::string>& files) {
+  cSafeVector<DSSOUNDDEF> defs;
+  defs.assign(files.size(), DSSOUNDDEF{});
+  for (size_t k = 0; k < files.size(); ++k) {
+    defs[k].strFile = files[k];
+    defs[k].nCount = 1;
+    defs[k].nVolume = 0;
+  }
+  return defs;
+}
+
+namespace {
+// The set's buffers, the first loaded from the file or, with shared, a duplicate of
+// that buffer of another set made from the same file (its samples are not read again).
+bool MakeSoundSet(DSSOUNDSET& set, const char* file, int count, int volume, const plat::snd::cSoundBuffer* shared) {
   DS_ReleaseSoundSet(set);
   set.strName.clear();
   if (count <= 0) {
@@ -133,7 +147,7 @@ bool DS_CreateSoundSet(DSSOUNDSET& set, const char* file, int count, int volume)
     return false;
   }
   std::vector<std::unique_ptr<plat::snd::cSoundBuffer>> buffers(static_cast<size_t>(count));
-  if (!DS_LoadBuffer(buffers[0], file)) return false;
+  if (shared ? !DS_DuplicateBuffer(buffers[0], shared) : !DS_LoadBuffer(buffers[0], file)) return false;
   for (int i = 1; i < count; ++i) {
     if (!DS_DuplicateBuffer(buffers[static_cast<size_t>(i)], buffers[0].get())) {
       TraceF("%sのメモリ共用バッファの生成失敗！", file);
@@ -144,9 +158,17 @@ bool DS_CreateSoundSet(DSSOUNDSET& set, const char* file, int count, int volume)
   set.nCount = count;
   set.strName = file;
   set.nNext = 0;
-  if (volume != 0)
+  // A duplicate has its source's volume: a shared set is given its own.
+  if (volume != 0 || shared)
     for (int i = 0; i < count; ++i) DS_SetVolume(set, i, volume, 0);
   return true;
+}
+}  // namespace
+
+bool DS_CreateSoundSet(DSSOUNDSET& set, const char* file, int count, int volume) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (!g_bOpen) return true;
+  return MakeSoundSet(set, file, count, volume, nullptr);
 }
 
 void DS_ReleaseSoundSet(DSSOUNDSET& set) {
@@ -166,11 +188,25 @@ int DS_CreateSoundSets(cSafeVector<DSSOUNDSET>& sets, const cSafeVector<DSSOUNDD
   if (!g_bOpen) return 1;
   g_pSets = &sets;
   g_pDefs = &defs;
+  // A file is read and decoded once: every entry that names it shares its samples.
+  std::unordered_map<std::string, const plat::snd::cSoundBuffer*> loaded;
   for (int i = 0; i < static_cast<int>(sets.size()) && i < static_cast<int>(defs.size()); ++i) {
     DSSOUNDSET& set = sets.At(i);
-    if (!set.Buffers.empty()) continue;
+    if (!set.Buffers.empty()) {
+      loaded.emplace(set.strName, set.Buffers[0].get());
+      continue;
+    }
     const DSSOUNDDEF& def = defs.At(i);
-    DS_CreateSoundSet(set, def.strFile.c_str(), def.nCount, masterVolume != 0 ? masterVolume : def.nVolume);
+    const int volume = masterVolume != 0 ? masterVolume : def.nVolume;
+    const auto found = loaded.find(def.strFile);
+    if (found == loaded.end()) {
+      // A file that failed stays failed for the later entries (null): it is not read
+      // again.  An entry of no buffers reads nothing.
+      const bool made = MakeSoundSet(set, def.strFile.c_str(), def.nCount, volume, nullptr);
+      if (made || def.nCount > 0) loaded.emplace(def.strFile, made ? set.Buffers[0].get() : nullptr);
+    } else if (found->second) {
+      MakeSoundSet(set, def.strFile.c_str(), def.nCount, volume, found->second);
+    }
   }
   return 1;
 }

@@ -55,12 +55,16 @@ void DS_FreeWave(DSWAVE& wave);
 // A new buffer holding the file's samples.
 bool DS_LoadBuffer(std::unique_ptr<plat::snd::cSoundBuffer>& buffer, const char* file);
 bool DS_DuplicateBuffer(std::unique_ptr<plat::snd::cSoundBuffer>& buffer, const plat::snd::cSoundBuffer* source);
+// The definitions start-up makes of the run-time sound list's files: one buffer each,
+// the buffer's default volume.
+cSafeVector<DSSOUNDDEF> SoundDefsOf(const std::vector<std::string>& files);
 // Loads the file into count buffers; a volume other than 0 is set on each.
 bool DS_CreateSoundSet(DSSOUNDSET& set, const char* file, int count, int volume);
 void DS_ReleaseSoundSet(DSSOUNDSET& set);
 // Gives sets one entry per definition and creates every set that has no buffers yet:
-// master volume when it is not 0, else the definition's own volume.  A failed set
-// stays empty.  Returns 1.
+// master volume when it is not 0, else the definition's own volume.  A file is read
+// once: the entries that name it share its samples, and after a failure stay empty
+// without reading it again.  A failed set stays empty.  Returns 1.
 int DS_CreateSoundSets(cSafeVector<DSSOUNDSET>& sets, const cSafeVector<DSSOUNDDEF>& defs, int masterVolume);
 // Plays the set's next buffer from its start and moves to the following buffer.
 void DS_Play(DSSOUNDSET& set, DWORD flags);

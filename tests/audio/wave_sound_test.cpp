@@ -8,6 +8,7 @@
 #include "audio/sound_test_hooks.h"
 #include "audio/wave_sound.h"
 #include "foundation/log.h"
+#include "platform/snd/sample_budget.h"
 #include "platform/snd/snd_support.h"
 #include "support/test_support.h"
 
@@ -172,4 +173,34 @@ TEST_F(WaveSoundTest, WithoutADeviceEveryCallDoesNothing) {
   EXPECT_FALSE(buffer);
   EXPECT_EQ(Length(Pull(100)), 0u);
   EXPECT_TRUE(sound_test_hooks::TakeRecord().empty());
+}
+
+TEST_F(WaveSoundTest, EntriesNamingOneFileShareItsSamplesWithinTheSampleBudget) {
+  namespace budget = plat::snd::sample_budget;
+  WriteFile("wave/b.wav", Wav16(static_cast<uint32_t>(MixerRate()), 1, std::vector<int16_t>(kFrames, 2000)));
+  const int64_t oneFile = int64_t{kFrames} * 2;
+  std::vector<DSSOUNDDEF> list(40, DSSOUNDDEF{"wave\\a.wav", 1, 0});
+  list[1].nVolume = -500;
+  list.push_back({"wave\\b.wav", 2, 0});
+  Create(list, 0);
+  EXPECT_EQ(budget::Held(), 2 * oneFile) << "each file decoded once";
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(g_SoundSets.At(i).nCount, 1) << i;
+  EXPECT_EQ(DS_GetVolume(g_SoundSets.At(1), 0), -500);
+  EXPECT_EQ(DS_GetVolume(g_SoundSets.At(2), 0), 0) << "a shared entry keeps its own volume";
+  DS_Play(g_SoundSets.At(0), 0);
+  DS_Play(g_SoundSets.At(2), 0);
+  EXPECT_EQ(Pull(10)[0], 20000) << "entries on one file play side by side";
+  sound_test_hooks::Reset();
+  EXPECT_EQ(budget::Held(), 0);
+
+  // Past the limit a file is refused as one that cannot be made; the others play on.
+  budget::SetLimit(oneFile + oneFile / 2);
+  ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+  Create({{"wave\\a.wav", 1, 0}, {"wave\\b.wav", 1, 0}, {"wave\\a.wav", 1, 0}, {"wave\\b.wav", 1, 0}}, 0);
+  budget::SetLimit(budget::kMaxBytes);
+  EXPECT_EQ(budget::Held(), oneFile);
+  EXPECT_EQ(g_SoundSets.At(0).nCount, 1);
+  EXPECT_EQ(g_SoundSets.At(1).nCount, 0);
+  EXPECT_EQ(g_SoundSets.At(2).nCount, 1);
+  EXPECT_EQ(g_SoundSets.At(3).nCount, 0);
 }

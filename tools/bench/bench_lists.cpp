@@ -1,11 +1,13 @@
 // Loading lists read from files, by the size of the list: a database table of N empty
-// rows (no fields, no strings) and a ranking file of N tables.  Each gives the time a
+// rows (no fields, no strings), a ranking file of N tables, and the sound sets of N Sound
+// rows that name one wave.  Each gives the time a
 // load takes per element, and the heap the load leaves held per element beside the
 // bytes the file spends on one (heap counted by bench_stage_heap.cpp's operator new;
 // 0 in the sanitized build).
 //
 //   bench_lists [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,7 +16,9 @@
 #include <string>
 
 #include "bench_stage_support.h"
+#include "audio/wave_sound.h"
 #include "data/project/database.h"
+#include "data/tables/media_tables.h"
 #include "foundation/globals.h"
 #include "shell/ranking/ranking.h"
 
@@ -100,6 +104,41 @@ void BM_LoadRankingTables(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRankingTables)->RangeMultiplier(10)->Range(100, 1000000)->Unit(benchmark::kMillisecond);
 
+// N rows of the Sound table naming one wave (a second of 8-bit mono, 22 KB), made into
+// the run-time sound sets as start-up makes them (the dummy sound driver): the time and
+// the heap per row beside the table's bytes per row.
+void BM_LoadSoundRowsOfOneWave(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  std::string wave = "RIFF" + U32(36 + 22050) + "WAVEfmt " + U32(16) + std::string("\x01\x00\x01\x00", 4) +
+                     U32(22050) + U32(22050) + std::string("\x01\x00\x08\x00", 4) + "data" + U32(22050);
+  wave.append(22050, static_cast<char>(0x90));
+  mkdir("wave", 0700);
+  PutFile("wave/one.wav", wave);
+  cSafeVector<cSoundData> rows;
+  rows.assign(static_cast<size_t>(n) + 1, cSoundData());
+  for (size_t k = 1; k < rows.size(); ++k) rows[k].m_strFile = "wave\\one.wav";
+  SaveTableFile(rows, "Sound.dat");
+  struct stat st;
+  const size_t fileBytes = stat("Sound.dat", &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  DS_Init(nullptr, 22050, 8, 1);
+  int64_t held = 0;
+  size_t kept = 0;
+  for (auto _ : state) {
+    const HeapCount before = HeapNow();
+    // The game's own table, which the sound module keeps in view until it closes.
+    DS_CreateSoundSets(g_SoundSets, SoundDefsOf(BuildSoundFileList({}, rows)), 0);
+    held = HeapNow().held - before.held;
+    kept = 0;
+    for (const DSSOUNDSET& set : g_SoundSets) kept += static_cast<size_t>(set.nCount);
+    for (DSSOUNDSET& set : g_SoundSets) DS_ReleaseSoundSet(set);
+    g_SoundSets.clear();
+  }
+  DS_UnInit();
+  Report(state, n, fileBytes, held, kept);
+}
+BENCHMARK(BM_LoadSoundRowsOfOneWave)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +151,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::remove("table.dat");
   std::remove("ranking.rkg");
+  std::remove("Sound.dat");
+  std::remove("wave/one.wav");
+  rmdir("wave");
   if (chdir("/") == 0) rmdir(folder);
   return 0;
 }

@@ -77,7 +77,7 @@ const char* const kCode[] = {"my.hp = 0",         "tg.hp = 0",   "tg1.hp = -1000
 }  // namespace
 
 void cFlowMutator::Mutate() {
-  switch (Uniform(m_Rng, 0, 12)) {
+  switch (Uniform(m_Rng, 0, 15)) {
     case 0:
     case 1: InsertCmd(); break;
     case 2: ReplaceCmd(); break;
@@ -89,7 +89,11 @@ void cFlowMutator::Mutate() {
     case 8:
     case 9:
     case 10: AddChain(); break;
-    default: InsertAimed(); break;
+    case 11:
+    case 12: InsertAimed(); break;
+    case 13: GrowthWritten("items") ? ItemTree() : InsertAimed(); break;
+    case 14: GrowthWritten("summons") ? SelfSummon() : InsertAimed(); break;
+    default: GrowthWritten("messages") ? LongMessages() : InsertAimed(); break;
   }
   // Changes to other records, made once the lists above are no longer used.
   for (auto& later : m_Later) later();

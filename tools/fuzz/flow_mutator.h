@@ -186,6 +186,22 @@ class cFlowMutator {
   // them in place of the letter's (0: of every flow), or removes the letter's.
   cFlowCmd Gift(int trigger, int mode, int letter, const std::vector<cFlow>& nested);
 
+  // --- Growth that one step can make again and again (flow_growth.cpp).
+
+  // Whether the growth changes of a kind ("items", "summons", "messages") are written:
+  // all of them, unless PLAYER_FUZZ_GROWTH names the kinds to write ("none" for none),
+  // so that a run can look for one kind while another is still found at once.
+  static bool GrowthWritten(const char* kind);
+
+  // Items of the stage palette whose lists each get the next item twice, some levels
+  // deep, and a flow that gets the first at every step.
+  void ItemTree();
+  // A character of the stage palette whose always-flow summons its own row, and one of
+  // them placed beside the hero.
+  void SelfSummon();
+  // A flow that shows messages of long texts (wide lines, many lines) at every step.
+  void LongMessages();
+
   // A placed character for a chain: the hero now and then, a newcomer beside the hero
   // as a rule, else one of the stage's (near the hero, as a rule).
   Who Member(int heroOneIn);

@@ -5,11 +5,15 @@
 // what the file holds: the heap a load takes at its peak (the record's own contents
 // before the load not counted) must stay within kHeapPerInputByte bytes for every byte
 // of the file and kHeapAllowance more, or the run ends as a finding that names the kind.
+// A Sound table is then loaded as start-up loads its waves, in a folder that holds one
+// wave: the sets' heap is held to the same bound beside the samples of the files they
+// decoded, each once however many rows name it.
 //
 //   fuzz_record -write_seeds=DIR [-sample=GAME]   writes one seed per kind (a new
 //   record of it) and one per record file of the game folder GAME, then exits.
 
 #include <sanitizer/allocator_interface.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include <iterator>
 #include <string>
 
+#include "audio/wave_sound.h"
 #include "fuzz_file.h"
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
@@ -60,14 +65,16 @@ void OnFree(const volatile void* p) {
 
 const char* g_kindName = "";
 
-// Runs a load with its heap measured, and ends the run when the heap passed the bound.
+// Runs a load with its heap measured, and ends the run when the heap passed the bound
+// (and `beside` more, the bytes of what the load decoded).
 template <class F>
-void Metered(F load) {
+void Metered(F load, int64_t (*beside)() = nullptr) {
   t_heapNow = t_heapPeak = 0;
   t_metering = true;
   load();
   t_metering = false;
-  const int64_t bound = static_cast<int64_t>(g_inputBytes * kHeapPerInputByte + kHeapAllowance);
+  const int64_t bound =
+      static_cast<int64_t>(g_inputBytes * kHeapPerInputByte + kHeapAllowance) + (beside ? beside() : 0);
   if (t_heapPeak > bound) {
     std::fprintf(stderr, "fuzz_record: loading %zu bytes as %s took %lld bytes of heap (bound %lld)\n", g_inputBytes,
                  g_kindName, static_cast<long long>(t_heapPeak), static_cast<long long>(bound));
@@ -93,6 +100,31 @@ template <class T>
 void RoundTripTable(cSafeVector<T>& table) {
   Metered([&] { LoadTableFile(table, g_path.c_str()); });
   WriteToSink([&table](cDataFile* file) { WriteRecordVector(file, table); });
+}
+
+// The one wave of the fuzzing folder (a second of 8-bit mono), and the rows of the Sound
+// seed that all name it.
+constexpr const char* kOneWave = "wave\\one.wav";
+constexpr size_t kOneWaveFrames = 22050;
+constexpr size_t kOneWaveRows = 400;
+
+// The Sound table's sets made as start-up makes them, with their heap measured.
+std::string g_soundFolder;
+
+void LoadSoundSets(const cSafeVector<cSoundData>& rows) {
+  if (g_soundFolder.empty()) return;
+  // The rows name their files from the folder, as a game's name them from the game's.
+  const fs::path before = fs::current_path();
+  if (chdir(g_soundFolder.c_str()) != 0) return;
+  Metered([&] {
+    // The game's own table, which the sound module keeps in view until it closes; its
+    // sets are let go before the next input.
+    const cSafeVector<DSSOUNDDEF> defs = SoundDefsOf(BuildSoundFileList(g_SystemData.m_SystemSounds, rows));
+    DS_CreateSoundSets(g_SoundSets, defs, 0);
+    for (DSSOUNDSET& set : g_SoundSets) DS_ReleaseSoundSet(set);
+    g_SoundSets.clear();
+  }, [] { return static_cast<int64_t>(kOneWaveFrames * sizeof(int16_t)); });
+  if (chdir(before.c_str()) != 0) std::abort();
 }
 
 // The kinds, by the first byte of an input (taken modulo the count).
@@ -163,7 +195,10 @@ void ReadKind(int kind) {
     case KIND_CHARAEFFECT: RoundTripTable(db.m_CharaEffect); break;
     case KIND_SCREFFECT: RoundTripTable(db.m_ScrEffect); break;
     case KIND_PICTURE: RoundTripTable(db.m_Picture); break;
-    case KIND_SOUND: RoundTripTable(db.m_Sound); break;
+    case KIND_SOUND:
+      RoundTripTable(db.m_Sound);
+      LoadSoundSets(db.m_Sound);
+      break;
     case KIND_BGM: RoundTripTable(db.m_Bgm); break;
   }
   // The tables keep the references of the next input checkable; start each from the
@@ -232,6 +267,9 @@ void WriteSeeds(const fs::path& dir, const char* sample) {
   WriteSeed(dir, "new-picture", KIND_PICTURE, NewTableFile(db.m_Picture));
   WriteSeed(dir, "new-sound", KIND_SOUND, NewTableFile(db.m_Sound));
   WriteSeed(dir, "new-bgm", KIND_BGM, NewTableFile(db.m_Bgm));
+  db.m_Sound.assign(kOneWaveRows, cSoundData());
+  for (size_t k = 1; k < kOneWaveRows; ++k) db.m_Sound[k].m_strFile = kOneWave;
+  WriteSeed(dir, "sound-rows-of-one-wave", KIND_SOUND, NewTableFile(db.m_Sound));
   if (!sample) return;
   std::error_code ec;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(sample, ec)) {
@@ -256,6 +294,37 @@ const char* FlagValue(int argc, char** argv, const char* flag) {
 }
 }  // namespace
 
+// A folder of its own that holds the one wave, and the sound device (the dummy driver).
+void OpenSoundFolder() {
+  std::string folder = (fs::temp_directory_path() / "fuzz-record-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return;
+  static const std::string kept = folder;
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(kept, ec);
+  });
+  fs::create_directories(fs::path(folder) / "wave");
+  std::string wave = "RIFF____WAVEfmt ";
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wave += static_cast<char>(v >> (8 * i)); };
+  auto put16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wave += static_cast<char>(v >> (8 * i)); };
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(22050);
+  put32(22050);
+  put16(1);
+  put16(8);
+  wave += "data";
+  put32(kOneWaveFrames);
+  wave.append(kOneWaveFrames, static_cast<char>(0x90));
+  const uint32_t riff = static_cast<uint32_t>(wave.size() - 8);
+  for (int i = 0; i < 4; ++i) wave[static_cast<size_t>(4 + i)] = static_cast<char>(riff >> (8 * i));
+  std::ofstream(fs::path(folder) / "wave" / "one.wav", std::ios::binary) << wave;
+  g_soundFolder = folder;
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  DS_Init(nullptr, 22050, 8, 1);
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   g_path = MakeFuzzFile("fuzz-record");
   InstallLoadChecks();
@@ -265,6 +334,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::remove(g_path.c_str());
     std::exit(0);
   }
+  OpenSoundFolder();
   return 0;
 }
 

@@ -12,7 +12,9 @@
 // folder), so that a trial that crashes can be played again with --play (or given to
 // fuzz_stage); a sanitizer report that ends the run is followed by a line naming the
 // trial, its back end and the seconds since the start.  Ends with a line of figures:
-// trials, trials a second, frames, and 0 on success.
+// trials, trials a second, frames, the most memory a trial took and the longest frame,
+// and 0 on success.  PLAYER_FUZZ_GROWTH=items,summons,messages (or a part of it, or
+// "none") names the kinds of growth the changes write (flow_mutator.h): all by default.
 #include <sanitizer/common_interface_defs.h>
 
 #include <chrono>
@@ -135,8 +137,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("stage_random: trials %lld, %.2f a second, frames %lld, closed at the end of their input %lld, "
-              "findings 0\n",
-              trials, trials / elapsed(), FramesPlayed(), TrialsClosedAtInputEnd());
+              "peak memory of a trial %zu MB, longest frame %.3f s, findings 0\n",
+              trials, trials / elapsed(), FramesPlayed(), TrialsClosedAtInputEnd(), PeakTrialBytes() >> 20,
+              LongestFrameSeconds());
   std::remove(last.c_str());
   return 0;
 }

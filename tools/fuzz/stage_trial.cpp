@@ -98,19 +98,54 @@ double ProcessSeconds() {
 // which loads its pictures, takes over a second there): its limits are four times as long.
 // PLAYER_FUZZ_FRAME_SECONDS sets another limit (for a machine whose processors other
 // work shares so that a first frame, which converts the stage's pictures, takes more).
+// There drawing an object on the screen costs more still (some 1.2 ms for each of 20,000
+// characters in view, against 0.25 ms of allowance): an object there takes four times
+// the share of the limit.
 #ifdef __OPTIMIZE__
 constexpr double kDefaultFrameSeconds = 1.0;
+constexpr double kObjectsPerFrameLimit = 16384;
 #else
 constexpr double kDefaultFrameSeconds = 4.0;
+constexpr double kObjectsPerFrameLimit = 4096;
 #endif
-// The commands, and the objects, that double a frame's limit.
+// The commands, and the objects (above), that double a frame's limit.
 constexpr double kCmdsPerFrameLimit = 16384;
-constexpr double kObjectsPerFrameLimit = 16384;
 const double kFrameSeconds = [] {
   const char* v = std::getenv("PLAYER_FUZZ_FRAME_SECONDS");
   const double d = v ? std::atof(v) : 0.0;
   return d > 0 ? d : kDefaultFrameSeconds;
 }();
+
+// The memory a trial may take over what the process held as it began: a step that
+// makes without bound (characters that summon themselves, surfaces of long messages)
+// reaches it within a few frames, while the stage's bounds hold a trial below it (a
+// stage at the bound on commands, of some 20,000 summoned characters, takes some 900 MB
+// under the address sanitizer; the picture budget 1 GB at most).  PLAYER_FUZZ_TRIAL_MB
+// sets another.
+const size_t kTrialBytes = [] {
+  const char* v = std::getenv("PLAYER_FUZZ_TRIAL_MB");
+  const long mb = v ? std::atol(v) : 0;
+  return static_cast<size_t>(mb > 0 ? mb : 1536) << 20;
+}();
+std::atomic<size_t> g_trialStartBytes{0};
+// The most any trial took over its start, and the longest frame (processor time, in
+// microseconds) of any trial.
+std::atomic<size_t> g_peakTrialBytes{0};
+std::atomic<long long> g_longestFrameMicros{0};
+
+// The resident memory of the process.
+size_t ResidentBytes() {
+  std::ifstream in("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+template <class T>
+void KeepMost(std::atomic<T>& most, T value) {
+  for (T old = most.load(); value > old && !most.compare_exchange_weak(old, value);) {
+  }
+}
 
 void Watch() {
   using clock = std::chrono::steady_clock;
@@ -140,7 +175,20 @@ void Watch() {
         std::abort();
       }
     }
+    const size_t resident = ResidentBytes(), start = g_trialStartBytes.load();
+    const size_t grown = resident > start ? resident - start : 0;
+    KeepMost(g_peakTrialBytes, grown);
+    if (grown > kTrialBytes) {
+      std::fprintf(stderr,
+                   "stage fuzzer: the trial took %zu MB more than at its start (more than %zu MB) at frame %d\n",
+                   grown >> 20, kTrialBytes >> 20, now);
+      pthread_kill(g_gameThread, SIGPROF);
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      std::abort();
+    }
     if (now != frame) {
+      if (frame >= 0)
+        KeepMost(g_longestFrameMicros, static_cast<long long>((ProcessSeconds() - cpuSince) * 1e6));
       frame = now;
       since = clock::now();
       cpuSince = ProcessSeconds();
@@ -329,6 +377,10 @@ long long FramesPlayed() { return g_framesPlayed; }
 
 long long TrialsClosedAtInputEnd() { return g_trialsClosed; }
 
+size_t PeakTrialBytes() { return g_peakTrialBytes.load(); }
+
+double LongestFrameSeconds() { return static_cast<double>(g_longestFrameMicros.load()) * 1e-6; }
+
 std::vector<StageTrial> SampleTrials(const std::string& game) {
   std::vector<StageTrial> out;
   std::error_code ec;
@@ -357,6 +409,7 @@ std::string PlayTrial(const StageTrial& trial, int frames) {
   g_closedAtInputEnd.store(false);
   plat::input::InstallScript(&script);
   g_watchedFrame.store(0);
+  g_trialStartBytes.store(ResidentBytes());
   g_armed.store(true);
   std::string found;
   // Three trials in four play as a test play from the editing tool does, which shows no

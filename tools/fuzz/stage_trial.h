@@ -5,9 +5,11 @@
 // crash or sanitizer finding (the process ends), a frame that takes more than a second
 // (more by the commands the stage holds) or whose waiting loops go on after the game was
 // closed at the end of the input (the process ends with the stack of the game thread), a
-// position, speed or camera value that is not finite, or a log that grows by more than
-// kLogBytesPerFrame in a frame.  A trial whose waits run to the end of its input ends
-// there, the game closed as its window's close does.
+// position, speed or camera value that is not finite, a log that grows by more than
+// kLogBytesPerFrame in a frame, or a trial that takes more memory than a bound over what
+// the process held as it began (1.5 GB; PLAYER_FUZZ_TRIAL_MB sets another).  A trial
+// whose waits run to the end of its input ends there, the game closed as its window's
+// close does.
 //
 // The fuzzer's input, a trial: the seed (four bytes, little-endian) of the random input
 // and of the attempt, then the stage file's bytes.
@@ -48,6 +50,10 @@ std::string PlayTrial(const StageTrial& trial, int frames = kTrialFrames);
 long long FramesPlayed();
 // The trials whose waits ran to the end of their input, where the game was closed.
 long long TrialsClosedAtInputEnd();
+// The most memory any trial took over what the process held as it began, and the
+// longest frame of any trial (processor time, in seconds).
+size_t PeakTrialBytes();
+double LongestFrameSeconds();
 
 // Makes a few changes to the trial's stage, within the field types and by whole commands
 // and flows (stage_mutate.h), and at times a new seed; the stage is read and written

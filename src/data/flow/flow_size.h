@@ -17,7 +17,8 @@ class cCommonPalette;
 constexpr size_t kMaxStageFlowCmds = size_t{1} << 16;
 // The most flows the characters may hold at once during play, beside it: a flow of no
 // commands takes no room of that bound, but it has its record and run state, so lists
-// of such flows given again and again would otherwise grow without end.
+// of such flows given again and again would otherwise grow without end.  Both bounds
+// hold the flows that join during play, those of summoned characters among them.
 constexpr size_t kMaxStageFlows = size_t{1} << 16;
 
 // Whether a command is a loop (of a flow or of an item list).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "draw/surface/create.h"
+#include "draw/surface/picture_budget.h"
 #include "foundation/log.h"
 #include "platform/gfx/bmp_cache.h"
 
@@ -22,12 +23,29 @@ bool DDLoadBitmaps(DDSURFACEDATA* lpTable, const int* lpIndices, int nCount) {
         ErrorBoxF("%s の読み込みに失敗！", def.szFile);
         return false;
       }
-    } else if (!DDCreateSurface(sd, def.nEmptyW, def.nEmptyH, def.bColorKey, def.nDDMem, def.nD3DMem, def.bShare, 0) &&
+    } else if (!DDCreateCountedSurface(sd, def.nEmptyW, def.nEmptyH, def.bColorKey, def.nDDMem, def.nD3DMem,
+                                       def.bShare) &&
                !def.bOptional) {
       OutOfMemory();
       return false;
     }
   }
+  return true;
+}
+
+bool DDCreateCountedSurface(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int bColorKey, int nDDMem, int nMemType,
+                            int bShare) {
+  if (!lpSD) return false;
+  // A shared surface holds no dots of its own.
+  if (!bShare && !picture_budget::Fits(nWidth, nHeight)) {
+    WriteLog("絵の合計が %lld ドットを超えるため %d x %d の面を作りません",
+             static_cast<long long>(picture_budget::Limit()), nWidth, nHeight);
+    return false;
+  }
+  if (!DDCreateSurface(lpSD, nWidth, nHeight, bColorKey, nDDMem, nMemType, bShare, 0)) return false;
+  if (bShare) return true;
+  const void* owner = lpSD->lpDT ? static_cast<const void*>(lpSD->lpDT) : static_cast<const void*>(lpSD->lpDDPart);
+  picture_budget::Hold(owner, nWidth, nHeight);
   return true;
 }
 
@@ -61,14 +79,14 @@ bool DDAddSurface(std::vector<DDSURFACEDATA>& vSD, std::vector<DDBMPDEF>& vDef, 
   vSD.emplace_back();
   if (vSD.data() != before) Relink(vSD);
   vDef.push_back(EmptyDef(bColorKey, nDDMem, nMemType, bShare));
-  return DDCreateSurface(&vSD.back(), nWidth, nHeight, bColorKey, nDDMem, nMemType, bShare, 0);
+  return DDCreateCountedSurface(&vSD.back(), nWidth, nHeight, bColorKey, nDDMem, nMemType, bShare);
 }
 
 bool DDAddSurfaceList(cSafeList<DDSURFACEDATA>& lSD, cSafeList<DDBMPDEF>& lDef, int nWidth, int nHeight, int bColorKey,
                       int nDDMem, int nMemType, int bShare) {
   lSD.emplace_back();
   lDef.push_back(EmptyDef(bColorKey, nDDMem, nMemType, bShare));
-  return DDCreateSurface(&lSD.back(), nWidth, nHeight, bColorKey, nDDMem, nMemType, bShare, 0);
+  return DDCreateCountedSurface(&lSD.back(), nWidth, nHeight, bColorKey, nDDMem, nMemType, bShare);
 }
 
 bool DDInsertSurface(cSafeList<DDSURFACEDATA>& lSD, cSafeList<DDBMPDEF>& lDef, int nIndex, int nWidth, int nHeight,
@@ -84,7 +102,7 @@ bool DDInsertSurface(cSafeList<DDSURFACEDATA>& lSD, cSafeList<DDBMPDEF>& lDef, i
   }
   lSD.emplace(sd);
   lDef.insert(def, EmptyDef(bColorKey, nDDMem, nMemType, bShare));
-  return DDCreateSurface(&lSD.At(nIndex), nWidth, nHeight, bColorKey, nDDMem, nMemType, bShare, 0);
+  return DDCreateCountedSurface(&lSD.At(nIndex), nWidth, nHeight, bColorKey, nDDMem, nMemType, bShare);
 }
 
 int DDRemoveSurface(cSafeList<DDSURFACEDATA>& lSD, cSafeList<DDBMPDEF>& lDef, DDSURFACEDATA* lpSD) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/snd/sample_budget.h"
+
 namespace plat::snd {
 
 std::unique_ptr<cSoundBuffer> cSoundBuffer::Create(const cWaveFormat& format, const uint8_t* bytes, size_t size) {
@@ -13,7 +15,21 @@ std::unique_ptr<cSoundBuffer> cSoundBuffer::Create(const cWaveFormat& format, co
     return nullptr;
   const size_t frames = size / format.nBlockAlign;
   if (frames == 0 || frames > 0x7FFFFFFF / format.nBlockAlign) return nullptr;
-  auto samples = std::make_shared<std::vector<int16_t>>(frames * channels);
+  // The samples count in the budget until the last buffer on them goes.
+  const size_t held = frames * channels * sizeof(int16_t);
+  if (!sample_budget::Take(held)) return nullptr;
+  std::unique_ptr<std::vector<int16_t>> decoded;
+  try {
+    decoded = std::make_unique<std::vector<int16_t>>(frames * channels);
+  } catch (...) {
+    sample_budget::Give(held);
+    throw;
+  }
+  // The deleter gives the bytes back also when the shared record cannot be made.
+  std::shared_ptr<std::vector<int16_t>> samples(decoded.release(), [held](std::vector<int16_t>* v) {
+    delete v;
+    sample_budget::Give(held);
+  });
   int16_t* out = samples->data();
   if (bits == 8) {
     for (size_t i = 0; i < frames * channels; ++i) out[i] = static_cast<int16_t>((bytes[i] - 128) * 256);

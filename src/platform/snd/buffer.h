@@ -27,7 +27,8 @@ class cSoundBuffer final : public cMixSource {
  public:
   // A buffer holding the samples (8-bit unsigned or 16-bit signed, 1 or 2 channels,
   // 100 to 200000 frames per second, at least one whole frame); null for any other
-  // format.  The buffer joins the mixer stopped, at volume 0, centred.
+  // format, or when the samples would take the sample budget (sample_budget.h) past
+  // its limit.  The buffer joins the mixer stopped, at volume 0, centred.
   static std::unique_ptr<cSoundBuffer> Create(const cWaveFormat& format, const uint8_t* bytes, size_t size);
   // A buffer on the same samples, with the source's format, stopped at position 0,
   // with the source's volume, pan and frequency.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -75,6 +76,10 @@ void cLimiter::Run(const int32_t* acc, int frames, int16_t* out, int mixRate) {
 struct cMixerState {
   std::mutex mixLock;
   std::vector<cMixSource*> sources;
+  // Each source's place in sources: a source joins and leaves in constant time, so that
+  // a table of many sounds is made and let go in time that grows with it (the order of
+  // the sources does not change their sum).
+  std::unordered_map<const cMixSource*, size_t> places;
   std::mutex deviceLock;  // opening and closing
   int nUsers = 0;
   SDL_AudioDeviceID device = 0;
@@ -163,13 +168,22 @@ void CloseDevice(cMixerState& s) {
 void MixerAdd(cMixSource* source) {
   cMixerState& s = State();
   std::lock_guard<std::mutex> lock(s.mixLock);
-  if (std::find(s.sources.begin(), s.sources.end(), source) == s.sources.end()) s.sources.push_back(source);
+  if (!s.places.emplace(source, s.sources.size()).second) return;
+  s.sources.push_back(source);
 }
 
 void MixerRemove(cMixSource* source) {
   cMixerState& s = State();
   std::lock_guard<std::mutex> lock(s.mixLock);
-  s.sources.erase(std::remove(s.sources.begin(), s.sources.end(), source), s.sources.end());
+  const auto it = s.places.find(source);
+  if (it == s.places.end()) return;
+  const size_t at = it->second;
+  s.places.erase(it);
+  if (at + 1 != s.sources.size()) {
+    s.sources[at] = s.sources.back();
+    s.places[s.sources[at]] = at;
+  }
+  s.sources.pop_back();
 }
 
 int MixerRate() { return State().nRate.load(); }

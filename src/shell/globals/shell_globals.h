@@ -2,6 +2,7 @@
 // and destroyed in the reverse order at exit.  The slot table and its definitions are
 // in bitmap_table.h.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "draw/blit/blit.h"
@@ -21,6 +22,11 @@ extern std::vector<DDSURFACEDATA> g_SwordSurfaces;
 extern std::vector<DDBMPDEF> g_SwordBmpDefs;
 extern std::vector<DDSURFACEDATA> g_EffectSurfaces;
 extern std::vector<DDBMPDEF> g_EffectBmpDefs;
+// The first record of each row of those three groups (counted from the group's first
+// row), or -1 for a row that names no file and holds no record.
+extern std::vector<int32_t> g_CharaRowFirst;
+extern std::vector<int32_t> g_SwordRowFirst;
+extern std::vector<int32_t> g_EffectRowFirst;
 extern std::vector<DDSURFACEDATA> g_MenuSurfaces;
 extern std::vector<DDBMPDEF> g_MenuBmpDefs;
 extern cSafeList<DDSURFACEDATA> g_PictureSurfaces;

@@ -60,14 +60,8 @@ namespace {
 
 // The run-time sound table: entries 0 to 16 the system sounds, entry k from 17 on row
 // k - 16 of the Sound table.  At least the 17 system entries, also for an empty table.
-void BuildSoundTables(cSafeVector<DSSOUNDDEF>& defs) {
-  const std::vector<std::string> files = BuildSoundFileList(g_SystemData.m_SystemSounds, g_Database.m_Sound);
-  defs.assign(files.size(), DSSOUNDDEF{});
-  for (size_t k = 0; k < files.size(); ++k) {
-    defs[k].strFile = files[k];
-    defs[k].nCount = 1;
-    defs[k].nVolume = 0;
-  }
+cSafeVector<DSSOUNDDEF> BuildSoundTables() {
+  return SoundDefsOf(BuildSoundFileList(g_SystemData.m_SystemSounds, g_Database.m_Sound));
 }
 
 // The stage file named at start: the highest numbered file of its name.
@@ -145,8 +139,7 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, int nShowCmd) {
   if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
   if (g_Options.m_bBgm) g_Bgm.Init(1, g_BgmOggFiles, g_BgmMidiFiles, kBgmSlots);
   // 26.
-  cSafeVector<DSSOUNDDEF> defs;
-  BuildSoundTables(defs);
+  const cSafeVector<DSSOUNDDEF> defs = BuildSoundTables();
   if (!DS_Init(hWnd, 22050, 8, 1)) {
     TraceText("DS_Init失敗！");
   }

@@ -14,6 +14,7 @@
 #include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
 #include "stage/chara/chara_base.h"
+#include "stage/draw/picture_groups.h"
 #include "stage/mode/mode_stage.h"
 
 namespace {
@@ -89,8 +90,10 @@ void SetupChara(DRAWSOURCE& src, int use, int n, int pose, const cCharaBase* obj
 // index is logged the first time it comes (a character asks for it in every frame)
 // and the game goes on.
 DDSURFACEDATA* Special(int index) {
-  const int count = static_cast<int>(g_CharaSurfaces.size());
-  if (index >= 0 && index < count) return &g_CharaSurfaces[static_cast<size_t>(index)];
+  const int count = 4 * static_cast<int>(g_CharaRowFirst.size());
+  bool inRange = false;
+  DDSURFACEDATA* sd = GroupRecord(g_CharaSurfaces, g_CharaRowFirst, 4, index, &inRange);
+  if (inRange) return sd;  // null for a row that names no file: nothing is drawn
   static std::mutex lock;
   static std::set<int> logged;
   std::lock_guard<std::mutex> hold(lock);
@@ -103,7 +106,7 @@ DDSURFACEDATA* Special(int index) {
   return nullptr;
 }
 
-bool SpecialRowOk(int n) { return n >= 1 && 4 * (n - 1) + 3 < static_cast<int>(g_CharaSurfaces.size()); }
+bool SpecialRowOk(int n) { return n >= 1 && static_cast<size_t>(n - 1) < g_CharaRowFirst.size(); }
 
 // The cell of picture v in row n's bitmap (cells of 32 x the row's cell size).
 void SpecialCell(DRAWSOURCE& src, int n, int v) {

@@ -38,18 +38,38 @@ void SetFile(DDBMPDEF& d, const std::string& file) { std::snprintf(d.szFile, siz
 // One group: the surfaces of each row's block are created from the block's last
 // definition back to its first; a picture that cannot be made leaves its surface empty
 // and writes `failure` with the file to the trace.  link(block) sets the row's shares.
+// A row whose definitions name no file holds no block (first: -1).
 template <class Row, class Defs, class Link>
-void LoadGroup(std::vector<DDSURFACEDATA>& sds, std::vector<DDBMPDEF>& defs, const cSafeVector<Row>& rows,
-               int firstRow, int perRow, const char* failure, Defs rowDefs, Link link) {
+void LoadGroup(std::vector<DDSURFACEDATA>& sds, std::vector<DDBMPDEF>& defs, std::vector<int32_t>& first,
+               const cSafeVector<Row>& rows, int firstRow, const char* failure, Defs rowDefs, Link link) {
   DDReleaseSurfaceVec(sds);
-  sds.clear();
-  defs.clear();
-  const int used = std::max(0, static_cast<int>(rows.size()) - firstRow);
-  sds.reserve(static_cast<size_t>(perRow * used));
-  defs.reserve(static_cast<size_t>(perRow * used));
+  std::vector<DDSURFACEDATA>().swap(sds);
+  std::vector<DDBMPDEF>().swap(defs);
+  std::vector<int32_t>().swap(first);
+  const auto namesFile = [](const std::vector<DDBMPDEF>& block) {
+    return std::any_of(block.begin(), block.end(), [](const DDBMPDEF& d) { return d.szFile[0] != 0; });
+  };
+  // The blocks are counted first: the shares point into the vector, which never moves.
+  std::vector<DDBMPDEF> block;
+  size_t records = 0;
   for (int r = firstRow; r < static_cast<int>(rows.size()); ++r) {
+    block.clear();
+    rowDefs(rows[static_cast<size_t>(r)], block);
+    if (namesFile(block)) records += block.size();
+  }
+  sds.reserve(records);
+  defs.reserve(records);
+  first.reserve(static_cast<size_t>(std::max(0, static_cast<int>(rows.size()) - firstRow)));
+  for (int r = firstRow; r < static_cast<int>(rows.size()); ++r) {
+    block.clear();
+    rowDefs(rows[static_cast<size_t>(r)], block);
+    if (!namesFile(block)) {
+      first.push_back(-1);
+      continue;
+    }
     const size_t base = defs.size();
-    rowDefs(rows[static_cast<size_t>(r)], defs);
+    first.push_back(static_cast<int32_t>(base));
+    defs.insert(defs.end(), block.begin(), block.end());
     sds.resize(defs.size());
     for (size_t i = defs.size(); i-- > base;) {
       const DDBMPDEF& d = defs[i];
@@ -66,7 +86,7 @@ int Share() { return lpDTCon ? 1 : 0; }
 }  // namespace
 
 void cModeStage::LoadCharaBitmaps() {
-  LoadGroup(g_CharaSurfaces, g_CharaBmpDefs, g_Database.m_BmpCharaExc, 1, 4, "専用bmp %s 読み込み失敗！",
+  LoadGroup(g_CharaSurfaces, g_CharaBmpDefs, g_CharaRowFirst, g_Database.m_BmpCharaExc, 1, "専用bmp %s 読み込み失敗！",
             [](const cBmpCharaExcData& row, std::vector<DDBMPDEF>& defs) {
               DDBMPDEF d = ZeroDef();
               SetFile(d, row.m_strFile);
@@ -87,7 +107,7 @@ void cModeStage::LoadCharaBitmaps() {
 }
 
 void cModeStage::LoadSwordBitmaps() {
-  LoadGroup(g_SwordSurfaces, g_SwordBmpDefs, g_Database.m_SwordType, 0, 4, "ソード %s 読み込み失敗！",
+  LoadGroup(g_SwordSurfaces, g_SwordBmpDefs, g_SwordRowFirst, g_Database.m_SwordType, 0, "ソード %s 読み込み失敗！",
             [](const cSwordTypeData& row, std::vector<DDBMPDEF>& defs) {
               DDBMPDEF d = ZeroDef();
               d.bColorKey = 1;
@@ -109,7 +129,7 @@ void cModeStage::LoadSwordBitmaps() {
 }
 
 void cModeStage::LoadEffectBitmaps() {
-  LoadGroup(g_EffectSurfaces, g_EffectBmpDefs, g_Database.m_Effect, 1, 2, "エフェクト %s 読み込み失敗！",
+  LoadGroup(g_EffectSurfaces, g_EffectBmpDefs, g_EffectRowFirst, g_Database.m_Effect, 1, "エフェクト %s 読み込み失敗！",
             [](const cEffectData& row, std::vector<DDBMPDEF>& defs) {
               DDBMPDEF d = ZeroDef();
               SetFile(d, row.m_strFile);
@@ -133,7 +153,7 @@ void cModeStage::CreateLightSurfaces(DDSURFACEDATA* darkness, DDSURFACEDATA* dis
   const int mode = hero ? hero->m_Data.m_cSightShape : 0;
   const int d = 2 * r;
   const int w = 1280 + d, h = 960 + d;
-  if (!DDCreateSurface(darkness, w, h, 1, 1, 0, 0, 0)) {
+  if (!DDCreateCountedSurface(darkness, w, h, 1, 1, 0, 0)) {
     OutOfMemory();
     return;
   }
@@ -143,7 +163,7 @@ void cModeStage::CreateLightSurfaces(DDSURFACEDATA* darkness, DDSURFACEDATA* dis
     DDFillRectPal(darkness, (w - d) / 2, (h - d) / 2, d, d, 0);
     return;
   }
-  if (!DDCreateSurface(disc, d, d, 1, 1, 0, 0, 0)) {
+  if (!DDCreateCountedSurface(disc, d, d, 1, 1, 0, 0)) {
     OutOfMemory();
     return;
   }

@@ -84,6 +84,7 @@ void ReleaseStageSurfaces() {
   g_CharaBmpDefs.clear();
   g_SwordBmpDefs.clear();
   g_EffectBmpDefs.clear();
+  for (std::vector<int32_t>* first : {&g_CharaRowFirst, &g_SwordRowFirst, &g_EffectRowFirst}) first->clear();
   DDReleaseSurfaceList(g_PictureSurfaces);
   g_PictureSurfaces.clear();
   g_PictureBmpDefs.clear();

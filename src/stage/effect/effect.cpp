@@ -8,6 +8,7 @@
 #include "foundation/random.h"
 #include "shell/globals/shell_globals.h"
 #include "shell/ini/system_ini.h"
+#include "stage/draw/picture_groups.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/stage_obj.h"
 
@@ -16,10 +17,7 @@ namespace {
 // The end mark of a frame sequence.
 constexpr int kAnimeEnd = -4;
 
-DDSURFACEDATA* EffectSurface(int index) {
-  if (index < 0 || index >= static_cast<int>(g_EffectSurfaces.size())) return nullptr;
-  return &g_EffectSurfaces[static_cast<size_t>(index)];
-}
+DDSURFACEDATA* EffectSurface(int index) { return GroupRecord(g_EffectSurfaces, g_EffectRowFirst, 2, index); }
 
 }  // namespace
 

@@ -10,9 +10,11 @@
 #include "draw/blit/fill.h"
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
+#include "draw/surface/picture_budget.h"
 #include "foundation/failed_end.h"
 #include "foundation/sat_math.h"
 #include "foundation/globals.h"
+#include "foundation/log.h"
 #include "platform/win/window.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/chara/chara_base.h"
@@ -45,7 +47,18 @@ enum ePosKind {
 
 cFont& MessageFont() { return g_Fonts[kMessageFont]; }
 
-void CloseMainWindow() { CloseAfterError(); }
+// A message's surface of w x h dots that could not be made closes the main window; one
+// refused by the picture budget ends the stage with the out-of-memory box (once: a stage
+// that ends makes no more).
+void SurfaceRefused(int w, int h) {
+  if (picture_budget::Fits(w, h)) {
+    CloseAfterError();
+    return;
+  }
+  if (g_pModeStage && g_pModeStage->m_bQuit) return;
+  OutOfMemory();
+  if (g_pModeStage) g_pModeStage->m_bQuit = 1;
+}
 
 // The pool's records whose messages ended, emptied, for the next messages to take (the
 // pool keeps its records in place).  Only the messages grow the pool; a pool of another
@@ -71,7 +84,7 @@ bool RemakeRecord(DDSURFACEDATA* surface, DDBMPDEF* def, int w, int h, int nDDMe
   DDReleaseSurfaceData(surface);
   *surface = DDSURFACEDATA();
   if (def) def->nDDMem = nDDMem;
-  return DDCreateSurface(surface, w, h, 1, nDDMem, 0, 0, 0);
+  return DDCreateCountedSurface(surface, w, h, 1, nDDMem, 0, 0);
 }
 
 void SyncPool() {
@@ -159,7 +172,7 @@ void cMessage::AllocSurface(int n) {
     g_FreeRecords.pop_back();
     if (!RemakeRecord(r.surface, r.def, m_nWidth, m_nHeight, nDDMem)) {
       g_FreeRecords.push_back(r);
-      CloseMainWindow();
+      SurfaceRefused(m_nWidth, m_nHeight);
       return;
     }
     m_pSurface = r.surface;
@@ -172,7 +185,7 @@ void cMessage::AllocSurface(int n) {
   const int at = n < pool ? (n < 0 ? 0 : n) : static_cast<int>(Off_Msg.size()) - 1;
   if (!ok) {
     // The record stays in the pool, empty; this message draws nothing.
-    CloseMainWindow();
+    SurfaceRefused(m_nWidth, m_nHeight);
     return;
   }
   if (at == static_cast<int>(Off_Msg.size()) - 1) {
@@ -221,7 +234,7 @@ void cMessage::Refresh() {
     if (m_pSurface) {
       if (!RemakeRecord(m_pSurface, m_pSurfaceDef, m_nWidth, m_nHeight, SurfaceMemory())) {
         RemoveSurface();
-        CloseMainWindow();
+        SurfaceRefused(m_nWidth, m_nHeight);
         return;
       }
     } else {

@@ -1,6 +1,7 @@
 // The stage-play mode's life and its small states: entering, the fades, the start
 // banners, the counters of a play-through and the lives.
 #include <cstdint>
+#include <new>
 
 #include "data/project/stage_data.h"
 #include "draw/blit/blit.h"
@@ -9,6 +10,7 @@
 #include "draw/surface/surface.h"
 #include "foundation/failed_end.h"
 #include "foundation/globals.h"
+#include "foundation/log.h"
 #include "platform/win/window.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/game.h"
@@ -99,7 +101,17 @@ void cModeStage::Run() {
   if (m_nState < 0 || m_nState >= kHandlers) return;
   const Handler handler = m_Handlers[m_nState];
   cMode* self = this;
-  if (handler) (self->*handler)();
+  if (!handler) return;
+  // Memory that runs out in a frame ends the stage as its bounds do: the out-of-memory
+  // box (once), and nothing more is simulated or drawn until the window has closed.
+  try {
+    (self->*handler)();
+  } catch (const std::bad_alloc&) {
+    WriteLog("%s", "stage play ran out of memory (std::bad_alloc)");
+    if (!m_bQuit) OutOfMemory();
+    m_bQuit = 1;
+    MarkFailed();
+  }
 }
 
 void cModeStage::Enter() {

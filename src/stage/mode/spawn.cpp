@@ -1,6 +1,7 @@
 // Characters and items made from their placements, and characters taken off the stage.
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
@@ -106,5 +107,24 @@ void cModeStage::RemoveChara(cCharaBase* chara) {
 
 void cModeStage::EraseOffStage() {
   if (m_nWalks || m_nWaits) return;
-  for (auto it = g_Charas.begin(); it != g_Charas.end();) it = (*it)->m_bOffStage ? EraseChara(it) : std::next(it);
+  // The characters that leave are taken out of their groups in one pass over each
+  // group, not a walk of the group for each one: many that leave together (summoned
+  // ones beyond the stage's edge) cost what the lists hold.
+  std::unordered_set<const cCharaBase*> leaving;
+  for (const cCharaBase* c : g_Charas)
+    if (c->m_bOffStage) leaving.insert(c);
+  if (leaving.empty()) return;
+  for (std::list<cCharaBase*>& group : m_CharaGroups)
+    group.remove_if([&](const cCharaBase* c) { return leaving.count(c) != 0; });
+  for (auto it = g_Charas.begin(); it != g_Charas.end();) {
+    cCharaBase* chara = *it;
+    if (!chara->m_bOffStage) {
+      ++it;
+      continue;
+    }
+    chara->UnlinkRefs();
+    solid::NoteCharaLeaving(chara);
+    it = g_Charas.erase(it);
+    delete chara;
+  }
 }

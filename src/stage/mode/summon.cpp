@@ -5,7 +5,9 @@
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
 #include "data/records/ed_shot.h"
+#include "data/flow/flow_size.h"
 #include "stage/chara/chara.h"
+#include "stage/chara/chara_flows.h"
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/collision/hit_kind.h"
@@ -51,7 +53,13 @@ cChara* cModeStage::SummonChara(std::list<cCharaBase*>& list, double x, double y
                                 int /*summonerFacing*/, const cEdShot& params, cCharaData& definition,
                                 int* keyCounter, cCharaBase* summoner) {
   cChara* last = nullptr;
+  // A summoned character's flows join the stage's as a join's do, so that characters
+  // that summon their own row stop at the stage's bounds (the box and the stage's end).
+  const size_t joining = UnrolledFlowsCount(definition.m_Flows, kMaxStageFlowCmds);
+  const size_t itemCmds = LiveFlowCmds() - cCmdRunCount::Live();
   for (int k = 0; k <= definition.m_cCopies; ++k) {
+    if (!JoinedFit(joining, definition.m_Flows.size(), itemCmds + cCmdRunCount::Live(), cFlowRunCount::Live()))
+      break;
     cCharaData copy = definition;
     copy.m_cFacing = static_cast<uint8_t>(facing);
     copy.m_cGroup = static_cast<uint8_t>(group);

@@ -7,6 +7,7 @@
 #include "shell/ini/system_ini.h"
 #include "stage/chara/draw/work_surfaces.h"
 #include "stage/draw/layer_ops.h"
+#include "stage/draw/picture_groups.h"
 #include "stage/shot/shot.h"
 
 namespace {
@@ -31,17 +32,16 @@ void DrawSword(cShot& shot) {
   const cSwordFrame& f = row.m_Frames.At(shot.m_nSwordFrame);
   const int facing = shot.m_nDir != 0 ? 1 : 0;
   const int* rc = shot.m_rcScreen;
-  const size_t first = static_cast<size_t>(4 * type + facing);
+  const int first = 4 * type + facing;
   if (shot.m_Def.m_cScale <= 1) {
-    if (first < g_SwordSurfaces.size())
-      DDBlt(&BackBuffer, rc[0], rc[1], shot.m_nPicW, shot.m_nPicH, &g_SwordSurfaces[first], f.m_nSrcX, f.m_nSrcY,
-            DDBLT_TRANSPARENT);
+    if (DDSURFACEDATA* sd = GroupRecord(g_SwordSurfaces, g_SwordRowFirst, 4, first))
+      DDBlt(&BackBuffer, rc[0], rc[1], shot.m_nPicW, shot.m_nPicH, sd, f.m_nSrcX, f.m_nSrcY, DDBLT_TRANSPARENT);
     return;
   }
-  const size_t from = stagefx::VideoStretch() ? first : first + 2;
-  if (from < g_SwordSurfaces.size())
-    DDStretchBlt(&BackBuffer, rc[0], rc[1], shot.m_nPicW, shot.m_nPicH, &g_SwordSurfaces[from], f.m_nSrcX, f.m_nSrcY,
-                 shot.m_nBasePicW, shot.m_nBasePicH, DDBLT_TRANSPARENT);
+  const int from = stagefx::VideoStretch() ? first : first + 2;
+  if (DDSURFACEDATA* sd = GroupRecord(g_SwordSurfaces, g_SwordRowFirst, 4, from))
+    DDStretchBlt(&BackBuffer, rc[0], rc[1], shot.m_nPicW, shot.m_nPicH, sd, f.m_nSrcX, f.m_nSrcY, shot.m_nBasePicW,
+                 shot.m_nBasePicH, DDBLT_TRANSPARENT);
 }
 
 }  // namespace

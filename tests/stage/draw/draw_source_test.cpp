@@ -34,6 +34,7 @@ class DrawSourceTest : public drawtest::StageDrawTest {
     // Every character sheet 8 poses wide; Character1 and Character2 loaded.
     for (int k : {4, 5, 6, 7, 24, 25}) MakeSlot(k, 256, 480);
     g_CharaSurfaces.assign(8, DDSURFACEDATA());
+    g_CharaRowFirst = {0, 4};
     g_Database.m_BmpCharaExc.assign(3, cBmpCharaExcData());
     g_Database.m_BmpCharaExc[2].m_bGiant = 1;
     g_Database.m_BmpCharaExc[2].m_nGiantSize = 4;
@@ -41,6 +42,7 @@ class DrawSourceTest : public drawtest::StageDrawTest {
   }
   void TearDown() override {
     g_CharaSurfaces.clear();
+    g_CharaRowFirst.clear();
     g_Database.m_BmpCharaExc.assign(1, cBmpCharaExcData());
     g_SystemIni.DD_VideoStretch = 0;
     StageDrawTest::TearDown();

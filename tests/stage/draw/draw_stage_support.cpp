@@ -65,6 +65,7 @@ void StageDrawTest::TearDown() {
     DDReleaseSurfaceVec(*group);
     group->clear();
   }
+  for (auto* first : {&g_CharaRowFirst, &g_SwordRowFirst, &g_EffectRowFirst}) first->clear();
   for (DDSURFACEDATA& sd : g_SurfaceTable) DDReleaseSurfaceData(&sd);
   if (m_open) DDUnInit();
   DDResetGlobals();

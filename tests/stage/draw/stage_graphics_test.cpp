@@ -113,6 +113,40 @@ TEST_P(GraphicsTest, EffectRowsTakeTwoSurfaces) {
   EXPECT_EQ(g_EffectSurfaces[2].nWidth, 64);
 }
 
+TEST_P(GraphicsTest, RowsThatNameNoFileHoldNoRecordAndLaterRowsAreFound) {
+  g_Database.m_BmpCharaExc.assign(4, cBmpCharaExcData());
+  g_Database.m_BmpCharaExc[2].m_strFile = "c1.bmp";
+  g_Database.m_SwordType.assign(3, cSwordTypeData());
+  g_Database.m_SwordType[2].m_strFileB = "c1.bmp";
+  g_Database.m_Effect.assign(4, cEffectData());
+  g_Database.m_Effect[2].m_strFile = "c1.bmp";
+  cModeStage& mode = m_world->m_mode;
+  mode.LoadCharaBitmaps();
+  mode.LoadSwordBitmaps();
+  mode.LoadEffectBitmaps();
+  const struct {
+    const char* what;
+    const std::vector<DDSURFACEDATA>& sds;
+    const std::vector<int32_t>& first;
+    std::vector<int32_t> expected;
+    size_t records;
+  } groups[] = {{"character pictures", g_CharaSurfaces, g_CharaRowFirst, {-1, 0, -1}, 4},
+                {"swords", g_SwordSurfaces, g_SwordRowFirst, {-1, -1, 0}, 4},
+                {"effects", g_EffectSurfaces, g_EffectRowFirst, {-1, 0, -1}, 2}};
+  for (const auto& g : groups) {
+    EXPECT_EQ(g.first, g.expected) << g.what;
+    EXPECT_EQ(g.sds.size(), g.records) << g.what;
+  }
+  EXPECT_EQ(g_CharaSurfaces[3].lpShare, &g_CharaSurfaces[0]);
+  EXPECT_EQ(g_SwordSurfaces[3].lpShare, &g_SwordSurfaces[1]);
+  EXPECT_EQ(g_SwordSurfaces[1].nWidth, 64) << "the row's second picture";
+  EXPECT_EQ(g_EffectSurfaces[1].lpShare, &g_EffectSurfaces[0]);
+  const std::string trace = ReadAll("trace.txt");
+  EXPECT_EQ(Count(trace, "専用bmp  読み込み失敗！"), 0) << trace;
+  EXPECT_EQ(Count(trace, "エフェクト  読み込み失敗！"), 0) << trace;
+  EXPECT_EQ(Count(trace, "ソード  読み込み失敗！"), 2) << "the named row's empty half; " << trace;
+}
+
 INSTANTIATE_TEST_SUITE_P(Flavours, GraphicsTest, ::testing::ValuesIn(drawtest::Flavours()), drawtest::FlavourName);
 
 // Shot cell (e, c) of the 16 x 16 picture grid gets colour 1 + 8c + e, with a mark

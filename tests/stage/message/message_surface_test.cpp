@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <string>
 #include <iterator>
+#include <list>
 
 #include "draw/blit/fill.h"
 #include "draw/surface/bitmaps.h"
 #include "draw/surface/create.h"
+#include "draw/surface/picture_budget.h"
+#include "platform/text/sjis.h"
+#include "platform/win/msgbox.h"
 #include "shell/globals/shell_globals.h"
 #include "stage/chara_effect/fx_layer.h"
 #include "stage/message/message.h"
@@ -190,6 +194,40 @@ TEST_P(MessageSurface, LineWiderThanTheLargestSurfaceIsCutToIt) {
     EXPECT_EQ(window.CountCloses(), 0);
     m.RemoveSurface();
   }
+}
+
+// A message's surface counts in the picture budget while it is held; one that would take
+// the budget past its limit is not made (a new record, or an ended one's taken again at
+// a larger size), and the stage ends with the out-of-memory box, once.
+TEST_P(MessageSurface, SurfacesCountInThePictureBudgetAndPastItTheStageEndsWithTheBox) {
+  plat::ForceHeadless(1);
+  plat::TakeMessageBoxLog();
+  const int64_t base = picture_budget::Held();
+  {
+    cMessage m;
+    Text(m, "AB\nC");
+    EXPECT_EQ(picture_budget::Held(), base + 34 * 34);
+    m.RemoveSurface();
+    EXPECT_EQ(picture_budget::Held(), base);
+  }
+  for (const bool retaken : {false, true}) {
+    SCOPED_TRACE(retaken ? "an ended record taken again" : "a new record");
+    m_world->m_mode.m_bQuit = 0;
+    std::list<cMessage> shown(2);
+    Text(shown.front(), "AB\nC");
+    if (retaken) shown.front().RemoveSurface();
+    picture_budget::SetLimit(picture_budget::Held() + 34 * 34 - 1);
+    Text(shown.back(), "AB\nC");
+    Text(shown.back(), "AB\nC");  // asked again in the same stage: no second box
+    picture_budget::SetLimit(picture_budget::kMaxDots);
+    EXPECT_EQ(shown.back().m_pSurface, nullptr);
+    EXPECT_TRUE(m_world->m_mode.m_bQuit);
+    const auto boxes = plat::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(plat::Utf8ToSjis(boxes[0].text), "メモリが不足しています！");
+    for (cMessage& m : shown) m.RemoveSurface();
+  }
+  plat::ForceHeadless(-1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MessageSurface, ::testing::ValuesIn(fxtest::Backends()), fxtest::BackendName);

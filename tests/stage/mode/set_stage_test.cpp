@@ -278,3 +278,32 @@ TEST(SetStage, RunningOutOfMemoryEndsTheSetUpInOrder) {
   }
   plat::ForceHeadless(-1);
 }
+
+// Memory that runs out in a frame of play (here in an always-flow's command) ends the
+// stage as its bounds do: the out-of-memory box once, the stage quits and no later
+// frame simulates.
+TEST(SetStage, RunningOutOfMemoryAtPlayEndsTheStageWithTheBox) {
+  plat::ForceHeadless(1);
+  plat::TakeMessageBoxLog();
+  scenariotest::PlayScenario sc(scenariotest::ViewSizedStage(11));
+  cModeStage& m = sc.world.m_mode;
+  sc.Place(10, 7, MOVETYPE_FLY_THROUGH, {scenariotest::FlowOf({scenariotest::Command(CMD_FLOW_OP, true)})});
+  m.SetStage(0, 1);
+  ASSERT_FALSE(m.IsFailed());
+  static int s_runs;
+  s_runs = 0;
+  const CmdExecFunc old = SetCmdExecOverride([](cCharaBase&, cCmdRun&) -> int {
+    ++s_runs;
+    throw std::bad_alloc();
+  });
+  m.m_nState = STAGE_PLAY;
+  for (int frame = 0; frame < 3; ++frame) EXPECT_NO_THROW(m.Run());
+  SetCmdExecOverride(old);
+  EXPECT_EQ(s_runs, 1) << "no frame after the one that ran out";
+  EXPECT_TRUE(m.m_bQuit);
+  EXPECT_TRUE(m.IsFailed());
+  const auto boxes = plat::TakeMessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(plat::Utf8ToSjis(boxes[0].text), "メモリが不足しています！");
+  plat::ForceHeadless(-1);
+}
