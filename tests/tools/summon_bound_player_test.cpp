@@ -79,9 +79,10 @@ TEST(SummonBoundPlayer, ABeeThatSummonsItsOwnRowEndsTheStageAtTheBoundWithTheBox
                                                     "'data\\stgz\\c04-1.stgz'", 240);
     const std::string errors = tool_test::PlayerErrors(game.path());
     EXPECT_EQ(run.signal, 0) << errors.substr(0, 2000);
-    EXPECT_EQ(run.status, 0) << errors.substr(0, 2000);
     const bool boxed = errors.find(plat::SjisToUtf8("メモリが不足しています！")) != std::string::npos;
     EXPECT_EQ(boxed, k.box) << errors.substr(0, 2000);
+    // The out-of-memory box closes the player: a failed end.
+    EXPECT_EQ(run.status, k.box ? 1 : 0) << errors.substr(0, 2000);
   }
 }
 
