@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/records/item_data.h"
+#include "platform/text/sjis.h"
 #include "shell/game.h"
 #include "stage/mode/mode_stage.h"
 #include "tools/cave_flows.h"
@@ -193,6 +194,47 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
     std::ifstream digest(r.lock + "/digest.txt");
     const std::string frames((std::istreambuf_iterator<char>(digest)), {});
     EXPECT_GT(PlayFramesShown(frames), 0) << "no play frame was shown";
+  }
+}
+
+// Items 1..D of the stage palette where item i's list gives item i + 1 twice, and the
+// hero's flow that gives item 1 at every step: the lists one step runs would double with
+// every level.  Below the stage's bound on commands the step runs them all and the stage
+// plays to the end of the run; past it the step stops at the bound, with the
+// out-of-memory box, and the player closes normally.
+TEST(FlowCostPlayer, ItemListsThatGiveEachOtherTwiceStopAtTheStepsBound) {
+  const struct {
+    int levels;
+    bool box;
+  } cases[] = {{12, false}, {32, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.levels);
+    SampleCopy game;
+    cave_test::ChangeCave(game.path(), [&](cStageData& s, cCharaData& hero) {
+      const int first = static_cast<int>(s.m_ItemPalette.size());
+      for (int i = 0; i < k.levels; ++i) {
+        cItemData item;
+        if (i + 1 < k.levels)
+          for (int twice = 0; twice < 2; ++twice)
+            item.m_Cmds.push_back(Cmd(ITEMCMD_GET_ITEM, {CMDPALETTE_STAGE, first + i + 1}, false, CMDGROUP_ITEM));
+        s.m_ItemPalette.push_back(item);
+      }
+      hero.m_Flows.push_back(FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, first})}, TRIGGER_ALWAYS, kLetterHero));
+    });
+    const std::string shots = game / ".lock";
+    const cave_test::CaveRun r = cave_test::PlayCave(
+        game.path(), kFrames, 240, "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + tool_test::Quote(shots));
+    EXPECT_EQ(r.run.signal, 0) << r.report;
+    EXPECT_EQ(r.run.status, 0) << r.report;
+    std::ifstream err(r.lock + "/stderr");
+    const std::string errors((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_EQ(errors.find(plat::SjisToUtf8("メモリが不足しています！")) != std::string::npos, k.box) << r.report;
+    std::ifstream digest(r.lock + "/digest.txt");
+    const std::string frames((std::istreambuf_iterator<char>(digest)), {});
+    // The box comes in the first play step, before its frame is shown.
+    if (!k.box) {
+      EXPECT_GT(PlayFramesShown(frames), 0) << "no play frame was shown";
+    }
   }
 }
 
