@@ -97,6 +97,28 @@ int PlayFramesShown(const std::string& digest) {
   return shown;
 }
 
+// The changed cave of the game copy played for kFrames frames (far more time given than
+// the frames take: a frame that went over every flow again for each restart or removal
+// takes seconds, and the run would not end in it).  The run ends normally; the play
+// frames its digest shows and what it wrote to stderr.
+struct Played {
+  int shown = 0;
+  std::string errors;
+};
+Played PlayChangedCave(const SampleCopy& game) {
+  const std::string shots = game / ".lock";
+  const cave_test::CaveRun r = cave_test::PlayCave(
+      game.path(), kFrames, 240, "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + tool_test::Quote(shots));
+  EXPECT_EQ(r.run.signal, 0) << r.report;
+  EXPECT_EQ(r.run.status, 0) << r.report;
+  Played played;
+  std::ifstream digest(r.lock + "/digest.txt");
+  played.shown = PlayFramesShown(std::string((std::istreambuf_iterator<char>(digest)), {}));
+  std::ifstream err(r.lock + "/stderr");
+  played.errors.assign(std::istreambuf_iterator<char>(err), {});
+  return played;
+}
+
 TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousandPlays) {
   const Case cases[] = {
       {"twelve before-stage flows of the hero restart all the others",
@@ -184,16 +206,7 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
       }
       k.change(stage, hero);
     });
-    // Far more time than the frames take: a frame that went over every flow again for
-    // each restart or removal takes seconds, and the run would not end in it.
-    const std::string shots = game / ".lock";
-    const cave_test::CaveRun r = cave_test::PlayCave(
-        game.path(), kFrames, 240, "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + tool_test::Quote(shots));
-    EXPECT_EQ(r.run.signal, 0) << r.report;
-    EXPECT_EQ(r.run.status, 0) << r.report;
-    std::ifstream digest(r.lock + "/digest.txt");
-    const std::string frames((std::istreambuf_iterator<char>(digest)), {});
-    EXPECT_GT(PlayFramesShown(frames), 0) << "no play frame was shown";
+    EXPECT_GT(PlayChangedCave(game).shown, 0) << "no play frame was shown";
   }
 }
 
@@ -221,19 +234,11 @@ TEST(FlowCostPlayer, ItemListsThatGiveEachOtherTwiceStopAtTheStepsBound) {
       }
       hero.m_Flows.push_back(FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, first})}, TRIGGER_ALWAYS, kLetterHero));
     });
-    const std::string shots = game / ".lock";
-    const cave_test::CaveRun r = cave_test::PlayCave(
-        game.path(), kFrames, 240, "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + tool_test::Quote(shots));
-    EXPECT_EQ(r.run.signal, 0) << r.report;
-    EXPECT_EQ(r.run.status, 0) << r.report;
-    std::ifstream err(r.lock + "/stderr");
-    const std::string errors((std::istreambuf_iterator<char>(err)), {});
-    EXPECT_EQ(errors.find(plat::SjisToUtf8("メモリが不足しています！")) != std::string::npos, k.box) << r.report;
-    std::ifstream digest(r.lock + "/digest.txt");
-    const std::string frames((std::istreambuf_iterator<char>(digest)), {});
+    const Played played = PlayChangedCave(game);
+    EXPECT_EQ(played.errors.find(plat::SjisToUtf8("メモリが不足しています！")) != std::string::npos, k.box);
     // The box comes in the first play step, before its frame is shown.
     if (!k.box) {
-      EXPECT_GT(PlayFramesShown(frames), 0) << "no play frame was shown";
+      EXPECT_GT(played.shown, 0) << "no play frame was shown";
     }
   }
 }

@@ -5,16 +5,13 @@
 // memory on such a copy are the figures of item lists that give each other:
 //   cp -r build/rel/sample /tmp/tree && build/rel/tools/bench/item_tree_sample /tmp/tree 20
 //   cd /tmp/tree && PLAYER_FRAMES=300 ... /usr/bin/time -v player 'data\stgz\c02-1.stgz'
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "../cli_usage.h"
+#include "game_copy.h"
 #include "data/project/stage_data.h"
-#include "data/records/game_refs.h"
 #include "data/tables/cmd_kinds.h"
-#include "foundation/globals.h"
 
 namespace {
 
@@ -48,13 +45,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return tool_cli::Usage(kUsage);
   const long levels = std::strtol(argv[2], nullptr, 10);
   if (levels < 1 || levels > 1000) return tool_cli::Usage(kUsage);
-  if (chdir(argv[1]) != 0) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
+  if (!EnterGameCopy(argv[1])) return 1;
   cStageData stage;
   if (stage.LoadFile(kStage) != 1 || !stage.HasHero()) {
     std::fprintf(stderr, "item_tree_sample: cannot read %s\n", kStage);
