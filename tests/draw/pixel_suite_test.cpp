@@ -235,6 +235,29 @@ TEST_P(Pixels, EmptySurfacesLocksAndPitch) {
   }
 }
 
+// Surfaces released out of the order they were made leave the others listed in that
+// order (a lost device makes them again in it), each entry on its moved record.
+TEST_P(Pixels, ReleasedSurfacesLeaveTheOthersListedInOrder) {
+  if (!GetParam().bUseD3D) return;
+  std::vector<DDSURFACEDATA> v;
+  std::vector<DDBMPDEF> d;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(DDAddSurface(v, d, 8 + i, 8, 1, 0, 0, 0));
+  const size_t before = g_SurfaceList.size() - v.size();
+  DDReleaseSurfaceData(&v[3]);
+  DDReleaseSurfaceData(&v[1]);
+  DDReleaseSurfaceData(&v[1]);
+  ASSERT_TRUE(DDCreateSurface(&v[1], 20, 8, 1, 0, 0, 0, 0));
+  std::vector<int> widths;
+  for (const DDSURFACELISTENTRY& e : g_SurfaceList) {
+    EXPECT_EQ(e.lpSD->lpDT->nTextureNo, e.nTextureNo);
+    widths.push_back(e.lpSD->nWidth);
+  }
+  widths.erase(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(widths, (std::vector<int>{8, 10, 12, 20}));
+  DDReleaseSurfaceVec(v);
+  EXPECT_EQ(g_SurfaceList.size(), before);
+}
+
 TEST_P(Pixels, PaletteRotationAndBlendTable) {
   PALETTEENTRY pal[256], src[256];
   for (int i = 0; i < 256; ++i) src[i] = {static_cast<BYTE>(i), 0, 0, 0};

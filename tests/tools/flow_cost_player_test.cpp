@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/records/item_data.h"
+#include "platform/text/sjis.h"
 #include "shell/game.h"
 #include "stage/mode/mode_stage.h"
 #include "tools/cave_flows.h"
@@ -94,6 +95,29 @@ int PlayFramesShown(const std::string& digest) {
       ++shown;
   }
   return shown;
+}
+
+// The changed cave of the game copy played for kFrames frames (far more time given than
+// the frames take: a frame that went over every flow again for each restart or removal
+// takes seconds, and the run would not end in it).  The run ends normally; the play
+// frames its digest shows and what it wrote to stderr.
+struct Played {
+  int shown = 0;
+  std::string errors;
+};
+Played PlayChangedCave(const SampleCopy& game) {
+  const std::string shots = game / ".lock";
+  const cave_test::CaveRun r = cave_test::PlayCave(
+      game.path(), kFrames, 240, "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + tool_test::Quote(shots));
+  EXPECT_EQ(r.run.signal, 0) << r.report;
+  // A case whose flows pass what memory holds ends on the player's box: a failed end.
+  EXPECT_EQ(r.run.status, r.report.find("[message box]") == std::string::npos ? 0 : 1) << r.report;
+  Played played;
+  std::ifstream digest(r.lock + "/digest.txt");
+  played.shown = PlayFramesShown(std::string((std::istreambuf_iterator<char>(digest)), {}));
+  std::ifstream err(r.lock + "/stderr");
+  played.errors.assign(std::istreambuf_iterator<char>(err), {});
+  return played;
 }
 
 TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousandPlays) {
@@ -183,17 +207,40 @@ TEST(FlowCostPlayer, TheCaveWithFlowsThatRestartEachOtherOrAreDeletedByTheThousa
       }
       k.change(stage, hero);
     });
-    // Far more time than the frames take: a frame that went over every flow again for
-    // each restart or removal takes seconds, and the run would not end in it.
-    const std::string shots = game / ".lock";
-    const cave_test::CaveRun r = cave_test::PlayCave(
-        game.path(), kFrames, 240, "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + tool_test::Quote(shots));
-    EXPECT_EQ(r.run.signal, 0) << r.report;
-    // A case whose flows pass what memory holds ends on the player's box: a failed end.
-    EXPECT_EQ(r.run.status, r.report.find("[message box]") == std::string::npos ? 0 : 1) << r.report;
-    std::ifstream digest(r.lock + "/digest.txt");
-    const std::string frames((std::istreambuf_iterator<char>(digest)), {});
-    EXPECT_GT(PlayFramesShown(frames), 0) << "no play frame was shown";
+    EXPECT_GT(PlayChangedCave(game).shown, 0) << "no play frame was shown";
+  }
+}
+
+// Items 1..D of the stage palette where item i's list gives item i + 1 twice, and the
+// hero's flow that gives item 1 at every step: the lists one step runs would double with
+// every level.  Below the stage's bound on commands the step runs them all and the stage
+// plays to the end of the run; past it the step stops at the bound, with the
+// out-of-memory box, which closes the player.
+TEST(FlowCostPlayer, ItemListsThatGiveEachOtherTwiceStopAtTheStepsBound) {
+  const struct {
+    int levels;
+    bool box;
+  } cases[] = {{12, false}, {32, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.levels);
+    SampleCopy game;
+    cave_test::ChangeCave(game.path(), [&](cStageData& s, cCharaData& hero) {
+      const int first = static_cast<int>(s.m_ItemPalette.size());
+      for (int i = 0; i < k.levels; ++i) {
+        cItemData item;
+        if (i + 1 < k.levels)
+          for (int twice = 0; twice < 2; ++twice)
+            item.m_Cmds.push_back(Cmd(ITEMCMD_GET_ITEM, {CMDPALETTE_STAGE, first + i + 1}, false, CMDGROUP_ITEM));
+        s.m_ItemPalette.push_back(item);
+      }
+      hero.m_Flows.push_back(FlowOf({Cmd(CMD_GET_ITEM, {CMDPALETTE_STAGE, first})}, TRIGGER_ALWAYS, kLetterHero));
+    });
+    const Played played = PlayChangedCave(game);
+    EXPECT_EQ(played.errors.find(plat::SjisToUtf8("メモリが不足しています！")) != std::string::npos, k.box);
+    // The box comes in the first play step, before its frame is shown.
+    if (!k.box) {
+      EXPECT_GT(played.shown, 0) << "no play frame was shown";
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // Placed items: the sample's first stage made 2,000 columns wide and given N placed
 // items spread over it (kind 0: a new item definition as the editing tool makes it;
-// kind 1: a copy of the stage's own first item, a coin with its command), written to a
-// file and read back as the loader reads it, then played with the hero walking right.
+// kind 1: a copy of the stage's own first item, a coin with its command; kind 2: new items
+// all on one cell two columns right of the hero), written to a file and read back as the
+// loader reads it, then played with the hero walking right.
 //
 // Per item: "file_B" the bytes it takes in the file, "load_B" the heap the stage record
 // holds for it once read, "play_B" what the attempt holds for it beyond that after the
@@ -45,13 +46,15 @@ long WriteItemStage(int n, int kind, const std::string& path) {
   cStageData& s = g_PlayStage;
   cItemData item;
   if (kind == 1 && !s.m_Items.empty()) item = s.m_Items.At(0);
+  const int hero = s.FindHero();
+  const int heroX = hero >= 0 ? s.m_Charas.At(hero).m_wX : 0, heroY = hero >= 0 ? s.m_Charas.At(hero).m_wY : 1;
   s.m_nWidth = kWidth;
   s.m_nWidthDots = kWidth * 32;
   s.m_Items.clear();
   s.m_Items.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    item.m_wX = static_cast<uint16_t>((i * 7) % kWidth);
-    item.m_wY = static_cast<uint16_t>(1 + (i * 3) % (s.m_nHeight - 2));
+    item.m_wX = static_cast<uint16_t>(kind == 2 ? heroX + 2 : (i * 7) % kWidth);
+    item.m_wY = static_cast<uint16_t>(kind == 2 ? heroY : 1 + (i * 3) % (s.m_nHeight - 2));
     s.m_Items.push_back(item);
   }
   if (!s.SaveFile(path.c_str())) return -1;
@@ -155,6 +158,8 @@ BENCHMARK(BM_PlacedItems)
     ->Args({400000, 0})
     ->Args({1000, 1})
     ->Args({50000, 1})
+    ->Args({1000, 2})
+    ->Args({400000, 2})
     ->ArgNames({"items", "kind"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);

@@ -23,6 +23,10 @@ void DDSetAlphaOp(int32_t op) {
   if (lpDTCon) lpDTCon->dwAlphaOp = op;
 }
 void DDResetAlphaOp() { DDSetAlphaOp(D3DTOP_SELECTARG1); }
+bool DDDrawsPlain() {
+  return !lpDTCon || (lpDTCon->dwDrawColor == 0xFFFFFFFF && lpDTCon->dwColorOp == D3DTOP_MODULATE &&
+                      lpDTCon->dwAlphaOp == D3DTOP_SELECTARG1);
+}
 
 void DDFollowShare(DDSURFACEDATA** lplpSD) {
   if (lpDTCon && *lplpSD && (*lplpSD)->lpShare) *lplpSD = (*lplpSD)->lpShare;

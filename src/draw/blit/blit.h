@@ -30,6 +30,10 @@ void DDSetColorOp(int32_t op);
 void DDResetColorOp();
 void DDSetAlphaOp(int32_t op);
 void DDResetAlphaOp();
+// Whether blits draw their dots as the picture holds them now (the colour and the
+// operations at their resets, or DirectDraw): a keyed blit drawn again over itself then
+// changes nothing.
+bool DDDrawsPlain();
 
 void DDFollowShare(DDSURFACEDATA** lplpSD);
 void DDAdjustMirror(DDSURFACEDATA* lpSD, int* sx, int* sy, int* sw, int* sh);

@@ -66,8 +66,7 @@ DDBMPDEF EmptyDef(int bColorKey, int nDDMem, int nMemType, int bShare) {
 void Relink(std::vector<DDSURFACEDATA>& vSD) {
   for (DDSURFACEDATA& sd : vSD) {
     if (!sd.lpDT || sd.lpShare) continue;
-    for (DDSURFACELISTENTRY& e : g_SurfaceList)
-      if (e.nTextureNo == sd.lpDT->nTextureNo) e.lpSD = &sd;
+    RelistSurface(sd.lpDT->nTextureNo, &sd);
   }
 }
 

@@ -136,7 +136,7 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int w, int h, int bColorKey, int nDDM
     lpDevice->Clear(0, nullptr, D3DCLEAR_TARGET, keyed ? lpDTCon->dwTransmitTex : lpDTCon->dwTransmitBack, 1.0f, 0);
     DDRestoreRenderTarget();
   }
-  if (!bRestore) g_SurfaceList.push_back({lpSD, dt->nTextureNo});
+  if (!bRestore) ListSurface(lpSD, dt->nTextureNo);
   return true;
 }
 
@@ -263,7 +263,7 @@ int CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* lpFile, int bColorKey, in
         return DDCREATE_MIRROR_ERR;
       }
     }
-    if (!bRestore) g_SurfaceList.push_back({lpSD, dt->nTextureNo});
+    if (!bRestore) ListSurface(lpSD, dt->nTextureNo);
     picture_budget::Hold(dt, bw, bh);
   } else {
     lpSD->nWidth = lpSD->nTexWidth = bw;
@@ -400,8 +400,7 @@ void DDReleaseSurfaceData(DDSURFACEDATA* lpSD) {
     if (dt->lpVB) dt->lpVB->Release();
     if (dt->lpSystemSurface) dt->lpSystemSurface->Release();
     if (dt->lpSurface) dt->lpSurface->Release();
-    const int no = dt->nTextureNo;
-    g_SurfaceList.remove_if([no](const DDSURFACELISTENTRY& e) { return e.nTextureNo == no; });
+    UnlistSurface(dt->nTextureNo);
     delete[] dt->lpIndexMap;
     picture_budget::Release(dt);
     delete dt;

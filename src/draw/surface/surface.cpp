@@ -1,6 +1,8 @@
 #include "draw/surface/surface.h"
 
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "draw/blit/queue.h"
 
@@ -29,6 +31,32 @@ PALETTEENTRY g_Palette[256];
 PALETTEENTRY g_PaletteCopy[256];
 DDPIXELINFO g_PixelInfo, g_BackPixelInfo;
 std::list<DDSURFACELISTENTRY> g_SurfaceList;
+
+namespace {
+// The entries of g_SurfaceList by texture number.
+std::unordered_multimap<int32_t, std::list<DDSURFACELISTENTRY>::iterator> g_SurfaceIndex;
+}  // namespace
+
+void ListSurface(DDSURFACEDATA* lpSD, int32_t nTextureNo) {
+  g_SurfaceList.push_back({lpSD, nTextureNo});
+  g_SurfaceIndex.emplace(nTextureNo, std::prev(g_SurfaceList.end()));
+}
+
+void UnlistSurface(int32_t nTextureNo) {
+  const auto range = g_SurfaceIndex.equal_range(nTextureNo);
+  for (auto it = range.first; it != range.second; ++it) g_SurfaceList.erase(it->second);
+  g_SurfaceIndex.erase(range.first, range.second);
+}
+
+void RelistSurface(int32_t nTextureNo, DDSURFACEDATA* lpSD) {
+  const auto range = g_SurfaceIndex.equal_range(nTextureNo);
+  for (auto it = range.first; it != range.second; ++it) it->second->lpSD = lpSD;
+}
+
+void ClearSurfaceList() {
+  g_SurfaceIndex.clear();
+  g_SurfaceList.clear();
+}
 
 namespace {
 // A context still held at process exit is deleted.
@@ -67,6 +95,6 @@ void DDResetGlobals() {
   std::memset(g_Palette, 0, sizeof(g_Palette));
   std::memset(g_PaletteCopy, 0, sizeof(g_PaletteCopy));
   g_PixelInfo = g_BackPixelInfo = DDPIXELINFO{};
-  g_SurfaceList.clear();
+  ClearSurfaceList();
   DDResetQueues();
 }

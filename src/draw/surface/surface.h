@@ -141,7 +141,16 @@ extern uint32_t g_dwColorKey;
 extern PALETTEENTRY g_Palette[256];
 extern PALETTEENTRY g_PaletteCopy[256];
 extern DDPIXELINFO g_PixelInfo, g_BackPixelInfo;
+// The surfaces made, in the order of creation (a lost device makes them again in this
+// order).  Read it directly; change it only through the calls below, which keep its index
+// by texture number so that each takes constant time.
 extern std::list<DDSURFACELISTENTRY> g_SurfaceList;
+void ListSurface(DDSURFACEDATA* lpSD, int32_t nTextureNo);
+// Takes out every entry of the number.
+void UnlistSurface(int32_t nTextureNo);
+// Points every entry of the number at lpSD (its record moved).
+void RelistSurface(int32_t nTextureNo, DDSURFACEDATA* lpSD);
+void ClearSurfaceList();
 
 // Clears every global of the layer back to its state before start-up (after DDUnInit).
 void DDResetGlobals();

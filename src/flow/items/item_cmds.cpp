@@ -1,9 +1,11 @@
 #include "flow/items/item_cmds.h"
 
 #include "data/flow/flow_cmd.h"
+#include "data/flow/flow_size.h"
 #include "data/tables/cmd_kinds.h"
 #include "flow/cmds/record_cmds.h"
 #include "flow/dispatch/arrange.h"
+#include "foundation/log.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/hero.h"
 #include "stage/mode/mode_stage.h"
@@ -90,6 +92,23 @@ bool ListRunning(const cSafeVector<cFlowCmd>& cmds) {
   return false;
 }
 
+// The commands the item lists of one step may run, over all of them: lists that each give
+// the next one twice would otherwise double the step's work with every level.  A list
+// runs whole or not at all; past the bound, the out-of-memory box and the stage's end, as
+// for the flows in play (the box once).
+thread_local size_t t_nStepItemCmds = 0;
+
+bool StepHoldsList(const cSafeVector<cFlowCmd>& cmds) {
+  if (cmds.size() <= kMaxStageFlowCmds - t_nStepItemCmds) {
+    t_nStepItemCmds += cmds.size();
+    return true;
+  }
+  if (g_pModeStage && g_pModeStage->m_bQuit) return false;
+  OutOfMemory();
+  if (g_pModeStage) g_pModeStage->m_bQuit = 1;
+  return false;
+}
+
 struct cDepth {
   explicit cDepth(const cSafeVector<cFlowCmd>& cmds) { t_RunningLists[t_nItemListDepth++] = &cmds; }
   ~cDepth() { --t_nItemListDepth; }
@@ -97,7 +116,7 @@ struct cDepth {
 }  // namespace
 
 int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>& cmds) {
-  if (t_nItemListDepth >= kItemListDepth || ListRunning(cmds)) return 0;
+  if (t_nItemListDepth >= kItemListDepth || ListRunning(cmds) || !StepHoldsList(cmds)) return 0;
   const cDepth depth(cmds);
   if (g_pModeStage) g_pModeStage->m_bMessageChain = 0;
   for (cFlowCmd& cmd : cmds) {
@@ -117,6 +136,9 @@ int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>& cmds) {
   }
   return m_nHP <= 0 ? 2 : 0;
 }
+
+void StartItemListStep() { t_nStepItemCmds = 0; }
+size_t ItemListCmdsThisStep() { return t_nStepItemCmds; }
 
 FLOWCHANGE FlowChangeOf(const cFlowCmd& cmd) {
   return FLOWCHANGE{Param(cmd, 0), static_cast<int8_t>(Param(cmd, 1) & 0xff), &cmd.m_Flows};

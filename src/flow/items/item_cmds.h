@@ -2,6 +2,7 @@
 // hero when the item is applied.  Kinds from 2 on run the implementations of the flow
 // commands (kind + 15); "フローの変更" exists only here.
 #pragma once
+#include <cstddef>
 
 class cCharaBase;
 class cFlowCmd;
@@ -11,6 +12,12 @@ using ItemCmdFunc = int (*)(cCharaBase& chara, cFlowCmd& cmd);
 constexpr int kItemCmdKinds = 25;
 // Handlers by ItemCmdType: 0 goes on, non-zero stops the list.
 extern const ItemCmdFunc ItemCmdTable[kItemCmdKinds];
+
+// The item lists of one play step run at most kMaxStageFlowCmds commands over all of
+// them; a step starts the count again.
+void StartItemListStep();
+// The commands the item lists have run since.
+size_t ItemListCmdsThisStep();
 
 // "フローの変更": adds, replaces or deletes flows of chara by group.  From a list
 // (bDeferred 0) while the first hero is the acting character, the change is queued on

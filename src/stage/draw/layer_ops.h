@@ -86,6 +86,11 @@ void DrawCharaFigure(cCharaBase& chara, int still);
 void StepCharaHidden(cCharaBase& chara);
 // Items: the item's own drawing.
 void DrawItemFigure(cItem& item, int still);
+// Items: the items of one layer pass, in order.  Each steps its animation (unless still);
+// an item is drawn unless one drawn after it in the pass shows the same picture frame
+// on the same dots (a keyed picture drawn again over itself changes nothing), so that a
+// pile of like items on one place costs one picture.
+void DrawItemFigures(const std::vector<cItem*>& items, int still);
 // Shots: a shot's cell from the shot sheet, a sword's picture (still: the animation
 // does not advance).
 void DrawShotFigure(cShot& shot, int still);

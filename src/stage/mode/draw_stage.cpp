@@ -63,10 +63,13 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
 
     DDBeginBatch(1);
     DDBatchTexture(&g_SurfaceTable[kMarkSlot]);
+    thread_local std::vector<cItem*> shown;
+    shown.clear();
     for (cItem& item : g_Items) {
       if (!InLayer(item.m_ItemData.m_cZ, layered, layer) || !item.m_bActive || item.m_bCarried) continue;
-      if (item.IsOnScreen()) DrawItemFigure(item, still);
+      if (item.IsOnScreen()) shown.push_back(&item);
     }
+    DrawItemFigures(shown, still);
     DDEndBatch();
 
     {

@@ -7,6 +7,7 @@
 #include "foundation/frame_timing.h"
 #include "foundation/globals.h"
 #include "foundation/log.h"
+#include "flow/items/item_cmds.h"
 #include "foundation/request.h"
 #include "platform/input/keyboard.h"
 #include "platform/win/window.h"
@@ -396,6 +397,7 @@ void cModeStage::Play() {
   const bool playback = InReplayPlayback();
   if (CheckReplaySaveKeys(playback)) return;
   m_nFrame += 1;
+  StartItemListStep();
 
   cHero* hero = FirstHero();
   if (!hero) return;

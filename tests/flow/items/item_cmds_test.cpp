@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "data/flow/flow_size.h"
 #include "data/project/common_palette.h"
 #include "flow/cmds/record_cmds.h"
 #include "flow/dispatch/flow_cmd_support.h"
 #include "flow/dispatch/cmd_params.h"
 #include "flow/items/item_cmds.h"
+#include "platform/text/sjis.h"
+#include "platform/win/msgbox.h"
 
 using flowtest::ArrangeCmd;
 using flowtest::HeroStage;
@@ -149,6 +152,55 @@ TEST(ItemCmds, AListGivenWhileItRunsDoesNotRunAgain) {
     CmdGetItem(stage.m_hero, first);
     for (size_t i = 0; i < t.items.size(); ++i)
       EXPECT_EQ(g_CommonPalette.m_Items[i].m_Cmds[1].m_pMove->m_sDistance, t.runs[i]) << "item " << i;
+  }
+  g_CommonPalette.m_Items = saved;
+}
+
+// Items 0..D-1 where each item's list gives the next one twice: a get of item 0 would
+// run 2^D - 1 lists.  The lists of one step run whole until the step's commands would
+// pass the stage's bound; past it a list runs nothing, the out-of-memory box comes once
+// and the stage ends.  The next step counts afresh.
+TEST(ItemCmds, ListsThatGiveEachOtherStayWithinTheStepsBound) {
+  BuildCmdParamTable();
+  HeroStage stage;
+  auto give = [](int index) {
+    cFlowCmd cmd = ItemCmd(10);  // "アイテムの取得" from the common palette
+    cmd.m_Params[1] = index;
+    return cmd;
+  };
+  struct Case {
+    int levels;
+    size_t once, twice;  // the item commands the step runs after one get and after two
+    bool box;
+  } cases[] = {
+      {4, 14, 28, false},
+      {16, kMaxStageFlowCmds - 2, kMaxStageFlowCmds, true},  // the first get just within the bound
+      {17, kMaxStageFlowCmds, kMaxStageFlowCmds, true},
+      {40, kMaxStageFlowCmds, kMaxStageFlowCmds, true},
+  };
+  cSafeVector<cItemData> saved = g_CommonPalette.m_Items;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.levels);
+    stage.m_mode.m_bQuit = 0;
+    g_CommonPalette.m_Items.assign(static_cast<size_t>(t.levels), cItemData());
+    for (int i = 0; i + 1 < t.levels; ++i)
+      g_CommonPalette.m_Items[static_cast<size_t>(i)].m_Cmds = List({give(i + 1), give(i + 1)});
+    plat::TakeMessageBoxLog();
+    cFlowCmd first = give(0);
+    for (int step = 0; step < 2; ++step) {
+      StartItemListStep();
+      CmdGetItem(stage.m_hero, first);
+      EXPECT_EQ(ItemListCmdsThisStep(), t.once) << "step " << step;
+      // Given again in the same step: whole, or not at all past the bound.
+      CmdGetItem(stage.m_hero, first);
+      EXPECT_EQ(ItemListCmdsThisStep(), t.twice) << "step " << step;
+    }
+    const auto boxes = plat::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), t.box ? 1u : 0u);
+    if (t.box) {
+      EXPECT_EQ(plat::Utf8ToSjis(boxes[0].text), "メモリが不足しています！");
+    }
+    EXPECT_EQ(stage.m_mode.m_bQuit, t.box ? 1 : 0);
   }
   g_CommonPalette.m_Items = saved;
 }
