@@ -20,6 +20,7 @@
 #include "stage/replay/replay.h"
 #include "stage/replay/replay_file.h"
 #include "support/test_support.h"
+#include "tools/changed_copy.h"
 #include "tools/game_folder.h"
 #include "tools/tool_run.h"
 
@@ -38,7 +39,8 @@ struct Outcome {
 };
 
 // The player in game with an input script, for at most `frames` frames.
-Outcome RunPlayer(const SampleCopy& game, const std::string& input, int frames, const std::string& env = "") {
+Outcome RunPlayer(const SampleCopy& game, const std::string& input, int frames, const std::string& env = "",
+                  const std::string& args = "") {
   const std::string run = game / ".run";
   fs::create_directories(run);
   fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
@@ -48,7 +50,7 @@ Outcome RunPlayer(const SampleCopy& game, const std::string& input, int frames, 
                                   "SDL_AUDIODRIVER=dummy PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_LOCK_DIR=" +
                                   Quote(run) + " PLAYER_SHOT_DIR=" + Quote(run) + " PLAYER_INPUT=" +
                                   Quote(run + "/play.input") + " PLAYER_FRAMES=" + std::to_string(frames) + " " + env +
-                                  " timeout -s KILL 120 " + Quote(tool_test::ToolPath("player")) + " 2>&1 >/dev/null");
+                                  " timeout -s KILL 120 " + Quote(tool_test::ToolPath("player")) + " " + args + " 2>&1 >/dev/null");
   const std::string prefix = "[message box] ";
   for (size_t at = out.run.output.find(prefix); at != std::string::npos; at = out.run.output.find(prefix, at + 1)) {
     const size_t start = out.run.output.find(": ", at) + 2;
@@ -104,6 +106,60 @@ TEST(DamagedValues, AWorldMapWhoseSizeTheGridDoesNotBackIsRefusedOnEntry) {
     if (c.detail) EXPECT_EQ(out.boxes[0], head + plat::SjisToUtf8(c.detail));
     // The close asked for on entry ends the run well before its last frame.
     EXPECT_LT(out.lastFrame, 399);
+  }
+}
+
+// Sizes and steps at the ends of int, each in the file that holds it: the world map is
+// refused on entry as any other size its grid does not back; the others play on.
+TEST(DamagedValues, ValuesAtTheEndsOfIntPlayOnOrAreRefused) {
+  const auto stage = [](std::function<void(cStageData&)> change) {
+    return [change](const SampleCopy& game) { tool_test::ChangeStage(game.path(), "data\\stgz\\c01-1.stgz_000", change); };
+  };
+  const auto system = [](int32_t step) {
+    return [step](const SampleCopy& game) {
+      ASSERT_TRUE(tool_test::InGameFolder(game.path(), [step] {
+        cSystemData s;
+        ASSERT_TRUE(s.LoadFile("data\\System.dat"));
+        s.m_nColorCycleStep = step;
+        ASSERT_TRUE(s.SaveFile("data\\System.dat"));
+      }));
+    };
+  };
+  const auto map = [](std::function<void(cWorldMapData&)> change) {
+    return [change](const SampleCopy& game) { ChangeWorldMap(game, change); };
+  };
+  const struct {
+    const char* name;
+    std::function<void(const SampleCopy&)> change;
+    bool refused;  // the world map's box on entry
+    bool stage;    // the change is one of the stage played
+  } cases[] = {
+      {"map width INT_MIN", map([](cWorldMapData& m) { m.m_nWidth = INT32_MIN; }), true, false},
+      {"map height INT_MIN", map([](cWorldMapData& m) { m.m_nHeight = INT32_MIN; }), true, false},
+      {"stage width in dots INT_MAX", stage([](cStageData& s) { s.m_nWidthDots = INT32_MAX; }), false, true},
+      {"stage height in dots INT_MAX", stage([](cStageData& s) { s.m_nHeightDots = INT32_MAX; }), false, true},
+      {"colour step INT_MIN", system(INT32_MIN), false, false},
+      {"hero block box height INT_MIN", stage([](cStageData& s) { s.m_nHeroBlockH = INT32_MIN; }), false, true},
+      {"hero block box width INT_MAX", stage([](cStageData& s) { s.m_nHeroBlockW = INT32_MAX; }), false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleCopy game;
+    c.change(game);
+    // The stage played from the command line, the rest through a new game's map.
+    const Outcome out = c.stage ? RunPlayer(game, "0 -\n", 150, "", "'data\\stgz\\c01-1.stgz'")
+                                : RunPlayer(game, kNewGame, 150);
+    EXPECT_EQ(out.run.signal, 0) << out.run.output;
+    EXPECT_EQ(out.run.status, 0) << out.run.output;
+    EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
+    EXPECT_EQ(out.run.output.find("runtime error"), std::string::npos) << out.run.output;
+    if (c.refused) {
+      ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
+      EXPECT_EQ(out.boxes[0].rfind(U8(u8"data\\WorldMap.dat が破損しています！\n"), 0), 0u) << out.boxes[0];
+    } else {
+      EXPECT_TRUE(out.boxes.empty()) << out.run.output;
+      EXPECT_GE(out.lastFrame, 140) << out.run.output;
+    }
   }
 }
 
