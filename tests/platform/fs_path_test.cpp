@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -238,10 +239,16 @@ TEST(FsPathTest, ReadingThroughALinkOutOfTheGameFolderFindsNoFile) {
   WriteFileBytes("game/bmp/inside.bmp", "inside");
   sfs::create_symlink(root.path() + "/away/Title.bmp", "game/bmp/Title.bmp");  // a file
   sfs::create_directory_symlink(root.path() + "/away/wave", "game/wave");       // a folder on the way
+  sfs::create_directories("game/user_data/story");
+  for (const char* name : {"c01.rkg", "Story01.dat"}) {  // a ranking file and a save
+    WriteFileBytes(std::string("away/") + name, "secret");
+    sfs::create_symlink(root.path() + "/away/" + name, std::string("game/user_data/story/") + name);
+  }
   sfs::create_symlink("inside.bmp", "game/bmp/same.bmp");                       // a link inside
   sfs::create_directory_symlink("bmp", "game/pictures");
   ASSERT_EQ(chdir("game"), 0);
-  const char* out[] = {"bmp\\Title.bmp", "wave\\01.wav"};
+  const char* out[] = {"bmp\\Title.bmp", "wave\\01.wav", "user_data\\story\\c01.rkg",
+                       "user_data\\story\\Story01.dat"};
   EXPECT_TRUE(plat::fs::LinksOutOfGameFolder("BMP\\title.bmp"));
   EXPECT_TRUE(plat::fs::LinksOutOfGameFolder("wave"));
   EXPECT_FALSE(plat::fs::LinksOutOfGameFolder("bmp\\same.bmp"));
@@ -262,7 +269,7 @@ TEST(FsPathTest, ReadingThroughALinkOutOfTheGameFolderFindsNoFile) {
       if (f) std::fclose(f);
     }
   }
-  EXPECT_EQ(g_reported, (std::vector<std::string>{out[0], out[1]}));
+  EXPECT_EQ(g_reported, (std::vector<std::string>(std::begin(out), std::end(out))));
   for (const char* p : {"bmp\\same.bmp", "pictures\\inside.bmp", "bmp\\inside.bmp"}) {
     FILE* f = plat::fs::OpenFile(p, "rb");
     ASSERT_NE(f, nullptr) << p;
