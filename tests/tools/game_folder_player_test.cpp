@@ -146,6 +146,25 @@ TEST(GameFolderPlayer, ProjcheckNamesTheLinksOutOfTheGameFolder) {
   EXPECT_EQ(check.output.find("Word.bmp"), std::string::npos) << check.output;
 }
 
+// A default-data copy cut short (the player ended during it) is left beside data\ under
+// its staging name; the next start copies default\ again, whole, and plays.
+TEST(GameFolderPlayer, ADefaultCopyCutShortIsMadeAgain) {
+  SampleCopy game;
+  fs::remove_all(game / "data");
+  fs::create_directories(game / "data.copying/database");
+  fs::copy_file(game / "default/database/Anime.dat", game / "data.copying/database/Anime.dat");
+  testing_support::WriteFileBytes(game / "data.copying/System.dat", "cut");
+  const tool_test::Run run = RunPlayer(game, "PLAYER_FRAMES=5 PLAYER_MSGBOX_ANSWER=yes");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(game / "data.copying"));
+  for (const auto& e : fs::recursive_directory_iterator(game / "default")) {
+    const fs::path rel = fs::relative(e.path(), game / "default");
+    if (e.is_regular_file())
+      EXPECT_TRUE(testing_support::ReadFileBytes(game / "data" / rel) == testing_support::ReadFileBytes(e.path()))
+          << rel;
+  }
+}
+
 TEST(GameFolderPlayer, TheReplayChooserWritesIntoTheReplayFolderOnly) {
   SampleCopy game;
   const std::string ini = testing_support::ReadFileBytes(game / "System.ini");
