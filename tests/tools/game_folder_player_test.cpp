@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/save/progress_data.h"
@@ -72,19 +73,19 @@ TEST(GameFolderPlayer, AFreeStageOutOfTheGameFolderIsAMissingFile) {
 // Files of the game folder that are links to files out of it are missing files too,
 // each logged once; a link that stays inside the folder is read through.
 TEST(GameFolderPlayer, LinksOutOfTheGameFolderAreMissingFiles) {
-  const std::string ini = "FreeStage=data\\stgz\\c01-1.stgz\n";
   const struct {
     const char* name;
-    const char* file;        // moved out of the folder and linked from its place
+    std::vector<const char*> files;  // moved out of the folder and linked from their places
     std::string env;
-    const char* logged;      // the path as the player names it
-    const char* alsoLogged;  // the player's own line on the missing file
+    std::vector<const char*> logged;  // the paths as the player names them
+    const char* alsoLogged;           // the player's own line on a missing file
   } cases[] = {
-      {"the title picture", "bmp/Title.bmp", "PLAYER_FRAMES=5", "bmp\\Title.bmp", "LoadImage Err bmp\\Title.bmp"},
-      {"a wave", "wave/cursor.wav", "PLAYER_FRAMES=5", "wave\\cursor.wav", nullptr},
-      {"a save, from the title's continue", "user_data/story/Story01.dat", "PLAYER_FRAMES=160",
-       "user_data\\story\\Story01.dat", nullptr},
-      {"the free stage", "data/stgz/c01-1.stgz_000", "PLAYER_FRAMES=5", "data\\stgz\\c01-1.stgz_000",
+      {"the title picture (the start stops)", {"bmp/Title.bmp"}, "PLAYER_FRAMES=5", {"bmp\\Title.bmp"},
+       "LoadImage Err bmp\\Title.bmp"},
+      {"a wave and the save that the title's continue reads",
+       {"wave/cursor.wav", "user_data/story/Story01.dat"}, "PLAYER_FRAMES=160",
+       {"wave\\cursor.wav", "user_data\\story\\Story01.dat"}, nullptr},
+      {"the free stage", {"data/stgz/c01-1.stgz_000"}, "PLAYER_FRAMES=5", {"data\\stgz\\c01-1.stgz_000"},
        "「data\\stgz\\c01-1.stgz」の読み込みに失敗しました！"},
   };
   for (const auto& c : cases) {
@@ -97,10 +98,13 @@ TEST(GameFolderPlayer, LinksOutOfTheGameFolderAreMissingFiles) {
       cProgressData p;
       ASSERT_TRUE(p.SaveFile("user_data\\story\\Story01.dat"));
     }));
-    const std::string away = beside.path + "/" + fs::path(c.file).filename().string();
-    fs::rename(game / c.file, away);
-    fs::create_symlink(away, game / c.file);
-    const std::string outside = testing_support::ReadFileBytes(away);
+    std::vector<std::pair<std::string, std::string>> outside;  // the files out there and their bytes
+    for (const char* file : c.files) {
+      const std::string away = beside.path + "/" + fs::path(file).filename().string();
+      fs::rename(game / file, away);
+      fs::create_symlink(away, game / file);
+      outside.emplace_back(away, testing_support::ReadFileBytes(away));
+    }
     // A picture linked inside the folder is read as ever.
     fs::create_directories(game / "bmp/keep");
     fs::rename(game / "bmp/Word.bmp", game / "bmp/keep/Word.bmp");
@@ -108,18 +112,22 @@ TEST(GameFolderPlayer, LinksOutOfTheGameFolderAreMissingFiles) {
     const std::string run = game / ".run";
     fs::create_directories(run);
     testing_support::WriteFileBytes(run + "/play.input", "0 -\n100 DOWN\n102 -\n120 Z\n122 -\n140 Z\n142 -\n");
-    if (std::string(c.file).rfind("data/", 0) == 0)
-      testing_support::WriteFileBytes(game / "System.ini", ini + testing_support::ReadFileBytes(game / "System.ini"));
+    if (std::string(c.files[0]).rfind("data/", 0) == 0)
+      testing_support::WriteFileBytes(game / "System.ini", "FreeStage=data\\stgz\\c01-1.stgz\n" +
+                                                               testing_support::ReadFileBytes(game / "System.ini"));
     const tool_test::Run played = RunPlayer(game, c.env + " PLAYER_INPUT=" + Quote(run + "/play.input"));
     EXPECT_EQ(played.signal, 0) << played.output;
     EXPECT_EQ(played.status, 0) << played.output;
     const std::vector<std::string> log = tool_test::LogLines(game.path());
     const std::string all = testing_support::ReadFileBytes(game / "Report_Game.txt");
-    const std::string line = std::string("outside the game folder, taken for a missing file: ") + c.logged;
-    EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << all;
+    for (const char* path : c.logged) {
+      const std::string line = std::string("outside the game folder, taken for a missing file: ") + path;
+      EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << path << "\n" << all;
+    }
     if (c.alsoLogged) EXPECT_TRUE(HasLine(log, c.alsoLogged)) << all;
     for (const std::string& l : log) EXPECT_EQ(l.find("Word.bmp"), std::string::npos) << l;
-    EXPECT_EQ(testing_support::ReadFileBytes(away), outside) << "the file out there is kept as it is";
+    for (const auto& [away, bytes] : outside)
+      EXPECT_TRUE(testing_support::ReadFileBytes(away) == bytes) << away << " was changed";
   }
 }
 

@@ -128,27 +128,29 @@ TEST(DamagedValues, ValuesAtTheEndsOfIntPlayOnOrAreRefused) {
   const auto map = [](std::function<void(cWorldMapData&)> change) {
     return [change](const SampleCopy& game) { ChangeWorldMap(game, change); };
   };
+  // Each change alone ends the sanitized player (the stage's sizes at set-up, its box at
+  // frame 91), so one run per file shows each.
   const struct {
     const char* name;
     std::function<void(const SampleCopy&)> change;
     bool refused;  // the world map's box on entry
     bool stage;    // the change is one of the stage played
-    const char* check;  // what projcheck's line on it says
+    std::vector<const char*> checks;  // what projcheck's lines on it say
   } cases[] = {
-      {"map width INT_MIN", map([](cWorldMapData& m) { m.m_nWidth = INT32_MIN; }), true, false,
-       "the map has no cells"},
-      {"map height INT_MIN", map([](cWorldMapData& m) { m.m_nHeight = INT32_MIN; }), true, false,
-       "the map has no cells"},
-      {"stage width in dots INT_MAX", stage([](cStageData& s) { s.m_nWidthDots = INT32_MAX; }), false, true,
-       "the stored width in dots 2147483647 is not 48 blocks x 32"},
-      {"stage height in dots INT_MAX", stage([](cStageData& s) { s.m_nHeightDots = INT32_MAX; }), false, true,
-       "the stored height in dots 2147483647 is not 15 blocks x 32"},
-      {"colour step INT_MIN", system(INT32_MIN), false, false,
-       "the colour animation step -2147483648 is not above 0"},
-      {"hero block box height INT_MIN", stage([](cStageData& s) { s.m_nHeroBlockH = INT32_MIN; }), false, true,
-       "the hero's block box height on the ground -2147483648 is larger than the stage's grid"},
+      {"map width and height INT_MIN", map([](cWorldMapData& m) { m.m_nWidth = m.m_nHeight = INT32_MIN; }), true,
+       false, {"the map has no cells"}},
+      {"stage size in dots INT_MAX, hero block box height INT_MIN",
+       stage([](cStageData& s) {
+         s.m_nWidthDots = s.m_nHeightDots = INT32_MAX;
+         s.m_nHeroBlockH = INT32_MIN;
+       }),
+       false, true,
+       {"the stored width in dots 2147483647 is not 48 blocks x 32",
+        "the stored height in dots 2147483647 is not 15 blocks x 32",
+        "the hero's block box height on the ground -2147483648 is larger than the stage's grid"}},
       {"hero block box width INT_MAX", stage([](cStageData& s) { s.m_nHeroBlockW = INT32_MAX; }), false, true,
-       "the hero's block box width on the ground 2147483647 is larger than the stage's grid"},
+       {"the hero's block box width on the ground 2147483647 is larger than the stage's grid"}},
+      {"colour step INT_MIN", system(INT32_MIN), false, false, {"the colour animation step -2147483648 is not above 0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,10 +165,12 @@ TEST(DamagedValues, ValuesAtTheEndsOfIntPlayOnOrAreRefused) {
     EXPECT_EQ(out.run.output.find("runtime error"), std::string::npos) << out.run.output;
     // projcheck names it, as a problem where the player stops, a warning where it plays on.
     const tool_test::Run check = tool_test::RunTool("projcheck", {game.path()});
-    const size_t line = check.output.find(c.check);
-    ASSERT_NE(line, std::string::npos) << check.output;
-    const size_t start = check.output.rfind('\n', line) + 1;  // npos + 1 is 0
-    EXPECT_EQ(check.output.substr(start, 6), c.refused ? "stops:" : "warns:") << check.output;
+    for (const char* what : c.checks) {
+      const size_t line = check.output.find(what);
+      ASSERT_NE(line, std::string::npos) << what << "\n" << check.output;
+      const size_t start = check.output.rfind('\n', line) + 1;  // npos + 1 is 0
+      EXPECT_EQ(check.output.substr(start, 6), c.refused ? "stops:" : "warns:") << check.output;
+    }
     if (c.refused) {
       ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
       EXPECT_EQ(out.boxes[0].rfind(U8(u8"data\\WorldMap.dat が破損しています！\n"), 0), 0u) << out.boxes[0];
