@@ -207,7 +207,16 @@ int FindNumberedFile(std::string& dst, const std::string& base, const char* ext)
       if (entry[i] < '0' || entry[i] > '9') digits = false;
       n = n * 10 + (entry[i] - '0');
     }
-    if (digits && n > best) best = n;
+    if (!digits || n <= best) continue;
+    // A link out of the game folder is no file of it: the number is not present.
+    if (plat::fs::ConfinedToGameFolder()) {
+      const std::string found = sep == std::string::npos ? entry : name.substr(0, sep + 1) + entry;
+      if (plat::fs::LinksOutOfGameFolder(found)) {
+        plat::fs::ReportOutsidePath(found);
+        continue;
+      }
+    }
+    best = n;
   }
   if (best < 0) return 0;
   char suffix[16];

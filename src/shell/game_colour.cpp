@@ -1,4 +1,6 @@
 // The 8-bit palette schemes and the per-frame flash colours.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -59,18 +61,21 @@ int LoadHbtPalette(int number) {
 }
 
 int StepPingPong(int& value, int& falling, int step, int min, int max) {
+  // Worked out in 64 bits: the step comes from the data, and a value held at the end of
+  // int stays there.
+  const auto keep = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   if (!falling) {
-    const int next = value + step;
+    const int64_t next = static_cast<int64_t>(value) + step;
     if (next >= max) {
       falling = 1;
     } else {
-      value = next;
+      value = keep(next);
     }
     return 0;
   }
-  const int next = value - step;
+  const int64_t next = static_cast<int64_t>(value) - step;
   if (next > min) {
-    value = next;
+    value = keep(next);
     return 0;
   }
   falling = 0;

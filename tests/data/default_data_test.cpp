@@ -149,6 +149,7 @@ TEST_F(DefaultData, FailedCopyLeavesNothingBehind) {
     plat::fs::SetCopyFailureForTests(failAt);
     EXPECT_EQ(CreateDefaultData(nullptr), 0);
     EXPECT_FALSE(sfs::exists(sfs::symlink_status("data")));
+    EXPECT_FALSE(sfs::exists(sfs::symlink_status("data.copying")));
   }
   plat::fs::SetCopyFailureForTests(-1);
   EXPECT_EQ(Tree("default"), source);
@@ -158,6 +159,51 @@ TEST_F(DefaultData, FailedCopyLeavesNothingBehind) {
   WriteFileBytes("data", "mine");
   EXPECT_EQ(CreateDefaultData(nullptr), 0);
   EXPECT_EQ(ReadFileBytes("data"), "mine");
+}
+
+// A copy cut short (the player ended during it) is left in the staging folder beside
+// data, never as data; the next start copies again from the start.
+TEST_F(DefaultData, ACopyCutShortIsMadeAgain) {
+  MakeDefaultFolder();
+  std::map<std::string, std::string> expected = Tree("default");
+  expected.erase("link.txt");
+  expected.erase("linkdir");
+  sfs::create_directories("data.copying/database");
+  WriteFileBytes("data.copying/database/Anime.dat", "an");  // cut in the middle
+  WriteFileBytes("data.copying/stray.dat", "left over");
+  sfs::create_directory_symlink(sfs::absolute("outside"), "data.copying/linkdir");
+  m_answer = IDNO;
+  EXPECT_EQ(CreateDefaultData(nullptr), 0);
+  EXPECT_TRUE(sfs::is_directory("data.copying")) << "nothing is done without the answer yes";
+  EXPECT_FALSE(sfs::exists("data"));
+  m_answer = IDYES;
+  ASSERT_EQ(CreateDefaultData(nullptr), 1);
+  EXPECT_EQ(Tree("data"), expected);
+  EXPECT_FALSE(sfs::exists(sfs::symlink_status("data.copying")));
+  EXPECT_EQ(ReadFileBytes("outside/secret.txt"), "secret");
+}
+
+// default that is a link: out of the game folder it counts as missing (nothing asked,
+// nothing copied); inside the folder it is copied as before.
+TEST_F(DefaultData, ADefaultLinkOutOfTheGameFolderIsNotCopied) {
+  testing_support::ScopedTempDir away;
+  const std::string outsideDefault = away.path() + "/default";
+  sfs::create_directories(outsideDefault + "/database");
+  WriteFileBytes(outsideDefault + "/database/Anime.dat", "anime");
+  testing_support::ScopedTempDir game;
+  sfs::create_directory_symlink(outsideDefault, "default");
+  EXPECT_EQ(CreateDefaultData(nullptr), 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(sfs::exists("data"));
+  EXPECT_FALSE(sfs::exists("data.copying"));
+
+  sfs::remove("default");
+  sfs::create_directories("pristine/database");
+  WriteFileBytes("pristine/database/Anime.dat", "inside");
+  sfs::create_directory_symlink("pristine", "default");
+  ASSERT_EQ(CreateDefaultData(nullptr), 1);
+  EXPECT_EQ(ReadFileBytes("data/database/Anime.dat"), "inside");
+  EXPECT_FALSE(sfs::is_symlink("data"));
 }
 
 TEST_F(DefaultData, StartupFoldersPassOverWhatCannotBeMade) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,4 +225,57 @@ TEST(FsPathTest, GameDataOutOfTheGameFolderNamesNoFile) {
     EXPECT_FALSE(sfs::exists(root.path() + "/written"));
   }
   EXPECT_TRUE(plat::fs::IsRegularFile("..\\secret.bmp")) << "the confinement is off again";
+}
+
+// Links out of the game folder are missing files for reading too (each reported once);
+// links that stay inside it are read through.  The tools (no confinement) read both.
+TEST(FsPathTest, ReadingThroughALinkOutOfTheGameFolderFindsNoFile) {
+  ScopedTempDir root;
+  namespace sfs = std::filesystem;
+  sfs::create_directories("game/bmp");
+  sfs::create_directories("away/wave");
+  WriteFileBytes("away/Title.bmp", "secret");
+  WriteFileBytes("away/wave/01.wav", "secret");
+  WriteFileBytes("game/bmp/inside.bmp", "inside");
+  sfs::create_symlink(root.path() + "/away/Title.bmp", "game/bmp/Title.bmp");  // a file
+  sfs::create_directory_symlink(root.path() + "/away/wave", "game/wave");       // a folder on the way
+  sfs::create_directories("game/user_data/story");
+  for (const char* name : {"c01.rkg", "Story01.dat"}) {  // a ranking file and a save
+    WriteFileBytes(std::string("away/") + name, "secret");
+    sfs::create_symlink(root.path() + "/away/" + name, std::string("game/user_data/story/") + name);
+  }
+  sfs::create_symlink("inside.bmp", "game/bmp/same.bmp");                       // a link inside
+  sfs::create_directory_symlink("bmp", "game/pictures");
+  ASSERT_EQ(chdir("game"), 0);
+  const char* out[] = {"bmp\\Title.bmp", "wave\\01.wav", "user_data\\story\\c01.rkg",
+                       "user_data\\story\\Story01.dat"};
+  EXPECT_TRUE(plat::fs::LinksOutOfGameFolder("BMP\\title.bmp"));
+  EXPECT_TRUE(plat::fs::LinksOutOfGameFolder("wave"));
+  EXPECT_FALSE(plat::fs::LinksOutOfGameFolder("bmp\\same.bmp"));
+  EXPECT_FALSE(plat::fs::LinksOutOfGameFolder("pictures\\inside.bmp"));
+  EXPECT_FALSE(plat::fs::LinksOutOfGameFolder("bmp\\missing.bmp"));
+  for (const char* p : out) {
+    FILE* f = plat::fs::OpenFile(p, "rb");
+    EXPECT_NE(f, nullptr) << p << ": the tools read through every link";
+    if (f) std::fclose(f);
+  }
+  Confined on;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const char* p : out) {
+      errno = 0;
+      FILE* f = plat::fs::OpenFile(p, "rb");
+      EXPECT_EQ(f, nullptr) << p;
+      EXPECT_EQ(errno, ENOENT) << p;
+      if (f) std::fclose(f);
+    }
+  }
+  EXPECT_EQ(g_reported, (std::vector<std::string>(std::begin(out), std::end(out))));
+  for (const char* p : {"bmp\\same.bmp", "pictures\\inside.bmp", "bmp\\inside.bmp"}) {
+    FILE* f = plat::fs::OpenFile(p, "rb");
+    ASSERT_NE(f, nullptr) << p;
+    char buf[8] = {};
+    EXPECT_EQ(std::fread(buf, 1, 6, f), 6u) << p;
+    EXPECT_STREQ(buf, "inside") << p;
+    std::fclose(f);
+  }
 }

@@ -4,9 +4,13 @@
 #include "platform/fs/path.h"
 
 bool ReportOutsidePath(cProjectCheck& check, const std::string& path, const std::string& role, bool stops) {
-  if (!plat::fs::LeavesGameFolder(path)) return false;
-  const std::string what =
-      "leads out of the game folder: the player takes it for a missing file (named by " + role + ")";
+  std::string what;
+  if (plat::fs::LeavesGameFolder(path))
+    what = "leads out of the game folder: the player takes it for a missing file (named by " + role + ")";
+  else if (plat::fs::LinksOutOfGameFolder(path))
+    what = "is a link out of the game folder: the player takes it for a missing file (named by " + role + ")";
+  else
+    return false;
   if (stops)
     check.Problem(path, what);
   else

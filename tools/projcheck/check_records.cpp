@@ -4,6 +4,7 @@
 #include <string>
 
 #include "check.h"
+#include "check_int_ends.h"
 #include "data/project/database.h"
 #include "data/project/project_paths.h"
 #include "data/project/system_data.h"
@@ -111,6 +112,7 @@ void cProjectCheck::CheckSystem() {
   AtLeast(*this, path, s.m_IniKeys, 10, "the System.ini key table");
   if (s.m_nChallengeCount < 0) Problem(path, "the number of challenge stages is negative");
   if (s.m_nChallengeCount > 99) Problem(path, "the number of challenge stages is above 99 (names hold two digits)");
+  CheckColourStep(*this, path, s);
 }
 
 void cProjectCheck::CheckWorldMap() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "check.h"
+#include "check_int_ends.h"
 #include "check_paths.h"
 #include "data/project/common_palette.h"
 #include "data/project/project_paths.h"
@@ -185,6 +186,7 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
   }
   if (std::find(m_CheckedStages.begin(), m_CheckedStages.end(), file) != m_CheckedStages.end()) return;
   m_CheckedStages.push_back(file);
+  if (ReportOutsidePath(*this, file, role, true)) return;  // a link out of the game folder
 
   // The system's own loader: trailer test, reading, and the refusal of a stage
   // without a hero, each with the player's own message.
@@ -200,6 +202,7 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
   if (!ReadRecord(file, g_PlayStage)) return;
   CheckCarriedItems(*this, file, g_PlayStage);
   CheckCells(file, g_PlayStage);
+  CheckStageSizes(*this, file, g_PlayStage);
   CheckCodeTexts(file);
   for (size_t i = 0; i < g_PlayStage.m_BackLayers.size(); ++i) {
     const cBackData& layer = g_PlayStage.m_BackLayers[i];

@@ -259,8 +259,8 @@ std::string cWorldMapData::FindDamage(size_t clearFlags, size_t variables) const
 }
 
 void cWorldMapData::Normalize() {
-  if (m_nStartX >= m_nWidth) m_nStartX = m_nWidth - 1;
-  if (m_nStartY >= m_nHeight) m_nStartY = m_nHeight - 1;
+  if (m_nStartX >= m_nWidth) m_nStartX = LastColumn();
+  if (m_nStartY >= m_nHeight) m_nStartY = LastRow();
   // One pass over the events, however many lie outside the map.
   const auto outside = [this](const cWorldEvent& e) { return e.m_nX >= m_nWidth || e.m_nY >= m_nHeight; };
   m_Events.erase(std::remove_if(m_Events.begin(), m_Events.end(), outside), m_Events.end());

@@ -114,6 +114,10 @@ class cWorldMapData : public cDataRecord {
   // cell, a pitch that is not 1 << shift (shift 0 .. 30) or is below the width, or a
   // grid with fewer cells than (height - 1) x pitch + width.
   std::string FindShapeDamage() const;
+  // The last column and row (width - 1, height - 1); a damaged size of INT_MIN gives
+  // INT_MIN rather than wrapping round.
+  int LastColumn() const { return m_nWidth == INT32_MIN ? INT32_MIN : m_nWidth - 1; }
+  int LastRow() const { return m_nHeight == INT32_MIN ? INT32_MIN : m_nHeight - 1; }
 
   int32_t m_nWidth = 20;
   int32_t m_nHeight = 15;

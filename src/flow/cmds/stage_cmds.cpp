@@ -51,8 +51,8 @@ int CmdStageClear(cCharaBase&, cFlowCmd& cmd) {
     default: break;
   }
   if (ParamAt(cmd, 2)) {
-    pr.m_nMapX = std::min(ParamAt(cmd, 3), g_WorldMap.m_nWidth - 1);
-    pr.m_nMapY = std::min(ParamAt(cmd, 4), g_WorldMap.m_nHeight - 1);
+    pr.m_nMapX = std::min(ParamAt(cmd, 3), g_WorldMap.LastColumn());
+    pr.m_nMapY = std::min(ParamAt(cmd, 4), g_WorldMap.LastRow());
     pr.m_nMapDir = 0;
   }
   if (ParamAt(cmd, 5)) {

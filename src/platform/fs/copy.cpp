@@ -1,6 +1,11 @@
 #include "platform/fs/copy.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -90,6 +95,29 @@ bool CopyFolderTree(std::string_view srcProjectPath, std::string_view dstProject
   if (copy.Run(src, dst)) return true;
   copy.Undo();
   return false;
+}
+
+bool RemoveFolderTree(std::string_view projectPath) {
+  if (projectPath.empty()) return false;
+  const sfs::path p = ToOsPath(projectPath);
+  if (p.empty()) return false;
+  std::error_code ec;
+  // remove_all takes a link itself away, never what it leads to.
+  sfs::remove_all(p, ec);
+  return !ec && !sfs::exists(sfs::symlink_status(p, ec));
+}
+
+bool MoveFolder(std::string_view fromProjectPath, std::string_view toProjectPath) {
+  if (fromProjectPath.empty() || toProjectPath.empty()) return false;
+  const std::string from = ToOsPath(fromProjectPath);
+  const std::string to = ToOsPath(toProjectPath);
+  if (from.empty() || to.empty()) return false;
+  // Never over anything of that name, an empty folder included.
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != ENOSYS && errno != EINVAL) return false;
+  std::error_code ec;
+  if (sfs::exists(sfs::symlink_status(to, ec))) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void SetCopyFailureForTests(int n) { g_failBefore.store(n); }

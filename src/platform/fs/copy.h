@@ -11,6 +11,12 @@ namespace plat::fs {
 // (nothing else) and false is returned.
 bool CopyFolderTree(std::string_view srcProjectPath, std::string_view dstProjectPath);
 
+// Removes a folder with everything below it; a link is removed itself, never followed.
+// True when nothing of that name is left.
+bool RemoveFolderTree(std::string_view projectPath);
+// Renames a folder as a whole; false when anything of the new name exists already.
+bool MoveFolder(std::string_view fromProjectPath, std::string_view toProjectPath);
+
 // Tests: the next copies fail before creating entry number n (0 is dst itself);
 // -1 (the default) lets them run.
 void SetCopyFailureForTests(int n);

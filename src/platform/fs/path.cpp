@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -203,6 +204,38 @@ void ReportOutside(std::string_view projectPath) {
   busy = false;
 }
 
+// The real place of the game folder, every link resolved ("" on failure).
+std::string RealGameFolder() {
+  const std::string cwd = OsCurrentFolder();
+  if (cwd.empty()) return cwd;
+  char* real = realpath(cwd.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string s = real;
+  free(real);
+  return s;
+}
+
+// True when a resolved path lies in the real game folder (or is that folder).
+bool InRealGameFolder(const std::string& real) {
+  const std::string folder = RealGameFolder();
+  if (folder.empty() || real.empty()) return false;
+  if (folder == "/") return true;
+  return real.compare(0, folder.size(), folder) == 0 && (real.size() == folder.size() || real[folder.size()] == '/');
+}
+
+// The real place of what an open descriptor names ("" when the system cannot say).
+std::string RealPathOfDescriptor(int fd) {
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  std::vector<char> buf(4096);
+  for (;;) {
+    const ssize_t n = readlink(proc.c_str(), buf.data(), buf.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<size_t>(n));
+    if (buf.size() > (1u << 20)) return std::string();
+    buf.resize(buf.size() * 2);
+  }
+}
+
 // The folder part of an OS path ("" for a bare name).
 std::string OsParent(const std::string& os) {
   const size_t slash = os.find_last_of('/');
@@ -237,6 +270,19 @@ bool RefusedAsOutside(std::string_view projectPath) {
   ReportOutside(projectPath);
   return true;
 }
+
+bool LinksOutOfGameFolder(std::string_view projectPath) {
+  if (projectPath.empty()) return false;
+  const std::string os = ToOsPath(projectPath);
+  if (os.empty()) return false;
+  char* real = realpath(os.c_str(), nullptr);
+  if (!real) return false;  // missing (or a dangling link): nothing to read there
+  const std::string resolved = real;
+  free(real);
+  return !InRealGameFolder(resolved);
+}
+
+void ReportOutsidePath(std::string_view projectPath) { ReportOutside(projectPath); }
 
 std::string ToOsPath(std::string_view projectPath) {
   const std::string cwd = OsCurrentFolder();
@@ -408,6 +454,22 @@ FILE* OpenFile(std::string_view projectPath, const char* mode) {
       close(fd);
       errno = EINVAL;
       return nullptr;
+    }
+    if (g_bConfined) {
+      // A link that leads out of the game folder is no file of the game either.
+      std::string real = RealPathOfDescriptor(fd);
+      if (real.empty()) {
+        if (char* r = realpath(os.c_str(), nullptr)) {
+          real = r;
+          free(r);
+        }
+      }
+      if (!InRealGameFolder(real)) {
+        close(fd);
+        ReportOutside(projectPath);
+        errno = ENOENT;
+        return nullptr;
+      }
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

@@ -45,6 +45,13 @@ bool LeavesGameFolder(std::string_view projectPath);
 // True (and reported) when the confinement is on and the path leads out of the game
 // folder: for callers that look at a path before they go through the calls here.
 bool RefusedAsOutside(std::string_view projectPath);
+// True when the path names a file or folder whose real place, with every link on the
+// way followed, is outside the game folder (a link to a file or folder elsewhere).
+// Whether or not the confinement is on; a missing path gives false.
+bool LinksOutOfGameFolder(std::string_view projectPath);
+// Hands a path that leads out of the game folder to the reporter (once per path, as
+// the calls here do), for callers that refuse it themselves.
+void ReportOutsidePath(std::string_view projectPath);
 // The current folder as a project path without a trailing separator ("" on failure):
 // its own bytes, with backslashes for separators.
 std::string CurrentFolder();
@@ -82,6 +89,9 @@ bool IsSpecialFile(std::string_view projectPath);
 // that only reads opens regular files only: anything else (IsSpecialFile) gives null,
 // at once, without waiting for a FIFO's writer or reading a device.  A mode that writes
 // follows no link: a link in the file's place or among the folders on its way below
-// the game folder gives null (errno ELOOP).
+// the game folder gives null (errno ELOOP).  With the confinement on, a read of a file
+// whose real place is outside the game folder (through a link) gives null as well
+// (errno ENOENT) and is reported as a path out of the folder; links that stay inside
+// are read through.
 FILE* OpenFile(std::string_view projectPath, const char* mode);
 }  // namespace plat::fs

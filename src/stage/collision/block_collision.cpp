@@ -92,8 +92,9 @@ int cModeStage::GetFootBlock(cCharaBase& obj) {
 }
 
 int cModeStage::GetCornerBlock(int leftCol, int topRow, int rightCol, int bottomRow, int blockKind) {
-  const int cells[4] = {GridIndex(leftCol, topRow), GridIndex(rightCol, topRow), GridIndex(leftCol, bottomRow),
-                        GridIndex(rightCol, bottomRow)};
+  // A corner off the grid (a box the data makes larger than the stage) is an empty cell.
+  const int cells[4] = {ProbeCell(leftCol, topRow), ProbeCell(rightCol, topRow), ProbeCell(leftCol, bottomRow),
+                        ProbeCell(rightCol, bottomRow)};
   ProbeChoice best;
   for (int cell : cells) {
     const int kind = KindAt(cell, blockKind);

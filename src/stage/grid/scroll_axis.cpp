@@ -10,7 +10,8 @@ void cScrollAxis::Setup(int axis, int size, int extent) {
   m_nView = axis == 0 ? kViewWidth : kViewHeight;
   m_nMargin = kStageMargin;
   m_nCells = size + 2 * kStageMargin;
-  m_nObjLimit = extent + 2 * kStageMargin * 32;
+  // The stored extent comes from the data: held within int.
+  m_nObjLimit = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(extent) + 2 * kStageMargin * 32, INT32_MAX));
   m_nBase = kStageMargin * 32;
   m_nDefaultMax = std::max((size + kStageMargin) * 32, 0);
   if (axis == 0) {

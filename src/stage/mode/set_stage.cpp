@@ -23,6 +23,8 @@
 #include "stage/draw/stage_surfaces.h"
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
+
+#include <algorithm>
 #include "stage/mode/seed_source.h"
 #include "stage/mode/spawn_helpers.h"
 #include "stage/object/item_store.h"
@@ -214,7 +216,10 @@ void cModeStage::SetStage(int restore, int newAttempt) {
         g_ItemStore.Add(shape, i);
         m_nItemSerial += 1;
       }
-      g_ItemStore.Seal(m_ScrollX.m_nObjLimit, m_ScrollY.m_nObjLimit);
+      // The store's cells cover the grid at most: a stored extent beyond it (damaged data)
+      // would only add empty cells.
+      g_ItemStore.Seal(std::min(m_ScrollX.m_nObjLimit, m_ScrollX.m_nCells * 32),
+                       std::min(m_ScrollY.m_nObjLimit, m_ScrollY.m_nCells * 32));
     }
     Trace("12");
 

@@ -213,7 +213,7 @@ bool cStageObj::HitBlockCorners() const {
   const int rows[2] = {m_nTopRow, m_nBottomRow};
   for (int c : cols)
     for (int r : rows)
-      if (GetHitKind(GridBlock(GridIndex(c, r)), m_nBlockKind) != 0) return true;
+      if (GetHitKind(GridBlock(ProbeCell(c, r)), m_nBlockKind) != 0) return true;  // off the grid: empty
   return false;
 }
 

@@ -20,6 +20,7 @@
 #include "stage/replay/replay.h"
 #include "stage/replay/replay_file.h"
 #include "support/test_support.h"
+#include "tools/changed_copy.h"
 #include "tools/game_folder.h"
 #include "tools/tool_run.h"
 
@@ -38,7 +39,8 @@ struct Outcome {
 };
 
 // The player in game with an input script, for at most `frames` frames.
-Outcome RunPlayer(const SampleCopy& game, const std::string& input, int frames, const std::string& env = "") {
+Outcome RunPlayer(const SampleCopy& game, const std::string& input, int frames, const std::string& env = "",
+                  const std::string& args = "") {
   const std::string run = game / ".run";
   fs::create_directories(run);
   fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
@@ -48,7 +50,7 @@ Outcome RunPlayer(const SampleCopy& game, const std::string& input, int frames, 
                                   "SDL_AUDIODRIVER=dummy PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_LOCK_DIR=" +
                                   Quote(run) + " PLAYER_SHOT_DIR=" + Quote(run) + " PLAYER_INPUT=" +
                                   Quote(run + "/play.input") + " PLAYER_FRAMES=" + std::to_string(frames) + " " + env +
-                                  " timeout -s KILL 120 " + Quote(tool_test::ToolPath("player")) + " 2>&1 >/dev/null");
+                                  " timeout -s KILL 120 " + Quote(tool_test::ToolPath("player")) + " " + args + " 2>&1 >/dev/null");
   const std::string prefix = "[message box] ";
   for (size_t at = out.run.output.find(prefix); at != std::string::npos; at = out.run.output.find(prefix, at + 1)) {
     const size_t start = out.run.output.find(": ", at) + 2;
@@ -105,6 +107,78 @@ TEST(DamagedValues, AWorldMapWhoseSizeTheGridDoesNotBackIsRefusedOnEntry) {
     if (c.detail) EXPECT_EQ(out.boxes[0], head + plat::SjisToUtf8(c.detail));
     // The close asked for on entry ends the run well before its last frame.
     EXPECT_LT(out.lastFrame, 399);
+  }
+}
+
+// Sizes and steps at the ends of int, each in the file that holds it: the world map is
+// refused on entry as any other size its grid does not back; the others play on.
+TEST(DamagedValues, ValuesAtTheEndsOfIntPlayOnOrAreRefused) {
+  const auto stage = [](std::function<void(cStageData&)> change) {
+    return [change](const SampleCopy& game) { tool_test::ChangeStage(game.path(), "data\\stgz\\c01-1.stgz_000", change); };
+  };
+  const auto system = [](int32_t step) {
+    return [step](const SampleCopy& game) {
+      ASSERT_TRUE(tool_test::InGameFolder(game.path(), [step] {
+        cSystemData s;
+        ASSERT_TRUE(s.LoadFile("data\\System.dat"));
+        s.m_nColorCycleStep = step;
+        ASSERT_TRUE(s.SaveFile("data\\System.dat"));
+      }));
+    };
+  };
+  const auto map = [](std::function<void(cWorldMapData&)> change) {
+    return [change](const SampleCopy& game) { ChangeWorldMap(game, change); };
+  };
+  // Each change alone ends the sanitized player (the stage's sizes at set-up, its box at
+  // frame 91), so one run per file shows each.
+  const struct {
+    const char* name;
+    std::function<void(const SampleCopy&)> change;
+    bool refused;  // the world map's box on entry
+    bool stage;    // the change is one of the stage played
+    std::vector<const char*> checks;  // what projcheck's lines on it say
+  } cases[] = {
+      {"map width and height INT_MIN", map([](cWorldMapData& m) { m.m_nWidth = m.m_nHeight = INT32_MIN; }), true,
+       false, {"the map has no cells"}},
+      {"stage size in dots INT_MAX, hero block box height INT_MIN",
+       stage([](cStageData& s) {
+         s.m_nWidthDots = s.m_nHeightDots = INT32_MAX;
+         s.m_nHeroBlockH = INT32_MIN;
+       }),
+       false, true,
+       {"the stored width in dots 2147483647 is not 48 blocks x 32",
+        "the stored height in dots 2147483647 is not 15 blocks x 32",
+        "the hero's block box height on the ground -2147483648 is larger than the stage's grid"}},
+      {"hero block box width INT_MAX", stage([](cStageData& s) { s.m_nHeroBlockW = INT32_MAX; }), false, true,
+       {"the hero's block box width on the ground 2147483647 is larger than the stage's grid"}},
+      {"colour step INT_MIN", system(INT32_MIN), false, false, {"the colour animation step -2147483648 is not above 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleCopy game;
+    c.change(game);
+    // The stage played from the command line, the rest through a new game's map.
+    const Outcome out = c.stage ? RunPlayer(game, "0 -\n", 150, "", "'data\\stgz\\c01-1.stgz'")
+                                : RunPlayer(game, kNewGame, 150);
+    EXPECT_EQ(out.run.signal, 0) << out.run.output;
+    EXPECT_EQ(out.run.status, 0) << out.run.output;
+    EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
+    EXPECT_EQ(out.run.output.find("runtime error"), std::string::npos) << out.run.output;
+    // projcheck names it, as a problem where the player stops, a warning where it plays on.
+    const tool_test::Run check = tool_test::RunTool("projcheck", {game.path()});
+    for (const char* what : c.checks) {
+      const size_t line = check.output.find(what);
+      ASSERT_NE(line, std::string::npos) << what << "\n" << check.output;
+      const size_t start = check.output.rfind('\n', line) + 1;  // npos + 1 is 0
+      EXPECT_EQ(check.output.substr(start, 6), c.refused ? "stops:" : "warns:") << check.output;
+    }
+    if (c.refused) {
+      ASSERT_EQ(out.boxes.size(), 1u) << out.run.output;
+      EXPECT_EQ(out.boxes[0].rfind(U8(u8"data\\WorldMap.dat が破損しています！\n"), 0), 0u) << out.boxes[0];
+    } else {
+      EXPECT_TRUE(out.boxes.empty()) << out.run.output;
+      EXPECT_GE(out.lastFrame, 140) << out.run.output;
+    }
   }
 }
 

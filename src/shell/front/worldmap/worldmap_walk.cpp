@@ -41,9 +41,9 @@ int cModeWorldMap::NeedsConfirm(const cWorldStageLink* link) {
 
 int cModeWorldMap::WorldCellIndex(int x, int y) {
   const cWorldMapData& map = g_WorldMap;
-  x = std::clamp(x, 0, std::max(0, map.m_nWidth - 1));
+  x = std::clamp(x, 0, std::max(0, map.LastColumn()));
   if (y < 0) return x;
-  return x + (std::min(y, map.m_nHeight - 1) << map.m_nPitchShift);
+  return x + (std::min(y, map.LastRow()) << map.m_nPitchShift);
 }
 
 void cModeWorldMap::CenterView() {
@@ -73,13 +73,13 @@ void cModeWorldMap::StepCursor() {
     c.nColumn = std::max(0, c.nColumn - 1);
   } else if (dir & kCursorRight) {
     m_nFacing = 3;
-    c.nColumn = std::min(map.m_nWidth - 1, c.nColumn + 1);
+    c.nColumn = std::min(map.LastColumn(), c.nColumn + 1);
   } else if (dir & kCursorUp) {
     m_nFacing = 1;
     c.nRow = std::max(0, c.nRow - 1);
   } else if (dir & kCursorDown) {
     m_nFacing = 0;
-    c.nRow = std::min(map.m_nHeight - 1, c.nRow + 1);
+    c.nRow = std::min(map.LastRow(), c.nRow + 1);
   }
   ReadCell();
   bool blocked;
