@@ -79,14 +79,15 @@ TEST(GameFolderPlayer, LinksOutOfTheGameFolderAreMissingFiles) {
     std::string env;
     std::vector<const char*> logged;  // the paths as the player names them
     const char* alsoLogged;           // the player's own line on a missing file
+    int status;                       // 1 where the player's box closes it
   } cases[] = {
       {"the title picture (the start stops)", {"bmp/Title.bmp"}, "PLAYER_FRAMES=5", {"bmp\\Title.bmp"},
-       "LoadImage Err bmp\\Title.bmp"},
+       "LoadImage Err bmp\\Title.bmp", 1},
       {"a wave and the save that the title's continue reads",
        {"wave/cursor.wav", "user_data/story/Story01.dat"}, "PLAYER_FRAMES=160",
-       {"wave\\cursor.wav", "user_data\\story\\Story01.dat"}, nullptr},
+       {"wave\\cursor.wav", "user_data\\story\\Story01.dat"}, nullptr, 0},
       {"the free stage", {"data/stgz/c01-1.stgz_000"}, "PLAYER_FRAMES=5", {"data\\stgz\\c01-1.stgz_000"},
-       "「data\\stgz\\c01-1.stgz」の読み込みに失敗しました！"},
+       "「data\\stgz\\c01-1.stgz」の読み込みに失敗しました！", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +118,7 @@ TEST(GameFolderPlayer, LinksOutOfTheGameFolderAreMissingFiles) {
                                                                testing_support::ReadFileBytes(game / "System.ini"));
     const tool_test::Run played = RunPlayer(game, c.env + " PLAYER_INPUT=" + Quote(run + "/play.input"));
     EXPECT_EQ(played.signal, 0) << played.output;
-    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(played.status, c.status) << played.output;
     const std::vector<std::string> log = tool_test::LogLines(game.path());
     const std::string all = testing_support::ReadFileBytes(game / "Report_Game.txt");
     for (const char* path : c.logged) {

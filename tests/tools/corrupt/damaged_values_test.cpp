@@ -161,7 +161,8 @@ TEST(DamagedValues, ValuesAtTheEndsOfIntPlayOnOrAreRefused) {
     const Outcome out = c.stage ? RunPlayer(game, "0 -\n", 150, "", "'data\\stgz\\c01-1.stgz'")
                                 : RunPlayer(game, kNewGame, 150);
     EXPECT_EQ(out.run.signal, 0) << out.run.output;
-    EXPECT_EQ(out.run.status, 0) << out.run.output;
+    // The damaged map's box closes the player: a failed end.
+    EXPECT_EQ(out.run.status, c.refused ? 1 : 0) << out.run.output;
     EXPECT_TRUE(out.badIndices.empty()) << out.badIndices.front();
     EXPECT_EQ(out.run.output.find("runtime error"), std::string::npos) << out.run.output;
     // projcheck names it, as a problem where the player stops, a warning where it plays on.
