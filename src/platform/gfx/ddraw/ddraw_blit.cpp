@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/gfx/ddraw/ddraw_objects.h"
+#include "platform/gfx/ddraw/keyed_row.h"
 
 namespace plat::gfx::ddraw_detail {
 namespace {
@@ -25,11 +26,7 @@ void CopyRows(const PixelView& dst, int dx, int dy, const PixelView& src, int sx
       for (int i = w - 1; i >= 0; --i)
         if ((in[i] & used) != key) out[i] = in[i];
     } else {
-      // Without branches, so that the compiler can do several dots at once.
-      for (int i = 0; i < w; ++i) {
-        const T v = in[i], o = out[i];
-        out[i] = static_cast<T>((v & used) == key ? o : v);
-      }
+      KeyedRow(out, in, w, key, used);
     }
   }
 }
