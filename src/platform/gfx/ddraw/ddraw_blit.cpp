@@ -1,5 +1,6 @@
 // Blits and fills of the DirectDraw stand-in's surfaces, and their pixel loops.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/ddraw/ddraw_objects.h"
@@ -41,14 +42,23 @@ void StretchRows(const PixelView& dst, const RECT& d, const RECT& full, const Pi
   std::vector<int> columns(static_cast<size_t>(d.right - d.left));
   for (int x = d.left; x < d.right; ++x)
     columns[x - d.left] = static_cast<int>(s.left + ((2 * (x - full.left) + 1) * sw) / (2 * fw));
+  // Each source row is stretched once into `row`, which then lands on every destination
+  // row it shows on.
+  const int w = d.right - d.left;
+  std::vector<T> row(static_cast<size_t>(w));
+  int stretched = -1;
   for (int y = d.top; y < d.bottom; ++y) {
     const int sy = static_cast<int>(s.top + ((2 * (y - full.top) + 1) * sh) / (2 * fh));
-    T* out = reinterpret_cast<T*>(dst.Row(y));
-    const T* in = reinterpret_cast<const T*>(src.Row(sy));
-    for (int x = d.left; x < d.right; ++x) {
-      const T v = in[columns[x - d.left]];
-      if (!keyed || (v & used) != key) out[x] = v;
+    if (sy != stretched) {
+      const T* in = reinterpret_cast<const T*>(src.Row(sy));
+      for (int x = 0; x < w; ++x) row[x] = in[columns[x]];
+      stretched = sy;
     }
+    T* out = reinterpret_cast<T*>(dst.Row(y)) + d.left;
+    if (keyed)
+      KeyedRow(out, row.data(), w, key, used);
+    else
+      std::memcpy(out, row.data(), static_cast<size_t>(w) * sizeof(T));
   }
 }
 
