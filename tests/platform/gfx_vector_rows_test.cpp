@@ -27,9 +27,11 @@ void CheckKeyedRows(uint32_t key, uint32_t used) {
         std::vector<T> vec(w + 3 + 1), src(w + 3 + 1);
         for (T& v : vec) v = static_cast<T>(rng());
         for (T& v : src) v = static_cast<T>(rng());
-        // Some more keyed dots at random, so that every vector holds a mixture.
+        // More keyed dots at random: none, a quarter, three quarters or all of them, so
+        // that vectors come wholly keyed, without a key and mixed.
+        const unsigned density = (p % 4) + (p % 4 > 1);
         for (int i = 0; i < w; ++i)
-          if (rng() % 4 == 0) src[i] = static_cast<T>(key | (rng() & unused));
+          if (rng() % 4 < density) src[i] = static_cast<T>(key | (rng() & unused));
         src[p] = static_cast<T>(key | (rng() & unused));
         if (shift) vec = src;
         std::vector<T> ref = vec;

@@ -4,19 +4,17 @@
 // written as c02-9.  The character-effect table gains the half-transparent row it needs.
 //   cp -r build/rel/sample /tmp/heavy && build/rel/tools/bench/heavy_sample /tmp/heavy
 //   cd /tmp/heavy && PLAYER_FRAMES=300 ... player 'data\stgz\c02-9.stgz_000'
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "../cli_usage.h"
+#include "sample_copy.h"
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
 #include "data/project/project_paths.h"
 #include "data/project/stage_data.h"
-#include "data/records/game_refs.h"
 #include "data/tables/chara_effect_table.h"
-#include "foundation/globals.h"
 
 namespace {
 
@@ -45,13 +43,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (tool_cli::IsOption(argv[i])) return tool_cli::Unknown("heavy_sample", argv[i], kUsage);
   if (argc != 2) return tool_cli::Usage(kUsage);
-  if (chdir(argv[1]) != 0) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
+  if (!sample_copy::EnterGame(argv[1])) return 1;
   cCommonPalette common;
   cStageData stage, meadow, castle;
   if (common.LoadFile("data\\CommonPalette.cpltz") != 1 || stage.LoadFile(kCave) != 1 ||

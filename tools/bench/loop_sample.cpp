@@ -4,18 +4,15 @@
 // on such a copy is the memory figure of a stage at the bound:
 //   cp -r build/rel/sample /tmp/loop && build/rel/tools/bench/loop_sample /tmp/loop
 //   cd /tmp/loop && PLAYER_FRAMES=300 ... /usr/bin/time -v player 'data\stgz\c02-1.stgz'
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "../cli_usage.h"
+#include "sample_copy.h"
 #include "data/flow/flow_size.h"
 #include "data/project/common_palette.h"
 #include "data/project/stage_data.h"
-#include "data/records/game_refs.h"
 #include "data/tables/cmd_kinds.h"
-#include "foundation/globals.h"
 
 namespace {
 
@@ -46,13 +43,7 @@ int main(int argc, char** argv) {
     if (tool_cli::IsOption(argv[i])) return tool_cli::Unknown("loop_sample", argv[i], kUsage);
   if (argc < 2 || argc > 3) return tool_cli::Usage(kUsage);
   const size_t bound = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : kMaxStageFlowCmds;
-  if (chdir(argv[1]) != 0) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  g_nDataVersion = kDataVersion;
-  g_bStripCR = 1;
-  SetFlowRefs(&g_GameRefs);
+  if (!sample_copy::EnterGame(argv[1])) return 1;
   cCommonPalette common;
   cStageData stage;
   if (common.LoadFile("data\\CommonPalette.cpltz") != 1 || stage.LoadFile(kStage) != 1 || !stage.HasHero()) {

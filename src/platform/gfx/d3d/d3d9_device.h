@@ -58,6 +58,18 @@ class Child {
   std::atomic<ULONG> m_binds{0};
 };
 
+// Fills rectangle r (inside the view) of a 16- or 32-bit view with a pixel value.
+inline void FillRectPixels(const PixelView& v, const RECT& r, uint32_t value) {
+  const bool bits16 = BytesPerPixel(v.format) == 2;
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint8_t* row = v.Row(y);
+    if (bits16)
+      std::fill_n(reinterpret_cast<uint16_t*>(row) + r.left, r.right - r.left, static_cast<uint16_t>(value));
+    else
+      std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, r.right - r.left, value);
+  }
+}
+
 class Surface final : public IDirect3DSurface9 {
  public:
   enum class Kind { BackBuffer, TextureLevel, OffscreenPlain };
@@ -175,17 +187,7 @@ class Surface final : public IDirect3DSurface9 {
   bool m_locked = false;
 
   void WritePendingRects() const {
-    const PixelView& v = m_pixels.view();
-    const bool bits16 = BytesPerPixel(v.format) == 2;
-    for (const RECT& r : m_pendingRects) {
-      for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* row = v.Row(y);
-        if (bits16)
-          std::fill_n(reinterpret_cast<uint16_t*>(row) + r.left, r.right - r.left, static_cast<uint16_t>(m_rectsValue));
-        else
-          std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, r.right - r.left, m_rectsValue);
-      }
-    }
+    for (const RECT& r : m_pendingRects) FillRectPixels(m_pixels.view(), r, m_rectsValue);
     m_pendingRects.clear();
   }
 

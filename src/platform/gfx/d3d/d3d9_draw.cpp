@@ -51,15 +51,7 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
   const PixelView& view = m_target->view();
   auto fill = [&](RECT r) {
     r = clipped(r);
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    const bool bits16 = BytesPerPixel(view.format) == 2;
-    for (int y = r.top; y < r.bottom; ++y) {
-      uint8_t* row = view.Row(y);
-      if (bits16)
-        std::fill_n(reinterpret_cast<uint16_t*>(row) + r.left, r.right - r.left, static_cast<uint16_t>(value));
-      else
-        std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, r.right - r.left, value);
-    }
+    if (r.right > r.left && r.bottom > r.top) FillRectPixels(view, r, value);
   };
   if (count == 0) {
     fill(m_viewport);

@@ -40,11 +40,18 @@ void Row(T* out, const T* in, int n, uint32_t key, uint32_t used) {
     constexpr int kStep = 16 / sizeof(T);
     const __m128i k = Splat<T>(key), mask = Splat<T>(used);
     for (; i + kStep <= n; i += kStep) {
+      // Runs of keyed dots leave the destination unread and unwritten; runs without one
+      // write the source unread.
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-      const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
       const __m128i keep = Equal<T>(_mm_and_si128(v, mask), k);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                       _mm_or_si128(_mm_and_si128(keep, o), _mm_andnot_si128(keep, v)));
+      const int kept = _mm_movemask_epi8(keep);
+      if (kept == 0xFFFF) continue;
+      __m128i w = v;
+      if (kept != 0) {
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        w = _mm_or_si128(_mm_and_si128(keep, o), _mm_andnot_si128(keep, v));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), w);
     }
   }
 #endif
