@@ -178,6 +178,19 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
   if (sameSize) {
     const int sx = s.left + (d.left - full.left), sy = s.top + (d.top - full.top);
     const int w = d.right - d.left, h = d.bottom - d.top;
+    if (m_role == Role::Primary && !keyed && src != this && w == m_pixels.width() && h == m_pixels.height()) {
+      // A whole frame onto the screen: copied and posted in one walk over it.
+      const PixelView& out = view();
+      const PixelView& in = src->view();
+      const size_t n = static_cast<size_t>(w) * static_cast<size_t>(bytes);
+      PostFrameRows(w, h, format(), format() == PixelFormat::Index8 ? DisplayPalette() : nullptr,
+                    [&](uint8_t* row, int y) {
+                      const uint8_t* from = in.Row(sy + y) + static_cast<ptrdiff_t>(sx) * bytes;
+                      std::memcpy(out.Row(y), from, n);
+                      std::memcpy(row, from, n);
+                    });
+      return DD_OK;
+    }
     if (bytes == 1)
       CopyRows<uint8_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used);
     else if (bytes == 2)
