@@ -282,11 +282,11 @@ PLAYER_RASTER_INLINE __m128i From1555x8(__m128i t) {
 }
 #endif
 
-template <PixelFormat F, BlendKind kBlend, bool kLinear>
+template <PixelFormat F, BlendKind kBlend, bool kLinear, bool kUnder>
 void Rows16Pass(Quad& q) {
   const int n = q.n;
   const int* columns = q.columns.data();
-  const bool under = q.under;
+  constexpr bool under = kUnder;
   const uint16_t underRaw = static_cast<uint16_t>(q.underRaw);
   for (int j = q.j0; j <= q.j1; ++j) {
     uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * 2;
@@ -402,7 +402,10 @@ void Rows16ConstantOver(Quad& q) {
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
 void Rows(Quad& q) {
   if constexpr (Target4<F>::kBytes == 2 && kTex == kTex1555 && kSource == kPassTexel) {
-    Rows16Pass<F, kBlend, kLinear>(q);
+    if (kBlend == kOver && q.under)
+      Rows16Pass<F, kBlend, kLinear, true>(q);
+    else
+      Rows16Pass<F, kBlend, kLinear, false>(q);
     return;
   }
   // The colour's alpha is neither 0 nor 255 here (those write or skip).
