@@ -534,9 +534,14 @@ TEST_F(GfxDDraw, WindowModeUsesTheDesktopFormatAndTheClientArea) {
   EXPECT_EQ(primary->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT), DDERR_UNSUPPORTED);
   // The client rectangle in screen coordinates lands on the whole client area.
   RECT client{100, 50, 740, 530};
+  plat::gfx::NullPresenter screen;
   ASSERT_EQ(primary->Blt(&client, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
   EXPECT_EQ(At(primary, 0, 0), 0u);
   EXPECT_EQ(At(primary, 639, 479), static_cast<uint32_t>(639 + 479));
+  // The whole frame is shown as it landed.
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(1, 0), plat::gfx::ToArgb(PixelFormat::X1R5G5B5, 1));
+  EXPECT_EQ(screen.Pixel(639, 479), plat::gfx::ToArgb(PixelFormat::X1R5G5B5, 639 + 479));
   // A rectangle reaching past the window is clipped to it.
   ASSERT_EQ(FillValue(primary, 0), DD_OK);
   RECT partly{90, 50, 730, 530};

@@ -18,6 +18,7 @@ struct Paths {
   std::string player;   // tools/player/player
   std::string game;     // the sample game folder
   std::string clears;   // tests/fixtures/clears
+  std::string heavySample;  // tools/bench/heavy_sample
 };
 Paths DefaultPaths();
 

@@ -1,10 +1,11 @@
 // The real player's frame on each drawing configuration beside a bare SDL2 program, and the
 // present path's part of it.
 //
-// The player plays one stage headless and unpaced with a walking input; the cost of one
-// frame is (T(N frames) - T(1 frame)) / (N - 1), T the CPU time of the whole process, so
-// that start-up cancels out.  The bare SDL2 program is measured the same way: a 640 x 480
-// window and a streaming texture with one full-screen fill, upload and present a frame.
+// The player plays the square and a crowded copy of the cave (heavy_sample) headless and
+// unpaced with a walking input; the cost of one frame is (T(N frames) - T(1 frame)) / (N - 1),
+// T the CPU time of the whole process, so that start-up cancels out.  The bare SDL2 program
+// is measured the same way, each of its runs beside one of the player's: a 640 x 480 window
+// and a streaming texture with one full-screen fill, upload and present a frame, no more.
 // The present path (the frame posted to the mailbox and shown by a null presenter) is timed
 // in this process on a frame of each configuration's back-buffer format.  With
 // PLAYER_BENCH_BEFORE naming another build's player, its frames stand beside these.
@@ -28,7 +29,8 @@ namespace bench_report {
 namespace {
 
 constexpr int kFrames = 1500;
-constexpr char kStage[] = "data\\stgz\\c04-1.stgz_000";
+// The square, and the crowded copy of the cave heavy_sample adds to the game copy.
+constexpr const char* kStages[] = {"data\\stgz\\c04-1.stgz_000", "data\\stgz\\c02-9.stgz_000"};
 constexpr char kWalk[] = "0 -\n10 RIGHT\n200 RIGHT Z\n204 RIGHT\n400 LEFT\n600 RIGHT\n";
 
 struct Configuration {
@@ -69,18 +71,16 @@ bool Configure(const std::string& dir, const char* settings) {
   return true;
 }
 
-// The median CPU time of `runs` runs of a program (start-up varies by tens of
-// milliseconds from run to run, more than the fastest run would hide).
-double MedianCpu(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env, int runs) {
-  std::vector<double> times;
-  for (int r = 0; r < runs; ++r) {
-    const SpawnFigures s = Spawn(program, args, env, "", 120000);
-    if (s.ok && s.cpuMs >= 0) times.push_back(s.cpuMs);
-  }
-  if (times.empty()) return -1;
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+// CPU time of one run of a program in milliseconds, -1 when it failed.
+double CpuOf(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  const SpawnFigures s = Spawn(program, args, env, "", 120000);
+  return s.ok && s.cpuMs >= 0 ? s.cpuMs : -1;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 std::string Ms(double ms) {
@@ -132,7 +132,6 @@ int SdlFramesChild(int frames) {
   for (int f = 0; f < frames; ++f) {
     std::fill(pixels.begin(), pixels.end(), 0xFF000000u | static_cast<uint32_t>(f));
     SDL_UpdateTexture(texture, nullptr, pixels.data(), 640 * 4);
-    SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
   }
@@ -143,59 +142,89 @@ int SdlFramesChild(int frames) {
   return 0;
 }
 
+// One configuration's game copy in `game`: the sample, its heavy stage and the settings.
+bool PrepareGame(const Paths& paths, const std::string& game, const Configuration& c) {
+  std::error_code ec;
+  std::filesystem::remove_all(game, ec);
+  std::filesystem::copy(paths.game, game, std::filesystem::copy_options::recursive, ec);
+  std::filesystem::remove_all(game + "/user_data", ec);
+  if (ec || !Configure(game, c.settings)) return false;
+  const SpawnFigures heavy = Spawn(paths.heavySample, {game}, {}, "", 120000);
+  return heavy.ok && chdir(game.c_str()) == 0;
+}
+
+// "median (lowest - highest)" of the ratios.
+std::string Ratio(std::vector<double> r) {
+  if (r.empty()) return "-";
+  std::sort(r.begin(), r.end());
+  char b[64];
+  std::snprintf(b, sizeof(b), "%.2f (%.2f-%.2f)", r[r.size() / 2], r.front(), r.back());
+  return b;
+}
+
 void ReportPlayerFrames(const Paths& paths, int runs) {
-  std::printf("Player frame: %s played headless and unpaced with a walking input, (T(%d frames) - T(1)) / %d,\n"
-              "  T the CPU time of the whole process (median of %d runs each)\n",
-              kStage, kFrames, kFrames - 1, runs);
+  std::printf("Player frame: the square (c04-1) and the heavy cave (c02-9: the cave with 160 more bats and eight\n"
+              "  background layers) played headless and unpaced with a walking input, (T(%d frames) - T(1)) / %d,\n"
+              "  T the CPU time of the whole process; each run of the player alternates with one of the bare SDL2\n"
+              "  program (and of the other build's player), median of %d alternations (lowest - highest)\n",
+              kFrames, kFrames - 1, runs);
   // Another build's player to set beside this one (its frames measured in the same run).
   const char* beforeEnv = std::getenv("PLAYER_BENCH_BEFORE");
   const std::string before = beforeEnv ? beforeEnv : "";
   const std::vector<std::string> headless = {"PLAYER_HEADLESS=1", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  const double sdlMany = MedianCpu(paths.self, {"--sdl-frames", std::to_string(kFrames)}, headless, runs);
-  const double sdlOne = MedianCpu(paths.self, {"--sdl-frames", "1"}, headless, runs);
-  const double sdl = PerFrame(sdlMany, sdlOne, kFrames);
   const std::string lockDir = ScratchFolder("framelock");
   const std::string scratch = ScratchFolder("frame");
   const std::string input = scratch + "/walk.input";
   std::ofstream(input, std::ios::binary) << kWalk;
-  std::printf("%-30s %-20s %8s  %-20s %s\n", "configuration", "frame", "x SDL2", "present path", "its share");
+  auto sdlFrame = [&] {
+    return PerFrame(CpuOf(paths.self, {"--sdl-frames", std::to_string(kFrames)}, headless),
+                    CpuOf(paths.self, {"--sdl-frames", "1"}, headless), kFrames);
+  };
+  auto env = [&](int frames) {
+    std::vector<std::string> e = headless;
+    e.insert(e.end(), {"PLAYER_UNPACED=1", "PLAYER_SEED=1", "PLAYER_FRAMES=" + std::to_string(frames),
+                       "PLAYER_INPUT=" + input, "PLAYER_LOCK_DIR=" + lockDir});
+    return e;
+  };
+  auto playerFrame = [&](const std::string& player, const char* stage) {
+    return PerFrame(CpuOf(player, {stage}, env(kFrames)), CpuOf(player, {stage}, env(1)), kFrames);
+  };
+  std::printf("%-36s %-20s %-18s  %-20s %s\n", "configuration, stage", "frame", "x SDL2", "present path",
+              "its share");
+  std::vector<double> sdlAll;
   for (const Configuration& c : kConfigurations) {
-    const std::string game = scratch + "/game";
-    std::error_code ec;
-    std::filesystem::remove_all(game, ec);
-    std::filesystem::copy(paths.game, game, std::filesystem::copy_options::recursive, ec);
-    std::filesystem::remove_all(game + "/user_data", ec);
-    if (ec || !Configure(game, c.settings) || chdir(game.c_str()) != 0) {
-      std::printf("%-30s cannot prepare the game folder\n", c.name);
+    if (!PrepareGame(paths, scratch + "/game", c)) {
+      std::printf("%-36s cannot prepare the game folder\n", c.name);
       continue;
     }
-    auto env = [&](int frames) {
-      std::vector<std::string> e = headless;
-      e.insert(e.end(), {"PLAYER_UNPACED=1", "PLAYER_SEED=1", "PLAYER_FRAMES=" + std::to_string(frames),
-                         "PLAYER_INPUT=" + input, "PLAYER_LOCK_DIR=" + lockDir});
-      return e;
-    };
-    auto frameOf = [&](const std::string& player) {
-      return PerFrame(MedianCpu(player, {kStage}, env(kFrames), runs), MedianCpu(player, {kStage}, env(1), runs),
-                      kFrames);
-    };
-    const double frame = frameOf(paths.player);
-    if (!before.empty()) {
-      const double old = frameOf(before);
-      char times[32] = "-";
-      if (old >= 0 && sdl > 0) std::snprintf(times, sizeof(times), "%.1f", old / sdl);
-      std::printf("%-30s %-20s %8s\n", (std::string(c.name) + ", before").c_str(), Ms(old).c_str(), times);
-    }
     const double present = PresentPathMs(c.back, runs);
-    char times[32] = "-";
-    if (frame >= 0 && sdl > 0) std::snprintf(times, sizeof(times), "%.1f", frame / sdl);
-    char share[32] = "-";
-    if (frame > 0 && present >= 0) std::snprintf(share, sizeof(share), "%.2f", present / frame);
-    std::printf("%-30s %-20s %8s  %-20s %s\n", c.name, Ms(frame).c_str(), times, Ms(present).c_str(), share);
+    for (const char* stage : kStages) {
+      std::vector<double> now, old, nowX, oldX;
+      for (int r = 0; r < runs; ++r) {
+        const double sdl = sdlFrame();
+        const double f = playerFrame(paths.player, stage);
+        const double b = before.empty() ? -1 : playerFrame(before, stage);
+        if (sdl > 0) sdlAll.push_back(sdl);
+        if (f >= 0) now.push_back(f);
+        if (b >= 0) old.push_back(b);
+        if (f >= 0 && sdl > 0) nowX.push_back(f / sdl);
+        if (b >= 0 && sdl > 0) oldX.push_back(b / sdl);
+      }
+      const std::string name = std::string(c.name) + ", " + (stage == kStages[0] ? "square" : "heavy cave");
+      if (!before.empty())
+        std::printf("%-36s %-20s %-18s\n", (name + ", before").c_str(), Ms(Median(old)).c_str(),
+                    Ratio(oldX).c_str());
+      const double frame = Median(now);
+      char share[32] = "-";
+      if (frame > 0 && present >= 0) std::snprintf(share, sizeof(share), "%.2f", present / frame);
+      std::printf("%-36s %-20s %-18s  %-20s %s\n", name.c_str(), Ms(frame).c_str(), Ratio(nowX).c_str(),
+                  Ms(present).c_str(), share);
+    }
   }
-  std::printf("%-30s %-20s %8s\n", "beside: bare SDL2", Ms(sdl).c_str(), "1");
-  std::printf("  bare SDL2: a 640 x 480 window and a streaming texture, one full-screen fill, upload and present\n"
-              "  a frame; present path: one frame posted and shown (null presenter) in the back buffer's format\n\n");
+  std::printf("%-36s %-20s %-18s\n", "beside: bare SDL2", Ms(Median(sdlAll)).c_str(), "1");
+  std::printf("  bare SDL2: a 640 x 480 window and a streaming texture; a frame is one full-screen fill, upload\n"
+              "  and present (no clear of the target: only what the player must do to show a frame);\n"
+              "  present path: one frame posted and shown (null presenter) in the back buffer's format\n\n");
   std::error_code ec;
   if (chdir("/") == 0) std::filesystem::remove_all(scratch, ec);
   std::filesystem::remove_all(lockDir, ec);

@@ -69,6 +69,7 @@ Paths DefaultPaths() {
   p.self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   p.player = std::string(PLAYER_BENCH_BUILD_DIR) + "/tools/player/player";
   p.game = std::string(PLAYER_BENCH_BUILD_DIR) + "/sample";
+  p.heavySample = std::string(PLAYER_BENCH_BUILD_DIR) + "/tools/bench/heavy_sample";
   p.clears = std::string(PLAYER_BENCH_SOURCE_DIR) + "/tests/fixtures/clears";
   if (const char* g = std::getenv("PLAYER_BENCH_GAME"); g && *g) p.game = g;
   return p;

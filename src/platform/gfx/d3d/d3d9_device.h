@@ -58,6 +58,18 @@ class Child {
   std::atomic<ULONG> m_binds{0};
 };
 
+// Fills rectangle r (inside the view) of a 16- or 32-bit view with a pixel value.
+inline void FillRectPixels(const PixelView& v, const RECT& r, uint32_t value) {
+  const bool bits16 = BytesPerPixel(v.format) == 2;
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint8_t* row = v.Row(y);
+    if (bits16)
+      std::fill_n(reinterpret_cast<uint16_t*>(row) + r.left, r.right - r.left, static_cast<uint16_t>(value));
+    else
+      std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, r.right - r.left, value);
+  }
+}
+
 class Surface final : public IDirect3DSurface9 {
  public:
   enum class Kind { BackBuffer, TextureLevel, OffscreenPlain };
@@ -93,21 +105,41 @@ class Surface final : public IDirect3DSurface9 {
     return D3D_OK;
   }
 
-  // The pixels, with a pending fill of the whole surface written first.
+  // The pixels, with a pending fill of the whole surface or of rectangles written first.
   const PixelView& view() const {
     if (m_pendingFill) WritePendingFill();
+    if (!m_pendingRects.empty()) WritePendingRects();
     return m_pixels.view();
   }
   // The pixels for a caller that writes every one of them before anything reads them: a
   // pending fill is dropped unwritten.
   const PixelView& ViewToOverwrite() {
     m_pendingFill = false;
+    m_pendingRects.clear();
     return m_pixels.view();
   }
   // A fill of the whole surface with a pixel value, written when the pixels are next used.
   void FillLater(uint32_t value) {
     m_pendingFill = true;
     m_fillValue = value;
+    m_pendingRects.clear();
+  }
+  // A fill of rectangles (inside the surface, none overlapping another) with a pixel value,
+  // written when the pixels are next used unless a draw writes a rectangle whole first.
+  void FillRectsLater(const std::vector<RECT>& rects, uint32_t value) {
+    view();
+    m_pendingRects = rects;
+    m_rectsValue = value;
+  }
+  bool HasPendingRects() const { return !m_pendingRects.empty(); }
+  const std::vector<RECT>& pendingRects() const { return m_pendingRects; }
+  uint32_t pendingRectsValue() const { return m_rectsValue; }
+  // The pixels as they are, pending rectangles unwritten, for a draw that writes one of
+  // them whole (DropPendingRect); nothing else pends then.
+  const PixelView& ViewUnderPendingRects() const { return m_pixels.view(); }
+  void DropPendingRect(size_t k) {
+    m_pendingRects[k] = m_pendingRects.back();
+    m_pendingRects.pop_back();
   }
   int width() const { return m_pixels.width(); }
   int height() const { return m_pixels.height(); }
@@ -129,6 +161,7 @@ class Surface final : public IDirect3DSurface9 {
     m_format = format;
     m_pixels = PixelBuffer(static_cast<int>(width), static_cast<int>(height), PixelFormatOf(format), PitchPadding());
     m_pendingFill = false;
+    m_pendingRects.clear();
   }
 
  private:
@@ -149,7 +182,14 @@ class Surface final : public IDirect3DSurface9 {
   // written once by what first fills it, and not at all until it is used.
   mutable bool m_pendingFill;
   uint32_t m_fillValue = 0;
+  mutable std::vector<RECT> m_pendingRects;
+  uint32_t m_rectsValue = 0;
   bool m_locked = false;
+
+  void WritePendingRects() const {
+    for (const RECT& r : m_pendingRects) FillRectPixels(m_pixels.view(), r, m_rectsValue);
+    m_pendingRects.clear();
+  }
 
   void WritePendingFill() const {
     m_pendingFill = false;
@@ -399,6 +439,7 @@ class Device final : public IDirect3DDevice9 {
   DWORD m_samplerStates[kSamplers][kSamplerStates];
   bool m_scene = false;
   bool m_dialog = false;
+  std::vector<RECT> m_clearRects;  // Clear's work list
   std::atomic<int> m_lost{-1};  // -1: healthy; else DEVICELOST answers left before NOTRESET
   std::set<Texture*> m_textures;
   DrawCounts m_counts;

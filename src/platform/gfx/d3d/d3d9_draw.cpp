@@ -4,6 +4,17 @@
 #include "platform/gfx/d3d/d3d9_device.h"
 
 namespace plat::gfx::d3d9_detail {
+namespace {
+
+// A clear of this many rectangles or fewer, none overlapping another, is kept pending for
+// the draws that cover them (the quads of an opaque blit whose keyed texels show the clear).
+constexpr DWORD kMaxPendingRects = 64;
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
 
 HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float, DWORD) {
   if (flags != D3DCLEAR_TARGET || (count > 0 && !rects)) return D3DERR_INVALIDCALL;
@@ -15,21 +26,32 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
     m_target->FillLater(value);
     return D3D_OK;
   }
-  const PixelView& view = m_target->view();
-  auto fill = [&](RECT r) {
+  auto clipped = [&](RECT r) {
     r.left = std::max(r.left, m_viewport.left);
     r.top = std::max(r.top, m_viewport.top);
     r.right = std::min(r.right, m_viewport.right);
     r.bottom = std::min(r.bottom, m_viewport.bottom);
-    if (r.right <= r.left) return;
-    const bool bits16 = BytesPerPixel(view.format) == 2;
-    for (int y = r.top; y < r.bottom; ++y) {
-      uint8_t* row = view.Row(y);
-      if (bits16)
-        std::fill_n(reinterpret_cast<uint16_t*>(row) + r.left, r.right - r.left, static_cast<uint16_t>(value));
-      else
-        std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, r.right - r.left, value);
+    return r;
+  };
+  if (count > 0 && count <= kMaxPendingRects) {
+    std::vector<RECT>& later = m_clearRects;
+    later.clear();
+    bool apart = true;
+    for (DWORD i = 0; i < count && apart; ++i) {
+      const RECT r = clipped(rects[i]);
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      for (const RECT& o : later) apart = apart && !Overlap(o, r);
+      later.push_back(r);
     }
+    if (apart) {
+      if (!later.empty()) m_target->FillRectsLater(later, value);
+      return D3D_OK;
+    }
+  }
+  const PixelView& view = m_target->view();
+  auto fill = [&](RECT r) {
+    r = clipped(r);
+    if (r.right > r.left && r.bottom > r.top) FillRectPixels(view, r, value);
   };
   if (count == 0) {
     fill(m_viewport);
@@ -78,6 +100,16 @@ void Device::DrawStrip(const std::vector<RasterVertex>& vertices) {
       textureView = snapshot.view();
     }
     st.texture = &textureView;
+  }
+  // A quad over a pending clear of its rectangle writes the clear's dots itself.
+  if (m_target->HasPendingRects() && !(m_texture && m_texture->level() == m_target)) {
+    const std::vector<RECT>& rects = m_target->pendingRects();
+    ClearUnder under{rects.data(), rects.size(), m_target->pendingRectsValue()};
+    if (DrawStripOverClear(m_target->ViewUnderPendingRects(), m_viewport, vertices.data(), vertices.size(), st,
+                           under)) {
+      m_target->DropPendingRect(under.used);
+      return;
+    }
   }
   plat::gfx::DrawStrip(m_target->view(), m_viewport, vertices.data(), vertices.size(), st);
 }

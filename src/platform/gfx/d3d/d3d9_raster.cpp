@@ -392,6 +392,12 @@ void DrawStrip(const PixelView& target, const RECT& clip, const RasterVertex* v,
   for (size_t i = 0; i + 2 < count; ++i) DrawTriangle(target, clip, v[i], v[i + 1], v[i + 2], state);
 }
 
+bool DrawStripOverClear(const PixelView& target, const RECT& clip, const RasterVertex* v, size_t count,
+                        const RasterState& state, ClearUnder& under) {
+  return count == 4 && g_fastPaths.load(std::memory_order_relaxed) &&
+         raster::DrawAlignedQuad(target, clip, v, state, &under);
+}
+
 void SetRasterFastPaths(bool enabled) { g_fastPaths.store(enabled, std::memory_order_relaxed); }
 
 }  // namespace plat::gfx

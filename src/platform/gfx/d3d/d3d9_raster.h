@@ -61,6 +61,21 @@ void DrawTriangle(const PixelView& target, const RECT& clip, const RasterVertex&
 void DrawStrip(const PixelView& target, const RECT& clip, const RasterVertex* vertices, size_t count,
                const RasterState& state);
 
+// Rectangles of the target cleared to one raw pixel value and not written yet.
+struct ClearUnder {
+  const RECT* rects;
+  size_t count;
+  uint32_t raw;
+  size_t used = 0;  // set by DrawStripOverClear: the rectangle the strip wrote
+};
+
+// A strip drawn over a clear not written yet: when it is a quad the axis-aligned path
+// takes and it covers one of the rectangles exactly, it is drawn as if over that
+// rectangle's clear, every dot of the rectangle written, and true is returned with the
+// rectangle in `used`.  Otherwise nothing is written and false is returned.
+bool DrawStripOverClear(const PixelView& target, const RECT& clip, const RasterVertex* vertices, size_t count,
+                        const RasterState& state, ClearUnder& under);
+
 // False makes DrawStrip draw every strip as triangles (tests compare both paths).
 void SetRasterFastPaths(bool enabled);
 

@@ -185,6 +185,7 @@ inline uint32_t TexelAt(const PixelView& tex, int x, int y) {
 // The axis-aligned quad path: draws a strip of four vertices forming a rectangle whose
 // texture coordinates run along its sides, with a flat colour and combiner and blend
 // states it has loops for.  False (nothing drawn) when it does not take the strip.
-bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVertex* v, const RasterState& state);
+bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVertex* v, const RasterState& state,
+                     ClearUnder* under = nullptr);
 
 }  // namespace plat::gfx::raster

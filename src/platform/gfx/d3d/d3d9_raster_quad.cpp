@@ -148,6 +148,10 @@ struct Quad {
   TexelStepper rows;
   Stage stage{};
   uint32_t constant = 0;  // kConstant: the colour; kTexelAlpha: the alpha (in bits 24 to 31)
+  // The target's dots are all `underRaw` (a clear not yet written): they are not read,
+  // and every dot is written.
+  bool under = false;
+  uint32_t underRaw = 0;
 };
 
 // What the dots of one row read, held apart from the quad: the target's pixels may alias
@@ -157,6 +161,8 @@ struct RowSource {
   const int* columns;
   Stage stage;
   uint32_t constant;
+  bool under;
+  uint32_t underRaw;
 };
 
 // True when the alpha of all four colours is `alpha` (0 or 255).
@@ -222,14 +228,20 @@ PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count)
   }
   V4 out;
   if constexpr (kBlend == kOver) {
-    if (count == 4 && AlphaOfAll(s, 0)) return;  // wholly transparent
-    if (count == 4 && AlphaOfAll(s, 255)) {
+    if (count == 4 && AlphaOfAll(s, 0)) {  // wholly transparent
+      if (!r.under) return;
+      out = Splat(r.underRaw);
+    } else if (count == 4 && AlphaOfAll(s, 255)) {
       out = T::Encode(s);
     } else {
-      // Dots of alpha 0 keep their raw pixel (unused bits included).
-      const V4 raw = T::LoadRaw(at);
+      // Dots of alpha 0 keep their raw pixel (unused bits included); those of alpha 255
+      // take the source as it is.
+      const V4 raw = r.under ? Splat(r.underRaw) : T::LoadRaw(at);
       const V4 keep = reinterpret_cast<V4>((s >> 24) == 0);
-      out = (raw & keep) | (T::Encode(Over4(s, T::Decode(raw))) & ~keep);
+      if (AlphaOfAll(s | keep, 255))
+        out = (raw & keep) | (T::Encode(s) & ~keep);
+      else
+        out = (raw & keep) | (T::Encode(Over4(s, T::Decode(raw))) & ~keep);
     }
   } else {
     out = T::Encode(s);
@@ -270,10 +282,12 @@ PLAYER_RASTER_INLINE __m128i From1555x8(__m128i t) {
 }
 #endif
 
-template <PixelFormat F, BlendKind kBlend, bool kLinear>
+template <PixelFormat F, BlendKind kBlend, bool kLinear, bool kUnder>
 void Rows16Pass(Quad& q) {
   const int n = q.n;
   const int* columns = q.columns.data();
+  constexpr bool under = kUnder;
+  const uint16_t underRaw = static_cast<uint16_t>(q.underRaw);
   for (int j = q.j0; j <= q.j1; ++j) {
     uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * 2;
     const uint8_t* texRow = q.texture->Row(q.rows.index());
@@ -292,9 +306,10 @@ void Rows16Pass(Quad& q) {
       if constexpr (kBlend == kOver) {
         const __m128i opaque = _mm_srai_epi16(t, 15);
         const int mask = _mm_movemask_epi8(opaque);
-        if (mask == 0) continue;  // wholly clear
+        if (mask == 0 && !under) continue;  // wholly clear
         if (mask != 0xFFFF) {
-          const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          const __m128i d = under ? _mm_set1_epi16(static_cast<short>(underRaw))
+                                  : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
           out = _mm_or_si128(_mm_and_si128(opaque, out), _mm_andnot_si128(opaque, d));
         }
       }
@@ -304,11 +319,81 @@ void Rows16Pass(Quad& q) {
     for (; k < n; ++k, p += 2) {
       uint16_t t;
       std::memcpy(&t, texRow + 2 * static_cast<ptrdiff_t>(kLinear ? columns[0] + k : columns[k]), 2);
-      if (kBlend == kOver && !(t & 0x8000)) continue;
+      if (kBlend == kOver && !(t & 0x8000)) {
+        if (under) std::memcpy(p, &underRaw, 2);
+        continue;
+      }
       const uint16_t out = From1555<F>(t);
       std::memcpy(p, &out, 2);
     }
     q.rows.Next();
+  }
+}
+
+// --- One colour over a 16-bit target without alpha ----------------------------------------
+
+#if defined(__SSE2__)
+// Eight dots in 16-bit lanes: each channel widened, (s a + d (255 - a)) / 255 rounded as
+// Div255 rounds it, and narrowed by truncation, as the four-dot loop does it.
+template <PixelFormat F>
+struct Over16x8 {
+  static constexpr int kGreenBits = F == PixelFormat::R5G6B5 ? 6 : 5;
+  static constexpr int kRedShift = F == PixelFormat::R5G6B5 ? 11 : 10;
+  __m128i sr, sg, sb, inv;
+
+  explicit Over16x8(uint32_t c) {
+    const int a = static_cast<int>(c >> 24);
+    sr = _mm_set1_epi16(static_cast<short>(((c >> 16) & 255) * a));
+    sg = _mm_set1_epi16(static_cast<short>(((c >> 8) & 255) * a));
+    sb = _mm_set1_epi16(static_cast<short>((c & 255) * a));
+    inv = _mm_set1_epi16(static_cast<short>(255 - a));
+  }
+  PLAYER_RASTER_INLINE static __m128i Div255(__m128i t) {
+    t = _mm_add_epi16(t, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  }
+  PLAYER_RASTER_INLINE __m128i Channel(__m128i d8, __m128i s) const { return Div255(_mm_add_epi16(s, _mm_mullo_epi16(d8, inv))); }
+  PLAYER_RASTER_INLINE __m128i operator()(__m128i d) const {
+    const __m128i five = _mm_set1_epi16(31);
+    const __m128i r = _mm_and_si128(_mm_srli_epi16(d, kRedShift), five);
+    const __m128i b = _mm_and_si128(d, five);
+    __m128i g8;
+    if constexpr (kGreenBits == 6) {
+      const __m128i g = _mm_and_si128(_mm_srli_epi16(d, 5), _mm_set1_epi16(63));
+      g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+    } else {
+      const __m128i g = _mm_and_si128(_mm_srli_epi16(d, 5), five);
+      g8 = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+    }
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i ro = Channel(r8, sr), go = Channel(g8, sg), bo = Channel(b8, sb);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(ro, 3), kRedShift),
+                                     _mm_slli_epi16(_mm_srli_epi16(go, 8 - kGreenBits), 5)),
+                        _mm_srli_epi16(bo, 3));
+  }
+};
+#endif
+
+template <PixelFormat F>
+void Rows16ConstantOver(Quad& q) {
+  const int full = q.n & ~3;
+  const RowSource r{nullptr, q.columns.data(), q.stage, q.constant, q.under, q.underRaw};
+#if defined(__SSE2__)
+  const Over16x8<F> over(q.constant);
+  const __m128i under = _mm_set1_epi16(static_cast<short>(q.underRaw));
+#endif
+  for (int j = q.j0; j <= q.j1; ++j) {
+    uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * 2;
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 8 <= q.n; k += 8, p += 16) {
+      const __m128i d = r.under ? under : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), over(d));
+    }
+#endif
+    for (; k < full; k += 4, p += 8) Dots<F, kTexArgb32, kConstant, kOver, false>(p, r, k, 4);
+    if (k < q.n) Dots<F, kTexArgb32, kConstant, kOver, false>(p, r, k, q.n - k);
   }
 }
 
@@ -317,11 +402,19 @@ void Rows16Pass(Quad& q) {
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
 void Rows(Quad& q) {
   if constexpr (Target4<F>::kBytes == 2 && kTex == kTex1555 && kSource == kPassTexel) {
-    Rows16Pass<F, kBlend, kLinear>(q);
+    if (kBlend == kOver && q.under)
+      Rows16Pass<F, kBlend, kLinear, true>(q);
+    else
+      Rows16Pass<F, kBlend, kLinear, false>(q);
+    return;
+  }
+  // The colour's alpha is neither 0 nor 255 here (those write or skip).
+  if constexpr ((F == PixelFormat::R5G6B5 || F == PixelFormat::X1R5G5B5) && kSource == kConstant && kBlend == kOver) {
+    Rows16ConstantOver<F>(q);
     return;
   }
   const int full = q.n & ~3;
-  RowSource r{nullptr, q.columns.data(), q.stage, q.constant};
+  RowSource r{nullptr, q.columns.data(), q.stage, q.constant, q.under, q.underRaw};
   for (int j = q.j0; j <= q.j1; ++j) {
     uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * Target4<F>::kBytes;
     r.texRow = kSource == kConstant ? nullptr : q.texture->Row(q.rows.index());
@@ -450,7 +543,11 @@ TexelStepper SideStepper(int64_t a, int64_t b, int64_t ta, int64_t tb, int first
 
 }  // namespace
 
-bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVertex* v, const RasterState& state) {
+bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVertex* v, const RasterState& state,
+                     ClearUnder* under) {
+  // Drawn as it is: true; over a pending clear, true only when the quad has written the
+  // dots of one of its rectangles.
+  const bool done = under == nullptr;
   // v[0] and v[3] are opposite corners; xb / yb come from the corner beside v[0].
   int bx, by;  // the vertices sharing v[0]'s y and x
   if (v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y) {
@@ -489,20 +586,29 @@ bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVert
   // target as it is.
   if (blend == kOver && (source == kConstant || source == kTexelAlpha)) {
     const uint32_t alpha = q.constant >> 24;
-    if (alpha == 0) return true;
+    if (alpha == 0) return done;
     if (alpha == 255) blend = kWrite;
   }
 
-  if (!target.bits || clip.left >= clip.right || clip.top >= clip.bottom) return true;
+  if (!target.bits || clip.left >= clip.right || clip.top >= clip.bottom) return done;
   int64_t xa, xb, ya, yb;
   if (!SnapPosition(v[0].x, xa) || !SnapPosition(v[bx].x, xb) || !SnapPosition(v[0].y, ya) ||
       !SnapPosition(v[by].y, yb))
-    return true;  // neither triangle is drawn
+    return done;  // neither triangle is drawn
   int rowCount = 0;
   Cover(xa, xb, clip.left, clip.right, q.i0, q.n);
   Cover(ya, yb, clip.top, clip.bottom, q.j0, rowCount);
-  if (q.n == 0 || rowCount == 0) return true;
+  if (q.n == 0 || rowCount == 0) return done;
   q.j1 = q.j0 + rowCount - 1;
+  if (under) {
+    const RECT covered{q.i0, q.j0, q.i0 + q.n, q.j1 + 1};
+    size_t k = 0;
+    while (k < under->count && std::memcmp(&under->rects[k], &covered, sizeof(RECT)) != 0) ++k;
+    if (k == under->count) return false;
+    under->used = k;
+    q.under = blend == kOver;
+    q.underRaw = under->raw;
+  }
   q.target = &target;
   q.texture = texture;
   RowsFn draw = ChooseRows(target.format, blend, tex, source, false);

@@ -1,8 +1,10 @@
 // Blits and fills of the DirectDraw stand-in's surfaces, and their pixel loops.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/ddraw/ddraw_objects.h"
+#include "platform/gfx/ddraw/keyed_row.h"
 
 namespace plat::gfx::ddraw_detail {
 namespace {
@@ -25,11 +27,7 @@ void CopyRows(const PixelView& dst, int dx, int dy, const PixelView& src, int sx
       for (int i = w - 1; i >= 0; --i)
         if ((in[i] & used) != key) out[i] = in[i];
     } else {
-      // Without branches, so that the compiler can do several dots at once.
-      for (int i = 0; i < w; ++i) {
-        const T v = in[i], o = out[i];
-        out[i] = static_cast<T>((v & used) == key ? o : v);
-      }
+      KeyedRow(out, in, w, key, used);
     }
   }
 }
@@ -44,14 +42,23 @@ void StretchRows(const PixelView& dst, const RECT& d, const RECT& full, const Pi
   std::vector<int> columns(static_cast<size_t>(d.right - d.left));
   for (int x = d.left; x < d.right; ++x)
     columns[x - d.left] = static_cast<int>(s.left + ((2 * (x - full.left) + 1) * sw) / (2 * fw));
+  // Each source row is stretched once into `row`, which then lands on every destination
+  // row it shows on.
+  const int w = d.right - d.left;
+  std::vector<T> row(static_cast<size_t>(w));
+  int stretched = -1;
   for (int y = d.top; y < d.bottom; ++y) {
     const int sy = static_cast<int>(s.top + ((2 * (y - full.top) + 1) * sh) / (2 * fh));
-    T* out = reinterpret_cast<T*>(dst.Row(y));
-    const T* in = reinterpret_cast<const T*>(src.Row(sy));
-    for (int x = d.left; x < d.right; ++x) {
-      const T v = in[columns[x - d.left]];
-      if (!keyed || (v & used) != key) out[x] = v;
+    if (sy != stretched) {
+      const T* in = reinterpret_cast<const T*>(src.Row(sy));
+      for (int x = 0; x < w; ++x) row[x] = in[columns[x]];
+      stretched = sy;
     }
+    T* out = reinterpret_cast<T*>(dst.Row(y)) + d.left;
+    if (keyed)
+      KeyedRow(out, row.data(), w, key, used);
+    else
+      std::memcpy(out, row.data(), static_cast<size_t>(w) * sizeof(T));
   }
 }
 
@@ -171,6 +178,19 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
   if (sameSize) {
     const int sx = s.left + (d.left - full.left), sy = s.top + (d.top - full.top);
     const int w = d.right - d.left, h = d.bottom - d.top;
+    if (m_role == Role::Primary && !keyed && src != this && w == m_pixels.width() && h == m_pixels.height()) {
+      // A whole frame onto the screen: copied and posted in one walk over it.
+      const PixelView& out = view();
+      const PixelView& in = src->view();
+      const size_t n = static_cast<size_t>(w) * static_cast<size_t>(bytes);
+      PostFrameRows(w, h, format(), format() == PixelFormat::Index8 ? DisplayPalette() : nullptr,
+                    [&](uint8_t* row, int y) {
+                      const uint8_t* from = in.Row(sy + y) + static_cast<ptrdiff_t>(sx) * bytes;
+                      std::memcpy(out.Row(y), from, n);
+                      std::memcpy(row, from, n);
+                    });
+      return DD_OK;
+    }
     if (bytes == 1)
       CopyRows<uint8_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used);
     else if (bytes == 2)

@@ -42,6 +42,16 @@ std::atomic<int> g_cursorCount{0};
 uint64_t g_shownFrameSeq = 0;
 uint64_t g_shownStateSeq = 0;
 
+// The frame just written into box.pixels made the newest (the lock held).
+void Publish(Mailbox& box, int width, int height, PixelFormat format, const PALETTEENTRY* palette) {
+  box.fresh = true;
+  box.width = width;
+  box.height = height;
+  box.format = format;
+  if (palette) std::memcpy(box.palette, palette, sizeof(box.palette));
+  ++box.frameSeq;
+}
+
 }  // namespace
 
 void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
@@ -56,12 +66,18 @@ void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
   } else {
     for (int y = 0; y < front.height; ++y) std::memcpy(box.pixels.data() + rowBytes * y, front.Row(y), rowBytes);
   }
-  box.fresh = true;
-  box.width = front.width;
-  box.height = front.height;
-  box.format = front.format;
-  if (palette) std::memcpy(box.palette, palette, sizeof(box.palette));
-  ++box.frameSeq;
+  Publish(box, front.width, front.height, front.format, palette);
+}
+
+void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY* palette,
+                   const std::function<void(uint8_t* row, int y)>& fill) {
+  if (width <= 0 || height <= 0) return;
+  Mailbox& box = TheMailbox();
+  const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel(format);
+  std::lock_guard<std::mutex> lock(box.mutex);
+  box.pixels.resize(rowBytes * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) fill(box.pixels.data() + rowBytes * static_cast<size_t>(y), y);
+  Publish(box, width, height, format, palette);
 }
 
 void PostPalette(const PALETTEENTRY* palette) {

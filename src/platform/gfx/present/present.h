@@ -43,6 +43,11 @@ constexpr int kClientHeight = 480;
 // Posts a copy of the front buffer; palette (256 entries, may be null) replaces the
 // palette an 8-bit frame is shown through.
 void PostFrame(const PixelView& front, const PALETTEENTRY* palette);
+// Posts a frame of width x height pixels in `format` whose rows `fill` writes straight
+// into the mailbox (fill(row, y): the packed bytes of row y), for a caller that makes the
+// frame and its copy in one walk over it.
+void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY* palette,
+                   const std::function<void(uint8_t* row, int y)>& fill);
 // Replaces the palette (256 entries) the last 8-bit frame is shown through.
 void PostPalette(const PALETTEENTRY* palette);
 // Asks for full screen (the desktop, scaled) or the window.

@@ -68,14 +68,6 @@ void Row16(const uint8_t* __restrict in, uint32_t* __restrict out, int n) {
   }
 }
 
-void RowX8R8G8B8(const uint8_t* __restrict in, uint32_t* __restrict out, int n) {
-  for (int x = 0; x < n; ++x) {
-    uint32_t v;
-    std::memcpy(&v, in + 4 * x, 4);
-    out[x] = v | 0xFF000000u;
-  }
-}
-
 void RowA8R8G8B8(const uint8_t* __restrict in, uint32_t* __restrict out, int n) {
   std::memcpy(out, in, static_cast<size_t>(n) * 4);
 }
@@ -92,9 +84,33 @@ void Rows(const PixelView& src, uint32_t* dst, int dstPitch, RowFn row) {
 
 }  // namespace
 
+namespace convert_detail {
+
+void RowX8R8G8B8Scalar(const uint8_t* __restrict in, uint32_t* __restrict out, int n) {
+  for (int x = 0; x < n; ++x) {
+    uint32_t v;
+    std::memcpy(&v, in + 4 * x, 4);
+    out[x] = v | 0xFF000000u;
+  }
+}
+
+void RowX8R8G8B8(const uint8_t* __restrict in, uint32_t* __restrict out, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; x + 4 <= n; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(v, alpha));
+  }
+#endif
+  RowX8R8G8B8Scalar(in + 4 * x, out + x, n - x);
+}
+
+}  // namespace convert_detail
+
 void ConvertFrameToArgb(const PixelView& src, const PALETTEENTRY* palette, uint32_t* dst, int dstPitch) {
   switch (src.format) {
-    case PixelFormat::X8R8G8B8: Rows(src, dst, dstPitch, RowX8R8G8B8); break;
+    case PixelFormat::X8R8G8B8: Rows(src, dst, dstPitch, convert_detail::RowX8R8G8B8); break;
     case PixelFormat::A8R8G8B8: Rows(src, dst, dstPitch, RowA8R8G8B8); break;
     case PixelFormat::R5G6B5: Rows(src, dst, dstPitch, Row16<PixelFormat::R5G6B5>); break;
     case PixelFormat::X1R5G5B5: Rows(src, dst, dstPitch, Row16<PixelFormat::X1R5G5B5>); break;

@@ -17,4 +17,11 @@ namespace plat::gfx {
 // pixels.
 void ConvertFrameToArgb(const PixelView& src, const PALETTEENTRY* palette, uint32_t* dst, int dstPitch);
 
+namespace convert_detail {
+// One X8R8G8B8 row of n pixels: 16 bytes at a time where SSE2 is there, the rest with the
+// scalar form, which gives the same result.
+void RowX8R8G8B8(const uint8_t* in, uint32_t* out, int n);
+void RowX8R8G8B8Scalar(const uint8_t* in, uint32_t* out, int n);
+}  // namespace convert_detail
+
 }  // namespace plat::gfx
