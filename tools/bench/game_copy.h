@@ -1,5 +1,6 @@
-// What the tools that change a copy of the sample share (item_tree_sample, heavy_sample): the copy's folder entered and
-// the data globals set as the player sets them before it reads a stage.
+// What the tools that change a copy of the sample share (item_tree_sample, heavy_sample):
+// the copy's folder entered and the data globals set as the player sets them before it
+// reads a stage.
 #pragma once
 #include <unistd.h>
 
