@@ -216,16 +216,20 @@ TEST(GfxPresentPacing, PacedBlanksFollowTheShownFramesAndNeverRepeatATick) {
   plat::gfx::WaitForVBlank();
   plat::SetClockSource(nullptr);
 
-  plat::gfx::NoteDisplayBlank();
   using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
+  // The ticks lie on a grid of 10 ms from the blank, led by a quarter of the period. A
+  // wait returns on its tick or later (a loaded machine wakes late), so the grid cell it
+  // returns in is its tick's or a later one: each wait's cell comes after the last one's,
+  // however late the wakes, where two waits on one tick would share a cell.
+  const Clock::time_point blank = Clock::now();
+  plat::gfx::NoteDisplayBlank();
+  const Clock::time_point grid = blank - std::chrono::microseconds(2500);
+  long long lastCell = -1;
   for (int i = 0; i < 4; ++i) {
     plat::gfx::WaitForVBlank();
-    const Clock::time_point now = Clock::now();
-    if (i > 0) {
-      EXPECT_GE(now - last, std::chrono::milliseconds(5)) << "two waits returned on one tick";
-    }
-    last = now;
+    const long long cell = (Clock::now() - grid) / std::chrono::milliseconds(10);
+    EXPECT_GT(cell, lastCell) << "two waits returned on one tick";
+    lastCell = cell;
   }
   plat::gfx::SetDisplayPacing(0);
   EXPECT_FALSE(plat::gfx::DisplayPaces());
