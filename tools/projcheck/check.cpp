@@ -296,6 +296,8 @@ void cProjectCheck::Run() {
   SetBaseCorrectionHook(OnBaseFix);
   // What the records are checked against while they load, as in the player.
   InstallLoadChecks();
+  // Every stage is started as the player starts one named on its command line.
+  g_bFreeStageStart = 1;
   CheckRequiredFiles();
   CheckTables();
   CheckSystem();
@@ -310,6 +312,8 @@ void cProjectCheck::Run() {
   CheckBlendTables();
   CheckWrittenFolders();
   CheckBackslashNames();
+  ReportSetUpPictures();
+  CloseSetUpDrawing();
   SetRowCorrectionHook(nullptr);
   SetBaseCorrectionHook(nullptr);
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -69,8 +70,15 @@ class cProjectCheck {
   void CheckStages();
   void CheckStage(const std::string& name, const std::string& role);
   void CheckEveryStageFile();
-  // The loaded play stage set up as the player sets it up (no drawing); what it refuses.
+  // The loaded play stage set up as the player sets it up when play begins (nothing is
+  // drawn): what it refuses ("stops:") and what it logs and plays on after ("warns:").
   void CheckStageSetUp(const std::string& file);
+  // The drawing layer, the fonts and the run-time tables of start-up, opened once for the
+  // stage set-ups (no window); false when they cannot be (the grid's set-up alone then).
+  bool OpenSetUpDrawing();
+  void CloseSetUpDrawing();
+  // The pictures the set-ups could not load that no other check named, one line each.
+  void ReportSetUpPictures();
   void CheckCells(const std::string& file, const cStageData& stage);
   void CheckFixedCells();
   void CheckMapCells();
@@ -94,6 +102,10 @@ class cProjectCheck {
   std::vector<std::string> m_Pictures;       // every picture file checked, in order
   std::vector<std::string> m_BackPictures;   // background pictures already checked
   std::vector<std::string> m_BrokenTables;   // tables that stop the player as they load
+  std::vector<std::string> m_SetUpLines;     // log lines of the stage set-ups already reported
+  // Pictures the set-ups could not load, with what to say of each.
+  std::vector<std::pair<std::string, std::string>> m_SetUpPictures;
+  int m_nDrawing = 0;  // the set-ups' drawing layer: 0 not tried yet, 1 open, -1 cannot open
   bool m_bHaveSystem = false;  // data\System.dat was read (the checks that need it run)
   HWND m_hWnd = nullptr;
   HWND m_hOldMain = nullptr;

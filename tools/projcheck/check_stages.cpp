@@ -25,6 +25,7 @@
 #include "platform/fs/path.h"
 #include "platform/text/sjis.h"
 #include "shell/ini/system_ini.h"
+#include "shell/startup/startup.h"
 
 namespace {
 
@@ -188,10 +189,11 @@ void cProjectCheck::CheckStage(const std::string& name, const std::string& role)
   m_CheckedStages.push_back(file);
   if (ReportOutsidePath(*this, file, role, true)) return;  // a link out of the game folder
 
-  // The system's own loader: trailer test, reading, and the refusal of a stage
-  // without a hero, each with the player's own message.
+  // The player's own start of a stage file (a test play): its loader's trailer test,
+  // reading, and the refusal of a stage without a hero, each with the player's own
+  // message.
   DiscardSideEffects();
-  const int loaded = LoadStageFile(file.c_str(), 0, &g_StageSettings);
+  const int loaded = StartStageFile(file.c_str(), 0);
   const int reported = ReportSideEffects(file);
   if (!loaded) {
     if (!reported) Problem(file, "the player's stage loader refuses it (" + role + ")");
