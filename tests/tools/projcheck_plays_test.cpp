@@ -101,6 +101,7 @@ struct Copy {
   const char* args = nullptr;
   std::string playerSays = "";
   int frames = 200;
+  int status = 0;  // the player's exit status
 };
 
 void PrintTo(const Copy& c, std::ostream* os) { *os << c.name; }
@@ -122,24 +123,58 @@ TEST_P(PlayedCopy, ProjcheckSaysWhatThePlayerDoes) {
   if (!c.args) return;
   const tool_test::Run play = RunPlayer(copy.path(), "PLAYER_FRAMES=" + std::to_string(c.frames), c.args);
   EXPECT_EQ(play.signal, 0);
+  EXPECT_EQ(play.status, c.status) << PlayerErrors(copy.path());
   EXPECT_NE(PlayerErrors(copy.path()).find(c.playerSays), std::string::npos) << PlayerErrors(copy.path());
 }
 
 const std::string kNoRoom = Utf8("メモリ不足により、ステージの初期設定に失敗しました！");
 const std::string kRefused = "stops: data\\stgz\\c01-1.stgz_000: the player would show \"" + kNoRoom + "\"";
+const std::string kBroken = Utf8("ステージファイル data\\stgz\\c01-1.stgz_000 が破損しています！");
+const std::string kBrokenLine = "stops: data\\stgz\\c01-1.stgz_000: the player would show \"" + kBroken;
+const std::string kNoHero = Utf8("主人公が配置されていないのでプレイできません！");
+const char kC01[] = "'data\\stgz\\c01-1.stgz'";
 const std::string kNewer = ": was written by a newer version (772) than the player reads (771); the player reads it";
 const std::string kAfter = ": 8 bytes follow the end of ";
 
 const Copy kCopies[] = {
-    // Sizes the player's stage set-up refuses.
-    {"Width0", [](const SampleCopy& g) { SetWidth(g, 0); }, kRefused, "'data\\stgz\\c01-1.stgz'", kNoRoom, 20},
+    // Stages the player's stage start or set-up refuses, with its box, and closes.
+    {"Width0", [](const SampleCopy& g) { SetWidth(g, 0); }, kRefused, kC01, kNoRoom, 20, 1},
     {"WidthMinus48", [](const SampleCopy& g) { SetWidth(g, -48); }, kRefused},
-    {"Width200000", [](const SampleCopy& g) { SetWidth(g, 200000); }, kRefused},
+    {"Width200000", [](const SampleCopy& g) { SetWidth(g, 200000); }, kRefused, kC01, kNoRoom, 20, 1},
     {"Height0", [](const SampleCopy& g) { SetHeight(g, 0); }, kRefused},
     // A height of 1 leaves placed blocks outside: the player's stage loader refuses it.
-    {"Height1", [](const SampleCopy& g) { SetHeight(g, 1); },
-     "stops: data\\stgz\\c01-1.stgz_000: the player would show \"" +
-         Utf8("ステージファイル data\\stgz\\c01-1.stgz_000 が破損しています！")},
+    {"Height1", [](const SampleCopy& g) { SetHeight(g, 1); }, kBrokenLine, kC01, kBroken, 20, 1},
+    {"EightBytesAfterTheTrailer", [](const SampleCopy& g) { AppendBytes(g, "data/stgz/c01-1.stgz_000"); }, kBrokenLine,
+     kC01, kBroken, 20, 1},
+    {"NoHero",
+     [](const SampleCopy& g) {
+       ChangeStage(g.path(), kC01File, [](cStageData& s) {
+         const int hero = s.FindHero();
+         ASSERT_GE(hero, 0);
+         s.m_Charas.erase(s.m_Charas.begin() + hero);
+       });
+     },
+     "stops: data\\stgz\\c01-1.stgz_000: the player would show \"" + kNoHero + "\"", kC01, kNoHero, 20, 1},
+    // The sheet the stage's characters are drawn from, missing: every stage's entry
+    // stops on it (one line, for the first stage set up).
+    {"CharacterSheetMissing", [](const SampleCopy& g) { fs::remove(g / "bmp/Character1.bmp"); },
+     "stops: bmp\\Character1.bmp: is missing (named by the player's picture slots)\nstops: "
+     "data\\stgz\\c01-1.stgz_000: the player would show \"bmp\\Character1.bmp " + Utf8("の読み込みに失敗！") + "\"\n",
+     kC01, "bmp\\Character1.bmp " + Utf8("の読み込みに失敗！"), 20, 1},
+    // A further sheet a placed character is drawn from, missing: the player logs it as it
+    // sets the stage up and plays on without the picture.
+    {"SecondSheetMissing",
+     [](const SampleCopy& g) {
+       ChangeStage(g.path(), kC01File, [](cStageData& s) {
+         for (cCharaData& c : s.m_Charas) {
+           if (c.m_cSide != OBJKIND_PLAYER) c.m_sPicture = static_cast<int16_t>(15 + c.m_sPicture % 15);
+         }
+       });
+       fs::remove(g / "bmp/Character2.bmp");
+     },
+     "warns: bmp\\Character2.bmp: cannot be loaded as the player sets up data\\stgz\\c01-1.stgz_000 (it logs "
+     "\"LoadImage Err bmp\\Character2.bmp\" and plays without the picture)",
+     kC01, "LoadImage Err bmp\\Character2.bmp", 60, 0},
     // Records of a newer version, and bytes after the record: the player reads on.
     {"SystemNewer", [](const SampleCopy& g) { NewerVersion(g, "data/System.dat"); }, "warns: data\\System.dat" + kNewer},
     {"WorldMapNewer", [](const SampleCopy& g) { NewerVersion(g, "data/WorldMap.dat"); },
@@ -187,7 +222,7 @@ const Copy kCopies[] = {
      [](const SampleCopy& g) { MissingPicture(g, "data\\database\\Picture.dat", 1, &cPictureData::m_strFile); },
      "stops: bmp\\gone.bmp: is missing (named by Picture.dat row 1; a picture command that shows it makes the player "
      "show \"bmp\\gone.bmp " + Utf8("読み込み失敗！") + "\" and close",
-     "'data\\stgz\\c04-1.stgz'", "bmp\\gone.bmp " + Utf8("読み込み失敗！")},
+     "'data\\stgz\\c04-1.stgz'", "bmp\\gone.bmp " + Utf8("読み込み失敗！"), 200, 1},
     // Fixed pictures too small for their cells.
     {"ItemSheetOf32Dots", [](const SampleCopy& g) { tool_test::WriteBmp(g / "bmp/Item.bmp", 32, 32); },
      "warns: bmp\\Item.bmp: is 32 x 32 dots, too small for the cell at "},
@@ -200,7 +235,7 @@ const Copy kCopies[] = {
     // Tunes the player's readers refuse: it plays no music there.
     {"MidiCutInsideATrack", [](const SampleCopy& g) { CutMidi(g, 200); },
      "warns: bgm\\Title.mid: the player's MIDI reader refuses it (it logs \"Midi bgm\\Title.mid Init ",
-     "'data\\stgz\\c01-1.stgz'", "Midi bgm\\Title.mid Init ", 20},
+     kC01, "Midi bgm\\Title.mid Init ", 20, 0},
     {"MidiWithoutItsLast3Bytes",
      [](const SampleCopy& g) { CutMidi(g, testing_support::ReadFileBytes(g / "bgm/Title.mid").size() - 3); },
      "warns: bgm\\Title.mid: the player's MIDI reader refuses it (it logs \"Midi bgm\\Title.mid Init "},

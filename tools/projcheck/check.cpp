@@ -151,7 +151,7 @@ void cProjectCheck::DiscardSideEffects() {
   m_Problems.resize(problems);
 }
 
-int cProjectCheck::ReportSideEffects(const std::string& path) {
+int cProjectCheck::ReportSideEffects(const std::string& path, const std::vector<std::string>* told) {
   int count = 0;
   int closes = 0;
   for (const MSG& m : plat::TakePostedMessages(m_hWnd)) {
@@ -180,6 +180,8 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     ++count;
   }
   const std::vector<plat::MessageBoxRecord> boxes = plat::TakeMessageBoxLog();
+  m_LastBoxes.clear();
+  for (const plat::MessageBoxRecord& box : boxes) m_LastBoxes.push_back(box.text);
   std::vector<RowFix> rowFixes;
   std::vector<BaseFix> baseFixes;
   {
@@ -259,6 +261,7 @@ int cProjectCheck::ReportSideEffects(const std::string& path) {
     ++count;
   }
   for (const plat::MessageBoxRecord& box : boxes) {
+    if (told && std::find(told->begin(), told->end(), box.text) != told->end()) continue;
     std::string text = box.text;
     for (char& c : text) {
       if (c == '\n') c = ' ';

@@ -50,8 +50,9 @@ class cProjectCheck {
   // False when the file could not be opened.
   bool ReadRecord(const std::string& path, cDataRecord& record);
   // Reports the bad indices (requests to close) and error boxes caused since the last
-  // call, as problems of `path`.  Returns how many there were.
-  int ReportSideEffects(const std::string& path);
+  // call, as problems of `path`.  Returns how many there were.  The boxes whose text is
+  // in `told` were reported before and get no second line.
+  int ReportSideEffects(const std::string& path, const std::vector<std::string>* told = nullptr);
   // Forgets the bad indices and boxes caused since the last call.
   void DiscardSideEffects();
   // The readers' log lines (code page 932) written since the last look.
@@ -103,6 +104,9 @@ class cProjectCheck {
   std::vector<std::string> m_BackPictures;   // background pictures already checked
   std::vector<std::string> m_BrokenTables;   // tables that stop the player as they load
   std::vector<std::string> m_SetUpLines;     // log lines of the stage set-ups already reported
+  std::vector<std::string> m_LastBoxes;  // the texts of the boxes ReportSideEffects last took
+  // Boxes of the set-ups about the pictures of every stage's entry, reported once.
+  std::vector<std::string> m_SetUpBoxes;
   // Pictures the set-ups could not load, with what to say of each.
   std::vector<std::pair<std::string, std::string>> m_SetUpPictures;
   int m_nDrawing = 0;  // the set-ups' drawing layer: 0 not tried yet, 1 open, -1 cannot open

@@ -41,6 +41,17 @@
 
 namespace {
 const char kLoadImageErr[] = "LoadImage Err ";
+
+// Whether a box names a picture of the stage set (not a background slot's).
+bool NamesStageSetPicture(const std::string& text) {
+  for (int i = 0; i < kStageSlotCount; ++i) {
+    const int slot = StageSlots()[i];
+    const std::string file = g_BmpDefs[slot].szFile;
+    if (slot >= kBackSlotFirst && slot < kBackSlotFirst + kBackSlotCount) continue;
+    if (file.size() > 1 && text.compare(0, file.size() + 1, file + " ") == 0) return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool cProjectCheck::OpenSetUpDrawing() {
@@ -121,7 +132,15 @@ void cProjectCheck::CheckStageSetUp(const std::string& file) {
   decltype(g_StageGrid)().swap(g_StageGrid);
   failed = failed || FailedEndCount() > failedBefore;
   if (failed) {
-    if (!ReportSideEffects(file)) Problem(file, "the player's stage set-up refuses it and closes");
+    // A picture of the stage set, which every stage's entry loads, is named for the
+    // first stage only.
+    const size_t reported = m_Problems.size();
+    ReportSideEffects(file, &m_SetUpBoxes);
+    for (const std::string& box : m_LastBoxes) {
+      if (NamesStageSetPicture(box)) m_SetUpBoxes.push_back(box);
+    }
+    if (m_Problems.size() == reported && m_LastBoxes.empty())
+      Problem(file, "the player's stage set-up refuses it and closes");
     return;
   }
   // The player plays on: what it logs and the boxes it answers are warnings, each line
