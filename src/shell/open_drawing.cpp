@@ -4,6 +4,8 @@
 #include "platform/gfx/gdi/gdi.h"
 #include "platform/win/window.h"
 #include "shell/globals/bitmap_table.h"
+#include "shell/ini/system_ini.h"
+#include "shell/startup/shell_state.h"
 
 int PickDrawDepth(const cSystemData& sys, const cDrawStart& start, HWND hWnd) {
   if (start.nBpp != 0) return start.nBpp;
@@ -41,5 +43,18 @@ bool OpenDrawing(cDrawStart* start, int nBpp, HWND hWnd) {
         "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
     SetSharedSlots();
   }
+  return true;
+}
+
+bool OpenSettledDrawing(int nBpp, int nVSync, HWND hWnd, int nShowCmd) {
+  if (nBpp == 8) g_SystemIni.DD_VideoStretch = 0;
+  cDrawStart start;
+  start.bUseD3D = g_SystemIni.Direct3D;
+  start.nBpp = nBpp;
+  start.bVSync = nVSync != 0;
+  start.nWindowMode = g_bWindowed;
+  start.nShowCmd = nShowCmd;
+  if (!OpenDrawing(&start, nBpp, hWnd)) return false;
+  g_SystemIni.Direct3D = start.bUseD3D;
   return true;
 }

@@ -21,3 +21,8 @@ int PickDrawDepth(const cSystemData& sys, const cDrawStart& start, HWND hWnd);
 // DirectDraw with the same other settings.  After a Direct3D start the texture-failure
 // text is set and the sharing slots are linked.
 bool OpenDrawing(cDrawStart* start, int nBpp, HWND hWnd);
+// Opens the back end in the mode start-up has settled and applied (the window's mode and
+// System.ini's settings): at 8 bits without DirectDraw's stretch, at depth nBpp with the
+// vertical sync given, in a window or full screen as settled; System.ini's "Direct3D"
+// then names the back end that runs.
+bool OpenSettledDrawing(int nBpp, int nVSync, HWND hWnd, int nShowCmd);

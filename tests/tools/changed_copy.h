@@ -39,6 +39,15 @@ inline void ChangeStage(const std::string& game, const char* file, const std::fu
   }));
 }
 
+// The stage file of the copy without its hero.
+inline void RemoveHero(const std::string& game, const char* file) {
+  ChangeStage(game, file, [](cStageData& s) {
+    const int hero = s.FindHero();
+    ASSERT_GE(hero, 0);
+    s.m_Charas.erase(s.m_Charas.begin() + hero);
+  });
+}
+
 // System.ini of the copy with one line replaced (or, with `from` empty, a line put first).
 inline void EditIni(const std::string& game, const std::string& from, const std::string& to) {
   const std::string path = game + "/System.ini";

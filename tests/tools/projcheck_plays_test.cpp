@@ -146,14 +146,7 @@ const Copy kCopies[] = {
     {"Height1", [](const SampleCopy& g) { SetHeight(g, 1); }, kBrokenLine, kC01, kBroken, 20, 1},
     {"EightBytesAfterTheTrailer", [](const SampleCopy& g) { AppendBytes(g, "data/stgz/c01-1.stgz_000"); }, kBrokenLine,
      kC01, kBroken, 20, 1},
-    {"NoHero",
-     [](const SampleCopy& g) {
-       ChangeStage(g.path(), kC01File, [](cStageData& s) {
-         const int hero = s.FindHero();
-         ASSERT_GE(hero, 0);
-         s.m_Charas.erase(s.m_Charas.begin() + hero);
-       });
-     },
+    {"NoHero", [](const SampleCopy& g) { tool_test::RemoveHero(g.path(), kC01File); },
      "stops: data\\stgz\\c01-1.stgz_000: the player would show \"" + kNoHero + "\"", kC01, kNoHero, 20, 1},
     // The sheet the stage's characters are drawn from, missing: every stage's entry
     // stops on it (one line, for the first stage set up).

@@ -74,14 +74,7 @@ TEST(ToolRefusals, ViewerRefusesTheStagesThePlayerRefuses) {
        broken},
       {"Height1", [](const SampleCopy& g) { ChangeStage(g.path(), kC01File, [](cStageData& s) { s.m_nHeight = 1; }); },
        broken},
-      {"NoHero",
-       [](const SampleCopy& g) {
-         ChangeStage(g.path(), kC01File, [](cStageData& s) {
-           const int hero = s.FindHero();
-           ASSERT_GE(hero, 0);
-           s.m_Charas.erase(s.m_Charas.begin() + hero);
-         });
-       },
+      {"NoHero", [](const SampleCopy& g) { tool_test::RemoveHero(g.path(), kC01File); },
        Utf8("主人公が配置されていないのでプレイできません！")},
   };
   for (const auto& c : cases) {

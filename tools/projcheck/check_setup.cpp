@@ -57,6 +57,9 @@ bool NamesStageSetPicture(const std::string& text) {
 bool cProjectCheck::OpenSetUpDrawing() {
   if (m_nDrawing) return m_nDrawing > 0;
   m_nDrawing = -1;
+  // Without the settings record or with a table it cannot load the player does not start:
+  // the stages get the grid's set-up alone.
+  if (!m_bHaveSystem || !m_BrokenTables.empty()) return false;
   // What start-up builds before it opens the devices, from the records just read.
   BuildCmdParamTable();
   BindProgressMusic();
@@ -73,24 +76,14 @@ bool cProjectCheck::OpenSetUpDrawing() {
   const cDrawModeIn in = StartDrawModeIn(32);
   plat::gfx::SetDesktopDepth(in.nDesktopBpp);
   const cDrawModeOut mode = DecideDrawMode(in);
-  bool open = ApplyDrawMode(mode);
-  if (open) {
-    if (mode.nBpp == 8) g_SystemIni.DD_VideoStretch = 0;
-    cDrawStart start;
-    start.bUseD3D = g_SystemIni.Direct3D;
-    start.nBpp = mode.nBpp;
-    start.bVSync = mode.nVSync != 0;
-    start.nWindowMode = g_bWindowed;
-    open = OpenDrawing(&start, mode.nBpp, nullptr);
-    g_SystemIni.Direct3D = start.bUseD3D;
-  }
   const int debugSlot[] = {1};
-  open = open && OpenPaletteAndTransmit(g_SystemIni.Direct3D) && DDLoadBitmaps(g_SurfaceTable, debugSlot, 1) &&
+  bool open = ApplyDrawMode(mode) && OpenSettledDrawing(mode.nBpp, mode.nVSync, nullptr, 1) &&
+              OpenPaletteAndTransmit(g_SystemIni.Direct3D) && DDLoadBitmaps(g_SurfaceTable, debugSlot, 1) &&
          OpenFonts(g_SystemIni.Direct3D);
   if (open && !LoadOptionData(g_Options, "user_data\\Option.dat")) g_Options = cOptionData();
   open = open && (g_nBpp != 8 || LoadPaletteScheme(g_Options.m_nPaletteScheme));
-  // A layer that does not open (a palette or debug picture the player cannot read, which
-  // the other checks report) leaves the stages to the grid's set-up alone.
+  // A layer that does not open (a palette, debug picture or drawing mode the player
+  // refuses, which the other checks report) leaves the stages to the grid's set-up alone.
   DiscardSideEffects();
   if (!open) {
     CloseSetUpDrawing();

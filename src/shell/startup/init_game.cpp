@@ -106,15 +106,7 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, int nShowCmd) {
   g_hMainWnd = hWnd;
   plat::gfx::PostTitle(plat::SjisToUtf8(g_SystemData.m_strTitle));
   // 15, 16, 17.
-  if (mode.nBpp == 8) g_SystemIni.DD_VideoStretch = 0;
-  cDrawStart start;
-  start.bUseD3D = g_SystemIni.Direct3D;
-  start.nBpp = mode.nBpp;
-  start.bVSync = mode.nVSync != 0;
-  start.nWindowMode = g_bWindowed;
-  start.nShowCmd = nShowCmd;
-  if (!OpenDrawing(&start, mode.nBpp, hWnd)) return false;
-  g_SystemIni.Direct3D = start.bUseD3D;
+  if (!OpenSettledDrawing(mode.nBpp, mode.nVSync, hWnd, nShowCmd)) return false;
   plat::gfx::PostFullScreen(!g_bWindowed);
   // 18.
   const int showCmd = RestoreWindowPlacement(hWnd, g_SystemIni.WindowMode, g_SystemIni.Direct3D, nShowCmd);
