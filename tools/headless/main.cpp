@@ -34,10 +34,17 @@
 // it.  A frame shows what the player shows.  Nothing is written into the game folder
 // but what --shot and --record name.
 //
-// Exit status: 0 fine, 1 failed (the folder, the project or a file cannot be used, a
-// shot cannot be written, the player would stop: a bad index met during play, an error
-// box that closes the player), 2
-// usage (an unknown option, a shot of a frame the run does not reach).
+// The run has the player's main window with the player's window procedure, served by
+// the main thread, and runs its frames on the game thread, as the player does: every
+// close the game asks for (the title's quit, a test play's pause-menu leave, an error
+// box that closes the player, a bad index) and the run's own end (N frames, the
+// replay's end) go through that window, and no frame is run while a close is underway,
+// so the run ends on the frame that asked for it, where the player's ends.
+//
+// Exit status: the player's (0 after a normal close; 1 after a bad index or an error box
+// that closes the player, each named on stderr), else 1 when the folder, the project or
+// a file cannot be used or a shot cannot be written, 2 usage (an unknown option, a shot
+// of a frame the run does not reach).
 #include "../cli_usage.h"
 #include <unistd.h>
 
