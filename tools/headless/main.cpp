@@ -418,9 +418,7 @@ int main(int argc, char** argv) {
   // The player's main window, with the player's procedure: the closes the game asks for
   // (a quit, a leave, an error) and its requests (sounds, music, files, the name dialog)
   // go to it as they go to the player's, served by this thread's message loop.
-  HWND window = CreateHubWindow(MainWndProc);
-  SendMessage(window, WM_CREATE, 0, 0);
-  g_MainWindow.m_hWnd = window;
+  HWND window = CreateMainWindow();
   // Whatever the way out, the window, the modes and the drawing layer are released before
   // the globals under them are.
   struct Release {

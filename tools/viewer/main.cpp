@@ -355,9 +355,7 @@ int main(int argc, char** argv) {
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
   // The player's main window, with the player's procedure.
-  HWND mainWindow = CreateHubWindow(MainWndProc);
-  SendMessage(mainWindow, WM_CREATE, 0, 0);
-  g_MainWindow.m_hWnd = mainWindow;
+  HWND mainWindow = CreateMainWindow();
   struct Release {
     HWND window;
     ~Release() {
