@@ -115,6 +115,43 @@ TEST_F(HubTest, WindowAndThreadPostsAreTakenByTheOwnerInPostingOrder) {
   DestroyWindow(w);
 }
 
+// A close is underway from its post until the procedure has handled it, whichever way it
+// is handed on; while the procedure runs it is still underway, and a second close posted
+// keeps it so until that one is handled too.
+std::atomic<int> g_underwayInClose{-1};
+LRESULT CloseCheckingProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE) g_underwayInClose = plat::CloseUnderway(hwnd) ? 1 : 0;
+  return 0;
+}
+
+TEST_F(HubTest, ACloseIsUnderwayFromItsPostUntilTheProcedureHasHandledIt) {
+  HWND w = CreateHubWindow(CloseCheckingProc);
+  EXPECT_FALSE(plat::CloseUnderway(w));
+  EXPECT_FALSE(plat::CloseUnderway(nullptr));
+  std::thread([w] { PostMessage(w, WM_CLOSE, 0, 0); }).join();
+  ASSERT_TRUE(PostMessage(w, WM_USER + 1, 0, 0));
+  EXPECT_TRUE(plat::CloseUnderway(w));
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_TRUE(plat::CloseUnderway(w)) << "taken, not yet handled";
+  ASSERT_TRUE(PostMessage(w, WM_CLOSE, 0, 0));
+  DispatchMessage(&m);
+  EXPECT_EQ(g_underwayInClose.load(), 1);
+  EXPECT_TRUE(plat::CloseUnderway(w)) << "the second close waits";
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+  DispatchMessage(&m);
+  EXPECT_TRUE(plat::CloseUnderway(w));
+  EXPECT_EQ(plat::DispatchPosted(w), 1);
+  EXPECT_FALSE(plat::CloseUnderway(w));
+  ASSERT_TRUE(PostMessage(w, WM_CLOSE, 0, 0));
+  EXPECT_EQ(plat::TakePostedMessages(w).size(), 1u);
+  EXPECT_FALSE(plat::CloseUnderway(w)) << "taken away";
+  ASSERT_TRUE(PostMessage(w, WM_CLOSE, 0, 0));
+  DestroyWindow(w);
+  EXPECT_FALSE(plat::CloseUnderway(w)) << "a destroyed window";
+}
+
 TEST_F(HubTest, GetMessageWaitsAndEndsOnQuitAfterThePostedMessages) {
   // On a thread of its own: a quit request stays with the thread.
   std::thread loop([] {

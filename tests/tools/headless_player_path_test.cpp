@@ -2,7 +2,9 @@
 // ends where the player ends: the frame limit ends a run that waits on a message, the
 // run without a stage starts at the title or System.ini's FreeStage, a box that closes
 // the player closes the run, a clear shows the test play's result window, the frame-rate
-// display is drawn, and a stage path too long for the command line is ignored.
+// display is drawn, a stage path too long for the command line is ignored, and the
+// player's own closes (the title's quit, the pause menu's leave, an error box) end the
+// run on the player's last frame with the player's status.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -158,6 +160,63 @@ TEST(HeadlessPlayerPath, ABoxThatClosesThePlayerEndsTheRun) {
   const size_t shown = PlayerModes(game, "PLAYER_FRAMES=300", Quote("data\\stgz\\c04-1.stgz"), status).size();
   EXPECT_EQ(status, 1);
   EXPECT_LT(shown, 300u);
+}
+
+// The last line of the player's digest and of the runner's output: frame F, both
+// numbered by the input script's clock (no waiting loop runs in these cases); -1 for none.
+int LastFrame(const std::string& lines) {
+  int last = -1;
+  for (const std::string& line : SplitLines(lines)) std::sscanf(line.c_str(), "frame %d", &last);
+  return last;
+}
+
+// Where the player closes by itself, the runner ends on the same frame with the same
+// status: the close goes to the player's main window and its procedure in both.
+TEST(HeadlessPlayerPath, ThePlayersClosesEndTheRunOnThePlayersLastFrame) {
+  constexpr int kLimit = 600;
+  const struct {
+    const char* name;
+    std::function<void(const SampleCopy&)> change;
+    const char* input;
+    const char* stage;  // the command line's stage, or ""
+    int status;
+  } cases[] = {
+      {"the title's quit", [](const SampleCopy&) {}, "0 -\n20 UP\n22 -\n30 Z\n32 -\n", "", 0},
+      {"the pause menu's leave in a test play", [](const SampleCopy&) {},
+       "0 -\n100 SPACE\n102 -\n110 UP\n112 -\n120 Z\n122 -\n", "data\\stgz\\c01-1.stgz", 0},
+      {"the world map's damage box",
+       [](const SampleCopy& g) {
+         ASSERT_TRUE(tool_test::InGameFolder(g.path(), [] {
+           ASSERT_TRUE(g_WorldMap.LoadFile("data\\WorldMap.dat"));
+           g_WorldMap.Cell(3, 2) = 77;
+           ASSERT_TRUE(g_WorldMap.SaveFile("data\\WorldMap.dat"));
+         }));
+       },
+       kToTheMeadow, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleCopy game;
+    c.change(game);
+    WriteFileBytes(game / "close.input", c.input);
+    const std::string shots = game / "shots";
+    fs::create_directories(shots);
+    const std::string stage = *c.stage ? Quote(c.stage) : "";
+    const tool_test::Run player = tool_test::RunPlayer(
+        game.path(),
+        "PLAYER_UNPACED=1 PLAYER_DIGEST=1 PLAYER_FRAMES=" + std::to_string(kLimit) + " PLAYER_SHOT_DIR=" + Quote(shots) +
+            " PLAYER_INPUT=" + Quote(game / "close.input"),
+        stage);
+    EXPECT_EQ(player.status, c.status) << tool_test::PlayerErrors(game.path());
+    std::vector<std::string> args = {"--frames", std::to_string(kLimit), "--input", game / "close.input"};
+    if (*c.stage) args.insert(args.end(), {"--stage", c.stage});
+    const tool_test::Run run = Headless(game, args);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    const int last = LastFrame(ReadFileBytes(shots + "/digest.txt"));
+    EXPECT_GT(last, 0);
+    EXPECT_LT(last, kLimit - 1) << "the player closed by itself";
+    EXPECT_EQ(LastFrame(run.output), last);
+  }
 }
 
 TEST(HeadlessPlayerPath, TheFrameRateIsShownAsSystemIniSays) {

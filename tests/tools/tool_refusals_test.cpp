@@ -90,6 +90,26 @@ TEST(ToolRefusals, ViewerRefusesTheStagesThePlayerRefuses) {
   }
 }
 
+// A stage whose loading meets a bad index: the player logs "err V[250]" and its main
+// window closes before a frame is shown, with status 1; so the viewer, through the
+// player's main window, shows nothing and fails, naming the bad index.
+TEST(ToolRefusals, ViewerEndsWhereThePlayerClosesOnABadIndex) {
+  SampleCopy copy;
+  Kind250(copy);
+  const std::string shot = copy / "shot.png";
+  const tool_test::Run run = Viewer(copy, std::string("--stage ") + kC01 + " --frames 2 --shot " + Quote(shot));
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("a bad index was met"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(shot)) << "nothing is shown";
+  const std::string shots = copy / "shots";
+  fs::create_directories(shots);
+  const tool_test::Run play =
+      RunPlayer(copy.path(), "PLAYER_FRAMES=60 PLAYER_DIGEST=1 PLAYER_SHOT_DIR=" + Quote(shots), kC01);
+  EXPECT_EQ(play.status, 1);
+  EXPECT_EQ(testing_support::ReadFileBytes(shots + "/digest.txt"), "") << "the player shows no frame";
+}
+
 // Words a tool cannot take whole are named, with status 2 (a missing file with 1).
 TEST(ToolRefusals, CommandLinesAreTakenWholeOrRefused) {
   tool_test::TempDir empty;

@@ -34,10 +34,17 @@
 // it.  A frame shows what the player shows.  Nothing is written into the game folder
 // but what --shot and --record name.
 //
-// Exit status: 0 fine, 1 failed (the folder, the project or a file cannot be used, a
-// shot cannot be written, the player would stop: a bad index met during play, an error
-// box that closes the player), 2
-// usage (an unknown option, a shot of a frame the run does not reach).
+// The run has the player's main window with the player's window procedure, served by
+// the main thread, and runs its frames on the game thread, as the player does: every
+// close the game asks for (the title's quit, a test play's pause-menu leave, an error
+// box that closes the player, a bad index) and the run's own end (N frames, the
+// replay's end) go through that window, and no frame is run while a close is underway,
+// so the run ends on the frame that asked for it, where the player's ends.
+//
+// Exit status: the player's (0 after a normal close; 1 after a bad index or an error box
+// that closes the player, each named on stderr), else 1 when the folder, the project or
+// a file cannot be used or a shot cannot be written, 2 usage (an unknown option, a shot
+// of a frame the run does not reach).
 #include "../cli_usage.h"
 #include <unistd.h>
 
@@ -57,7 +64,11 @@
 #include "draw/palette/palette.h"
 #include "draw/surface/surface.h"
 #include "platform/gfx/hooks.h"
+#include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/window.h"
+#include "shell/main_window/main_window.h"
+#include "foundation/thread.h"
 #include "shell/game.h"
 #include "shell/globals/bitmap_table.h"
 #include "stage/chara/chara_base.h"
@@ -243,18 +254,147 @@ void HashStage(cStateHash& h, const cModeStage& m) {
   h.Value(RandomState());
   h.Value(RandomDrawCount());
 }
-// Frames shown so far, on any thread; the limit (-1: none) and the run's own thread,
-// whose waiting loops a close ends.
+// Frames shown so far, on any thread, and the limit (-1: none).
 std::atomic<int> g_nShownFrames{0};
 int g_nFrameLimit = -1;
-DWORD g_RunThread = 0;
 
 void CountShownFrame() {
   const int shown = ++g_nShownFrames;
-  // A waiting loop's frame that reaches the limit ends the wait as the player's close
-  // ends it (the run's loop itself ends after its frame).
-  if (g_nFrameLimit >= 0 && shown == g_nFrameLimit) PostThreadMessage(g_RunThread, WM_QUIT, 0, 0);
+  // A waiting loop's frame that reaches the limit asks the main window to close, as the
+  // player's frame limit does (the run's own loop closes after its frame).
+  if (g_nFrameLimit >= 0 && shown == g_nFrameLimit && GetCurrentThreadId() != thGame.m_dwThreadId.load())
+    PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
 }
+
+// What the run's thread, the player's game thread, hands back.
+struct cRun {
+  const Options* pOptions = nullptr;
+  plat::input::ScriptedInput* pScript = nullptr;
+  bool bToReplayEnd = false;
+  cStateHash all;
+  bool bOk = true;           // no shot failed, the surfaces were kept
+  bool bNoted = false;       // a close after an error or a bad index was named
+  int nFrames = 0;           // frames run
+};
+
+// The line of one frame: the simulation state (with the input the simulation reads;
+// the menus' key repeat is left out, since a replay feeds the play step and not the
+// devices) in stage play, else the game mode and its state.
+void PrintFrame(cRun& r, int frame) {
+  cStateHash h;
+  const cInput& in = g_Inputs.At(0);
+  h.Value(in.m_wDir);
+  h.Value(in.m_wButtons);
+  h.Value(in.m_wDirHistory);
+  h.Value(in.m_nDirNum);
+  cModeStage* mode = g_Game.m_nMode == GAMEMODE_STAGE ? g_Game.m_pStage : nullptr;
+  if (mode) {
+    HashStage(h, *mode);
+    r.all.Value(h.value());
+    const cCharaBase* hero = g_Heroes.empty() ? nullptr : g_Heroes[0];
+    std::printf("frame %d state %016llx draws %llu mode %d hero %.4f %.4f camera %.4f %.4f\n", frame,
+                static_cast<unsigned long long>(h.value()), static_cast<unsigned long long>(RandomDrawCount()),
+                mode->m_nState, hero ? hero->m_dX : 0.0, hero ? hero->m_dY : 0.0, mode->m_ScrollX.m_dPos,
+                mode->m_ScrollY.m_dPos);
+  } else {
+    const cMode* front = g_Game.ModeObject(g_Game.m_nMode);
+    h.Value(g_Game.m_nMode);
+    h.Value(front ? front->m_nState : -1);
+    r.all.Value(h.value());
+    std::printf("frame %d front %016llx game mode %d state %d\n", frame, static_cast<unsigned long long>(h.value()),
+                g_Game.m_nMode, front ? front->m_nState : -1);
+  }
+}
+
+// The run's end: the main window is asked to close, as the player's frame limit asks it.
+void CloseRun() { PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0); }
+
+// The game thread's loop, as the player's: it ends on WM_QUIT (the main window's close
+// stops it), and runs no frame while a close is underway, so that the run ends on the
+// frame that asked for the close, where the player's ends.
+unsigned RunFrames(void* arg) {
+  cRun& r = *static_cast<cRun*>(arg);
+  const Options& o = *r.pOptions;
+  bool closing = false;      // the run's own end has asked for the close
+  bool replayMoved = false;  // playback has read the log since the attempt started
+  // The script's clock counts every frame: one for each frame of this loop and one for
+  // each frame a waiting loop runs inside it.
+  for (int frame = 0;;) {
+    MSG msg;
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return 1;
+      continue;
+    }
+    if (closing || plat::CloseUnderway(g_hMainWnd.load())) {
+      Sleep(1);
+      continue;
+    }
+    // Every frame shown counts, those of a waiting loop too.
+    if (!r.bToReplayEnd && g_nShownFrames >= o.frames) {
+      closing = true;
+      CloseRun();
+      continue;
+    }
+    const int badIndexes = BadIndexCount(), failedEnds = FailedEndCount();
+    // The player's frame: its input, its mode (the title, the world map, stage play ...),
+    // the frame-rate display and the present.
+    if (!g_Game.Frame()) {
+      std::fprintf(stderr, "headless: frame %d: lost surfaces cannot be restored; the player ends here\n", frame);
+      r.bOk = false;
+      closing = true;
+      CloseAfterError();
+      continue;
+    }
+    r.nFrames = frame + 1;
+    PrintFrame(r, frame);
+    bool shot = false;
+    for (const Shot& s : o.shots) shot = shot || s.frame == frame;
+    if (shot) {
+      std::vector<uint32_t> shown;
+      DDTakeShownFrame(shown);
+      WriteShots(o, frame, shown, r.bOk);
+    }
+    // The closes the player asks for in play, named: they end the run here through the
+    // main window.
+    const cModeStage* mode = g_Game.m_nMode == GAMEMODE_STAGE ? g_Game.m_pStage : nullptr;
+    if (BadIndexCount() > badIndexes && BadIndexCount() > BadIndexesBeforeWindow()) {
+      std::fprintf(stderr, "headless: frame %d met a bad index; the player logs \"err ...\" and ends here\n", frame);
+      r.bNoted = true;
+    } else if (FailedEndCount() > failedEnds) {
+      std::fprintf(stderr, "headless: frame %d: the player shows an error and ends here%s\n", frame,
+                   mode && mode->IsFailed() ? " (the stage could not be set up)" : "");
+      r.bNoted = true;
+    }
+    if (r.bToReplayEnd) {
+      const bool atStart = g_Replay.m_nDirIndex == 0 && g_Replay.m_nDirPos == 0 && g_Replay.m_nBtnIndex == 0 &&
+                           g_Replay.m_nBtnPos == 0;
+      const bool exhausted = static_cast<size_t>(g_Replay.m_nDirIndex) >= g_Replay.m_DirValues.size() ||
+                             static_cast<size_t>(g_Replay.m_nBtnIndex) >= g_Replay.m_BtnValues.size();
+      // The log's last input has been played, or the attempt started again first.
+      if (exhausted || (replayMoved && atStart)) {
+        closing = true;
+        CloseRun();
+      }
+      replayMoved = replayMoved || !atStart;
+    }
+    ++frame;
+    r.pScript->Advance();
+  }
+}
+
+// The main thread's loop, as the player's, until WM_QUIT: it serves the game thread's
+// requests and closes.
+int MessageLoop() {
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+// Milliseconds the end waits for a game thread the close gave up while it was busy.
+constexpr DWORD kGivenUpWaitMs = 5000;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,27 +415,36 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "headless: the folder %s cannot be opened: %s\n", o.dir.c_str(), std::strerror(errno));
     return 1;
   }
-  // Whatever the way out, the modes and the drawing layer are released before the
-  // globals under them are.
+  // The player's main window, with the player's procedure: the closes the game asks for
+  // (a quit, a leave, an error) and its requests (sounds, music, files, the name dialog)
+  // go to it as they go to the player's, served by this thread's message loop.
+  HWND window = CreateMainWindow();
+  // Whatever the way out, the window, the modes and the drawing layer are released before
+  // the globals under them are.
   struct Release {
+    HWND window;
     ~Release() {
+      if (IsWindow(window)) DestroyWindow(window);
       g_Game.DeleteModes();
       CloseDrawing();
     }
-  } release;
+  } release{window};
   // The player's ranking tables (its result window, its places), saving nothing.
   InstallRankingHooks(false);
   // The stage named is taken as the player takes its command line.
-  if (!LoadProject(&o.drawing, o.stage.c_str())) return 1;
+  if (!LoadProject(&o.drawing, o.stage.c_str(), window)) return 1;
   // Every attempt is recorded, so that --record can write it.
   g_SystemData.m_bReplaySave = 1;
   // The game runs as the active application (waits for a key in the pause loop would
   // otherwise wait for the window to come back).
   g_bActive = 1;
 
+  cRun run;
+  run.pOptions = &o;
+  run.pScript = &script;
   const bool playback = !o.replay.empty();
   // A replay without --frames runs to its end, however long its banners take.
-  const bool toReplayEnd = playback && o.frames < 0;
+  run.bToReplayEnd = playback && o.frames < 0;
   if (playback) {
     g_Progress.Reset();
     const std::string path = plat::fs::FromOsPath(o.replay);
@@ -321,7 +470,7 @@ int main(int argc, char** argv) {
   }
   // A shot of a frame the run never reaches would be silently missing.
   for (const Shot& s : o.shots) {
-    if (!toReplayEnd && s.frame >= o.frames) {
+    if (!run.bToReplayEnd && s.frame >= o.frames) {
       std::fprintf(stderr, "headless: --shot %d:%s names a frame the run does not reach (frames 0 to %d)\n", s.frame,
                    s.path.c_str(), o.frames - 1);
       return 2;
@@ -332,105 +481,41 @@ int main(int argc, char** argv) {
   plat::input::InstallScript(&script);
   // Every frame shown counts, those of a waiting loop (a message, a game wait, the
   // ranking pages) too: a wait that reaches the limit is ended as a close ends it.
-  g_nFrameLimit = toReplayEnd ? -1 : o.frames;
-  g_RunThread = GetCurrentThreadId();
-  MSG queue;  // the run's thread gets its message queue
-  PeekMessage(&queue, nullptr, 0, 0, PM_NOREMOVE);
+  g_nFrameLimit = run.bToReplayEnd ? -1 : o.frames;
   SetPresentObserver(CountShownFrame);
-  const int failedEndsBefore = FailedEndCount();
 
-  cStateHash all;
-  bool ok = true;
-  bool replayMoved = false;  // playback has read the log since the attempt started
-  int frames = 0;
-  // The script's clock counts every frame: one for each frame of this loop and one for
-  // each frame a waiting loop runs inside it.
-  for (int frame = 0; toReplayEnd || g_nShownFrames < o.frames; ++frame, script.Advance()) {
-    // The player's frame: its input, its mode (the title, the world map, stage play ...),
-    // the frame-rate display and the present.
-    if (!g_Game.Frame()) {
-      std::fprintf(stderr, "headless: frame %d: lost surfaces cannot be restored; the player ends here\n", frame);
-      ok = false;
-      break;
-    }
-    frames = frame + 1;
-    // The state alone (a replay reaches the same states in other frames) with the
-    // input the simulation reads; the menus' key repeat is left out, since a replay
-    // feeds the play step and not the devices.
-    cStateHash h;
-    const cInput& in = g_Inputs.At(0);
-    h.Value(in.m_wDir);
-    h.Value(in.m_wButtons);
-    h.Value(in.m_wDirHistory);
-    h.Value(in.m_nDirNum);
-    cModeStage* mode = g_Game.m_nMode == GAMEMODE_STAGE ? g_Game.m_pStage : nullptr;
-    if (mode) {
-      HashStage(h, *mode);
-      all.Value(h.value());
-      const cCharaBase* hero = g_Heroes.empty() ? nullptr : g_Heroes[0];
-      std::printf("frame %d state %016llx draws %llu mode %d hero %.4f %.4f camera %.4f %.4f\n", frame,
-                  static_cast<unsigned long long>(h.value()), static_cast<unsigned long long>(RandomDrawCount()),
-                  mode->m_nState, hero ? hero->m_dX : 0.0, hero ? hero->m_dY : 0.0, mode->m_ScrollX.m_dPos,
-                  mode->m_ScrollY.m_dPos);
-    } else {
-      // A front-end mode: the game mode and its state.
-      const cMode* front = g_Game.ModeObject(g_Game.m_nMode);
-      h.Value(g_Game.m_nMode);
-      h.Value(front ? front->m_nState : -1);
-      all.Value(h.value());
-      std::printf("frame %d front %016llx game mode %d state %d\n", frame, static_cast<unsigned long long>(h.value()),
-                  g_Game.m_nMode, front ? front->m_nState : -1);
-    }
-    bool shot = false;
-    for (const Shot& s : o.shots) shot = shot || s.frame == frame;
-    if (shot) {
-      std::vector<uint32_t> shown;
-      DDTakeShownFrame(shown);
-      WriteShots(o, frame, shown, ok);
-    }
-    if (mode && mode->IsFailed()) {
-      std::fprintf(stderr, "headless: the stage could not be set up\n");
-      ok = false;
-      break;
-    }
-    // The player closes after a bad index met once it has its window (its log holds
-    // the "err ..." line) and ends with a failing status.
-    if (BadIndexCount() > BadIndexesBeforeWindow()) {
-      std::fprintf(stderr, "headless: frame %d met a bad index; the player logs \"err ...\" and ends here\n", frame);
-      ok = false;
-      break;
-    }
-    // So it does after an error it shows and closes on.
-    if (FailedEndCount() > failedEndsBefore) {
-      std::fprintf(stderr, "headless: frame %d: the player shows an error and ends here\n", frame);
-      ok = false;
-      break;
-    }
-    if (toReplayEnd) {
-      const bool atStart = g_Replay.m_nDirIndex == 0 && g_Replay.m_nDirPos == 0 && g_Replay.m_nBtnIndex == 0 &&
-                           g_Replay.m_nBtnPos == 0;
-      const bool exhausted = static_cast<size_t>(g_Replay.m_nDirIndex) >= g_Replay.m_DirValues.size() ||
-                             static_cast<size_t>(g_Replay.m_nBtnIndex) >= g_Replay.m_BtnValues.size();
-      // The log's last input has been played, or the attempt started again first.
-      if (exhausted || (replayMoved && atStart)) break;
-      replayMoved = replayMoved || !atStart;
-    }
+  // The frames run on the game thread, as the player's; this thread serves the window
+  // until the close has stopped them.
+  if (!thGame.Start(RunFrames, &run)) {
+    std::fprintf(stderr, "headless: the game thread cannot be started\n");
+    return 1;
+  }
+  const int code = MessageLoop();
+  for (DWORD waited = 0; plat::AbandonedThreadsRunning() > 0 && waited < kGivenUpWaitMs; ++waited) Sleep(1);
+  if (plat::AbandonedThreadsRunning() > 0) {
+    // The game thread still runs: what it uses cannot be released from under it.
+    std::fflush(stdout);
+    std::fprintf(stderr, "headless: the game thread did not end after the close; ending without releasing\n");
+    _Exit(1);
   }
   SetPresentObserver(nullptr);
   plat::input::InstallScript(nullptr);
-  if (o.digest) std::printf("digest %016llx frames %d\n", static_cast<unsigned long long>(all.value()), frames);
-  // One met before: the player has played on, and its end fails all the same.
-  if (ok && BadIndexReported()) {
+  if (o.digest)
+    std::printf("digest %016llx frames %d\n", static_cast<unsigned long long>(run.all.value()), run.nFrames);
+  // The player's exit status: the close's, but 1 after a bad index or an error it has
+  // shown and closed on.
+  int status = code != 0 || !run.bOk || BadIndexReported() || FailedEndAsked() ? 1 : 0;
+  // One met before the window: the player has played on, and its end fails all the same.
+  if (!run.bNoted && BadIndexReported())
     std::fprintf(stderr, "headless: a bad index was met while the project loaded; the player logs \"err ...\", "
                          "plays on and ends with status 1\n");
-    ok = false;
-  }
+  else if (!run.bNoted && FailedEndAsked())
+    std::fprintf(stderr, "headless: the player showed an error and ended with status 1\n");
   // A replay that ended before a shot's frame: the shot is missing.
-  int status = ok ? 0 : 1;
   for (const Shot& s : o.shots) {
-    if (ok && toReplayEnd && s.frame >= frames) {
+    if (status == 0 && run.bToReplayEnd && s.frame >= run.nFrames) {
       std::fprintf(stderr, "headless: --shot %d:%s names a frame the run does not reach (frames 0 to %d)\n", s.frame,
-                   s.path.c_str(), frames - 1);
+                   s.path.c_str(), run.nFrames - 1);
       status = 2;
     }
   }

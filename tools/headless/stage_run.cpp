@@ -64,10 +64,10 @@ int g_nBadIndexesBeforeWindow = 0;
 // The player's start-up from the drawing mode to the blend tables: the mode settled
 // from System.ini (or the command line) and refused where the player refuses it, the
 // back end (Direct3D falling back to DirectDraw), the palette and the transparent
-// colour, the debug picture and the fonts, the options record and, at 8 bits, the
-// palette scheme's blend table.
-bool OpenStartDrawing(const cRunDrawMode& run) {
-  g_nBadIndexesBeforeWindow = BadIndexCount();
+// colour, the debug picture and the fonts, the options record, at 8 bits the palette
+// scheme's blend table, and the sound table without a sound device.  The main window,
+// if any, becomes the game's where the player's start-up makes it so.
+bool OpenStartDrawing(const cRunDrawMode& run, HWND mainWindow) {
   plat::ForceHeadless(1);
   // A run is not paced: its waiting loops and presents take no display time.
   plat::gfx::SetUnpaced(true);
@@ -89,6 +89,9 @@ bool OpenStartDrawing(const cRunDrawMode& run) {
   plat::gfx::SetDesktopDepth(in.nDesktopBpp);
   const cDrawModeOut mode = DecideDrawMode(in);
   if (!ApplyDrawMode(mode)) return false;
+  // From here on a close goes to the main window.
+  g_nBadIndexesBeforeWindow = BadIndexCount();
+  if (mainWindow) g_hMainWnd = mainWindow;
   if (mode.nBpp == 8) g_SystemIni.DD_VideoStretch = 0;
   cDrawStart start;
   start.bUseD3D = g_SystemIni.Direct3D;
@@ -107,7 +110,9 @@ bool OpenStartDrawing(const cRunDrawMode& run) {
   // A missing or damaged options file leaves the defaults.
   if (!LoadOptionData(g_Options, "user_data\\Option.dat")) g_Options = cOptionData();
   // The blend table's reader shows its own box.
-  return g_nBpp != 8 || LoadPaletteScheme(g_Options.m_nPaletteScheme);
+  if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
+  OpenSound(nullptr, false);
+  return true;
 }
 
 }  // namespace
@@ -117,7 +122,7 @@ int BadIndexesBeforeWindow() { return g_nBadIndexesBeforeWindow; }
 // The project as the player's start-up loads it (its checks included, without its
 // window and sound, and without making a folder), then the key configuration and one
 // input.
-bool LoadProject(const cRunDrawMode* drawing, const char* cmdLine) {
+bool LoadProject(const cRunDrawMode* drawing, const char* cmdLine, HWND mainWindow) {
   // The player's refusal of a game folder whose written folders lead outside it; the
   // folders themselves are not made.
   if (!WrittenFoldersAreOwn()) {
@@ -126,9 +131,9 @@ bool LoadProject(const cRunDrawMode* drawing, const char* cmdLine) {
   }
   cProjectStart start;
   start.bMakeFolders = false;
-  if (drawing) start.openDevices = [drawing, cmdLine] {
+  if (drawing) start.openDevices = [drawing, cmdLine, mainWindow] {
     TakeCommandLineStage(cmdLine);
-    return OpenStartDrawing(*drawing);
+    return OpenStartDrawing(*drawing, mainWindow);
   };
   if (!StartProject(start)) {
     std::fprintf(stderr, "headless: the player would not start this project\n");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/types.h"
+
 class cModeStage;
 
 constexpr int kScreenW = 640;
@@ -24,10 +26,13 @@ struct cRunDrawMode {
 // the sound, and writing nothing: the game's folders are not made), then the key
 // configuration (the current folder is the game folder).  With a drawing mode, the
 // drawing layer, the fonts and the options record are opened as start-up opens them,
-// between System.ini and the world map.  False, with the reason shown, where the player
-// would not start.  With a drawing mode, cmdLine is taken as the player takes its command
-// line (a stage that StartFreeStage then starts, unless the line is too long).
-bool LoadProject(const cRunDrawMode* drawing = nullptr, const char* cmdLine = nullptr);
+// between System.ini and the world map, and the sound table without a device.  False,
+// with the reason shown, where the player would not start.  With a drawing mode, cmdLine
+// is taken as the player takes its command line (a stage that StartFreeStage then
+// starts, unless the line is too long), and mainWindow (a window of the player's
+// procedure) becomes the game's main window where the player's start-up makes its own
+// the game's, after the drawing mode: the closes asked for from then on go to it.
+bool LoadProject(const cRunDrawMode* drawing = nullptr, const char* cmdLine = nullptr, HWND mainWindow = nullptr);
 // The bad indexes met before the player's start-up gives the game its main window (the
 // records and the tables read before the drawing mode): the player's close after them
 // has no window to go to, so it plays on, and ends with a failing status.

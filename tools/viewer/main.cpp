@@ -15,8 +15,13 @@
 // --shot writes the last frame shown, as a PNG file when FILE ends in .png and as a BMP
 // file otherwise.  The stage is loaded with the player's own stage loader: one that is
 // missing (when named with --stage) or that the player refuses ends the viewer with
-// status 1 before anything is shown, with the player's words.  Exit status: 0 fine,
-// 1 failed, 2 usage.
+// status 1 before anything is shown, with the player's words.  The viewer has the
+// player's main window with the player's procedure: a close the player's loading asks
+// for (a bad index met once the window is the game's, an error box that closes the
+// player) ends the viewer there, before anything is shown, as it ends the player; a bad
+// index met before (the records read ahead of the window) lets it show on and fail at
+// the end, as the player plays on and fails.  Exit status: 0 fine, 1 failed (a file
+// the player refuses, a close or an end that fails the player's), 2 usage.
 #include "../cli_usage.h"
 #include <SDL.h>
 #include <unistd.h>
@@ -52,7 +57,12 @@
 #include "platform/gfx/present/present.h"
 #include "platform/text/sjis.h"
 #include "platform/win/clock.h"
+#include "foundation/bad_index.h"
+#include "foundation/failed_end.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/msgqueue.h"
+#include "platform/win/window.h"
+#include "shell/main_window/main_window.h"
 #include "png.h"
 
 namespace {
@@ -174,11 +184,16 @@ std::string RefusalWords() {
 
 // Reads the records: the database, the settings, the world map, the common palette and
 // the stage, in the player's start-up order.  The pictures are named in the definitions.
-bool LoadRecords(const Options& o, Game& g) {
+bool LoadRecords(const Options& o, Game& g, HWND window) {
   // The project as the player's start-up loads it; the viewer only reads, so it makes
-  // no folder.
+  // no folder.  The main window becomes the game's where the player's start-up makes its
+  // own the game's, with its devices.
   cProjectStart start;
   start.bMakeFolders = false;
+  start.openDevices = [window] {
+    g_hMainWnd = window;
+    return true;
+  };
   if (!StartProject(start)) {
     std::fprintf(stderr, "viewer: the player would not start this project\n");
     return false;
@@ -304,6 +319,25 @@ bool SaveShot(const std::string& path) {
   return plat::gfx::SaveBmpFile(path, view);
 }
 
+// The player's main thread's part: the window's posted messages go to its procedure.
+// False once the window has closed (WM_QUIT), as the player's message loop ends.
+bool ServeWindow() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return false;
+    DispatchMessage(&msg);
+  }
+  return true;
+}
+
+// What the player says of its failing end.
+void SayFailedEnd() {
+  if (BadIndexReported())
+    std::fprintf(stderr, "viewer: a bad index was met; the player logs \"err ...\" and ends with status 1\n");
+  else if (FailedEndAsked())
+    std::fprintf(stderr, "viewer: the player shows an error and ends with status 1\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -320,9 +354,24 @@ int main(int argc, char** argv) {
   }
   g_nDataVersion = kDataVersion;
   g_bStripCR = 1;
+  // The player's main window, with the player's procedure.
+  HWND mainWindow = CreateMainWindow();
+  struct Release {
+    HWND window;
+    ~Release() {
+      if (IsWindow(window)) DestroyWindow(window);
+    }
+  } release{mainWindow};
   Game game;
-  if (!LoadRecords(o, game)) return 1;
+  if (!LoadRecords(o, game, mainWindow)) return 1;
   if (!OpenDrawing(game)) {
+    DDUnInit();
+    return 1;
+  }
+  // A close asked for while the project and the stage loaded: the player's window
+  // closes before its first frame.
+  if (!ServeWindow()) {
+    SayFailedEnd();
     DDUnInit();
     return 1;
   }
@@ -342,7 +391,12 @@ int main(int argc, char** argv) {
   const int maxX = std::max(0, game.stageWidth * 32 - kW), maxY = std::max(0, game.stageHeight * 32 - kH);
   scrollY = maxY;  // the ground is at the bottom of most stages
   bool quit = false;
+  bool closed = false;  // the player's window has closed
   for (int n = 0; !quit && (frames < 0 || n < frames); ++n) {
+    if (!ServeWindow()) {
+      closed = true;
+      break;
+    }
     if (window) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
@@ -381,9 +435,12 @@ int main(int argc, char** argv) {
     DDFlip(60);
     plat::gfx::PumpPresenter(*presenter);
   }
-  const bool shotFailed = !o.shot.empty() && !SaveShot(o.shot);
+  const bool shotFailed = !closed && !o.shot.empty() && !SaveShot(o.shot);
   if (shotFailed) std::fprintf(stderr, "viewer: cannot write %s\n", o.shot.c_str());
   DDUnInit();
   presenter.reset();
-  return shotFailed ? 1 : 0;
+  // The player's status: 1 after a bad index or an error it closed on.
+  const bool failedEnd = BadIndexReported() || FailedEndAsked();
+  SayFailedEnd();
+  return shotFailed || failedEnd ? 1 : 0;
 }

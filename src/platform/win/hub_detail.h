@@ -21,6 +21,10 @@ void WindowDestroyed(HWND hwnd, DWORD owner);
 // Window side (window.cpp).
 // The thread that created the window, or 0 when it is not a window.
 DWORD WindowOwner(HWND hwnd);
+// What tells the window from a later one at the same address (0: not a window).
+uint64_t WindowSerial(HWND hwnd);
+// A WM_CLOSE posted to the window (still the one of that serial) has been handled.
+void CloseHandled(HWND hwnd, uint64_t serial);
 // The window's procedure, or null (no procedure or not a window).
 WNDPROC WindowProcOf(HWND hwnd);
 // Takes (or, without remove, copies) the oldest message posted to a window of owner

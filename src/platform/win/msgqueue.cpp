@@ -463,7 +463,12 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT DispatchMessage(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
   WNDPROC proc = plat::detail::WindowProcOf(msg->hwnd);
-  return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+  if (msg->message != WM_CLOSE) return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+  // A close stays underway until its procedure has returned (plat::CloseUnderway).
+  const uint64_t serial = plat::detail::WindowSerial(msg->hwnd);
+  const LRESULT result = proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+  plat::detail::CloseHandled(msg->hwnd, serial);
+  return result;
 }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }

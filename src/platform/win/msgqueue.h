@@ -54,7 +54,8 @@ void PostQuitMessage(int exitCode);
 // Calls the window procedure: directly on the window's own thread, otherwise through
 // the owner's queue (see above).  Returns the procedure's result, or 0.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Hands a taken message to its window's procedure (nothing for thread messages).
+// Hands a taken message to its window's procedure (nothing for thread messages); a
+// WM_CLOSE handed on ends one close underway (plat::CloseUnderway).
 LRESULT DispatchMessage(const MSG* msg);
 // Key messages are not translated into character messages here; returns FALSE.
 BOOL TranslateMessage(const MSG* msg);

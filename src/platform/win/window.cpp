@@ -29,6 +29,8 @@ struct PlatWindow {
   LONG exStyle = 0;
   int clientW = plat::gfx::kClientWidth;
   int clientH = plat::gfx::kClientHeight;
+  uint64_t serial = 0;  // tells this window from a later one at the same address
+  int closes = 0;       // WM_CLOSE posted and not yet handled
 };
 
 namespace {
@@ -48,7 +50,9 @@ HWND CreateHubWindow(WNDPROC proc) {
   static std::once_flag once;
   std::call_once(once, InstallClientOrigin);
   plat::detail::EnsureCurrentQueue();
+  static std::atomic<uint64_t> serials{0};
   HWND hwnd = new PlatWindow;
+  hwnd->serial = ++serials;
   hwnd->proc = proc;
   hwnd->owner = GetCurrentThreadId();
   std::lock_guard<std::mutex> lock(g_windowsMutex);
@@ -89,6 +93,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::mutex> lock(g_windowsMutex);
     if (!hwnd || !Windows().count(hwnd)) return FALSE;
     hwnd->posted.push_back(PostedMessage{MSG{hwnd, message, wParam, lParam}, plat::detail::NextPostSeq()});
+    if (message == WM_CLOSE) ++hwnd->closes;
     owner = hwnd->owner;
   }
   plat::detail::WakeThread(owner);
@@ -327,21 +332,30 @@ std::vector<MSG> TakePostedMessages(HWND hwnd) {
   if (!hwnd || !Windows().count(hwnd)) return out;
   for (const PostedMessage& p : hwnd->posted) out.push_back(p.msg);
   hwnd->posted.clear();
+  hwnd->closes = 0;
   return out;
+}
+
+bool CloseUnderway(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  return hwnd && Windows().count(hwnd) && hwnd->closes > 0;
 }
 
 int DispatchPosted(HWND hwnd) {
   WNDPROC proc = nullptr;
   std::vector<MSG> msgs;
+  uint64_t serial = 0;
   {
     std::lock_guard<std::mutex> lock(g_windowsMutex);
     if (!hwnd || !Windows().count(hwnd)) return 0;
     proc = hwnd->proc;
+    serial = hwnd->serial;
     for (const PostedMessage& p : hwnd->posted) msgs.push_back(p.msg);
     hwnd->posted.clear();
   }
-  if (proc) {
-    for (const MSG& m : msgs) proc(m.hwnd, m.message, m.wParam, m.lParam);
+  for (const MSG& m : msgs) {
+    if (proc) proc(m.hwnd, m.message, m.wParam, m.lParam);
+    if (m.message == WM_CLOSE) detail::CloseHandled(hwnd, serial);
   }
   return static_cast<int>(msgs.size());
 }
@@ -351,6 +365,16 @@ DWORD WindowOwner(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_windowsMutex);
   if (!hwnd || !Windows().count(hwnd)) return 0;
   return hwnd->owner;
+}
+
+uint64_t WindowSerial(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  return hwnd && Windows().count(hwnd) ? hwnd->serial : 0;
+}
+
+void CloseHandled(HWND hwnd, uint64_t serial) {
+  std::lock_guard<std::mutex> lock(g_windowsMutex);
+  if (hwnd && Windows().count(hwnd) && hwnd->serial == serial && hwnd->closes > 0) --hwnd->closes;
 }
 
 WNDPROC WindowProcOf(HWND hwnd) {

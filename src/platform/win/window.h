@@ -145,6 +145,11 @@ void NoteShowState(HWND hwnd, LONG showBits);
 // The refresh rates the emulated display offers (empty: the default, 60 Hz only).
 void SetDisplayRefreshRates(std::vector<int> hz);
 
+// True from the posting of a WM_CLOSE to the window until every WM_CLOSE posted to it
+// has been handled by its procedure (DispatchMessage, DispatchPosted) or taken away with
+// TakePostedMessages; false for a null or destroyed window.  A game thread that runs no
+// frame while the close is underway ends on the frame that asked for it.
+bool CloseUnderway(HWND hwnd);
 // Removes and returns every message queued for the window, in posting order.
 std::vector<MSG> TakePostedMessages(HWND hwnd);
 // Calls the window procedure for every queued message; returns how many it ran.

@@ -266,3 +266,11 @@ LRESULT cMainWindow::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return g_MainWindow.WndProc(hWnd, message, wParam, lParam);
 }
+
+HWND CreateMainWindow() {
+  HWND hWnd = CreateHubWindow(MainWndProc);
+  if (!hWnd) return nullptr;
+  SendMessage(hWnd, WM_CREATE, 0, 0);
+  g_MainWindow.m_hWnd = hWnd;
+  return hWnd;
+}

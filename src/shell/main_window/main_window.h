@@ -52,3 +52,7 @@ extern cMainWindow g_MainWindow;
 
 // The registered procedure: forwards to g_MainWindow.WndProc.
 LRESULT MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Makes the main window on the calling thread, whose message calls then serve it: a
+// window of MainWndProc that has received WM_CREATE, held in g_MainWindow.  It becomes
+// the game's main window (g_hMainWnd) when start-up says so.  Null when it cannot be made.
+HWND CreateMainWindow();

@@ -21,8 +21,10 @@ unsigned GameLoop(void*) {
       }
       continue;
     }
-    // Past the frame limit the close is on its way: no frame more is run or shown.
-    if (!g_bActive || TestFrameLimitPassed()) {
+    // Past the frame limit, or once the main window has been asked to close, the close
+    // is on its way: no frame more is run or shown, so the run ends on the frame that
+    // asked for it.
+    if (!g_bActive || TestFrameLimitPassed() || plat::CloseUnderway(g_hMainWnd.load())) {
       Sleep(1);
       continue;
     }

@@ -131,13 +131,21 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, int nShowCmd) {
   if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
   if (g_Options.m_bBgm) g_Bgm.Init(1, g_BgmOggFiles, g_BgmMidiFiles, kBgmSlots);
   // 26.
+  OpenSound(hWnd, true);
+  return true;
+}
+
+}  // namespace
+
+void OpenSound(HWND hWnd, bool device) {
   const cSafeVector<DSSOUNDDEF> defs = BuildSoundTables();
-  if (!DS_Init(hWnd, 22050, 8, 1)) {
+  if (device && !DS_Init(hWnd, 22050, 8, 1)) {
     TraceText("DS_Init失敗！");
   }
   DS_CreateSoundSets(g_SoundSets, defs, MasterVolume(g_Options.m_nSoundVolume));
-  return true;
 }
+
+namespace {
 
 // A command line too long for a path names no stage file that exists.
 bool CommandLineTooLong(const char* lpCmdLine) {

@@ -18,6 +18,10 @@ void TakeCommandLineStage(const char* lpCmdLine);
 // started; else the free stage (the command line's or System.ini's) starts as a test play.
 // False when it cannot be loaded; true (the title next) when there is none.
 bool StartFreeStage(const char* lpCmdLine);
+// Start-up's step for the sound: with device, the sound device for the window; then the
+// run-time sound table, whose entries exist with or without a device (without one,
+// playing an entry does nothing).
+void OpenSound(HWND hWnd, bool device);
 // Releases what InitGame acquired; safe after a partial start-up.
 void UnInitGame();
 // thGame's procedure; returns 1.

@@ -163,7 +163,11 @@ bool TestHooksAfterFrame(int frames) {
 }
 
 void TestHooksPresented() {
-  if (const PresentObserver observer = g_PresentObserver.load()) observer();
+  // A tool's run has its own frame limit and output in place of the player's hooks.
+  if (const PresentObserver observer = g_PresentObserver.load()) {
+    observer();
+    return;
+  }
   const cStartupTestOptions& test = StartupTestOptions();
   // Frames shown after the limit, while the close goes its way, are not the run's.
   if (FramesShownToLimit()) return;

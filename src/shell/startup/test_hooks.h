@@ -29,6 +29,7 @@ bool TestFrameLimitPassed();
 // reaches the frame limit asks the main window to close.
 void TestHooksPresented();
 // A tool that runs the player's frames counts what is shown: the observer is called at
-// each present, on whichever thread presented (null: none).
+// each present, on whichever thread presented (null: none), in place of the hooks of
+// TestHooksPresented (the tool has its own frame limit and output).
 using PresentObserver = void (*)();
 void SetPresentObserver(PresentObserver observer);

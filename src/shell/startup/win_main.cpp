@@ -170,14 +170,12 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   ReportSystem();
   g_bFromEditTool = nShowCmd == SW_SHOW;
 
-  HWND hWnd = CreateHubWindow(MainWndProc);
+  HWND hWnd = CreateMainWindow();
   if (!hWnd) {
     ErrorBox("ウインドウが生成出来ません！");
     return StartFailed("cannot create the window");
   }
   SetWindowLong(hWnd, GWL_STYLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-  SendMessage(hWnd, WM_CREATE, 0, 0);
-  g_MainWindow.m_hWnd = hWnd;
   plat::SetScreenWindow(hWnd);
   plat::OpenScreen();
   plat::HostMessageBoxes(true);

@@ -72,9 +72,10 @@ void cPauseLoop::Run() {
       Sleep(1);
       continue;
     }
-    if (m.m_bQuit) {
-      // Nothing more is drawn; the loop waits for the main window's quit message and
-      // gives itself one when that does not come.
+    // A close asked for (the main window sets m_bQuit once it takes the close): nothing
+    // more is drawn, so the wait ends on the frame that asked; the loop waits for the
+    // main window's quit message and gives itself one when that does not come.
+    if (m.m_bQuit || plat::CloseUnderway(g_hWndMain.load())) {
       const DWORD now = timeGetTime();
       if (!m_bQuitSeen) {
         m_bQuitSeen = true;
