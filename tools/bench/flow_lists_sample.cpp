@@ -6,6 +6,8 @@
 //   cd /tmp/f && PLAYER_FRAMES=300 ... /usr/bin/time -v player 'data\stgz\c01-1.stgz_000'
 // Minimal conditions never hold (kind 0), so the flow never starts; minimal key steps
 // match whatever the keys, so the flow's key sequence is matched whole at every check.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,17 @@ int Fail(const char* what) {
   return 1;
 }
 
+// The whole of a file opened for reading (closed here); empty without one.
+std::string ReadAll(FILE* f) {
+  std::string bytes;
+  if (!f) return bytes;
+  char buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
 template <class T>
 std::string BodyOf(T& record) {
   char path[] = "/tmp/flow_lists_sample_XXXXXX";
@@ -47,13 +60,7 @@ std::string BodyOf(T& record) {
     cDataFile file(std::fopen(path, "wb"), true);
     record.Save(&file);
   }
-  std::string bytes;
-  if (FILE* f = std::fopen(path, "rb")) {
-    char buf[256];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-  }
+  std::string bytes = ReadAll(std::fopen(path, "rb"));
   std::remove(path);
   return bytes;
 }
@@ -61,13 +68,7 @@ std::string BodyOf(T& record) {
 // Replaces the n bodies of `body` that follow their u32 count in the file by n copies of
 // `minimal`; false when the list is not found.
 bool CutBodies(const char* path, const std::string& body, long n, const std::string& minimal) {
-  std::string bytes;
-  if (FILE* f = plat::fs::OpenFile(path, "rb")) {
-    char buf[1 << 16];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-    std::fclose(f);
-  }
+  const std::string bytes = ReadAll(plat::fs::OpenFile(path, "rb"));
   const size_t at = bytes.find(body);
   const size_t whole = body.size() * static_cast<size_t>(n);
   if (at == std::string::npos || at < 4 || at + whole > bytes.size()) return false;
