@@ -73,11 +73,12 @@ void cDataRecord::Load(cDataFile* file) {
     // A file that names more entries than its version registers was not written by
     // this format (damaged, or a layout this player does not know): nothing of it is
     // read, and the file counts as damaged.
-    if (n > Reg().fields.size()) {
+    cSafeVector<DATAFIELD>& fields = Reg().fields;
+    if (n > fields.size()) {
       file->End();
     } else {
       for (uint32_t i = 0; i < n; ++i) {
-        DATAFIELD& f = Reg().fields[i];
+        DATAFIELD& f = fields[i];
         const size_t bytes = FieldBytes(f);
         if (f.member && bytes && !file->Read(f.member, bytes)) break;
       }
@@ -93,13 +94,14 @@ void cDataRecord::LoadStrings(cDataFile* file) {
   if (!file->ReadU32(m)) return;
   // More strings than registered, or more than the rest of the file can hold (every
   // item has at least its length word): damaged.
-  if (m > Reg().strings.size() || static_cast<uint64_t>(m) * 4 > file->Remaining()) {
+  const cSafeVector<DATASTRING>& strings = Strings();
+  if (m > strings.size() || static_cast<uint64_t>(m) * 4 > file->Remaining()) {
     file->End();
     return;
   }
   std::vector<char> buffer;
   for (uint32_t i = 0; i < m; ++i) {
-    DATASTRING& s = Reg().strings[i];
+    const DATASTRING& s = strings[i];
     uint32_t len = 0;
     if (!file->ReadU32(len)) return;
     if (len <= 1) {
@@ -119,16 +121,18 @@ void cDataRecord::LoadStrings(cDataFile* file) {
 
 void cDataRecord::Save(cDataFile* file) {
   Register(g_nDataVersion);
-  file->WriteU32(static_cast<uint32_t>(Reg().fields.size()));
-  for (const DATAFIELD& f : Reg().fields) {
+  const cSafeVector<DATAFIELD>& fields = Reg().fields;
+  file->WriteU32(static_cast<uint32_t>(fields.size()));
+  for (const DATAFIELD& f : fields) {
     if (f.member) file->Write(f.member, FieldBytes(f));
   }
   SaveStrings(file);
 }
 
 void cDataRecord::SaveStrings(cDataFile* file) {
-  file->WriteU32(static_cast<uint32_t>(Reg().strings.size()));
-  for (const DATASTRING& s : Reg().strings) {
+  const cSafeVector<DATASTRING>& strings = Strings();
+  file->WriteU32(static_cast<uint32_t>(strings.size()));
+  for (const DATASTRING& s : strings) {
     static const std::string kEmpty;
     const std::string& text = s.member ? *s.member : kEmpty;
     const size_t len = strnlen(text.c_str(), text.size());
@@ -170,22 +174,26 @@ void cDataRecord::CopyFields(const cDataRecord& src) {
   cDataRecord& source = const_cast<cDataRecord&>(src);
   Register(g_nDataVersion);
   source.Register(g_nDataVersion);
-  for (int i = 0; i < static_cast<int>(Reg().fields.size()); ++i) {
-    DATAFIELD& dst = Reg().fields[static_cast<size_t>(i)];
-    const DATAFIELD& from = source.Reg().fields.At(i);
+  cSafeVector<DATAFIELD>& fields = Reg().fields;
+  const cSafeVector<DATAFIELD>& sourceFields = source.Reg().fields;
+  for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+    DATAFIELD& dst = fields[static_cast<size_t>(i)];
+    const DATAFIELD& from = sourceFields.At(i);
     // Never copy more than both members hold.
     const size_t bytes = std::min(FieldBytes(dst), FieldBytes(from));
     if (dst.member && from.member && bytes && dst.member != from.member) std::memmove(dst.member, from.member, bytes);
   }
-  for (int i = 0; i < static_cast<int>(Reg().strings.size()); ++i) {
-    DATASTRING& dst = Reg().strings[static_cast<size_t>(i)];
-    const DATASTRING& from = source.Reg().strings.At(i);
+  cSafeVector<DATASTRING>& strings = Reg().strings;
+  const cSafeVector<DATASTRING>& sourceStrings = source.Reg().strings;
+  for (int i = 0; i < static_cast<int>(strings.size()); ++i) {
+    DATASTRING& dst = strings[static_cast<size_t>(i)];
+    const DATASTRING& from = sourceStrings.At(i);
     if (dst.member && from.member && dst.member != from.member) *dst.member = *from.member;
   }
 }
 
 void cDataRecord::StripCR() {
-  for (const DATASTRING& s : Reg().strings) {
+  for (const DATASTRING& s : Strings()) {
     if (s.member) s.member->erase(std::remove(s.member->begin(), s.member->end(), '\r'), s.member->end());
   }
 }
