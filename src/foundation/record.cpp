@@ -16,21 +16,34 @@ void cDataRecord::Prepare(int) {}
 
 void cDataRecord::RegisterFields(int) {}
 
+cDataRecord::Registration& cDataRecord::Reg() {
+  if (!m_pReg) m_pReg = std::make_unique<Registration>();
+  return *m_pReg;
+}
+
+const cSafeVector<DATAFIELD>& cDataRecord::Fields() const {
+  static const cSafeVector<DATAFIELD> kNone;
+  return m_pReg ? m_pReg->fields : kNone;
+}
+
+const cSafeVector<DATASTRING>& cDataRecord::Strings() const {
+  static const cSafeVector<DATASTRING> kNone;
+  return m_pReg ? m_pReg->strings : kNone;
+}
+
 void cDataRecord::Register(int version) {
-  m_Fields.clear();
-  m_Strings.clear();
+  Registration& reg = Reg();
+  reg.fields.clear();
+  reg.strings.clear();
   RegisterFields(version);
 }
 
-void cDataRecord::ReleaseRegistration() {
-  cSafeVector<DATAFIELD>().swap(m_Fields);
-  cSafeVector<DATASTRING>().swap(m_Strings);
-}
+void cDataRecord::ReleaseRegistration() { m_pReg.reset(); }
 
 void cDataRecord::DumpLists(cRecordDumper&) {}
 
 void cDataRecord::AddField(void* member, int count, int size, bool isUnsigned, const char* name) {
-  m_Fields.push_back(DATAFIELD{this, member, count, static_cast<int8_t>(size), isUnsigned, name});
+  Reg().fields.push_back(DATAFIELD{this, member, count, static_cast<int8_t>(size), isUnsigned, name});
 }
 
 void cDataRecord::AddInt(int32_t* m, int count, const char* name) { AddField(m, count, 4, false, name); }
@@ -43,7 +56,7 @@ void cDataRecord::AddByte(char* m, int count, const char* name) { AddField(m, co
 void cDataRecord::AddDouble(double* m, int count, const char* name) { AddField(m, count, 8, false, name); }
 
 void cDataRecord::AddString(std::string* member, int count, const char* name) {
-  for (int i = 0; i < count; ++i) m_Strings.push_back(DATASTRING{this, member, name});
+  for (int i = 0; i < count; ++i) Reg().strings.push_back(DATASTRING{this, member, name});
 }
 
 namespace {
@@ -60,11 +73,12 @@ void cDataRecord::Load(cDataFile* file) {
     // A file that names more entries than its version registers was not written by
     // this format (damaged, or a layout this player does not know): nothing of it is
     // read, and the file counts as damaged.
-    if (n > m_Fields.size()) {
+    cSafeVector<DATAFIELD>& fields = Reg().fields;
+    if (n > fields.size()) {
       file->End();
     } else {
       for (uint32_t i = 0; i < n; ++i) {
-        DATAFIELD& f = m_Fields[i];
+        DATAFIELD& f = fields[i];
         const size_t bytes = FieldBytes(f);
         if (f.member && bytes && !file->Read(f.member, bytes)) break;
       }
@@ -80,13 +94,14 @@ void cDataRecord::LoadStrings(cDataFile* file) {
   if (!file->ReadU32(m)) return;
   // More strings than registered, or more than the rest of the file can hold (every
   // item has at least its length word): damaged.
-  if (m > m_Strings.size() || static_cast<uint64_t>(m) * 4 > file->Remaining()) {
+  const cSafeVector<DATASTRING>& strings = Strings();
+  if (m > strings.size() || static_cast<uint64_t>(m) * 4 > file->Remaining()) {
     file->End();
     return;
   }
   std::vector<char> buffer;
   for (uint32_t i = 0; i < m; ++i) {
-    DATASTRING& s = m_Strings[i];
+    const DATASTRING& s = strings[i];
     uint32_t len = 0;
     if (!file->ReadU32(len)) return;
     if (len <= 1) {
@@ -106,16 +121,18 @@ void cDataRecord::LoadStrings(cDataFile* file) {
 
 void cDataRecord::Save(cDataFile* file) {
   Register(g_nDataVersion);
-  file->WriteU32(static_cast<uint32_t>(m_Fields.size()));
-  for (const DATAFIELD& f : m_Fields) {
+  const cSafeVector<DATAFIELD>& fields = Reg().fields;
+  file->WriteU32(static_cast<uint32_t>(fields.size()));
+  for (const DATAFIELD& f : fields) {
     if (f.member) file->Write(f.member, FieldBytes(f));
   }
   SaveStrings(file);
 }
 
 void cDataRecord::SaveStrings(cDataFile* file) {
-  file->WriteU32(static_cast<uint32_t>(m_Strings.size()));
-  for (const DATASTRING& s : m_Strings) {
+  const cSafeVector<DATASTRING>& strings = Strings();
+  file->WriteU32(static_cast<uint32_t>(strings.size()));
+  for (const DATASTRING& s : strings) {
     static const std::string kEmpty;
     const std::string& text = s.member ? *s.member : kEmpty;
     const size_t len = strnlen(text.c_str(), text.size());
@@ -145,10 +162,10 @@ int cDataRecord::SaveFile(const char* path) {
 
 void cDataRecord::Clear() {
   Register(g_nDataVersion);
-  for (const DATAFIELD& f : m_Fields) {
+  for (const DATAFIELD& f : Reg().fields) {
     if (f.member) std::memset(f.member, 0, FieldBytes(f));
   }
-  for (const DATASTRING& s : m_Strings) {
+  for (const DATASTRING& s : Reg().strings) {
     if (s.member) s.member->clear();
   }
 }
@@ -157,22 +174,26 @@ void cDataRecord::CopyFields(const cDataRecord& src) {
   cDataRecord& source = const_cast<cDataRecord&>(src);
   Register(g_nDataVersion);
   source.Register(g_nDataVersion);
-  for (int i = 0; i < static_cast<int>(m_Fields.size()); ++i) {
-    DATAFIELD& dst = m_Fields[static_cast<size_t>(i)];
-    const DATAFIELD& from = source.m_Fields.At(i);
+  cSafeVector<DATAFIELD>& fields = Reg().fields;
+  const cSafeVector<DATAFIELD>& sourceFields = source.Reg().fields;
+  for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+    DATAFIELD& dst = fields[static_cast<size_t>(i)];
+    const DATAFIELD& from = sourceFields.At(i);
     // Never copy more than both members hold.
     const size_t bytes = std::min(FieldBytes(dst), FieldBytes(from));
     if (dst.member && from.member && bytes && dst.member != from.member) std::memmove(dst.member, from.member, bytes);
   }
-  for (int i = 0; i < static_cast<int>(m_Strings.size()); ++i) {
-    DATASTRING& dst = m_Strings[static_cast<size_t>(i)];
-    const DATASTRING& from = source.m_Strings.At(i);
+  cSafeVector<DATASTRING>& strings = Reg().strings;
+  const cSafeVector<DATASTRING>& sourceStrings = source.Reg().strings;
+  for (int i = 0; i < static_cast<int>(strings.size()); ++i) {
+    DATASTRING& dst = strings[static_cast<size_t>(i)];
+    const DATASTRING& from = sourceStrings.At(i);
     if (dst.member && from.member && dst.member != from.member) *dst.member = *from.member;
   }
 }
 
 void cDataRecord::StripCR() {
-  for (const DATASTRING& s : m_Strings) {
+  for (const DATASTRING& s : Strings()) {
     if (s.member) s.member->erase(std::remove(s.member->begin(), s.member->end(), '\r'), s.member->end());
   }
 }

@@ -10,6 +10,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/datafile.h"
@@ -67,12 +68,14 @@ class cDataRecord {
   // Removes carriage returns from every registered string (right after Load only).
   void StripCR();
 
-  const cSafeVector<DATAFIELD>& Fields() const { return m_Fields; }
-  const cSafeVector<DATASTRING>& Strings() const { return m_Strings; }
+  // The registration (empty while the record holds none).
+  const cSafeVector<DATAFIELD>& Fields() const;
+  const cSafeVector<DATASTRING>& Strings() const;
   // Registers for a version (as every walking operation does first).
   void Register(int version);
   // Frees the registration (the next walking operation makes it again).  Readers of
-  // long lists call it for each element, whose memory is then its members alone.
+  // long lists call it for each element, whose memory is then its members alone and
+  // one pointer beside its table of virtual functions.
   void ReleaseRegistration();
   // Hands the record's own lists and optional sub-records to a dumper (tools).
   virtual void DumpLists(cRecordDumper& dumper);
@@ -111,10 +114,16 @@ class cDataRecord {
   template <class V>
   static void SaveValueList(cDataFile* file, const V& list);
 
-  cSafeVector<DATAFIELD> m_Fields;
-  cSafeVector<DATASTRING> m_Strings;
-
  private:
+  // The registration lives apart from the record, so that a record that lets go of it
+  // keeps a single null pointer in its place.
+  struct Registration {
+    cSafeVector<DATAFIELD> fields;
+    cSafeVector<DATASTRING> strings;
+  };
+  Registration& Reg();
+  std::unique_ptr<Registration> m_pReg;
+
   void AddField(void* member, int count, int size, bool isUnsigned, const char* name);
   template <class V>
   static void ReadList(cDataFile* file, V& list, size_t keep, uint64_t minElementBytes, uint64_t copies);

@@ -156,4 +156,23 @@ TEST(Cond, ACountBeyondTheFileEndsTheReading) {
   EXPECT_TRUE(list.m_Conds.empty());
 }
 
+// A flow's long list of minimal conditions (bodies of no members, 8 bytes in the file):
+// the list gets room for exactly its count, and each condition holds no more than its
+// members and one record pointer, so that the stage's record and a character's copy of
+// it together stay well within 16 bytes a byte of the file.
+TEST(Cond, MinimalConditionsHoldAFewTimesTheirFileBytes) {
+  constexpr uint32_t kCount = 4000;
+  constexpr size_t kFileBytes = 8;
+  Bytes b;
+  b.u32(2).u8(1).u8(0).u32(0).u32(kCount);
+  for (uint32_t i = 0; i < kCount; ++i) b.u32(0).u32(0);
+  cCondList list;
+  EXPECT_EQ(LoadBody(list, b.s(), kDataVersion), b.s().size());
+  ASSERT_EQ(list.m_Conds.size(), kCount);
+  EXPECT_EQ(list.m_Conds.capacity(), kCount);
+  EXPECT_TRUE(list.m_Conds.back().Fields().empty());
+  const size_t held = list.m_Conds.capacity() * sizeof(cCond);
+  EXPECT_LE(held, 6 * kFileBytes * kCount) << held / kCount << " bytes a condition";
+}
+
 }  // namespace

@@ -16,6 +16,11 @@
 //    flows, each of which restarts all the others at every step (so each restarts the
 //    n - 1 others): as the player does it, passing over the flows that a restart would
 //    leave as they are, and visiting every flow at each restart.
+//  - BM_MinimalFlowConditions/n: a flow of n minimal start conditions (bodies of no
+//    members) read from a file and copied as a character's definition is at the stage's
+//    start; per condition, "held_B" what the flow and its copy hold;
+//  - BM_MinimalKeySteps/n: a character's check of a flow of n minimal key steps (which
+//    match wherever the history stands), as every frame makes it; per step.
 // Per flow: "ns" the time, "alloc_B" what the step allocates, "file_B" the bytes the
 // flow takes in a stage file.  One frame is 16.7 ms; "frame_share" is the step as a
 // fraction of it.
@@ -25,6 +30,7 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench_stage_support.h"
@@ -36,6 +42,7 @@
 #include "stage/chara/chara.h"
 #include "stage/chara/flow_groups.h"
 #include "stage/chara/flow_op_marks.h"
+#include "stage/chara/hero.h"
 #include "stage/mode/mode_stage.h"
 #include "stage_run.h"
 
@@ -256,8 +263,86 @@ void RestartEachOther(benchmark::State& state, bool bMarks) {
 void BM_RestartEachOther(benchmark::State& state) { RestartEachOther(state, true); }
 void BM_RestartEachOtherVisitingAll(benchmark::State& state) { RestartEachOther(state, false); }
 
+// A flow of n minimal conditions or key steps, as a file holds them: the field and
+// string counts of the flow, then the lists.
+std::string MinimalListsFlow(uint32_t conds, uint32_t keySteps) {
+  std::string bytes;
+  auto u32 = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  u32(0);  // no members
+  u32(0);  // no strings
+  u32(conds);
+  for (uint32_t i = 0; i < conds; ++i) u32(0), u32(0);
+  u32(keySteps);
+  for (uint32_t i = 0; i < keySteps; ++i) u32(0), u32(0), u32(0);
+  u32(0);  // no commands
+  return bytes;
+}
+
+// Reads the flow body into flow; false when the file cannot be made.
+bool ReadFlowBody(const std::string& bytes, cFlow& flow) {
+  FILE* f = std::tmpfile();
+  if (!f) return false;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fflush(f);
+  cDataFile file(f, false);
+  g_nReadVersion = kDataVersion;
+  flow.Load(&file);
+  return !file.Ended();
+}
+
+void BM_MinimalFlowConditions(benchmark::State& state) {
+  const uint32_t n = static_cast<uint32_t>(state.range(0));
+  const std::string bytes = MinimalListsFlow(n, 0);
+  double ns = 0;
+  int64_t held = 0;
+  for (auto _ : state) {
+    const int64_t before = HeapNow().held;
+    const double start = NowNs();
+    cSafeVector<cFlow> flows(1);
+    if (!ReadFlowBody(bytes, flows[0])) {
+      state.SkipWithError("the flow could not be read");
+      return;
+    }
+    cSafeVector<cFlow> copy = flows;
+    ns += NowNs() - start;
+    held = HeapNow().held - before;
+    benchmark::DoNotOptimize(copy.data());
+  }
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["ns"] = ns / steps / n;
+  state.counters["held_B"] = static_cast<double>(held) / n;
+  state.counters["file_B"] = static_cast<double>(bytes.size() - 20) / n;
+}
+
+void BM_MinimalKeySteps(benchmark::State& state) {
+  if (!CaveMode() || !FirstHero()) {
+    state.SkipWithError("the sample game could not be loaded");
+    return;
+  }
+  const uint32_t n = static_cast<uint32_t>(state.range(0));
+  const std::string bytes = MinimalListsFlow(0, n);
+  cChara chara;
+  chara.m_Data.m_Flows.resize(1);
+  if (!ReadFlowBody(bytes, chara.m_Data.m_Flows[0])) {
+    state.SkipWithError("the flow could not be read");
+    return;
+  }
+  chara.SetupFlows(chara.m_Data.m_Flows, false, -1);
+  g_pModeStage->m_pCurChara = &chara;
+  const uint64_t allocated = HeapNow().allocated;
+  const double start = NowNs();
+  for (auto _ : state) benchmark::DoNotOptimize(chara.CheckKeyConds(chara.m_FlowRuns[0]));
+  const double ns = NowNs() - start;
+  Report(state, ns / static_cast<double>(state.iterations()), HeapNow().allocated - allocated, static_cast<int>(n),
+         static_cast<double>(bytes.size() - 20) / n);
+  state.counters["visited"] = static_cast<double>(chara.m_FlowRuns[0].m_KeySteps.size());
+  g_pModeStage->m_pCurChara = nullptr;
+}
+
 }  // namespace
 
+BENCHMARK(BM_MinimalFlowConditions)->Arg(1000)->Arg(496628)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MinimalKeySteps)->Arg(1000)->Arg(332137)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestartingFlows)->DenseRange(4, 12, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteFlows)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PendingFlowChanges)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);

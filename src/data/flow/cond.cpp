@@ -25,7 +25,10 @@ void cCond::RegisterFields(int version) {
     AddByte(&m_cRightScope, 1, "m_cRightScope");
     AddShort(&m_sRightVariable, 1, "m_sRightVariable");
   } else {
-    AddShort(m_sOldPair, 2, "m_sOldPair");
+    // Files before 110 hold two 16-bit values here in place of the members from
+    // m_nRandLow to m_sRightVariable: they are read into scratch and not kept.
+    thread_local int16_t oldPair[2];
+    AddShort(oldPair, 2, "m_sOldPair");
   }
   AddByte(&m_cOperator, 1, "m_cOperator");
   if (version >= 43) AddByte(&m_cPercent, 1, "m_cPercent");

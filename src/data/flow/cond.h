@@ -65,26 +65,26 @@ class cCond : public cDataRecord {
   void RegisterFields(int version) override;
   void Load(cDataFile* file) override;
 
-  uint8_t m_cKind = 0;           // CondKind
+  // The members are laid out widest first, so that a condition takes 48 bytes with its
+  // record base (flows and placements hold long lists of them); the file order is the
+  // registration's.
   int32_t m_nValue = 0;          // right operand (kinds 1-4); distance in half-blocks (kind 7)
   int32_t m_nRandLow = 0;        // kind 4, random right operand: lower bound
   int32_t m_nRandHigh = 0;       // kind 4, random right operand: upper bound
-  uint8_t m_cObject = 0;         // kinds 4-6: 0 self, 1-4 targets, 5 system; kind 7: 0 hero, 1-4 targets
   int16_t m_sIndex = 0;          // status / system value / status flag / state / area colour (low byte)
+  int16_t m_sVariable = 0;       // variable number (kinds 1-4); right operand (kind 5)
+  int16_t m_sRightVariable = 0;  // kind 4: variable of the right side; kind 7: extra distance in dots
+  uint8_t m_cKind = 0;           // CondKind
+  uint8_t m_cObject = 0;         // kinds 4-6: 0 self, 1-4 targets, 5 system; kind 7: 0 hero, 1-4 targets
   uint8_t m_cLeftKind = 0;       // kind 4: 0 status, 1 variable; kind 7: area display
   uint8_t m_cLeftScope = 0;      // kind 4 variable: 0 common, 1 stage
-  int16_t m_sVariable = 0;       // variable number (kinds 1-4); right operand (kind 5)
   uint8_t m_cRightSource = 0;    // kind 4: eOperandSource; kind 7: shown while inactive
   uint8_t m_cRightObject = 0;    // kind 4: object of a status operand; kind 7: second display switch
   uint8_t m_cRightStatus = 0;    // kind 4: status or system value of the right side
   uint8_t m_cRightScope = 0;     // kind 4: scope of a variable operand
-  int16_t m_sRightVariable = 0;  // kind 4: variable of the right side; kind 7: extra distance in dots
   uint8_t m_cOperator = 0;       // CompareOp; kind 6: 0 holds, 1 does not; kind 7: 0 inside, 1 outside
   uint8_t m_cPercent = 0;        // kind 4: percentage of the maximum (HP, SP) / held in range
   uint8_t m_cShape = 0;          // kind 7: eCondArea
-  // Files before 110 hold two 16-bit values here in place of the members from
-  // m_nRandLow to m_sRightVariable; they are read and not used.
-  int16_t m_sOldPair[2] = {0, 0};
 };
 
 class cCondList : public cDataRecord {

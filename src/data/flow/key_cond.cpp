@@ -1,5 +1,7 @@
 #include "data/flow/key_cond.h"
 
+#include <algorithm>
+
 #include "data/records/list_io.h"
 #include "foundation/record_dump.h"
 
@@ -53,3 +55,35 @@ void cKeyCond::AssignVector(cSafeVector<cKeyCond>& dst, const cSafeVector<cKeyCo
 }
 
 void ReadKeyCondVector(cSafeVector<cKeyCond>& list, cDataFile* file) { cListIo::LoadReleasedList(file, list, 8); }
+
+KeyStepKind KeyStepKindOf(const cKeyCond& step) {
+  const size_t tested = std::min<size_t>(step.m_Keys.size(), KEYPOS_COUNT);
+  bool failing = false;
+  for (size_t k = 0; k < tested; ++k) {
+    const uint8_t s = step.m_Keys[k];
+    if (s == KEYSTATE_PRESSED || s == KEYSTATE_RELEASED) return KEYSTEP_TESTS_KEYS;
+    if (s != KEYSTATE_ANY) failing = true;
+  }
+  return step.m_cCombine == KEYCOMBINE_ALL && !failing ? KEYSTEP_ALWAYS : KEYSTEP_NEVER;
+}
+
+void GatherKeySteps(cSafeVector<cKeyCond>& steps, size_t keptRun, std::vector<cKeyCond*>& out) {
+  out.clear();
+  if (steps.empty()) return;
+  std::vector<uint8_t> kinds(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    kinds[i] = static_cast<uint8_t>(KeyStepKindOf(steps[i]));
+    if (kinds[i] != KEYSTEP_NEVER) continue;
+    out.push_back(&steps[i]);
+    if (i + 1 != steps.size()) out.push_back(&steps.back());
+    return;
+  }
+  for (size_t i = 0; i < steps.size();) {
+    size_t end = i + 1;
+    if (kinds[i] == KEYSTEP_ALWAYS) {
+      while (end < steps.size() && kinds[end] == KEYSTEP_ALWAYS) ++end;
+      i = end - std::min(end - i, keptRun);
+    }
+    for (; i < end; ++i) out.push_back(&steps[i]);
+  }
+}

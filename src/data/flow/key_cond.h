@@ -2,7 +2,9 @@
 // pressed, released or does not matter, how long a press must have lasted, and how
 // the keys of the step combine.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/record.h"
 
@@ -62,6 +64,21 @@ class cKeyCond : public cDataRecord {
   uint8_t m_cCombine = 0;       // KeyCombine
   cSafeVector<uint8_t> m_Keys;  // KeyState per eKeyPos; as many as the file holds
 };
+
+// What a step's match depends on.  A step that tests no key as pressed or released
+// matches wherever the input history stands, with a duration of 0 (all its tested keys,
+// if any, fail: KEYSTEP_ALWAYS for combine "all" of no tested key), or nowhere.
+enum KeyStepKind : int { KEYSTEP_TESTS_KEYS = 0, KEYSTEP_ALWAYS = 1, KEYSTEP_NEVER = 2 };
+KeyStepKind KeyStepKindOf(const cKeyCond& step);
+
+// The steps a match of the sequence has to visit, oldest first, into out; the last step
+// is always the sequence's own.  A sequence holding a step that never matches can never
+// match: its visit is that step and the last.  Of every run of steps that match anywhere,
+// only the newest keptRun are visited: each moves the history cursors back by 0 frames,
+// which moves a cursor only past runs of no frames, so the cursors stand still after as
+// many such steps as a history holds runs (keptRun).  The visit then matches exactly
+// when the whole sequence does, at a cost bounded by the steps that test keys.
+void GatherKeySteps(cSafeVector<cKeyCond>& steps, size_t keptRun, std::vector<cKeyCond*>& out);
 
 // Reads a u32 count and that many key-condition bodies into fresh key conditions.
 void ReadKeyCondVector(cSafeVector<cKeyCond>& list, cDataFile* file);

@@ -60,9 +60,12 @@ std::unique_ptr<cSoundBuffer> cSoundBuffer::Duplicate() const {
 }
 
 void cSoundBuffer::Play(uint32_t flags) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_bLoop = (flags & kPlayLooping) != 0;
-  m_bPlaying = true;
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_bLoop = (flags & kPlayLooping) != 0;
+    m_bPlaying = true;
+  }
+  MixerWake(this);
 }
 
 void cSoundBuffer::Stop() {

@@ -54,6 +54,8 @@ class cSoundBuffer final : public cMixSource {
   uint32_t SizeBytes() const { return static_cast<uint32_t>(m_nFrames) * m_Format.nBlockAlign; }
 
   void MixInto(int32_t* acc, int frames, int rate) override;
+  // A stopped buffer waits out of the mix until it plays again.
+  bool Idle() const override { return !m_bPlaying.load(); }
 
  private:
   cSoundBuffer(const cWaveFormat& format, std::shared_ptr<const std::vector<int16_t>> samples);

@@ -70,16 +70,21 @@ void cLimiter::Run(const int32_t* acc, int frames, int16_t* out, int mixRate) {
   reduction = r < 1.0f / 65536 ? 0.0f : r;
 }
 
-// The source list and the device state; mixLock is held while a mix runs, so a source
+// The source lists and the device state; mixLock is held while a mix runs, so a source
 // that has been removed is never called again.  The state is never destroyed: sound
 // objects of static lifetime leave the mixer while the program ends.
 struct cMixerState {
   std::mutex mixLock;
-  std::vector<cMixSource*> sources;
-  // Each source's place in sources: a source joins and leaves in constant time, so that
-  // a table of many sounds is made and let go in time that grows with it (the order of
-  // the sources does not change their sum).
+  // The sources the mix calls: those that are not idle.  An idle source leaves the list
+  // after a mix and comes back when woken.
+  std::vector<cMixSource*> active;
+  // Every source that joined, with its place in active (kIdle while it waits): a source
+  // joins, wakes and leaves in constant time, so that a table of many sounds is made and
+  // let go in time that grows with it (the order of the sources does not change their
+  // sum).
+  static constexpr size_t kIdle = static_cast<size_t>(-1);
   std::unordered_map<const cMixSource*, size_t> places;
+  uint64_t nCalls = 0;
   std::mutex deviceLock;  // opening and closing
   int nUsers = 0;
   SDL_AudioDeviceID device = 0;
@@ -95,6 +100,16 @@ cMixerState& State() {
   return *state;
 }
 
+// Takes the source at active[at] out of the list (under mixLock).
+void LeaveActive(cMixerState& s, size_t at) {
+  s.places[s.active[at]] = cMixerState::kIdle;
+  if (at + 1 != s.active.size()) {
+    s.active[at] = s.active.back();
+    s.places[s.active[at]] = at;
+  }
+  s.active.pop_back();
+}
+
 void Mix(int16_t* out, int frames) {
   cMixerState& s = State();
   int32_t acc[kChunkFrames * 2];
@@ -103,10 +118,18 @@ void Mix(int16_t* out, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, kChunkFrames);
     std::fill(acc, acc + n * 2, 0);
-    for (cMixSource* source : s.sources) source->MixInto(acc, n, rate);
+    for (cMixSource* source : s.active) source->MixInto(acc, n, rate);
+    s.nCalls += s.active.size();
     s.limiter.Run(acc, n, out, rate);
     out += n * 2;
     frames -= n;
+  }
+  for (size_t i = 0; i < s.active.size();) {
+    if (s.active[i]->Idle()) {
+      LeaveActive(s, i);
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -168,8 +191,9 @@ void CloseDevice(cMixerState& s) {
 void MixerAdd(cMixSource* source) {
   cMixerState& s = State();
   std::lock_guard<std::mutex> lock(s.mixLock);
-  if (!s.places.emplace(source, s.sources.size()).second) return;
-  s.sources.push_back(source);
+  const bool idle = source->Idle();
+  if (!s.places.emplace(source, idle ? cMixerState::kIdle : s.active.size()).second) return;
+  if (!idle) s.active.push_back(source);
 }
 
 void MixerRemove(cMixSource* source) {
@@ -177,13 +201,23 @@ void MixerRemove(cMixSource* source) {
   std::lock_guard<std::mutex> lock(s.mixLock);
   const auto it = s.places.find(source);
   if (it == s.places.end()) return;
-  const size_t at = it->second;
-  s.places.erase(it);
-  if (at + 1 != s.sources.size()) {
-    s.sources[at] = s.sources.back();
-    s.places[s.sources[at]] = at;
-  }
-  s.sources.pop_back();
+  if (it->second != cMixerState::kIdle) LeaveActive(s, it->second);
+  s.places.erase(source);
+}
+
+void MixerWake(cMixSource* source) {
+  cMixerState& s = State();
+  std::lock_guard<std::mutex> lock(s.mixLock);
+  const auto it = s.places.find(source);
+  if (it == s.places.end() || it->second != cMixerState::kIdle) return;
+  it->second = s.active.size();
+  s.active.push_back(source);
+}
+
+uint64_t MixerSourceCalls() {
+  cMixerState& s = State();
+  std::lock_guard<std::mutex> lock(s.mixLock);
+  return s.nCalls;
 }
 
 int MixerRate() { return State().nRate.load(); }

@@ -12,12 +12,22 @@ class cMixSource {
   // Called on the mixer's thread, with the mixer's lock held: it must not call
   // MixerAdd or MixerRemove.
   virtual void MixInto(int32_t* acc, int frames, int rate) = 0;
+  // True while the source adds nothing to the mix until it is woken (MixerWake): the
+  // mix then leaves it out, so that a mix costs what the playing sources need, however
+  // many sources wait.  Sources that are never idle are called on every mix.  Called
+  // like MixInto.
+  virtual bool Idle() const { return false; }
 };
 
 // Sources are added and removed from any thread; once MixerRemove returns the source
-// is not called again.
+// is not called again.  A source that is idle when it joins waits for MixerWake.
 void MixerAdd(cMixSource* source);
 void MixerRemove(cMixSource* source);
+// Puts an idle source back in the mix: a source calls it once it has started to play
+// (after the change that ends Idle, so that a mix never leaves it out for good).
+void MixerWake(cMixSource* source);
+// Tests and benchmarks: how many times the mix has called a source (MixInto) in all.
+uint64_t MixerSourceCalls();
 // The output rate in frames per second.
 int MixerRate();
 // Tests and benchmarks: mixes frames of the current sources into out (16-bit stereo,

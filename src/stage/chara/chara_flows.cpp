@@ -16,6 +16,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/chara/chara_flows.h"
 #include "stage/chara/stage_lists.h"
+#include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/item.h"
 #include "stage/object/object_calls.h"
@@ -275,8 +276,7 @@ void cCharaBase::InitFlowRun(cFlowRun& run, cFlow& flow, int index, int serial, 
   run.m_nFlowIndex = index;
   run.m_pFlow = &flow;
   run.m_nSerial = serial;
-  run.m_KeySteps.clear();
-  for (cKeyCond& k : flow.m_KeyConds) run.m_KeySteps.push_back(&k);
+  GatherKeySteps(flow.m_KeyConds, kEdgeRowLength, run.m_KeySteps);
   run.m_Cmds.assign(flow.m_Cmds.size(), cCmdRun());
   for (size_t i = 0; i < flow.m_Cmds.size(); ++i) {
     cCmdRun& c = run.m_Cmds[i];
@@ -303,8 +303,7 @@ void cCharaBase::BindRunStates(size_t from) {
     cFlow& flow = m_Data.m_Flows[i];
     run.m_nFlowIndex = static_cast<int>(i);
     run.m_pFlow = &flow;
-    run.m_KeySteps.clear();
-    for (cKeyCond& k : flow.m_KeyConds) run.m_KeySteps.push_back(&k);
+    GatherKeySteps(flow.m_KeyConds, kEdgeRowLength, run.m_KeySteps);
     const size_t cmds = std::min(run.m_Cmds.size(), flow.m_Cmds.size());
     for (size_t c = 0; c < cmds; ++c) run.m_Cmds[c].m_pCmd = &flow.m_Cmds[c];
   }

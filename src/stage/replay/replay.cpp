@@ -42,8 +42,6 @@ int64_t Total(const cSafeVector<int32_t>& runs) {
 }  // namespace
 
 void cReplay::RegisterFields(int) {
-  m_Fields.clear();
-  m_Strings.clear();
   AddInt(&m_nSeed, 1, "m_nSeed");
 }
 

@@ -233,3 +233,42 @@ TEST(MixerDevice, TheDeviceCallbackPullsTheMix) {
   MixerClose();
   EXPECT_FALSE(MixerHasDevice());
 }
+
+// The mix calls only the buffers that play: thousands of stopped ones (a large sound
+// table between its plays) are left out, a buffer comes back when it plays, and leaves
+// again once it has found its end or been stopped; the sum is that of the playing ones.
+TEST_F(MixerTest, StoppedBuffersAreLeftOutOfTheMix) {
+  auto sound = Constant(1000, 300);
+  auto looping = Constant(200, 300);
+  std::vector<std::unique_ptr<cSoundBuffer>> waiting;
+  for (int i = 0; i < 3000; ++i) waiting.push_back(sound->Duplicate());
+  Pull(256);
+  uint64_t last = MixerSourceCalls();
+  auto calls = [&last] {
+    const uint64_t now = MixerSourceCalls(), n = now - last;
+    last = now;
+    return n;
+  };
+  looping->Play(plat::snd::kPlayLooping);
+  waiting[7]->Play(0);
+  auto mix = Pull(300);
+  EXPECT_EQ(calls(), 2u);
+  EXPECT_EQ(mix[0], 1200);
+  mix = Pull(256);  // the once buffer finds its end
+  EXPECT_EQ(mix[0], 200);
+  EXPECT_EQ(calls(), 2u);
+  Pull(256);
+  EXPECT_EQ(calls(), 1u);
+  waiting[7]->SetCurrentPosition(0);
+  waiting[7]->Play(0);
+  waiting[9]->Play(0);
+  waiting[9]->Stop();  // called once more, adding nothing, then left out
+  mix = Pull(100);
+  EXPECT_EQ(mix[0], 1200);
+  EXPECT_EQ(calls(), 3u);
+  Pull(100);
+  EXPECT_EQ(calls(), 2u);
+  waiting.clear();
+  looping.reset();
+  EXPECT_EQ(Length(Pull(100)), 0u);
+}

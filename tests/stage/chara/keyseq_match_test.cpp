@@ -135,3 +135,48 @@ TEST(KeySequence, MatchKeyStateCombinesTheCurrentKeys) {
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(s.m_hero.MatchKeyState(s.m_input, cases[i].step), cases[i].expect) << "case " << i;
 }
+
+// Steps that test no key as pressed or released match anywhere with a duration of 0, or
+// nowhere: a flow's run state visits at most a history's worth (32) of each run of the
+// first kind and only a step of the second kind and the last one, and the visit matches
+// exactly when the whole sequence does, on histories whose older runs have no frames.
+TEST(KeySequence, StepsTestingNoKeyAreVisitedAHistoryAtMost) {
+  const cKeyCond anywhere = Step({}), nowhere = Step({}, KEYCOMBINE_ANY);
+  const cKeyCond b1 = Step({{KEYPOS_BUTTON1, HELD}}), free2 = Step({{KEYPOS_BUTTON2, FREE}});
+  struct Case {
+    const char* what;
+    std::vector<std::pair<cKeyCond, int>> pieces;  // steps and their counts, oldest first
+    size_t visited;
+  } cases[] = {
+      {"one long run", {{anywhere, 5000}}, 32},
+      {"runs around tested steps", {{anywhere, 100}, {b1, 1}, {anywhere, 40}, {free2, 1}, {anywhere, 3}}, 69},
+      {"tested steps between runs", {{b1, 1}, {anywhere, 33}, {b1, 1}, {anywhere, 31}}, 65},
+      {"a step that never matches", {{b1, 1}, {anywhere, 100}, {nowhere, 1}, {b1, 1}, {anywhere, 50}}, 2},
+      {"the last step never matches", {{anywhere, 50}, {nowhere, 1}}, 1},
+  };
+  const std::vector<std::vector<std::pair<uint16_t, int>>> histories = {
+      {}, {{B1, 3}}, {{0, 2}, {B1, 1}}, {{B1, 2}, {0, 1}, {B1, 4}}, {{B2, 1}, {B1 | B2, 2}, {0, 40}, {B1, 1}}};
+  int matched = 0;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    for (const auto& feeds : histories) {
+      KeyStage s;
+      cFlow flow;
+      for (const auto& [step, count] : t.pieces) flow.m_KeyConds.insert(flow.m_KeyConds.end(), count, step);
+      s.m_hero.m_Data.m_Flows.assign(1, flow);
+      s.m_hero.SetupFlows(s.m_hero.m_Data.m_Flows, false, -1);
+      ASSERT_EQ(s.m_hero.m_FlowRuns.size(), 1u);
+      const cFlowRun& run = s.m_hero.m_FlowRuns[0];
+      EXPECT_EQ(run.m_KeySteps.size(), t.visited);
+      EXPECT_EQ(run.m_KeySteps.back(), &s.m_hero.m_Data.m_Flows[0].m_KeyConds.back());
+      for (const auto& [buttons, frames] : feeds) s.Feed(0, buttons, frames);
+      std::vector<cKeyCond> whole(flow.m_KeyConds.begin(), flow.m_KeyConds.end());
+      for (int gap : {0, 2}) {
+        const bool expect = Match(s, whole, gap);
+        EXPECT_EQ(s.m_hero.MatchKeyHistory(run.m_KeySteps, gap), expect) << "gap " << gap;
+        matched += expect ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GE(matched, 12);  // the histories make the sequences without a step of nowhere match often
+}
