@@ -101,6 +101,10 @@ double ProcessSeconds() {
 // There drawing an object on the screen costs more still (some 1.2 ms for each of 20,000
 // characters in view, against 0.25 ms of allowance): an object there takes four times
 // the share of the limit.
+// A command's share covers the character it may make: characters that summon characters,
+// each new one holding a command, take some 0.2 to 0.3 ms for each one made in the
+// optimised build (the copies of its records; 4,634 made beside 2,506 in 1.5 s, 40,296
+// beside 20,750 in 8.2 s) and 1.6 to 1.9 ms in the unoptimised one (7.6 s and 69 s).
 #ifdef __OPTIMIZE__
 constexpr double kDefaultFrameSeconds = 1.0;
 constexpr double kObjectsPerFrameLimit = 16384;
@@ -109,7 +113,7 @@ constexpr double kDefaultFrameSeconds = 4.0;
 constexpr double kObjectsPerFrameLimit = 4096;
 #endif
 // The commands, and the objects (above), that double a frame's limit.
-constexpr double kCmdsPerFrameLimit = 16384;
+constexpr double kCmdsPerFrameLimit = 2048;
 const double kFrameSeconds = [] {
   const char* v = std::getenv("PLAYER_FUZZ_FRAME_SECONDS");
   const double d = v ? std::atof(v) : 0.0;

@@ -7,6 +7,7 @@
 #include "data/project/stage_data.h"
 #include "data/records/ed_shot.h"
 #include "flow/run/flow_run.h"
+#include "foundation/log.h"
 #include "foundation/random.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
@@ -162,6 +163,26 @@ void BeginSummon(FORMATION& f, int size) {
   p.nAngle = 0;
   p.nRange = 0;
   RefreshScreenRect(f.owner);
+}
+
+// The objects one summon asks for: a place for each of the formation's objects (a
+// column of rows for the lightning), perPlace at each (a character with its copies).
+size_t SummonAsked(const cEdShot& def, size_t perPlace) {
+  size_t places = def.m_cCount;
+  if (def.m_cFormation == FORMATION_LIGHTNING) places *= static_cast<size_t>(std::max<int>(0, def.m_sFormParam[1]));
+  return places * perPlace;
+}
+
+// Whether a summon that asks for this many objects is made: no more than one firing
+// makes shots, else the out-of-memory box (once) and the stage ends, as at the stage's
+// bounds on flows.
+bool SummonFits(size_t asked) {
+  if (asked <= kMaxShotsPerFiring) return true;
+  if (g_pModeStage && !g_pModeStage->m_bQuit) {
+    OutOfMemory();
+    g_pModeStage->m_bQuit = 1;
+  }
+  return false;
 }
 
 void EndSummon(FORMATION& f) {
@@ -320,6 +341,7 @@ void SummonChara(cCharaBase& owner, cCmdRun& run, const cEdShot& def) {
   cCharaData* row =
       PaletteRow(def.m_cSummonPalette, def.m_sSummonNo, g_CommonPalette.m_Charas, g_PlayStage.m_CharaPalette);
   if (!row || row->m_cSide != 1) return;  // a hero row is never summoned
+  if (!SummonFits(SummonAsked(def, size_t{row->m_cCopies} + 1))) return;
   SHOTPLACE p;
   FORMATION f{nullptr, owner, run, def, p, kCharaCmdKind};
   BeginSummon(f, row->m_cScale * 32);
@@ -329,7 +351,7 @@ void SummonChara(cCharaBase& owner, cCmdRun& run, const cEdShot& def) {
 void SummonItem(cCharaBase& owner, cCmdRun& run, const cEdShot& def) {
   cItemData* row =
       PaletteRow(def.m_cSummonPalette, def.m_sSummonNo, g_CommonPalette.m_Items, g_PlayStage.m_ItemPalette);
-  if (!row) return;
+  if (!row || !SummonFits(SummonAsked(def, 1))) return;
   SHOTPLACE p;
   FORMATION f{nullptr, owner, run, def, p, kItemCmdKind};
   BeginSummon(f, row->m_cScale * 32);

@@ -1,5 +1,6 @@
 // Firing: volleys, angles, the random draws of a spread, offsets, keys and links.
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "data/project/common_palette.h"
@@ -196,6 +197,51 @@ TEST_F(FireTest, SummonsRefuseHeroRowsAndMissingRows) {
   SummonChara(*owner, run, def);
   EXPECT_EQ(g_Charas.size(), before);
   g_CommonPalette.m_Charas = saved;
+}
+
+// A summon that asks for more objects than one firing may make shots (the lightning's
+// columns of rows, a character's copies at each place) makes none: the box and the
+// stage's end.  One that asks for a few makes them.
+TEST_F(FireTest, SummonsPastAFiringsBoundAreNotMade) {
+  const cSafeVector<cCharaData> savedCharas = g_CommonPalette.m_Charas;
+  const cSafeVector<cItemData> savedItems = g_CommonPalette.m_Items;
+  g_CommonPalette.m_Charas.assign(1, cCharaData());
+  g_CommonPalette.m_Charas[0].m_cSide = OBJKIND_COMPUTER;
+  g_CommonPalette.m_Items.assign(1, cItemData());
+  struct Case {
+    bool item;
+    int formation, count, rows, copies;
+    size_t made;
+    int quit;
+  } cases[] = {
+      {false, FORMATION_LIGHTNING, 255, 300, 0, 0, 1},    // 76,500 places
+      {false, FORMATION_LIGHTNING, 2, 200, 255, 0, 1},    // 400 places of 256 characters
+      {true, FORMATION_LIGHTNING, 255, 32767, 0, 0, 1},   // 8,355,585 items
+      {false, FORMATION_STRAIGHT_A, 3, 32767, 1, 6, 0},   // the rows count only for the lightning
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.count * t.rows);
+    m().m_bQuit = 0;
+    g_CommonPalette.m_Charas[0].m_cCopies = static_cast<uint8_t>(t.copies);
+    const size_t charas = g_Charas.size(), items = g_Items.size();
+    cEdShot def = Def();
+    def.m_cFormation = static_cast<uint8_t>(t.formation);
+    def.m_cFormCenter = SHOTTARGET_SELF;
+    def.m_cCount = static_cast<uint8_t>(t.count);
+    def.m_sFormParam[1] = static_cast<int16_t>(t.rows);
+    def.m_sSummonNo = 0;
+    if (t.item)
+      SummonItem(*owner, run, def);
+    else
+      SummonChara(*owner, run, def);
+    EXPECT_EQ(g_Charas.size() - charas + g_Items.size() - items, t.made);
+    EXPECT_EQ(m().m_bQuit, t.quit);
+    std::vector<cCharaBase*> summoned(std::next(g_Charas.begin(), static_cast<long>(charas)), g_Charas.end());
+    for (cCharaBase* c : summoned) m().RemoveChara(c);
+  }
+  m().m_bQuit = 0;
+  g_CommonPalette.m_Charas = savedCharas;
+  g_CommonPalette.m_Items = savedItems;
 }
 
 }  // namespace
