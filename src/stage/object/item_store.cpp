@@ -52,6 +52,7 @@ void cItemStore::Clear() {
   m_dMaxW = m_dMaxH = 0;
   m_nWaiting = 0;
   m_bTested = false;
+  m_nSetUps += 1;
 }
 
 void cItemStore::Add(const cItem& placed, int placement) {

@@ -65,6 +65,9 @@ class cItemStore {
   void RemoveOutOfArea(const cStageSwitch& area);
 
   size_t WaitingCount() const;
+  // How many times the store was emptied (each set-up of an attempt empties it and
+  // g_Items): a walk that holds items of g_Items asks whether they are still there.
+  uint64_t SetUps() const { return m_nSetUps; }
   // Every item of the attempt in key order: the items of g_Items and the records.
   std::vector<cItemView> AllItems() const;
 
@@ -82,6 +85,7 @@ class cItemStore {
   double m_dMaxW = 0, m_dMaxH = 0;  // the largest box
   size_t m_nWaiting = 0;
   bool m_bTested = false;  // an activity pass has run since the set-up
+  uint64_t m_nSetUps = 0;
 };
 
 extern cItemStore g_ItemStore;
