@@ -73,6 +73,9 @@ class cItemStore {
 
  private:
   void Bring(std::vector<int>& indices);
+  size_t CellOf(const cItemRecord& r) const;
+  // A record that starts (change 1) or stops (-1) waiting.
+  void NoteWaiting(const cItemRecord& r, int change);
 
   std::vector<cItemRecord> m_Records;  // in key order
   std::vector<int> m_WithConds;        // records whose placement has conditions
@@ -81,6 +84,7 @@ class cItemStore {
   // m_CellStart[c] .. m_CellStart[c + 1] in m_CellRecords.
   std::vector<int> m_CellStart;
   std::vector<int> m_CellRecords;
+  std::vector<int> m_CellWaiting;  // the waiting records of each cell
   int m_nCellsX = 0, m_nCellsY = 0;
   double m_dMaxW = 0, m_dMaxH = 0;  // the largest box
   size_t m_nWaiting = 0;

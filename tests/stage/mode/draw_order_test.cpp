@@ -174,6 +174,26 @@ TEST_F(ModeTest, TheDeathOfAHeroBeyondTheLastLayerEnds) {
   EXPECT_EQ(g_Progress.m_nLives, 2);
 }
 
+// The hero's death display may end in an early layer and set the attempt up again: the
+// later layers draw the items of the new attempt, not those the frame began with.
+TEST_F(ModeTest, ItemsOfLaterLayersAfterTheAttemptIsSetUpAgain) {
+  g_PlayStage.m_bObjectLayers = 1;
+  g_Game.m_nGameType = GAMETYPE_CHALLENGE;
+  g_Game.m_nGameKind = GAMEKIND_CHALLENGE;
+  g_Progress.m_nLives = 3;
+  cHero& hero = AddHero(1, 0);
+  AddItem(20, 6);
+  Mode().DrawStage(1, 0, 1, 1);
+  EXPECT_EQ(Keys(DRAWOP_ITEM), std::vector<int>{20});
+  hero.m_bRemoved = 1;
+  Mode().m_nState = STAGE_PLAY;
+  for (int frame = 0; frame < 60; ++frame) Mode().DrawStage(1, 0, 1, 1);
+  m_notes.clear();
+  Mode().DrawStage(1, 0, 1, 1);
+  ASSERT_EQ(Mode().m_nState, STAGE_READY);
+  EXPECT_TRUE(Keys(DRAWOP_ITEM).empty()) << "the stage places no items";
+}
+
 TEST_F(ModeTest, CharactersByTheirState) {
   struct Case {
     const char* name;
