@@ -70,16 +70,6 @@ long WriteItemStage(int n, int kind, const std::string& path) {
   return bytes;
 }
 
-plat::input::ScriptedInput& StandScript() {
-  static plat::input::ScriptedInput script;
-  static const bool parsed = [] {
-    std::string error;
-    return script.Parse("0 -\n", error);
-  }();
-  (void)parsed;
-  return script;
-}
-
 struct Figures {
   long fileBytes = 0;
   int64_t loadHeap = 0, playHeap = 0;
