@@ -89,8 +89,13 @@ void DrawItemFigures(const std::vector<cItem*>& items, int still) {
     item.UpdateScreenRect();
     if (item.m_ItemData.m_cHidden != 0) continue;
     const int frame = item.NextFrame(still);
+    if (!plain) {
+      // With a draw colour every item is drawn.
+      DrawItemPicture(item, &BackBuffer, frame);
+      continue;
+    }
     const FigureKey key = KeyOf(item, frame);
-    if (plain && !ends.empty() && ends.back().key == key) {
+    if (!ends.empty() && ends.back().key == key) {
       ends.back().index = i;  // the run's earlier items are covered
       continue;
     }
@@ -98,7 +103,7 @@ void DrawItemFigures(const std::vector<cItem*>& items, int still) {
   }
   thread_local std::vector<char> drawn;
   drawn.assign(ends.size(), 1);
-  if (plain && ends.size() > 1) {
+  if (ends.size() > 1) {
     later.clear();
     for (size_t e = ends.size(); e-- > 0;)
       if (!later.insert(ends[e].key).second) drawn[e] = 0;
