@@ -113,7 +113,7 @@ void cItemStore::NoteWaiting(const cItemRecord& r, int change) {
   if (!m_CellWaiting.empty()) m_CellWaiting[CellOf(r)] += change;
 }
 
-void cItemStore::BringNear(const cDRect& rect) {
+void cItemStore::BringNear(const cDRect& rect, std::vector<cItem*>* joined) {
   if (m_nWaiting == 0) return;
   // A box meets rect only when its top-left corner lies at most the largest box's size
   // above and to the left of it.
@@ -132,10 +132,10 @@ void cItemStore::BringNear(const cDRect& rect) {
       }
     }
   }
-  if (!near.empty()) Bring(near);
+  if (!near.empty()) Bring(near, joined);
 }
 
-void cItemStore::Bring(std::vector<int>& indices) {
+void cItemStore::Bring(std::vector<int>& indices, std::vector<cItem*>* joined) {
   std::sort(indices.begin(), indices.end());
   std::list<cItem> joining;
   for (int i : indices) {
@@ -154,6 +154,7 @@ void cItemStore::Bring(std::vector<int>& indices) {
     item.m_Anime.m_nTick = r.nTick;
     r.nState = ITEMREC_LIVE;
     NoteWaiting(r, -1);
+    if (joined) joined->push_back(&item);
   }
   // Both lists are in key order; the merge moves the nodes, so that every position
   // held in g_Items stays valid.
@@ -171,14 +172,19 @@ void cItemStore::TestConditions() {
   }
 }
 
-void cItemStore::LetGoFar(const cHero* hero) {
-  if (m_Records.empty()) return;
+void cItemStore::LetGoFar(const cHero* hero, const std::function<void(cItem&)>& stay) {
+  if (m_Records.empty()) {
+    if (stay)
+      for (cItem& item : g_Items) stay(item);
+    return;
+  }
   const cDRect screen = ScreenRect(kItemKeepMargin);
   const cDRect pick = hero ? Grown(hero->m_PickBox, kItemKeepMargin) : screen;
   for (auto it = g_Items.begin(); it != g_Items.end();) {
     cItem& item = *it;
     if (item.m_nRecord < 0 || Meets(item, screen) || Meets(item, pick) ||
         (hero && !hero->NotInContactList(item.m_nKey))) {
+      if (stay) stay(item);
       ++it;
       continue;
     }

@@ -10,6 +10,7 @@
 // records as it removes items.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "stage/object/stage_obj.h"
@@ -52,15 +53,17 @@ class cItemStore {
 
   // The records whose boxes meet rect (edges included) join g_Items as items, each
   // where its key puts it.  Items that join this way keep the result of the last
-  // activity pass and are off the screen until the next one tests them.
-  void BringNear(const cDRect& rect);
+  // activity pass and are off the screen until the next one tests them.  joined (when
+  // given) gets the items that came in.
+  void BringNear(const cDRect& rect, std::vector<cItem*>* joined = nullptr);
   // The activity pass of the records: conditions tested on the first hero, as an
   // item's are.
   void TestConditions();
   // Placed items of g_Items whose boxes meet neither the screen nor the hero's pick-up
   // box grown by kItemKeepMargin, and which the hero does not hold in its contact list,
-  // become records again.  Only where no walk over g_Items is under way.
-  void LetGoFar(const cHero* hero);
+  // become records again.  Only where no walk over g_Items is under way.  stay (when
+  // given) is called for every item that stays, in the same walk.
+  void LetGoFar(const cHero* hero, const std::function<void(cItem&)>& stay = nullptr);
   // The out-of-area pass of the records.
   void RemoveOutOfArea(const cStageSwitch& area);
 
@@ -72,7 +75,7 @@ class cItemStore {
   std::vector<cItemView> AllItems() const;
 
  private:
-  void Bring(std::vector<int>& indices);
+  void Bring(std::vector<int>& indices, std::vector<cItem*>* joined);
   size_t CellOf(const cItemRecord& r) const;
   // A record that starts (change 1) or stops (-1) waiting.
   void NoteWaiting(const cItemRecord& r, int change);
