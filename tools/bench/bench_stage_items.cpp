@@ -1,8 +1,10 @@
 // Placed items: the sample's first stage made 2,000 columns wide and given N placed
 // items spread over it (kind 0: a new item definition as the editing tool makes it;
 // kind 1: a copy of the stage's own first item, a coin with its command; kind 2: new items
-// all on one cell two columns right of the hero), written to a file and read back as the
-// loader reads it, then played with the hero walking right.
+// all on one cell two columns right of the hero; kind 3: new items all on one cell three
+// columns left of the hero, which stands, so that the pile stays in view and is drawn
+// every frame), written to a file and read back as the loader reads it, then played with
+// the hero walking right (kinds 0 to 2).
 //
 // Per item: "file_B" the bytes it takes in the file, "load_B" the heap the stage record
 // holds for it once read, "play_B" what the attempt holds for it beyond that after the
@@ -53,8 +55,10 @@ long WriteItemStage(int n, int kind, const std::string& path) {
   s.m_Items.clear();
   s.m_Items.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    item.m_wX = static_cast<uint16_t>(kind == 2 ? heroX + 2 : (i * 7) % kWidth);
-    item.m_wY = static_cast<uint16_t>(kind == 2 ? heroY : 1 + (i * 3) % (s.m_nHeight - 2));
+    const bool pile = kind >= 2;
+    const int pileX = kind == 2 ? heroX + 2 : (heroX >= 3 ? heroX - 3 : heroX + 3);
+    item.m_wX = static_cast<uint16_t>(pile ? pileX : (i * 7) % kWidth);
+    item.m_wY = static_cast<uint16_t>(pile ? heroY : 1 + (i * 3) % (s.m_nHeight - 2));
     s.m_Items.push_back(item);
   }
   if (!s.SaveFile(path.c_str())) return -1;
@@ -87,7 +91,7 @@ cModeStage* PlayItemStage(int n, int kind, Figures& fig) {
   if (!loaded) return nullptr;
   g_StageSettings.CopySettings(g_PlayStage);
   fig.loadHeap = HeapNow().held - before;
-  plat::input::InstallScript(&WalkRightScript());
+  plat::input::InstallScript(kind == 3 ? &StandScript() : &WalkRightScript());
   cModeStage* mode = EnterFreeStage(1);
   if (!mode) return nullptr;
   const double t0 = NowMs();
@@ -160,6 +164,9 @@ BENCHMARK(BM_PlacedItems)
     ->Args({50000, 1})
     ->Args({1000, 2})
     ->Args({400000, 2})
+    ->Args({1000, 3})
+    ->Args({50000, 3})
+    ->Args({400000, 3})
     ->ArgNames({"items", "kind"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);

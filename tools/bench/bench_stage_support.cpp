@@ -18,12 +18,23 @@ bool PrepareSampleStage(const char* stageFile) {
   return ok && LoadStageFile(stageFile);
 }
 
+namespace {
+// A script of one line, parsed once.
+plat::input::ScriptedInput& Parsed(plat::input::ScriptedInput& script, const char* text) {
+  std::string error;
+  script.Parse(text, error);
+  return script;
+}
+}  // namespace
+
 plat::input::ScriptedInput& WalkRightScript() {
   static plat::input::ScriptedInput script;
-  static const bool parsed = [] {
-    std::string error;
-    return script.Parse("0 RIGHT\n", error);
-  }();
-  (void)parsed;
-  return script;
+  static plat::input::ScriptedInput& parsed = Parsed(script, "0 RIGHT\n");
+  return parsed;
+}
+
+plat::input::ScriptedInput& StandScript() {
+  static plat::input::ScriptedInput script;
+  static plat::input::ScriptedInput& parsed = Parsed(script, "0 -\n");
+  return parsed;
 }

@@ -11,6 +11,8 @@ bool PrepareSampleStage(const char* stageFile);
 
 // An input script that holds right from the first frame on.
 plat::input::ScriptedInput& WalkRightScript();
+// No key at all: the hero stands.
+plat::input::ScriptedInput& StandScript();
 
 // What operator new has handed out so far in this binary (bench_stage_heap.cpp): bytes
 // allocated in all, bytes still held, and the most held since ResetHeapPeak.  All stay 0

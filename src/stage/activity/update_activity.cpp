@@ -1,5 +1,7 @@
 // The activity pass of a sub-step: which characters, items and shots take part in it,
 // which of them are on screen, and which characters act.
+#include <vector>
+
 #include "stage/activity/conditions.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/hero.h"
@@ -33,18 +35,24 @@ void cModeStage::UpdateActivity() {
   }
 
   // Placed items: those far away go back to their records, those near come in, and the
-  // records test their conditions as the items do.
+  // records test their conditions as the items do.  An item's test reads only the item
+  // and what lies outside the item lists: the items that stay are tested in the walk
+  // that lets the far ones go, those that came in after it.
   {
+    const auto test = [](cItem& item) {
+      const bool bHolds = CheckItemConditions(item) != 0;
+      item.m_bActive = bHolds ? 1 : 0;
+      item.m_bOnScreen = bHolds && item.IsOnScreen() ? 1 : 0;
+    };
     const cHero* hero = FirstHero();
-    g_ItemStore.LetGoFar(hero);
-    g_ItemStore.BringNear(ScreenRect(kItemNearMargin));
-    if (hero) g_ItemStore.BringNear(Grown(hero->m_PickBox, kItemNearMargin));
+    g_ItemStore.LetGoFar(hero, test);
+    thread_local std::vector<cItem*> joined;
+    joined.clear();
+    g_ItemStore.BringNear(ScreenRect(kItemNearMargin), &joined);
+    if (hero) g_ItemStore.BringNear(Grown(hero->m_PickBox, kItemNearMargin), &joined);
     g_ItemStore.TestConditions();
-  }
-  for (cItem& item : g_Items) {
-    const bool bHolds = CheckItemConditions(item) != 0;
-    item.m_bActive = bHolds ? 1 : 0;
-    item.m_bOnScreen = bHolds && item.IsOnScreen() ? 1 : 0;
+    for (cItem* item : joined) test(*item);
+    if (joined.capacity() > 4096) std::vector<cItem*>().swap(joined);
   }
   for (cShot& shot : m_Shots) {
     shot.m_bActive = 1;

@@ -69,27 +69,51 @@ void DrawItemFigure(cItem& item, int still) {
 }
 
 void DrawItemFigures(const std::vector<cItem*>& items, int still) {
-  // The frame each item shows; drawn[i] 0 for none (a hidden item's animation stands).
-  thread_local std::vector<int> frames;
-  thread_local std::vector<char> drawn;
+  // One walk over the items steps each and notes the frame it shows (none for a hidden
+  // item, whose animation stands).  An item followed by one that shows the same figure
+  // is covered by it; only the last of each such run (an "end") can be covered by an
+  // item further on, which the ends alone tell, so a pile of like items costs one walk
+  // and one picture.
+  struct End {
+    size_t index;
+    int frame;
+    FigureKey key;
+  };
+  thread_local std::vector<End> ends;
   thread_local std::unordered_set<FigureKey, FigureHash> later;
-  frames.assign(items.size(), 0);
-  drawn.assign(items.size(), 0);
+  const bool plain = DDDrawsPlain();
+  ends.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     cItem& item = *items[i];
     NoteDrawOp(DRAWOP_ITEM, item.m_nKey);
     item.UpdateScreenRect();
     if (item.m_ItemData.m_cHidden != 0) continue;
-    frames[i] = still ? item.m_Anime.GetFrame() : item.m_Anime.Update();
-    drawn[i] = 1;
+    const int frame = item.NextFrame(still);
+    if (!plain) {
+      // With a draw colour every item is drawn.
+      DrawItemPicture(item, &BackBuffer, frame);
+      continue;
+    }
+    const FigureKey key = KeyOf(item, frame);
+    if (!ends.empty() && ends.back().key == key) {
+      ends.back().index = i;  // the run's earlier items are covered
+      continue;
+    }
+    ends.push_back(End{i, frame, key});
   }
-  if (DDDrawsPlain() && items.size() > 1) {
+  thread_local std::vector<char> drawn;
+  drawn.assign(ends.size(), 1);
+  if (ends.size() > 1) {
     later.clear();
-    for (size_t i = items.size(); i-- > 0;)
-      if (drawn[i] && !later.insert(KeyOf(*items[i], frames[i])).second) drawn[i] = 0;
+    for (size_t e = ends.size(); e-- > 0;)
+      if (!later.insert(ends[e].key).second) drawn[e] = 0;
     // A frame of many shown items leaves no large table behind.
     if (later.bucket_count() > 4096) decltype(later)().swap(later);
   }
-  for (size_t i = 0; i < items.size(); ++i)
-    if (drawn[i]) DrawItemPicture(*items[i], &BackBuffer, frames[i]);
+  for (size_t e = 0; e < ends.size(); ++e)
+    if (drawn[e]) DrawItemPicture(*items[ends[e].index], &BackBuffer, ends[e].frame);
+  if (ends.capacity() > 4096) {
+    std::vector<End>().swap(ends);
+    std::vector<char>().swap(drawn);
+  }
 }

@@ -1,7 +1,9 @@
 // The stage picture in its fixed order of layers, and the ends of death displays:
 // a character whose display is over leaves the stage, the hero's leads to the next
 // attempt, the retry menu or the game over.
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "data/project/stage_data.h"
 #include "draw/blit/batch.h"
@@ -56,20 +58,30 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
   // Placed items that have come onto the screen since the last activity pass.
   g_ItemStore.BringNear(ScreenRect(kItemNearMargin));
   const bool layered = g_PlayStage.m_bObjectLayers != 0;
-  for (int layer = 0; layer < (layered ? kLayers : 1); ++layer) {
+  const int passes = layered ? kLayers : 1;
+  // The shown items of every pass, gathered in one walk over the items: each pass walks
+  // its own alone.  Nothing a pass draws changes them, but a set-up of the attempt (the
+  // hero's death) makes the items anew, and they are gathered again.
+  thread_local std::vector<cItem*> shown[kLayers];
+  const auto gather = [&](int from) {
+    for (int layer = from; layer < passes; ++layer) shown[layer].clear();
+    for (cItem& item : g_Items) {
+      if (!item.m_bActive || item.m_bCarried) continue;
+      const int layer = layered ? LayerOf(item.m_ItemData.m_cZ) : 0;
+      if (layer >= from && item.IsOnScreen()) shown[layer].push_back(&item);
+    }
+  };
+  gather(0);
+  for (int layer = 0; layer < passes; ++layer) {
     // The hero's death may set the attempt up again: every list below is read afresh.
+    const uint64_t setUps = g_ItemStore.SetUps();
     cHero* hero = FirstHero();
     if (hero && InLayer(hero->m_Data.m_cZ, layered, layer)) DrawHero(still);
+    if (g_ItemStore.SetUps() != setUps) gather(layer);
 
     DDBeginBatch(1);
     DDBatchTexture(&g_SurfaceTable[kMarkSlot]);
-    thread_local std::vector<cItem*> shown;
-    shown.clear();
-    for (cItem& item : g_Items) {
-      if (!InLayer(item.m_ItemData.m_cZ, layered, layer) || !item.m_bActive || item.m_bCarried) continue;
-      if (item.IsOnScreen()) shown.push_back(&item);
-    }
-    DrawItemFigures(shown, still);
+    DrawItemFigures(shown[layer], still);
     DDEndBatch();
 
     {

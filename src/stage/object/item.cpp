@@ -6,9 +6,10 @@
 #include "stage/mode/mode_stage.h"
 
 namespace {
-// The two frames of the item sheet, 15 drawn frames each, looping.
-const int kItemSteps[] = {0, 15, 1, 1, 15, 1, -2, 0, 1};
-const int* const kItemAnime[] = {kItemSteps, nullptr};
+// The item animation: the two frames of the item sheet, 15 drawn frames each, looping
+// (one sequence; its step is the frame shown).  Every item runs the same one, so an
+// item keeps only its place in it, not a copy of the steps.
+constexpr int kItemFrameTicks = 15;
 }  // namespace
 
 // The copy of the definition is read member by member: it keeps no registration.
@@ -17,6 +18,8 @@ cItem::cItem() { m_ItemData.ReleaseRegistration(); }
 void cItem::Setup(int key, cItemData& data, int carried) {
   if (data.m_cScale == 0) data.m_cScale = 1;
   m_ItemData = data;
+  // Which groups came from a base matters only while a definition is read.
+  cSafeVector<uint8_t>().swap(m_ItemData.m_InheritFlags);
   SetupShape(key, data, carried);
   ExpandLoopsInPlay(m_ItemData.m_Cmds);
 }
@@ -25,8 +28,10 @@ void cItem::SetupShape(int key, const cItemData& data, int carried) {
   m_ItemData.m_cScale = data.m_cScale == 0 ? 1 : data.m_cScale;
   const int w = g_PlayStage.m_nItemW;
   const int h = g_PlayStage.m_nItemH;
-  cStageObj::Setup(key, 0, 0, 0, data.m_sPicture, kItemAnime, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0,
+  cStageObj::Setup(key, 0, 0, 0, data.m_sPicture, nullptr, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0,
                    MOVETYPE_FLY_THROUGH, 0);
+  cSafeVector<AnimeStepList>().swap(m_Anime.m_Seqs);
+  m_Anime.m_nSeq = m_Anime.m_nStep = m_Anime.m_nTick = 0;
   m_bScrollSync = 0;
   m_bCarried = carried;
   if (carried) {
@@ -50,10 +55,17 @@ void cItem::OnScaleY(int nNew, int nOld) {
   ClampY(2);
 }
 
+int cItem::NextFrame(int still) {
+  if (!still && ++m_Anime.m_nTick >= kItemFrameTicks) {
+    m_Anime.m_nTick = 0;
+    m_Anime.m_nStep = m_Anime.m_nStep == 0 ? 1 : 0;
+  }
+  return m_Anime.m_nStep;
+}
+
 void cItem::Draw(DDSURFACEDATA* target, int still) {
   if (m_ItemData.m_cHidden != 0) return;
-  const int frame = still ? m_Anime.GetFrame() : m_Anime.Update();
-  DrawItemPicture(*this, target, frame);
+  DrawItemPicture(*this, target, NextFrame(still));
 }
 
 void cItem::Assign(const cItem& other) {

@@ -32,6 +32,8 @@ class cItem : public cStageObj {
   void SetupShape(int key, const cItemData& data, int carried);
   // Puts the picture on stage cell (column, row), counted without the margins.
   void PlaceAtCell(int column, int row);
+  // The animation's frame: advanced one drawn frame first unless still.
+  int NextFrame(int still);
   // Advances the animation (unless still) and draws the item onto target.
   void Draw(DDSURFACEDATA* target, int still);
   void Assign(const cItem& other);

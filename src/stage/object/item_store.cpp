@@ -48,10 +48,12 @@ void cItemStore::Clear() {
   std::vector<int>().swap(m_AreaList);
   std::vector<int>().swap(m_CellStart);
   std::vector<int>().swap(m_CellRecords);
+  std::vector<int>().swap(m_CellWaiting);
   m_nCellsX = m_nCellsY = 0;
   m_dMaxW = m_dMaxH = 0;
   m_nWaiting = 0;
   m_bTested = false;
+  m_nSetUps += 1;
 }
 
 void cItemStore::Add(const cItem& placed, int placement) {
@@ -90,18 +92,28 @@ void cItemStore::Seal(int areaWidth, int areaHeight) {
   }
   const size_t cells = static_cast<size_t>(m_nCellsX) * static_cast<size_t>(m_nCellsY);
   m_CellStart.assign(cells + 1, 0);
-  const auto cellOf = [this](const cItemRecord& r) {
-    return static_cast<size_t>(CellIndex(r.dY, m_nCellsY)) * static_cast<size_t>(m_nCellsX) +
-           static_cast<size_t>(CellIndex(r.dX, m_nCellsX));
-  };
+  const auto cellOf = [this](const cItemRecord& r) { return CellOf(r); };
   for (const cItemRecord& r : m_Records) m_CellStart[cellOf(r) + 1] += 1;
   for (size_t c = 0; c < cells; ++c) m_CellStart[c + 1] += m_CellStart[c];
   m_CellRecords.assign(m_Records.size(), 0);
   std::vector<int> fill(m_CellStart.begin(), m_CellStart.end() - 1);
   for (size_t i = 0; i < m_Records.size(); ++i) m_CellRecords[static_cast<size_t>(fill[cellOf(m_Records[i])]++)] = static_cast<int>(i);
+  m_CellWaiting.assign(cells, 0);
+  for (const cItemRecord& r : m_Records)
+    if (r.nState == ITEMREC_WAITING) m_CellWaiting[cellOf(r)] += 1;
 }
 
-void cItemStore::BringNear(const cDRect& rect) {
+size_t cItemStore::CellOf(const cItemRecord& r) const {
+  return static_cast<size_t>(CellIndex(r.dY, m_nCellsY)) * static_cast<size_t>(m_nCellsX) +
+         static_cast<size_t>(CellIndex(r.dX, m_nCellsX));
+}
+
+void cItemStore::NoteWaiting(const cItemRecord& r, int change) {
+  m_nWaiting = static_cast<size_t>(static_cast<int64_t>(m_nWaiting) + change);
+  if (!m_CellWaiting.empty()) m_CellWaiting[CellOf(r)] += change;
+}
+
+void cItemStore::BringNear(const cDRect& rect, std::vector<cItem*>* joined) {
   if (m_nWaiting == 0) return;
   // A box meets rect only when its top-left corner lies at most the largest box's size
   // above and to the left of it.
@@ -111,6 +123,8 @@ void cItemStore::BringNear(const cDRect& rect) {
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const size_t c = static_cast<size_t>(y) * static_cast<size_t>(m_nCellsX) + static_cast<size_t>(x);
+      // A cell whose records have all come in (a pile in view) is not walked again.
+      if (m_CellWaiting[c] == 0) continue;
       for (int k = m_CellStart[c]; k < m_CellStart[c + 1]; ++k) {
         const int i = m_CellRecords[static_cast<size_t>(k)];
         const cItemRecord& r = m_Records[static_cast<size_t>(i)];
@@ -118,10 +132,10 @@ void cItemStore::BringNear(const cDRect& rect) {
       }
     }
   }
-  if (!near.empty()) Bring(near);
+  if (!near.empty()) Bring(near, joined);
 }
 
-void cItemStore::Bring(std::vector<int>& indices) {
+void cItemStore::Bring(std::vector<int>& indices, std::vector<cItem*>* joined) {
   std::sort(indices.begin(), indices.end());
   std::list<cItem> joining;
   for (int i : indices) {
@@ -139,7 +153,8 @@ void cItemStore::Bring(std::vector<int>& indices) {
     item.m_Anime.m_nStep = r.nStep;
     item.m_Anime.m_nTick = r.nTick;
     r.nState = ITEMREC_LIVE;
-    m_nWaiting -= 1;
+    NoteWaiting(r, -1);
+    if (joined) joined->push_back(&item);
   }
   // Both lists are in key order; the merge moves the nodes, so that every position
   // held in g_Items stays valid.
@@ -157,14 +172,19 @@ void cItemStore::TestConditions() {
   }
 }
 
-void cItemStore::LetGoFar(const cHero* hero) {
-  if (m_Records.empty()) return;
+void cItemStore::LetGoFar(const cHero* hero, const std::function<void(cItem&)>& stay) {
+  if (m_Records.empty()) {
+    if (stay)
+      for (cItem& item : g_Items) stay(item);
+    return;
+  }
   const cDRect screen = ScreenRect(kItemKeepMargin);
   const cDRect pick = hero ? Grown(hero->m_PickBox, kItemKeepMargin) : screen;
   for (auto it = g_Items.begin(); it != g_Items.end();) {
     cItem& item = *it;
     if (item.m_nRecord < 0 || Meets(item, screen) || Meets(item, pick) ||
         (hero && !hero->NotInContactList(item.m_nKey))) {
+      if (stay) stay(item);
       ++it;
       continue;
     }
@@ -175,7 +195,7 @@ void cItemStore::LetGoFar(const cHero* hero) {
     r.bAppeared = item.m_bAppeared;
     r.bActive = static_cast<int8_t>(item.m_bActive);
     r.nState = ITEMREC_WAITING;
-    m_nWaiting += 1;
+    NoteWaiting(r, 1);
     if (!r.bInAreaList) {
       r.bInAreaList = 1;
       m_AreaList.push_back(item.m_nRecord);
@@ -190,7 +210,7 @@ void cItemStore::RemoveOutOfArea(const cStageSwitch& area) {
     cItemRecord& r = m_Records[static_cast<size_t>(i)];
     if (r.nState == ITEMREC_WAITING && IsBoxOutOfArea(r.dX, r.dY, r.dRight, r.dBottom, area)) {
       r.nState = ITEMREC_GONE;
-      m_nWaiting -= 1;
+      NoteWaiting(r, -1);
     }
     if (r.nState == ITEMREC_WAITING) {
       m_AreaList[kept++] = i;

@@ -10,6 +10,7 @@
 // records as it removes items.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "stage/object/stage_obj.h"
@@ -52,24 +53,32 @@ class cItemStore {
 
   // The records whose boxes meet rect (edges included) join g_Items as items, each
   // where its key puts it.  Items that join this way keep the result of the last
-  // activity pass and are off the screen until the next one tests them.
-  void BringNear(const cDRect& rect);
+  // activity pass and are off the screen until the next one tests them.  joined (when
+  // given) gets the items that came in.
+  void BringNear(const cDRect& rect, std::vector<cItem*>* joined = nullptr);
   // The activity pass of the records: conditions tested on the first hero, as an
   // item's are.
   void TestConditions();
   // Placed items of g_Items whose boxes meet neither the screen nor the hero's pick-up
   // box grown by kItemKeepMargin, and which the hero does not hold in its contact list,
-  // become records again.  Only where no walk over g_Items is under way.
-  void LetGoFar(const cHero* hero);
+  // become records again.  Only where no walk over g_Items is under way.  stay (when
+  // given) is called for every item that stays, in the same walk.
+  void LetGoFar(const cHero* hero, const std::function<void(cItem&)>& stay = nullptr);
   // The out-of-area pass of the records.
   void RemoveOutOfArea(const cStageSwitch& area);
 
   size_t WaitingCount() const;
+  // How many times the store was emptied (each set-up of an attempt empties it and
+  // g_Items): a walk that holds items of g_Items asks whether they are still there.
+  uint64_t SetUps() const { return m_nSetUps; }
   // Every item of the attempt in key order: the items of g_Items and the records.
   std::vector<cItemView> AllItems() const;
 
  private:
-  void Bring(std::vector<int>& indices);
+  void Bring(std::vector<int>& indices, std::vector<cItem*>* joined);
+  size_t CellOf(const cItemRecord& r) const;
+  // A record that starts (change 1) or stops (-1) waiting.
+  void NoteWaiting(const cItemRecord& r, int change);
 
   std::vector<cItemRecord> m_Records;  // in key order
   std::vector<int> m_WithConds;        // records whose placement has conditions
@@ -78,10 +87,12 @@ class cItemStore {
   // m_CellStart[c] .. m_CellStart[c + 1] in m_CellRecords.
   std::vector<int> m_CellStart;
   std::vector<int> m_CellRecords;
+  std::vector<int> m_CellWaiting;  // the waiting records of each cell
   int m_nCellsX = 0, m_nCellsY = 0;
   double m_dMaxW = 0, m_dMaxH = 0;  // the largest box
   size_t m_nWaiting = 0;
   bool m_bTested = false;  // an activity pass has run since the set-up
+  uint64_t m_nSetUps = 0;
 };
 
 extern cItemStore g_ItemStore;

@@ -158,20 +158,36 @@ TEST_F(ModeTest, TheEndOfTheHerosDeathDecidesTheNextState) {
 }
 
 // A hero whose layer byte is past the last layer is still drawn, so its death display
-// ends and the attempt goes on.
-TEST_F(ModeTest, TheDeathOfAHeroBeyondTheLastLayerEnds) {
-  g_PlayStage.m_bObjectLayers = 1;
-  g_Game.m_nGameType = GAMETYPE_CHALLENGE;
-  g_Game.m_nGameKind = GAMEKIND_CHALLENGE;
-  g_Progress.m_nLives = 3;
-  cHero& hero = AddHero(1, 9);
-  Mode().DrawStage(1, 0, 1, 1);
-  EXPECT_EQ(Keys(DRAWOP_HERO), std::vector<int>{1});
-  hero.m_bRemoved = 1;
-  Mode().m_nState = STAGE_PLAY;
-  for (int frame = 0; frame < 61; ++frame) Mode().DrawStage(1, 0, 1, 1);
-  EXPECT_EQ(Mode().m_nState, STAGE_READY);
-  EXPECT_EQ(g_Progress.m_nLives, 2);
+// ends and the attempt goes on.  The display may end in an early layer and set the
+// attempt up again: the later layers then draw the items of the new attempt (none), not
+// those the frame began with.
+TEST_F(ModeTest, TheEndOfTheHerosDeathInItsLayer) {
+  const struct {
+    int heroZ;
+    std::vector<int> itemsLastFrame;  // drawn in the frame the attempt is set up again
+  } cases[] = {{9, {20}}, {0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heroZ);
+    TearDown();
+    SetUp();
+    g_PlayStage.m_bObjectLayers = 1;
+    g_Game.m_nGameType = GAMETYPE_CHALLENGE;
+    g_Game.m_nGameKind = GAMEKIND_CHALLENGE;
+    g_Progress.m_nLives = 3;
+    cHero& hero = AddHero(1, c.heroZ);
+    AddItem(20, 6);
+    Mode().DrawStage(1, 0, 1, 1);
+    EXPECT_EQ(Keys(DRAWOP_HERO), std::vector<int>{1});
+    EXPECT_EQ(Keys(DRAWOP_ITEM), std::vector<int>{20});
+    hero.m_bRemoved = 1;
+    Mode().m_nState = STAGE_PLAY;
+    for (int frame = 0; frame < 60; ++frame) Mode().DrawStage(1, 0, 1, 1);
+    m_notes.clear();
+    Mode().DrawStage(1, 0, 1, 1);
+    EXPECT_EQ(Mode().m_nState, STAGE_READY);
+    EXPECT_EQ(g_Progress.m_nLives, 2);
+    EXPECT_EQ(Keys(DRAWOP_ITEM), c.itemsLastFrame);
+  }
 }
 
 TEST_F(ModeTest, CharactersByTheirState) {

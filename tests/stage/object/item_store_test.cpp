@@ -1,6 +1,6 @@
 // Placed items far from the screen and the hero wait as records: what comes in, where,
 // in which order and in which state, what goes back, and what a stage of many placed
-// items holds beside the bytes of its file.
+// items holds beside the bytes of its file and a near item beside its own lists.
 #include "stage/object/item_store.h"
 
 #include <gtest/gtest.h>
@@ -185,4 +185,29 @@ TEST(PlacedItems, ManyItemsHoldWithinSixteenTimesTheirBytes) {
   }
   const long itemBytes = bytes[1] - bytes[0];
   EXPECT_LE(held[1] - held[0], 16 * itemBytes) << "file bytes " << itemBytes << ", held " << held[1] - held[0];
+}
+
+// A pile of placed items in view: each near item holds its own state alone, no copy of
+// what every item shares (the animation's steps) or of what only reading a definition
+// needs (which groups came from a base), so that a pile holds per item its record and
+// its definition's own lists only.  Counted by the items' own containers.
+TEST(PlacedItems, NearItemsHoldNoCopiesOfWhatEveryItemShares) {
+  PlayScenario play(Long());
+  cItemData item;  // a new item: no name, conditions or commands
+  item.m_wX = 3;
+  item.m_wY = 5;
+  for (int i = 0; i < 50; ++i) g_PlayStage.m_Items.push_back(item);
+  play.Start();
+  play.Frames(20);  // the animation runs
+  ASSERT_EQ(g_Items.size(), 50u);
+  for (const cItem& near : g_Items) {
+    const cItemData& d = near.m_ItemData;
+    const size_t held = near.m_Anime.m_Seqs.capacity() + d.m_InheritFlags.capacity() + d.m_Conds.capacity() +
+                        d.m_Cmds.capacity() + d.Fields().capacity() + d.Strings().capacity();
+    EXPECT_EQ(held, 0u) << "item " << near.m_nKey;
+  }
+  // The pile still shows the item animation: both frames within 30 drawn frames.
+  const cItem& first = g_Items.front();
+  EXPECT_EQ(first.m_Anime.m_nSeq, 0);
+  EXPECT_EQ(first.m_Anime.m_nStep, 1);
 }

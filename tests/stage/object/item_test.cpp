@@ -92,13 +92,13 @@ TEST(Item, CopiesAreDeepAndTheAnimationAlternates) {
   EXPECT_EQ(item.m_ItemData.m_Cmds.size(), 1u);
 
   int frames[32];
-  for (int& f : frames) f = item.m_Anime.Update();
+  for (int& f : frames) f = item.NextFrame(0);
   EXPECT_EQ(frames[0], 0);
   EXPECT_EQ(frames[13], 0);
   EXPECT_EQ(frames[14], 1);  // the 15th drawn frame shows the second picture
   EXPECT_EQ(frames[28], 1);
   EXPECT_EQ(frames[29], 0);
-  const int still = item.m_Anime.GetFrame();
+  const int still = item.NextFrame(1);
   item.Draw(nullptr, 1);
-  EXPECT_EQ(item.m_Anime.GetFrame(), still);
+  EXPECT_EQ(item.NextFrame(1), still);
 }
