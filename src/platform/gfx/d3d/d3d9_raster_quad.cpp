@@ -207,18 +207,10 @@ PLAYER_RASTER_INLINE V4 Texels(const RowSource& r, int k, int count) {
   }
 }
 
-// Four dots at p (count of them).
-template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
-PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count) {
+// Four source colours s put onto the dots at p (count of them).
+template <PixelFormat F, BlendKind kBlend>
+PLAYER_RASTER_INLINE void Put(uint8_t* p, const RowSource& r, V4 s, int count) {
   using T = Target4<F>;
-  V4 s;
-  if constexpr (kSource == kConstant) {
-    s = Splat(r.constant);
-  } else {
-    s = Texels<kTex, kLinear>(r, k, count);
-    if constexpr (kSource == kCombineTexel) s = Combine4(s, r.stage);
-    if constexpr (kSource == kTexelAlpha) s = (s & Splat(0x00FFFFFF)) | Splat(r.constant);
-  }
   uint8_t tail[16];
   uint8_t* at = p;
   if (count < 4) {
@@ -248,6 +240,61 @@ PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count)
   }
   T::StoreRaw(at, out);
   if (count < 4) std::memcpy(p, tail, static_cast<size_t>(count) * T::kBytes);
+}
+
+// Four dots at p (count of them).
+template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
+PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count) {
+  V4 s;
+  if constexpr (kSource == kConstant) {
+    s = Splat(r.constant);
+  } else {
+    s = Texels<kTex, kLinear>(r, k, count);
+    if constexpr (kSource == kCombineTexel) s = Combine4(s, r.stage);
+    if constexpr (kSource == kTexelAlpha) s = (s & Splat(0x00FFFFFF)) | Splat(r.constant);
+  }
+  Put<F, kBlend>(p, r, s, count);
+}
+
+// --- 32-bit texels passed as they are over a 32-bit target ---------------------------------
+
+// Sixteen dots are looked at before four: a run of them wholly transparent (a keyed
+// picture's empty parts) is passed over, or written with the pending clear, and a run
+// wholly opaque is written, with one test each.  Other runs go four dots at a time.
+template <PixelFormat F, bool kLinear>
+void Rows32PassOver(Quad& q) {
+  using T = Target4<F>;
+  const int n = q.n, full = n & ~3;
+  RowSource r{nullptr, q.columns.data(), q.stage, q.constant, q.under, q.underRaw};
+  const V4 under = Splat(q.underRaw);
+  for (int j = q.j0; j <= q.j1; ++j) {
+    uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * 4;
+    r.texRow = q.texture->Row(q.rows.index());
+    int k = 0;
+    for (; k + 16 <= n; k += 16, p += 64) {
+      const V4 s0 = Texels<kTexArgb32, kLinear>(r, k, 4), s1 = Texels<kTexArgb32, kLinear>(r, k + 4, 4);
+      const V4 s2 = Texels<kTexArgb32, kLinear>(r, k + 8, 4), s3 = Texels<kTexArgb32, kLinear>(r, k + 12, 4);
+      if (AlphaOfAll(s0 | s1 | s2 | s3, 0)) {
+        if (r.under)
+          for (int l = 0; l < 4; ++l) T::StoreRaw(p + 16 * l, under);
+        continue;
+      }
+      if (AlphaOfAll(s0 & s1 & s2 & s3, 255)) {
+        T::StoreRaw(p, T::Encode(s0));
+        T::StoreRaw(p + 16, T::Encode(s1));
+        T::StoreRaw(p + 32, T::Encode(s2));
+        T::StoreRaw(p + 48, T::Encode(s3));
+        continue;
+      }
+      Put<F, kOver>(p, r, s0, 4);
+      Put<F, kOver>(p + 16, r, s1, 4);
+      Put<F, kOver>(p + 32, r, s2, 4);
+      Put<F, kOver>(p + 48, r, s3, 4);
+    }
+    for (; k < full; k += 4, p += 16) Dots<F, kTexArgb32, kPassTexel, kOver, kLinear>(p, r, k, 4);
+    if (k < n) Dots<F, kTexArgb32, kPassTexel, kOver, kLinear>(p, r, k, n - k);
+    q.rows.Next();
+  }
 }
 
 // --- 1555 texels passed as they are onto a 16-bit target -----------------------------------
@@ -401,6 +448,10 @@ void Rows16ConstantOver(Quad& q) {
 
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
 void Rows(Quad& q) {
+  if constexpr (Target4<F>::kBytes == 4 && kTex == kTexArgb32 && kSource == kPassTexel && kBlend == kOver) {
+    Rows32PassOver<F, kLinear>(q);
+    return;
+  }
   if constexpr (Target4<F>::kBytes == 2 && kTex == kTex1555 && kSource == kPassTexel) {
     if (kBlend == kOver && q.under)
       Rows16Pass<F, kBlend, kLinear, true>(q);
