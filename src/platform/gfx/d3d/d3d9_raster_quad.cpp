@@ -281,8 +281,10 @@ class TexelRows {
     if (m_q.linear) return texRow + static_cast<ptrdiff_t>(m_q.columns[0]) * sizeof(Texel);
     if (m_q.rows.index() != m_gathered) {
       const int* columns = m_q.columns.data();
-      for (int k = 0; k < m_q.n; ++k)
-        std::memcpy(&m_row[k], texRow + static_cast<ptrdiff_t>(columns[k]) * sizeof(Texel), sizeof(Texel));
+      Texel* row = m_row.data();
+      const int n = m_q.n;
+      for (int k = 0; k < n; ++k)
+        std::memcpy(row + k, texRow + static_cast<ptrdiff_t>(columns[k]) * sizeof(Texel), sizeof(Texel));
       m_gathered = m_q.rows.index();
     }
     return reinterpret_cast<const uint8_t*>(m_row.data());
