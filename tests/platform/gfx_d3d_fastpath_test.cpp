@@ -152,7 +152,7 @@ void FillRuns(const PixelView& v, std::mt19937& rng, int odd) {
 }
 
 TEST(D3DFastPath, KeyedRunsOfEveryWidthGiveTheSamePixelsOnBothPaths) {
-  constexpr int kMaxWidth = 3 * 16 + 7;
+  constexpr int kMaxWidth = 3 * 16 + 7;  // runs of 16 and of 32 dots, and what is left
   std::mt19937 rng(99);
   const PixelFormat targets[] = {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8, PixelFormat::R5G6B5,
                                  PixelFormat::X1R5G5B5, PixelFormat::A1R5G5B5};
