@@ -135,4 +135,75 @@ TEST(D3DFastPath, RandomScenesGiveTheSamePixelsOnTheQuadPathAndTheTrianglePath) 
   EXPECT_GT(taken, quads / 2) << "the quad path takes most of the quads";
 }
 
+// A keyed texture's rows: runs of transparent and of opaque texels (none, a quarter,
+// three quarters or all of one kind) and one texel at `odd` of a kind of its own
+// (transparent, opaque or in between), so that the loops' runs come wholly transparent,
+// wholly opaque and mixed, at every width and with the odd texel at every place.
+void FillRuns(const PixelView& v, std::mt19937& rng, int odd) {
+  const unsigned density = (odd % 4) + (odd % 4 > 1);
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x) {
+      uint32_t c = rng() | 0xFF000000;
+      if (rng() % 4 < density) c &= 0x00FFFFFF;
+      if (x == odd) c = (odd / 4) % 3 == 0 ? c & 0x00FFFFFF : (odd / 4) % 3 == 1 ? c | 0xFF000000 : (c & 0x7FFFFFFF) | 0x40000000;
+      if (v.format == PixelFormat::A1R5G5B5) c = plat::gfx::FromArgb(v.format, c);
+      std::memcpy(v.Row(y) + x * plat::gfx::BytesPerPixel(v.format), &c, plat::gfx::BytesPerPixel(v.format));
+    }
+}
+
+TEST(D3DFastPath, KeyedRunsOfEveryWidthGiveTheSamePixelsOnBothPaths) {
+  constexpr int kMaxWidth = 3 * 16 + 7;  // runs of 16 and of 32 dots, and what is left
+  std::mt19937 rng(99);
+  const PixelFormat targets[] = {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8, PixelFormat::R5G6B5,
+                                 PixelFormat::X1R5G5B5, PixelFormat::A1R5G5B5};
+  for (const PixelFormat format : targets)
+    for (const PixelFormat texFormat : {PixelFormat::A8R8G8B8, PixelFormat::A1R5G5B5})
+      for (int w = 1; w <= kMaxWidth; ++w)
+        for (int odd = 0; odd < w; ++odd) {
+          PixelBuffer tex(w, 2, texFormat, 4);
+          FillRuns(tex.view(), rng, odd);
+          // At the texture's size (its columns one by one) or stretched, over the target
+          // or over a clear not yet written (every dot of the quad written).
+          const bool stretched = odd % 3 == 1, overClear = odd % 2 == 1;
+          const int dw = stretched ? 2 * w + 1 : w, dh = stretched ? 3 : 2;
+          PixelBuffer fast(dw + 6, dh + 4, format, 12), general(dw + 6, dh + 4, format, 12);
+          FillRandom(fast.view(), rng, false);
+          for (int y = 0; y < fast.height(); ++y) std::memcpy(general.view().Row(y), fast.view().Row(y), fast.pitch());
+          const float x0 = 2.5f, y0 = 1.5f, x1 = x0 + static_cast<float>(dw), y1 = y0 + static_cast<float>(dh);
+          RasterVertex q[4] = {{x0, y0, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {x0, y1, 0, 1, 0xFFFFFFFF, 0, 1},
+                               {x1, y0, 0, 1, 0xFFFFFFFF, 1, 0},
+                               {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
+          RasterState st;
+          st.texture = &tex.view();
+          st.stage.colorOp = D3DTOP_MODULATE;
+          st.stage.colorArg2 = D3DTA_DIFFUSE;
+          st.stage.alphaOp = D3DTOP_SELECTARG1;
+          st.blend = true;
+          st.srcBlend = D3DBLEND_SRCALPHA;
+          st.destBlend = D3DBLEND_INVSRCALPHA;
+          const RECT clip{0, 0, fast.width(), fast.height()};
+          const RECT rect{3, 2, 3 + dw, 2 + dh};
+          const uint32_t raw = rng() & (plat::gfx::BytesPerPixel(format) == 2 ? 0xFFFFu : 0xFFFFFFFFu);
+          if (overClear) {
+            plat::gfx::ClearUnder under{&rect, 1, raw};
+            ASSERT_TRUE(plat::gfx::DrawStripOverClear(fast.view(), clip, q, 4, st, under));
+            for (int y = rect.top; y < rect.bottom; ++y)
+              for (int x = rect.left; x < rect.right; ++x) general.view().Set(x, y, raw);
+          } else {
+            ASSERT_TRUE(plat::gfx::raster::DrawAlignedQuad(fast.view(), clip, q, st));
+          }
+          {
+            GeneralPathOnly only;
+            plat::gfx::DrawStrip(general.view(), clip, q, 4, st);
+          }
+          for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x)
+              ASSERT_EQ(fast.view().Get(x, y), general.view().Get(x, y))
+                  << "target " << static_cast<int>(format) << ", texture " << static_cast<int>(texFormat) << ", width "
+                  << w << ", odd texel at " << odd << (stretched ? ", stretched" : "")
+                  << (overClear ? ", over a clear" : "") << ", dot (" << x << ", " << y << ")";
+        }
+}
+
 }  // namespace

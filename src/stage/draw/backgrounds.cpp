@@ -1,5 +1,8 @@
 // The background layers of the stage: self-scrolling offsets, scroll factors, and the
 // layer pictures tiled over the screen.
+#include <algorithm>
+#include <cstdint>
+
 #include "data/project/stage_data.h"
 #include "draw/blit/batch.h"
 #include "draw/blit/blit.h"
@@ -7,6 +10,7 @@
 #include "shell/globals/bitmap_table.h"
 #include "stage/draw/stage_surfaces.h"
 #include "stage/draw/layer_ops.h"
+#include "stage/draw/opaque_picture.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
 
@@ -70,7 +74,30 @@ void Tile(DDSURFACEDATA* target, DDSURFACEDATA* pic, int x, int y, int flags) {
   DDEndBatch();
 }
 
+bool InPass(const cBackData& layer, int pass) { return layer.m_bShown && (layer.m_bFront != 0 ? 1 : 0) == pass; }
+
+bool g_hideCovered = true;
+
 }  // namespace
+
+int FirstSeenLayer(int pass) {
+  const cSafeVector<cBackData>& layers = g_PlayStage.m_BackLayers;
+  const int count = std::min(static_cast<int>(layers.size()), kBackSlotCount);
+  int before = 0;  // the layers of the pass before the one looked at
+  for (int i = 0; i < count; ++i) before += InPass(layers[static_cast<size_t>(i)], pass) ? 1 : 0;
+  for (int i = count - 1; i > 0 && g_hideCovered; --i) {
+    const cBackData& layer = layers[static_cast<size_t>(i)];
+    if (!InPass(layer, pass)) continue;
+    if (--before == 0) break;
+    DDSURFACEDATA* pic = layer.m_bFill ? nullptr : LayerPicture(i);
+    // Reading a picture larger than the screens it would spare costs more than it saves.
+    if (!pic || static_cast<int64_t>(pic->nWidth) * pic->nHeight > int64_t{kScreenW} * kScreenH * before) continue;
+    if (PictureShowsEveryDot(pic)) return i;
+  }
+  return 0;
+}
+
+void SetHideCoveredLayers(bool enabled) { g_hideCovered = enabled; }
 
 void cModeStage::ScrollBackgrounds() const {
   cSafeVector<cBackData>& layers = g_PlayStage.m_BackLayers;
@@ -90,9 +117,9 @@ void cModeStage::DrawBackgrounds(DDSURFACEDATA* target, int pass) const {
     return;
   }
   bool drawn = false;
-  for (int i = 0; i < static_cast<int>(layers.size()) && i < kBackSlotCount; ++i) {
+  for (int i = FirstSeenLayer(pass); i < static_cast<int>(layers.size()) && i < kBackSlotCount; ++i) {
     const cBackData& layer = layers[static_cast<size_t>(i)];
-    if ((layer.m_bFront != 0 ? 1 : 0) != pass || !layer.m_bShown) continue;
+    if (!InPass(layer, pass)) continue;
     if (layer.m_bFill) {
       DDFillRectPal(target, 0, 0, kScreenW, kScreenH, static_cast<DWORD>(layer.m_nFillColor));
       drawn = true;

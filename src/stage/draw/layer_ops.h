@@ -64,6 +64,12 @@ void RedrawCellSheets();
 // (the stage drawing does, once a frame), so a pass drawn twice in a frame shows them
 // at the same place.
 void DrawBackLayers(const cModeStage& mode, int front);
+// Backgrounds: the first layer of a pass that can be seen.  A shown picture layer whose
+// picture shows every one of its dots covers the whole screen, and the layers of the pass
+// before it are not drawn; 0 when no layer hides the ones before it.
+int FirstSeenLayer(int pass);
+// Tests: false draws every shown layer (the pixels are the same either way).
+void SetHideCoveredLayers(bool enabled);
 // Screen colour: the running colour change of the screen over everything (still: it
 // does not advance).
 void DrawScreenColor(cModeStage& mode, int still);

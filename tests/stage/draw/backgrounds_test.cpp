@@ -1,13 +1,20 @@
 // Background layers: scroll factors, self-scrolling offsets that wrap at the picture's
-// size, tiling over the screen, the opaque first layer, fills, and colour 16 where no
-// layer is shown.
+// size, tiling over the screen, the opaque first layer, fills, colour 16 where no layer
+// is shown, and layers left out under a picture that hides them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "data/project/stage_data.h"
+#include "draw/blit/blit.h"
+#include "draw/surface/lock.h"
 #include "shell/globals/bitmap_table.h"
 #include "stage/chara_effect/effect_tables.h"
 #include "stage/draw/draw_stage_support.h"
 #include "stage/draw/layer_ops.h"
+#include "stage/draw/opaque_picture.h"
 
 namespace {
 
@@ -141,5 +148,115 @@ TEST_F(BackgroundTest, SelfScrollingLayersMoveOneDotADrawnFrameAlsoWhileABlinkHi
   EXPECT_DOUBLE_EQ(Layer(0).m_dPosX, 34);
   EXPECT_EQ(notes.size(), 2u);
 }
+
+}  // namespace
+
+namespace {
+
+// The picture reader against its plain form: random rows of every width up to a few
+// vectors, a dot that settles it at every place, in the first row or a later one.
+TEST(OpaquePicture, EveryDotMatchesItsPlainFormAtEveryPlace) {
+  struct Case {
+    int bytes;
+    uint32_t mask, want;
+    bool all;
+  } cases[] = {{4, 0xFF000000u, 0xFF000000u, true}, {2, 0x8000u, 0x8000u, true},   {1, 0xFFu, 0x00u, false},
+               {1, 0xFFu, 0xFDu, false},            {2, 0x7FFFu, 0x7C1Fu, false}, {4, 0x00FFFFFFu, 0xFF00FFu, false}};
+  std::mt19937 rng(5);
+  constexpr int kMaxWidth = 3 * 16 + 7, kRows = 3;
+  for (const Case& c : cases) {
+    // A dot that passes, and one that does not (its other bits random).
+    auto dot = [&](bool pass) {
+      for (;;) {
+        const uint32_t p = rng();
+        if ((((p & c.mask) == c.want) == c.all) == pass) return p;
+        if (c.all == pass) return (p & ~c.mask) | c.want;
+      }
+    };
+    for (int w = 1; w <= kMaxWidth; ++w) {
+      const int pitch = w * c.bytes + 5;
+      for (int at = -1; at < w; ++at) {
+        std::vector<uint8_t> rows(static_cast<size_t>(pitch) * kRows);
+        const int row = at < 0 ? 0 : at % kRows;
+        for (int variant = 0; variant < 2; ++variant) {
+          // Every dot passing but the one at `at` (none with -1), or dots failing at random.
+          for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < w; ++x) {
+              const uint32_t p = dot(variant == 0 ? !(x == at && y == row) : rng() % 8 != 0);
+              std::memcpy(&rows[static_cast<size_t>(y * pitch + x * c.bytes)], &p, static_cast<size_t>(c.bytes));
+            }
+          const bool vec = EveryDot(rows.data(), pitch, w, kRows, c.bytes, c.mask, c.want, c.all);
+          const bool plain = EveryDot(rows.data(), pitch, w, kRows, c.bytes, c.mask, c.want, c.all, true);
+          ASSERT_EQ(vec, plain) << c.bytes << " bytes, width " << w << ", at " << at << ", variant " << variant;
+          if (variant == 0) ASSERT_EQ(vec, at < 0) << c.bytes << " bytes, width " << w << ", at " << at;
+        }
+      }
+    }
+  }
+}
+
+// Layers under a picture layer whose every dot shows are not drawn, and the screen is
+// what drawing every layer gives; a single key dot anywhere in the picture keeps them.
+class HiddenLayerTest : public drawtest::StageDrawFlavourTest {
+ protected:
+  void TearDown() override {
+    SetHideCoveredLayers(true);
+    g_PlayStage.m_BackLayers.clear();
+    StageDrawFlavourTest::TearDown();
+  }
+  // The screen after the back pass, read in one lock.
+  std::vector<uint32_t> Drawn(bool hide) {
+    SetHideCoveredLayers(hide);
+    m_world->m_mode.DrawBackgrounds(&BackBuffer, 0);
+    SetHideCoveredLayers(true);
+    std::vector<uint32_t> dots;
+    cSurfaceLock lock;
+    EXPECT_TRUE(lock.Lock(&BackBuffer));
+    for (int y = 0; y < 480 && lock.m_lpBits; ++y)
+      for (int x = 0; x < 640; ++x) dots.push_back(lock.Get(x, y));
+    return dots;
+  }
+};
+
+TEST_P(HiddenLayerTest, APictureWithoutKeyDotsHidesTheLayersBeforeIt) {
+  constexpr int kCoverW = 5, kCoverH = 3;
+  WriteBmp("under.bmp", 64, 32, [](int x, int y) { return (x + y) % 3 == 0 ? 0 : Colour(x, y); });
+  WriteBmp("holes.bmp", 8, 8, [](int x, int) { return x == 1 ? 200 : 0; });
+  LoadSlot(55, "under.bmp");
+  LoadSlot(56, "holes.bmp");
+  g_PlayStage.m_BackLayers.assign(4, cBackData());
+  for (cBackData& layer : g_PlayStage.m_BackLayers) layer.m_bShown = 1;
+  g_PlayStage.m_BackLayers[2].m_bFill = 1;
+  g_PlayStage.m_BackLayers[2].m_nFillColor = 7;
+  m_world->m_mode.m_ScrollX.m_dPos = 323;
+  m_world->m_mode.m_ScrollY.m_dPos = 321;
+  for (int key = -1; key < kCoverW * kCoverH; ++key) {
+    WriteBmp("cover.bmp", kCoverW, kCoverH, [&](int x, int y) { return x + kCoverW * y == key ? 0 : 100 + x + 9 * y; });
+    LoadSlot(58, "cover.bmp");
+    g_PlayStage.m_BackLayers[3].m_dFactorX = 1;  // the cover moves with the view
+    EXPECT_EQ(FirstSeenLayer(0), key < 0 ? 3 : 0) << "key dot at " << key;
+    // (With a key dot every layer is drawn, as with the hiding off.)
+    if (key < 0) EXPECT_EQ(Drawn(true), Drawn(false));
+  }
+  // In the front pass alike, each pass on its own.
+  for (cBackData& layer : g_PlayStage.m_BackLayers) layer.m_bFront = 1;
+  g_PlayStage.m_BackLayers[0].m_bFront = 0;
+  EXPECT_EQ(FirstSeenLayer(0), 0);
+  EXPECT_EQ(FirstSeenLayer(1), 0) << "the last picture has a key dot";
+  WriteBmp("cover.bmp", kCoverW, kCoverH, [&](int x, int y) { return 100 + x + 9 * y; });
+  LoadSlot(58, "cover.bmp");
+  EXPECT_EQ(FirstSeenLayer(1), 3);
+  // A hidden cover hides nothing; a picture drawn in other colours shows what is under it.
+  g_PlayStage.m_BackLayers[3].m_bShown = 0;
+  EXPECT_EQ(FirstSeenLayer(1), 0);
+  g_PlayStage.m_BackLayers[3].m_bShown = 1;
+  if (lpDTCon) {
+    DDSetDrawColor(0x80FFFFFF);
+    EXPECT_EQ(FirstSeenLayer(1), 0);
+    DDResetDrawColor();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavours, HiddenLayerTest, ::testing::ValuesIn(drawtest::Flavours()), drawtest::FlavourName);
 
 }  // namespace

@@ -54,12 +54,16 @@ class TexelStepper {
   // n / d at the first dot (d > 0), growing by step / d per dot, in a texture of `size`
   // texels.
   TexelStepper(Wide n, Wide step, Wide d, int size) : m_d(d), m_size(size) {
-    Wide q = n / d, r = n % d;
-    if (r < 0) r += d, q -= 1;
+    Wide q, r, sq, sr;
+    if (Fits64(n) && Fits64(step) && Fits64(d)) {  // (the same quotients, without the long division)
+      FloorDivMod(static_cast<int64_t>(n), static_cast<int64_t>(d), q, r);
+      FloorDivMod(static_cast<int64_t>(step), static_cast<int64_t>(d), sq, sr);
+    } else {
+      FloorDivMod(n, d, q, r);
+      FloorDivMod(step, d, sq, sr);
+    }
     m_index = Mod(q);
     m_rem = r;
-    Wide sq = step / d, sr = step % d;
-    if (sr < 0) sr += d, sq -= 1;
     m_stepIndex = Mod(sq);
     m_stepRem = sr;
   }
@@ -75,7 +79,21 @@ class TexelStepper {
   }
 
  private:
+  static bool Fits64(Wide v) { return v >= INT64_MIN && v <= INT64_MAX; }
+  // q = floor(n / d), r = n - q d (0 <= r < d).
+  template <class I>
+  static void FloorDivMod(I n, I d, Wide& q, Wide& r) {
+    I qi = n / d, ri = n % d;
+    if (ri < 0) ri += d, qi -= 1;
+    q = qi;
+    r = ri;
+  }
   int Mod(Wide q) const {
+    if (Fits64(q)) {
+      int64_t m = static_cast<int64_t>(q) % m_size;
+      if (m < 0) m += m_size;
+      return static_cast<int>(m);
+    }
     Wide m = q % m_size;
     if (m < 0) m += m_size;
     return static_cast<int>(m);

@@ -138,12 +138,20 @@ struct Target4<PixelFormat::X1R5G5B5> : Target4Rgb555<false> {};
 enum SourceKind { kPassTexel, kCombineTexel, kTexelAlpha, kConstant };
 enum BlendKind { kWrite, kOver };
 
+// A buffer of this thread's kept from quad to quad (quads are drawn one at a time), so
+// that a quad does not allocate.
+template <class T>
+std::vector<T>& Scratch() {
+  static thread_local std::vector<T> buffer;
+  return buffer;
+}
+
 struct Quad {
   const PixelView* target = nullptr;
   const PixelView* texture = nullptr;
   int i0 = 0, n = 0;    // columns i0 .. i0 + n - 1
   int j0 = 0, j1 = -1;  // rows
-  std::vector<int> columns;  // texel column of each dot, padded to a multiple of four
+  std::vector<int>& columns = Scratch<int>();  // texel column of each dot, padded to a multiple of four
   bool linear = false;       // columns run columns[0], columns[0] + 1, ... inside the texture
   TexelStepper rows;
   Stage stage{};
@@ -207,18 +215,10 @@ PLAYER_RASTER_INLINE V4 Texels(const RowSource& r, int k, int count) {
   }
 }
 
-// Four dots at p (count of them).
-template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
-PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count) {
+// Four source colours s put onto the dots at p (count of them).
+template <PixelFormat F, BlendKind kBlend>
+PLAYER_RASTER_INLINE void Put(uint8_t* p, const RowSource& r, V4 s, int count) {
   using T = Target4<F>;
-  V4 s;
-  if constexpr (kSource == kConstant) {
-    s = Splat(r.constant);
-  } else {
-    s = Texels<kTex, kLinear>(r, k, count);
-    if constexpr (kSource == kCombineTexel) s = Combine4(s, r.stage);
-    if constexpr (kSource == kTexelAlpha) s = (s & Splat(0x00FFFFFF)) | Splat(r.constant);
-  }
   uint8_t tail[16];
   uint8_t* at = p;
   if (count < 4) {
@@ -248,6 +248,122 @@ PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count)
   }
   T::StoreRaw(at, out);
   if (count < 4) std::memcpy(p, tail, static_cast<size_t>(count) * T::kBytes);
+}
+
+// Four dots at p (count of them).
+template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
+PLAYER_RASTER_INLINE void Dots(uint8_t* p, const RowSource& r, int k, int count) {
+  V4 s;
+  if constexpr (kSource == kConstant) {
+    s = Splat(r.constant);
+  } else {
+    s = Texels<kTex, kLinear>(r, k, count);
+    if constexpr (kSource == kCombineTexel) s = Combine4(s, r.stage);
+    if constexpr (kSource == kTexelAlpha) s = (s & Splat(0x00FFFFFF)) | Splat(r.constant);
+  }
+  Put<F, kBlend>(p, r, s, count);
+}
+
+// --- Texels passed as they are ------------------------------------------------------------
+
+// The texels of each row of the quad in the order of its dots: the texture's row itself
+// when the columns run one by one, else the row's texels gathered once for every dot and
+// kept for the rows after it that show the same texture row (a picture drawn larger).
+template <class Texel>
+class TexelRows {
+ public:
+  explicit TexelRows(Quad& q) : m_q(q), m_row(Scratch<Texel>()) {
+    if (!q.linear) m_row.resize(static_cast<size_t>(q.n));
+  }
+  // The texels of the quad's current row (q.rows).
+  const uint8_t* Current() {
+    const uint8_t* texRow = m_q.texture->Row(m_q.rows.index());
+    if (m_q.linear) return texRow + static_cast<ptrdiff_t>(m_q.columns[0]) * sizeof(Texel);
+    if (m_q.rows.index() != m_gathered) {
+      const int* columns = m_q.columns.data();
+      Texel* row = m_row.data();
+      const int n = m_q.n;
+      for (int k = 0; k < n; ++k)
+        std::memcpy(row + k, texRow + static_cast<ptrdiff_t>(columns[k]) * sizeof(Texel), sizeof(Texel));
+      m_gathered = m_q.rows.index();
+    }
+    return reinterpret_cast<const uint8_t*>(m_row.data());
+  }
+
+ private:
+  Quad& m_q;
+  std::vector<Texel>& m_row;
+  int m_gathered = -1;
+};
+
+// All ones in the lanes of the colours whose alpha is 0.
+PLAYER_RASTER_INLINE V4 Clear(V4 s) { return reinterpret_cast<V4>((s >> 24) == 0); }
+
+// Four texels each transparent (`clear`) or opaque: a dot keeps its pixel (or takes the
+// pending clear) or takes the texel.
+template <PixelFormat F>
+PLAYER_RASTER_INLINE void Keyed(uint8_t* p, const RowSource& r, V4 under, V4 s, V4 clear) {
+  using T = Target4<F>;
+  const V4 raw = r.under ? under : T::LoadRaw(p);
+  T::StoreRaw(p, (raw & clear) | (T::Encode(s) & ~clear));
+}
+
+// 32-bit texels over a 32-bit target, sixteen dots at a time.  A run of them wholly
+// transparent (a keyed picture's empty parts) is passed over, or written with the pending
+// clear; a run wholly opaque is written.  In a run whose texels are each transparent or
+// opaque (the edges of a keyed picture) a dot keeps its pixel or takes the texel, chosen
+// without a branch.  Other runs go four dots at a time.
+template <PixelFormat F>
+void Rows32PassOver(Quad& q) {
+  using T = Target4<F>;
+  const int n = q.n, full = n & ~3;
+  const RowSource r{nullptr, nullptr, q.stage, q.constant, q.under, q.underRaw};
+  const V4 under = Splat(q.underRaw);
+  TexelRows<uint32_t> texels(q);
+  for (int j = q.j0; j <= q.j1; ++j) {
+    uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * 4;
+    const uint8_t* t = texels.Current();
+    auto load = [t](int k) {
+      V4 v;
+      std::memcpy(&v, t + 4 * static_cast<ptrdiff_t>(k), 16);
+      return v;
+    };
+    int k = 0;
+    for (; k + 16 <= n; k += 16, p += 64) {
+      const V4 s0 = load(k), s1 = load(k + 4), s2 = load(k + 8), s3 = load(k + 12);
+      if (AlphaOfAll(s0 | s1 | s2 | s3, 0)) {
+        if (r.under)
+          for (int l = 0; l < 4; ++l) T::StoreRaw(p + 16 * l, under);
+        continue;
+      }
+      if (AlphaOfAll(s0 & s1 & s2 & s3, 255)) {
+        T::StoreRaw(p, T::Encode(s0));
+        T::StoreRaw(p + 16, T::Encode(s1));
+        T::StoreRaw(p + 32, T::Encode(s2));
+        T::StoreRaw(p + 48, T::Encode(s3));
+        continue;
+      }
+      const V4 k0 = Clear(s0), k1 = Clear(s1), k2 = Clear(s2), k3 = Clear(s3);
+      if (AlphaOfAll((s0 | k0) & (s1 | k1) & (s2 | k2) & (s3 | k3), 255)) {
+        Keyed<F>(p, r, under, s0, k0);
+        Keyed<F>(p + 16, r, under, s1, k1);
+        Keyed<F>(p + 32, r, under, s2, k2);
+        Keyed<F>(p + 48, r, under, s3, k3);
+        continue;
+      }
+      Put<F, kOver>(p, r, s0, 4);
+      Put<F, kOver>(p + 16, r, s1, 4);
+      Put<F, kOver>(p + 32, r, s2, 4);
+      Put<F, kOver>(p + 48, r, s3, 4);
+    }
+    for (; k < full; k += 4, p += 16) Put<F, kOver>(p, r, load(k), 4);
+    if (k < n) {
+      V4 s = Splat(0);
+      std::memcpy(&s, t + 4 * static_cast<ptrdiff_t>(k), 4 * static_cast<size_t>(n - k));
+      Put<F, kOver>(p, r, s, n - k);
+    }
+    q.rows.Next();
+  }
 }
 
 // --- 1555 texels passed as they are onto a 16-bit target -----------------------------------
@@ -282,43 +398,48 @@ PLAYER_RASTER_INLINE __m128i From1555x8(__m128i t) {
 }
 #endif
 
-template <PixelFormat F, BlendKind kBlend, bool kLinear, bool kUnder>
+template <PixelFormat F, BlendKind kBlend, bool kUnder>
 void Rows16Pass(Quad& q) {
   const int n = q.n;
-  const int* columns = q.columns.data();
   constexpr bool under = kUnder;
   const uint16_t underRaw = static_cast<uint16_t>(q.underRaw);
+  TexelRows<uint16_t> texels(q);
   for (int j = q.j0; j <= q.j1; ++j) {
     uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * 2;
-    const uint8_t* texRow = q.texture->Row(q.rows.index());
+    const uint8_t* texRow = texels.Current();
     int k = 0;
 #if defined(__SSE2__)
-    for (; k + 8 <= n; k += 8, p += 16) {
-      __m128i t;
-      if constexpr (kLinear) {
-        t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + 2 * static_cast<ptrdiff_t>(columns[0] + k)));
-      } else {
-        uint16_t lanes[8];
-        for (int l = 0; l < 8; ++l) std::memcpy(&lanes[l], texRow + 2 * static_cast<ptrdiff_t>(columns[k + l]), 2);
-        t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
-      }
+    // Thirty-two dots wholly clear are passed over; otherwise each dot keeps its pixel or
+    // takes the texel, chosen without a branch.
+    const __m128i fill = _mm_set1_epi16(static_cast<short>(underRaw));
+    auto eight = [&](uint8_t* at, __m128i t) {
       __m128i out = From1555x8<F>(t);
       if constexpr (kBlend == kOver) {
         const __m128i opaque = _mm_srai_epi16(t, 15);
-        const int mask = _mm_movemask_epi8(opaque);
-        if (mask == 0 && !under) continue;  // wholly clear
-        if (mask != 0xFFFF) {
-          const __m128i d = under ? _mm_set1_epi16(static_cast<short>(underRaw))
-                                  : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-          out = _mm_or_si128(_mm_and_si128(opaque, out), _mm_andnot_si128(opaque, d));
-        }
+        const __m128i d = under ? fill : _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        out = _mm_or_si128(_mm_and_si128(opaque, out), _mm_andnot_si128(opaque, d));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
+    };
+    auto texel8 = [texRow](int at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + 2 * static_cast<ptrdiff_t>(at)));
+    };
+    for (; k + 32 <= n; k += 32, p += 64) {
+      const __m128i t0 = texel8(k), t1 = texel8(k + 8), t2 = texel8(k + 16), t3 = texel8(k + 24);
+      if constexpr (kBlend == kOver && !kUnder) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(t0, t1), _mm_or_si128(t2, t3));
+        if (_mm_movemask_epi8(_mm_srai_epi16(any, 15)) == 0) continue;  // wholly clear
+      }
+      eight(p, t0);
+      eight(p + 16, t1);
+      eight(p + 32, t2);
+      eight(p + 48, t3);
     }
+    for (; k + 8 <= n; k += 8, p += 16) eight(p, texel8(k));
 #endif
     for (; k < n; ++k, p += 2) {
       uint16_t t;
-      std::memcpy(&t, texRow + 2 * static_cast<ptrdiff_t>(kLinear ? columns[0] + k : columns[k]), 2);
+      std::memcpy(&t, texRow + 2 * static_cast<ptrdiff_t>(k), 2);
       if (kBlend == kOver && !(t & 0x8000)) {
         if (under) std::memcpy(p, &underRaw, 2);
         continue;
@@ -401,11 +522,15 @@ void Rows16ConstantOver(Quad& q) {
 
 template <PixelFormat F, int kTex, SourceKind kSource, BlendKind kBlend, bool kLinear>
 void Rows(Quad& q) {
+  if constexpr (Target4<F>::kBytes == 4 && kTex == kTexArgb32 && kSource == kPassTexel && kBlend == kOver) {
+    Rows32PassOver<F>(q);
+    return;
+  }
   if constexpr (Target4<F>::kBytes == 2 && kTex == kTex1555 && kSource == kPassTexel) {
     if (kBlend == kOver && q.under)
-      Rows16Pass<F, kBlend, kLinear, true>(q);
+      Rows16Pass<F, kBlend, true>(q);
     else
-      Rows16Pass<F, kBlend, kLinear, false>(q);
+      Rows16Pass<F, kBlend, false>(q);
     return;
   }
   // The colour's alpha is neither 0 nor 255 here (those write or skip).

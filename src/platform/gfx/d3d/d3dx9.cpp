@@ -96,11 +96,11 @@ inline uint32_t ComposeOver(uint32_t src, uint32_t dst) {
   const uint32_t a = src >> 24, d = dst >> 24;
   if (a == 0) return dst;
   if (a == 255 || d == 0) return src;
-  if (d == 255) {
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-      out |= ((((src >> shift) & 255) * a + ((dst >> shift) & 255) * (255 - a) + 127) / 255) << shift;
-    return out;
+  if (d == 255) {  // (each channel written out: the shifts are constants)
+    auto channel = [src, dst, a](int shift) {
+      return ((((src >> shift) & 255) * a + ((dst >> shift) & 255) * (255 - a) + 127) / 255) << shift;
+    };
+    return 0xFF000000u | channel(0) | channel(8) | channel(16);
   }
   const uint32_t ws = a * 255, wd = d * (255 - a), w = ws + wd;
   uint32_t out = ((w + 127) / 255) << 24;
