@@ -72,17 +72,15 @@ bool LoadProject(const cRunDrawMode* drawing, const char* cmdLine, HWND mainWind
   cProjectStart start;
   start.bMakeFolders = false;
   // The player's own steps from the drawing mode to the sound, without its window,
-  // dialog, sound device and music: where System.ini leaves the back end open, the boot
-  // record's choice; a desktop of 32 bits, or the back end and the depth asked for.
-  cDeviceStart devices;
+  // dialog, sound device and music; or with the back end and the depth asked for.
+  cDeviceStart devices = WindowlessDevices();
   devices.hMainWnd = mainWindow;
   devices.lpCmdLine = cmdLine;
-  devices.bBootDialog = false;
-  devices.bSoundDevice = false;
-  devices.bBgm = false;
   if (drawing) {
-    devices.nForceD3D = drawing->fromOptions ? (drawing->d3d ? 1 : 0) : -1;
-    devices.nDesktopBpp = drawing->fromOptions ? drawing->bpp : 32;
+    if (drawing->fromOptions) {
+      devices.nForceD3D = drawing->d3d ? 1 : 0;
+      devices.nDesktopBpp = drawing->bpp;
+    }
     start.openDevices = [&devices] {
       plat::ForceHeadless(1);
       // A run is not paced: its waiting loops and presents take no display time.

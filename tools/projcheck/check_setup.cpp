@@ -59,15 +59,9 @@ bool cProjectCheck::OpenSetUpDrawing() {
   BindProgressMusic();
   BuildRunTimeTables();
   ReadProjectIni();
-  // The player's own steps from the drawing mode to the sound, on a 32-bit desktop and
-  // without a window, the start-up dialog (where System.ini leaves the back end open,
-  // the boot record's choice), the sound device or the music.
-  cDeviceStart devices;
-  devices.bBootDialog = false;
-  devices.nDesktopBpp = 32;
-  devices.bSoundDevice = false;
-  devices.bBgm = false;
-  const bool open = OpenDevices(devices);
+  // The player's own steps from the drawing mode to the sound, without its window,
+  // dialog, sound device and music.
+  const bool open = OpenDevices(WindowlessDevices());
   // A layer that does not open (a palette, debug picture or drawing mode the player
   // refuses, which the other checks report) leaves the stages to the grid's set-up alone.
   DiscardSideEffects();

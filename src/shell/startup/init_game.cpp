@@ -104,6 +104,15 @@ void TakeCommandLineStage(const char* lpCmdLine) {
     std::snprintf(g_SystemIni.FreeStage, sizeof(g_SystemIni.FreeStage), "%s", lpCmdLine);
 }
 
+cDeviceStart WindowlessDevices() {
+  cDeviceStart devices;
+  devices.bBootDialog = false;
+  devices.nDesktopBpp = 32;
+  devices.bSoundDevice = false;
+  devices.bBgm = false;
+  return devices;
+}
+
 bool OpenDevices(const cDeviceStart& o) {
   // 8.
   if (o.nForceD3D >= 0) {

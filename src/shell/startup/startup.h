@@ -42,6 +42,10 @@ struct cDeviceStart {
   // The music, when the options have it on.
   bool bBgm = true;
 };
+// The choices of a program that plays or checks the project without a window: no
+// dialog (the boot record's choice), a desktop of 32 bits, the sound table alone and no
+// music.
+cDeviceStart WindowlessDevices();
 // Start-up's steps 8 to 26, between System.ini and the world map: the drawing mode, the
 // window, the drawing back end, the palette, the debug picture, the fonts, the input,
 // the options, at 8 bits the palette scheme, the music and the sound.  False on the
