@@ -26,14 +26,8 @@
 #include "shell/game.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
-#include "shell/ini/system_ini.h"
-#include "shell/startup/project_setup.h"
-#include "shell/open_drawing.h"
-#include "shell/records/option_clamp.h"
-#include "shell/startup/boot_mode.h"
-#include "shell/startup/draw_mode.h"
 #include "shell/startup/game_settings.h"
-#include "data/save/option_data.h"
+#include "shell/startup/project_setup.h"
 #include "platform/gfx/present/present.h"
 #include "stage/input/input.h"
 #include "stage/input/key_config.h"
@@ -61,60 +55,6 @@ namespace {
 
 int g_nBadIndexesBeforeWindow = 0;
 
-// The player's start-up from the drawing mode to the blend tables: the mode settled
-// from System.ini (or the command line) and refused where the player refuses it, the
-// back end (Direct3D falling back to DirectDraw), the palette and the transparent
-// colour, the debug picture and the fonts, the options record, at 8 bits the palette
-// scheme's blend table, and the sound table without a sound device.  The main window,
-// if any, becomes the game's where the player's start-up makes it so.
-bool OpenStartDrawing(const cRunDrawMode& run, HWND mainWindow) {
-  plat::ForceHeadless(1);
-  // A run is not paced: its waiting loops and presents take no display time.
-  plat::gfx::SetUnpaced(true);
-  SetGameRates();
-  cDrawModeIn in;
-  if (run.fromOptions) {
-    in = StartDrawModeIn(run.bpp);
-    in.nD3D = run.d3d ? 1 : 0;
-    in.nWindowMode = 1;
-    in.nBpp = 0;
-    g_SystemIni.Direct3D = in.nD3D;
-    g_SystemIni.WindowMode = 1;
-  } else {
-    // Where System.ini leaves the back end open, the boot record's choice: what the
-    // start-up dialog starts with (nothing is asked, nothing written).
-    if (g_SystemIni.Direct3D >= 2) g_SystemIni.Direct3D = BootRecordDrawMode();
-    in = StartDrawModeIn(32);
-  }
-  plat::gfx::SetDesktopDepth(in.nDesktopBpp);
-  const cDrawModeOut mode = DecideDrawMode(in);
-  if (!ApplyDrawMode(mode)) return false;
-  // From here on a close goes to the main window.
-  g_nBadIndexesBeforeWindow = BadIndexCount();
-  if (mainWindow) g_hMainWnd = mainWindow;
-  if (mode.nBpp == 8) g_SystemIni.DD_VideoStretch = 0;
-  cDrawStart start;
-  start.bUseD3D = g_SystemIni.Direct3D;
-  start.nBpp = mode.nBpp;
-  start.bVSync = mode.nVSync != 0;
-  start.nWindowMode = g_bWindowed;
-  if (!OpenDrawing(&start, mode.nBpp, nullptr)) {
-    std::fprintf(stderr, "headless: the drawing layer did not start\n");
-    return false;
-  }
-  g_SystemIni.Direct3D = start.bUseD3D;
-  if (!OpenPaletteAndTransmit(g_SystemIni.Direct3D)) return false;
-  if (!g_SystemIni.Direct3D)
-    g_bCopyPresent = DecideCopyPresent(0, g_bWindowed, mode.nVSync, plat::gfx::RefreshRate(), GameFps());
-  if (!OpenText(g_SystemIni.Direct3D != 0)) return false;
-  // A missing or damaged options file leaves the defaults.
-  if (!LoadOptionData(g_Options, "user_data\\Option.dat")) g_Options = cOptionData();
-  // The blend table's reader shows its own box.
-  if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
-  OpenSound(nullptr, false);
-  return true;
-}
-
 }  // namespace
 
 int BadIndexesBeforeWindow() { return g_nBadIndexesBeforeWindow; }
@@ -131,10 +71,26 @@ bool LoadProject(const cRunDrawMode* drawing, const char* cmdLine, HWND mainWind
   }
   cProjectStart start;
   start.bMakeFolders = false;
-  if (drawing) start.openDevices = [drawing, cmdLine, mainWindow] {
-    TakeCommandLineStage(cmdLine);
-    return OpenStartDrawing(*drawing, mainWindow);
-  };
+  // The player's own steps from the drawing mode to the sound, without its window,
+  // dialog, sound device and music; or with the back end and the depth asked for.
+  cDeviceStart devices = WindowlessDevices();
+  devices.hMainWnd = mainWindow;
+  devices.lpCmdLine = cmdLine;
+  if (drawing) {
+    if (drawing->fromOptions) {
+      devices.nForceD3D = drawing->d3d ? 1 : 0;
+      devices.nDesktopBpp = drawing->bpp;
+    }
+    start.openDevices = [&devices] {
+      plat::ForceHeadless(1);
+      // A run is not paced: its waiting loops and presents take no display time.
+      plat::gfx::SetUnpaced(true);
+      // The main window becomes the game's after the drawing mode, which reads no
+      // table: the closes asked for before it have no window to go to.
+      g_nBadIndexesBeforeWindow = BadIndexCount();
+      return OpenDevices(devices);
+    };
+  }
   if (!StartProject(start)) {
     std::fprintf(stderr, "headless: the player would not start this project\n");
     return false;

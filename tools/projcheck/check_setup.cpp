@@ -11,7 +11,6 @@
 
 #include "check.h"
 #include "data/project/system_data.h"
-#include "data/save/option_data.h"
 #include "draw/backend/init.h"
 #include "draw/font/font.h"
 #include "draw/surface/bitmaps.h"
@@ -20,20 +19,15 @@
 #include "foundation/failed_end.h"
 #include "foundation/globals.h"
 #include "platform/fs/path.h"
-#include "platform/gfx/hooks.h"
 #include "platform/text/sjis.h"
 #include "platform/win/msgbox.h"
 #include "shell/game.h"
 #include "shell/globals/bitmap_table.h"
 #include "shell/globals/shell_globals.h"
-#include "shell/ini/system_ini.h"
-#include "shell/open_drawing.h"
-#include "shell/records/option_clamp.h"
-#include "shell/startup/boot_mode.h"
-#include "shell/startup/draw_mode.h"
 #include "shell/startup/game_settings.h"
 #include "shell/startup/project_setup.h"
 #include "shell/startup/shell_state.h"
+#include "shell/startup/startup.h"
 #include "stage/draw/stage_surfaces.h"
 #include "stage/grid/stage_grid.h"
 #include "stage/mode/mode_progress.h"
@@ -64,24 +58,10 @@ bool cProjectCheck::OpenSetUpDrawing() {
   BuildCmdParamTable();
   BindProgressMusic();
   BuildRunTimeTables();
-  SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
-  if (!ReadSystemIni("System.ini", g_SystemIni, g_SystemData.m_IniKeys))
-    SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
-  // The drawing layer as start-up opens it from System.ini (where it leaves the back end
-  // open, the boot record's choice, as the start-up dialog starts with it), on a 32-bit
-  // desktop and without a window; the palette, the debug picture, the fonts, the options
-  // record and, at 8 bits, the palette scheme's blend table.
-  SetGameRates();
-  if (g_SystemIni.Direct3D >= 2) g_SystemIni.Direct3D = BootRecordDrawMode();
-  const cDrawModeIn in = StartDrawModeIn(32);
-  plat::gfx::SetDesktopDepth(in.nDesktopBpp);
-  const cDrawModeOut mode = DecideDrawMode(in);
-  const int debugSlot[] = {1};
-  bool open = ApplyDrawMode(mode) && OpenSettledDrawing(mode.nBpp, mode.nVSync, nullptr, 1) &&
-              OpenPaletteAndTransmit(g_SystemIni.Direct3D) && DDLoadBitmaps(g_SurfaceTable, debugSlot, 1) &&
-         OpenFonts(g_SystemIni.Direct3D);
-  if (open && !LoadOptionData(g_Options, "user_data\\Option.dat")) g_Options = cOptionData();
-  open = open && (g_nBpp != 8 || LoadPaletteScheme(g_Options.m_nPaletteScheme));
+  ReadProjectIni();
+  // The player's own steps from the drawing mode to the sound, without its window,
+  // dialog, sound device and music.
+  const bool open = OpenDevices(WindowlessDevices());
   // A layer that does not open (a palette, debug picture or drawing mode the player
   // refuses, which the other checks report) leaves the stages to the grid's set-up alone.
   DiscardSideEffects();

@@ -81,11 +81,47 @@ bool StartGivenStage() {
   return true;
 }
 
-// Steps 8 to 26: the drawing mode, the window, the drawing back end, the palette, the
-// fonts, the input, the options and the sound.
-bool OpenDevices(HWND hWnd, const char* lpCmdLine, int nShowCmd) {
+// Step 26: with a device, the sound device for the window; then the run-time sound
+// table, whose entries exist with or without a device (without one, playing an entry
+// does nothing).
+void OpenSound(HWND hWnd, bool device) {
+  const cSafeVector<DSSOUNDDEF> defs = BuildSoundTables();
+  if (device && !DS_Init(hWnd, 22050, 8, 1)) {
+    TraceText("DS_Init失敗！");
+  }
+  DS_CreateSoundSets(g_SoundSets, defs, MasterVolume(g_Options.m_nSoundVolume));
+}
+
+// A command line too long for a path names no stage file that exists.
+bool CommandLineTooLong(const char* lpCmdLine) {
+  return lpCmdLine && std::strlen(lpCmdLine) >= sizeof(g_SystemIni.FreeStage);
+}
+
+}  // namespace
+
+void TakeCommandLineStage(const char* lpCmdLine) {
+  if (lpCmdLine && *lpCmdLine && !CommandLineTooLong(lpCmdLine))
+    std::snprintf(g_SystemIni.FreeStage, sizeof(g_SystemIni.FreeStage), "%s", lpCmdLine);
+}
+
+cDeviceStart WindowlessDevices() {
+  cDeviceStart devices;
+  devices.bBootDialog = false;
+  devices.nDesktopBpp = 32;
+  devices.bSoundDevice = false;
+  devices.bBgm = false;
+  return devices;
+}
+
+bool OpenDevices(const cDeviceStart& o) {
   // 8.
-  if (g_SystemIni.Direct3D >= 2) {
+  if (o.nForceD3D >= 0) {
+    g_SystemIni.Direct3D = o.nForceD3D ? 1 : 0;
+    g_SystemIni.WindowMode = 1;
+  } else if (g_SystemIni.Direct3D >= 2 && !o.bBootDialog) {
+    // What the start-up dialog starts with: nothing is asked, nothing written.
+    g_SystemIni.Direct3D = BootRecordDrawMode();
+  } else if (g_SystemIni.Direct3D >= 2) {
     int mode = 1;
     if (!ChooseBootDrawMode(&mode)) {
       g_bStartCancelled = 1;
@@ -94,25 +130,32 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, int nShowCmd) {
     g_SystemIni.Direct3D = mode == 1 ? 1 : 0;
   }
   // 9.
-  TakeCommandLineStage(lpCmdLine);
+  TakeCommandLineStage(o.lpCmdLine);
   // 10, 11.
   SetGameRates();
   for (cInput& input : g_Inputs) input.SetRepeat(18, 6);
   // 12, 13.
-  const cDrawModeOut mode = DecideDrawMode(StartDrawModeIn(plat::gfx::DesktopDepth()));
+  cDrawModeIn in = StartDrawModeIn(o.nDesktopBpp ? o.nDesktopBpp : plat::gfx::DesktopDepth());
+  // A forced back end takes the desktop's depth.
+  if (o.nForceD3D >= 0) in.nBpp = 0;
+  if (o.nDesktopBpp) plat::gfx::SetDesktopDepth(o.nDesktopBpp);
+  const cDrawModeOut mode = DecideDrawMode(in);
   if (!ApplyDrawMode(mode)) return false;
-  if (mode.bThickFrame) SetWindowLong(hWnd, GWL_STYLE, GetWindowLong(hWnd, GWL_STYLE) | WS_THICKFRAME);
+  if (o.hWnd && mode.bThickFrame) SetWindowLong(o.hWnd, GWL_STYLE, GetWindowLong(o.hWnd, GWL_STYLE) | WS_THICKFRAME);
   // 14.
-  g_hMainWnd = hWnd;
-  plat::gfx::PostTitle(plat::SjisToUtf8(g_SystemData.m_strTitle));
+  if (o.hMainWnd) g_hMainWnd = o.hMainWnd;
+  if (o.hWnd) plat::gfx::PostTitle(plat::SjisToUtf8(g_SystemData.m_strTitle));
   // 15, 16, 17.
-  if (!OpenSettledDrawing(mode.nBpp, mode.nVSync, hWnd, nShowCmd)) return false;
-  plat::gfx::PostFullScreen(!g_bWindowed);
-  // 18.
-  const int showCmd = RestoreWindowPlacement(hWnd, g_SystemIni.WindowMode, g_SystemIni.Direct3D, nShowCmd);
-  ShowWindow(hWnd, (g_SystemIni.Direct3D || g_bWindowed) ? showCmd : SW_SHOWMAXIMIZED);
-  // 19, 20.
-  ReportDisplay(1);
+  if (!OpenSettledDrawing(mode.nBpp, mode.nVSync, o.hWnd, o.nShowCmd)) return false;
+  if (o.hWnd) {
+    plat::gfx::PostFullScreen(!g_bWindowed);
+    // 18.
+    const int showCmd = RestoreWindowPlacement(o.hWnd, g_SystemIni.WindowMode, g_SystemIni.Direct3D, o.nShowCmd);
+    ShowWindow(o.hWnd, (g_SystemIni.Direct3D || g_bWindowed) ? showCmd : SW_SHOWMAXIMIZED);
+    // 19.
+    ReportDisplay(1);
+  }
+  // 20.
   if (!OpenPaletteAndTransmit(g_SystemIni.Direct3D)) return false;
   // 21.
   if (!g_SystemIni.Direct3D)
@@ -129,34 +172,10 @@ bool OpenDevices(HWND hWnd, const char* lpCmdLine, int nShowCmd) {
   if (!LoadOptionData(g_Options, "user_data\\Option.dat")) g_Options = cOptionData();
   // 25.
   if (g_nBpp == 8 && !LoadPaletteScheme(g_Options.m_nPaletteScheme)) return false;
-  if (g_Options.m_bBgm) g_Bgm.Init(1, g_BgmOggFiles, g_BgmMidiFiles, kBgmSlots);
+  if (o.bBgm && g_Options.m_bBgm) g_Bgm.Init(1, g_BgmOggFiles, g_BgmMidiFiles, kBgmSlots);
   // 26.
-  OpenSound(hWnd, true);
+  OpenSound(o.hWnd, o.bSoundDevice);
   return true;
-}
-
-}  // namespace
-
-void OpenSound(HWND hWnd, bool device) {
-  const cSafeVector<DSSOUNDDEF> defs = BuildSoundTables();
-  if (device && !DS_Init(hWnd, 22050, 8, 1)) {
-    TraceText("DS_Init失敗！");
-  }
-  DS_CreateSoundSets(g_SoundSets, defs, MasterVolume(g_Options.m_nSoundVolume));
-}
-
-namespace {
-
-// A command line too long for a path names no stage file that exists.
-bool CommandLineTooLong(const char* lpCmdLine) {
-  return lpCmdLine && std::strlen(lpCmdLine) >= sizeof(g_SystemIni.FreeStage);
-}
-
-}  // namespace
-
-void TakeCommandLineStage(const char* lpCmdLine) {
-  if (lpCmdLine && *lpCmdLine && !CommandLineTooLong(lpCmdLine))
-    std::snprintf(g_SystemIni.FreeStage, sizeof(g_SystemIni.FreeStage), "%s", lpCmdLine);
 }
 
 bool StartFreeStage(const char* lpCmdLine) {
@@ -175,6 +194,10 @@ bool InitGame(const char* lpCmdLine, int nShowCmd) {
   // 1 to 7 and 27: the project as every program that plays it loads it.
   cProjectStart start;
   start.hWnd = hWnd;
-  start.openDevices = [&] { return OpenDevices(hWnd, lpCmdLine, nShowCmd); };
+  cDeviceStart devices;
+  devices.hWnd = devices.hMainWnd = hWnd;
+  devices.lpCmdLine = lpCmdLine;
+  devices.nShowCmd = nShowCmd;
+  start.openDevices = [&] { return OpenDevices(devices); };
   return StartProject(start) && StartFreeStage(lpCmdLine);
 }

@@ -96,11 +96,7 @@ bool StartProject(const cProjectStart& start) {
     WriteLogError("%s の読み込みに失敗…", PathTable[kPathSystem]);
     return false;
   }
-  SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
-  if (!ReadSystemIni("System.ini", g_SystemIni, g_SystemData.m_IniKeys)) {
-    WriteLogError("System.ini の読み込みに失敗しました！");
-    SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
-  }
+  ReadProjectIni();
   if (start.openDevices && !start.openDevices()) return false;
   if (!g_WorldMap.LoadFile(PathTable[kPathWorldMap])) {
     WriteLogError("%s のロードに失敗！", PathTable[kPathWorldMap]);
@@ -111,6 +107,14 @@ bool StartProject(const cProjectStart& start) {
     return false;
   }
   return true;
+}
+
+void ReadProjectIni() {
+  SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
+  if (!ReadSystemIni("System.ini", g_SystemIni, g_SystemData.m_IniKeys)) {
+    WriteLogError("System.ini の読み込みに失敗しました！");
+    SetIniDefaults(g_SystemIni, g_SystemData.m_IniKeys);
+  }
 }
 
 void BuildRunTimeTables() {

@@ -37,6 +37,9 @@ struct cProjectStart {
 // palette.  False on the first failure, which has been shown and logged.
 bool StartProject(const cProjectStart& start);
 
+// System.ini with the settings record's keys; where it cannot be read, its defaults,
+// the failure shown and logged.
+void ReadProjectIni();
 // The effect copies, the animation and effect step lists and the normal and reversed
 // effect parameter sets, from the loaded database.
 void BuildRunTimeTables();

@@ -18,10 +18,39 @@ void TakeCommandLineStage(const char* lpCmdLine);
 // started; else the free stage (the command line's or System.ini's) starts as a test play.
 // False when it cannot be loaded; true (the title next) when there is none.
 bool StartFreeStage(const char* lpCmdLine);
-// Start-up's step for the sound: with device, the sound device for the window; then the
-// run-time sound table, whose entries exist with or without a device (without one,
-// playing an entry does nothing).
-void OpenSound(HWND hWnd, bool device);
+// How start-up opens the devices.  The player's own: its window, the start-up dialog,
+// the display's depth, the sound device and the music.  A tool that plays or checks the
+// project as the player does replaces what it has not: the steps for a window it has not
+// (its style, title, full screen, placement and display report) are left out.
+struct cDeviceStart {
+  // The window that shows the game and owns the drawing layer and the sound; null: none.
+  HWND hWnd = nullptr;
+  // The game's main window from the drawing mode on (the closes go to it); null leaves it.
+  HWND hMainWnd = nullptr;
+  const char* lpCmdLine = nullptr;
+  int nShowCmd = 1;
+  // Where System.ini leaves the back end open: the start-up dialog asks; else the boot
+  // record's choice, what the dialog starts with (nothing asked, nothing written).
+  bool bBootDialog = true;
+  // 0 or 1: DirectDraw or Direct3D in a window at the desktop's depth, whatever System.ini
+  // says; -1: System.ini's.
+  int nForceD3D = -1;
+  // 0: the display's depth; else the desktop's depth is taken to be this.
+  int nDesktopBpp = 0;
+  // The sound device for hWnd; else only the run-time sound table.
+  bool bSoundDevice = true;
+  // The music, when the options have it on.
+  bool bBgm = true;
+};
+// The choices of a program that plays or checks the project without a window: no
+// dialog (the boot record's choice), a desktop of 32 bits, the sound table alone and no
+// music.
+cDeviceStart WindowlessDevices();
+// Start-up's steps 8 to 26, between System.ini and the world map: the drawing mode, the
+// window, the drawing back end, the palette, the debug picture, the fonts, the input,
+// the options, at 8 bits the palette scheme, the music and the sound.  False on the
+// first failure (shown and logged; g_bStartCancelled when the dialog is cancelled).
+bool OpenDevices(const cDeviceStart& start);
 // Releases what InitGame acquired; safe after a partial start-up.
 void UnInitGame();
 // thGame's procedure; returns 1.
