@@ -204,7 +204,9 @@ bool DeferSurfaceWrite(IDirectDrawSurface7* surface, std::function<void(const Pi
 }
 
 PixelView SurfacePixels(IDirectDrawSurface7* surface) {
-  return surface ? SurfaceOf(surface)->view() : PixelView{};
+  if (!surface) return PixelView{};
+  SurfaceOf(surface)->Changed();  // the caller may write through the view
+  return SurfaceOf(surface)->view();
 }
 
 bool DumpSurface(IDirectDrawSurface7* surface, const std::string& osPath) {

@@ -11,9 +11,16 @@ namespace {
 
 // --- Pixel loops ---------------------------------------------------------------------------
 
+// spans: the source's spans of its key, for a keyed copy from another surface (may be null).
 template <class T>
 void CopyRows(const PixelView& dst, int dx, int dy, const PixelView& src, int sx, int sy, int w, int h, bool keyed,
-              uint32_t key, uint32_t used) {
+              uint32_t key, uint32_t used, const KeySpans* spans) {
+  if (keyed && spans && dst.bits != src.bits) {
+    for (int j = 0; j < h; ++j)
+      spans->CopyRow(reinterpret_cast<T*>(dst.Row(dy + j)) + dx, reinterpret_cast<const T*>(src.Row(sy + j)), sy + j,
+                     sx, w);
+    return;
+  }
   const bool overlap = dst.bits == src.bits && dy > sy;  // copy bottom-up so rows are read before written
   for (int n = 0; n < h; ++n) {
     const int j = overlap ? h - 1 - n : n;
@@ -92,6 +99,7 @@ void FillWhole(const PixelView& v, uint32_t value) {
 
 HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* srcFace, RECT* srcRect, DWORD flags) {
   if (HRESULT hr = TakeInjectedFailure("BltFast")) return hr;
+  Changed();
   if (flags & ~(DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY)) return DDERR_INVALIDPARAMS;
   auto* src = static_cast<Surface*>(srcFace);
   if (!src) return DDERR_INVALIDPARAMS;
@@ -104,18 +112,19 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* srcFace, RECT* s
     return DDERR_INVALIDRECT;
   const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && src->m_hasKey;
   const uint32_t used = UsedBits(format());
+  const KeySpans* spans = keyed && src != this ? src->Spans() : nullptr;
   switch (BytesPerPixel(format())) {
     case 1:
       CopyRows<uint8_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
-                        static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used);
+                        static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used, spans);
       break;
     case 2:
       CopyRows<uint16_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
-                         static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used);
+                         static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used, spans);
       break;
     default:
       CopyRows<uint32_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
-                         static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used);
+                         static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used, spans);
       break;
   }
   PostIfFront();
@@ -124,6 +133,7 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* srcFace, RECT* s
 
 HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
   if (HRESULT hr = TakeInjectedFailure("Blt")) return hr;
+  Changed();
   if (flags & ~(DDBLT_WAIT | DDBLT_KEYSRC | DDBLT_COLORFILL)) return DDERR_INVALIDPARAMS;
   const bool fill = flags & DDBLT_COLORFILL;
   auto* src = fill ? nullptr : static_cast<Surface*>(srcFace);
@@ -191,12 +201,13 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
                     });
       return DD_OK;
     }
+    const KeySpans* spans = keyed && src != this ? src->Spans() : nullptr;
     if (bytes == 1)
-      CopyRows<uint8_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used);
+      CopyRows<uint8_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used, spans);
     else if (bytes == 2)
-      CopyRows<uint16_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used);
+      CopyRows<uint16_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used, spans);
     else
-      CopyRows<uint32_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used);
+      CopyRows<uint32_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used, spans);
   } else {
     // A stretch reading its own pixels reads a copy of them.
     PixelBuffer copy;

@@ -6,11 +6,13 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "platform/gfx/ddraw/ddraw.h"
+#include "platform/gfx/ddraw/key_spans.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/pixel.h"
 #include "platform/gfx/present/present.h"
@@ -120,6 +122,12 @@ class Surface final : public IDirectDrawSurface7 {
   const PALETTEENTRY* DisplayPalette() const;
   // Posts the front buffer when this is the primary.
   void PostIfFront();
+  // Counts a change of the pixels (or of the key): what was derived from them is stale.
+  void Changed() { ++m_changes; }
+  // The spans of this picture's dots that are not its key, made when it is used keyed a
+  // second time without a change in between; null before that, without a key and for a
+  // picture whose spans do not pay.
+  const KeySpans* Spans() const;
 
   // The flipping chain of a primary (implicitly made back buffers).
   std::vector<Surface*> m_backs;
@@ -159,6 +167,13 @@ class Surface final : public IDirectDrawSurface7 {
   // A picture copied in is likewise written when the pixels are first used (after the
   // pending fill, which was there before it).
   mutable std::function<void(const PixelView&)> m_pendingWrite;
+  // Changes of the pixels, and the spans of the key as of change m_spansAt (m_spansSeen:
+  // the change at the last keyed use).  A surface drawn into between its keyed uses
+  // never pays for spans.
+  uint64_t m_changes = 0;
+  mutable uint64_t m_spansSeen = ~uint64_t{0};
+  mutable uint64_t m_spansAt = ~uint64_t{0};
+  mutable std::unique_ptr<KeySpans> m_spans;
 };
 
 // --- DirectDraw --------------------------------------------------------------------------

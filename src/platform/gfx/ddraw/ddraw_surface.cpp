@@ -22,6 +22,7 @@ void Surface::WritePendingWrite() const {
 bool Surface::DeferWrite(std::function<void(const PixelView&)> write) {
   if (!write || m_role != Role::OffScreen || m_lost || format() == PixelFormat::Index8) return false;
   view();  // what is pending is written first
+  Changed();
   m_pendingWrite = std::move(write);
   return true;
 }
@@ -64,6 +65,19 @@ const PALETTEENTRY* Surface::DisplayPalette() const {
   return nullptr;
 }
 
+const KeySpans* Surface::Spans() const {
+  if (!m_hasKey) return nullptr;
+  if (m_spansAt != m_changes) {
+    if (m_spansSeen != m_changes) {
+      m_spansSeen = m_changes;
+      return nullptr;
+    }
+    m_spans = std::make_unique<KeySpans>(view(), m_key, UsedBits(format()));
+    m_spansAt = m_changes;
+  }
+  return m_spans->usable() ? m_spans.get() : nullptr;
+}
+
 void Surface::PostIfFront() {
   if (m_role != Role::Primary) return;
   PostFrame(m_pixels.view(), format() == PixelFormat::Index8 ? DisplayPalette() : nullptr);
@@ -104,6 +118,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*) {
   if (rect || !desc || desc->dwSize != sizeof(DDSURFACEDESC2) || (flags & ~DDLOCK_WAIT)) return DDERR_INVALIDPARAMS;
   if (m_lost) return DDERR_SURFACELOST;
   if (busy()) return DDERR_SURFACEBUSY;
+  Changed();
   m_lock = LockState::Locked;
   desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
   desc->dwWidth = static_cast<DWORD>(view().width);
@@ -121,6 +136,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*) {
 HRESULT Surface::Unlock(RECT* rect) {
   if (rect) return DDERR_INVALIDPARAMS;
   if (m_lock != LockState::Locked) return DDERR_NOTLOCKED;
+  Changed();
   m_lock = LockState::None;
   PostIfFront();
   return DD_OK;
@@ -132,6 +148,7 @@ HRESULT Surface::GetDC(HDC* dc) {
   *dc = nullptr;
   if (m_lost) return DDERR_SURFACELOST;
   if (busy()) return DDERR_SURFACEBUSY;
+  Changed();
   m_dc = CreateViewDC(view(), [this] { return DisplayPalette(); });
   m_lock = LockState::Dc;
   *dc = m_dc;
@@ -141,6 +158,7 @@ HRESULT Surface::GetDC(HDC* dc) {
 HRESULT Surface::ReleaseDC(HDC dc) {
   if (!dc || dc != m_dc || m_lock != LockState::Dc) return DDERR_INVALIDPARAMS;
   DestroyViewDC(m_dc);
+  Changed();
   m_dc = nullptr;
   m_lock = LockState::None;
   PostIfFront();
@@ -151,6 +169,7 @@ HRESULT Surface::Restore() {
   if (HRESULT hr = TakeInjectedFailure("Restore")) return hr;
   auto restoreOne = [](Surface* s) {
     if (!s->m_lost) return;
+    s->Changed();
     if (!s->m_systemMemory) {
       s->m_pixels.Clear();
       s->m_pendingFill = false;
@@ -175,6 +194,8 @@ HRESULT Surface::Flip(IDirectDrawSurface7* target, DWORD flags) {
   Surface* previous = this;
   for (Surface* back : m_backs) {
     previous->m_pixels.swap(back->m_pixels);
+    previous->Changed();
+    back->Changed();
     previous = back;
   }
   PostIfFront();
@@ -184,6 +205,7 @@ HRESULT Surface::Flip(IDirectDrawSurface7* target, DWORD flags) {
 HRESULT Surface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
   if (HRESULT hr = TakeInjectedFailure("SetColorKey")) return hr;
   if (flags != DDCKEY_SRCBLT) return DDERR_INVALIDPARAMS;
+  Changed();
   if (!key) {
     m_hasKey = false;
     return DD_OK;

@@ -1,0 +1,46 @@
+// The runs of dots of a colour-keyed picture that are not the key, row by row.  A keyed
+// copy from a picture that stays as it is copies those runs and reads nothing else: the
+// keyed parts cost nothing, the rest is a plain copy.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/pixel.h"
+
+namespace plat::gfx::ddraw_detail {
+
+class KeySpans {
+ public:
+  struct Span {
+    int32_t lo, hi;  // dots lo .. hi - 1 are not the key
+  };
+  // The spans of v's dots whose used bits are not key.  usable() is false for a picture
+  // cut into so many short runs that the dot-by-dot copy is the faster.
+  KeySpans(const PixelView& v, uint32_t key, uint32_t used);
+  bool usable() const { return m_usable; }
+
+  // Copies the spans of source row sy that lie in columns sx .. sx + w - 1 from `in` (row
+  // sy of the source) to `out` (the destination dot of column sx).
+  template <class T>
+  void CopyRow(T* out, const T* in, int sy, int sx, int w) const {
+    const Span* s = First(sy, sx);
+    const Span* end = m_spans.data() + m_rowStart[static_cast<size_t>(sy) + 1];
+    const int right = sx + w;
+    for (; s != end && s->lo < right; ++s) {
+      const int lo = s->lo > sx ? s->lo : sx, hi = s->hi < right ? s->hi : right;
+      std::memcpy(out + (lo - sx), in + lo, static_cast<size_t>(hi - lo) * sizeof(T));
+    }
+  }
+
+ private:
+  // The first span of row y that ends after column x.
+  const Span* First(int y, int x) const;
+
+  std::vector<uint32_t> m_rowStart;  // row y's spans: m_rowStart[y] .. m_rowStart[y + 1] - 1
+  std::vector<Span> m_spans;
+  bool m_usable = false;
+};
+
+}  // namespace plat::gfx::ddraw_detail
