@@ -13,6 +13,7 @@ namespace plat::gfx::ddraw_detail {
 
 std::mutex g_registryMutex;
 std::set<Surface*> g_surfaces;
+std::atomic<Surface*> g_holder{nullptr};
 
 namespace {
 std::mutex g_originMutex;

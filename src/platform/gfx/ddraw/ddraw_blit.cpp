@@ -78,7 +78,87 @@ void FillRows(const PixelView& dst, const RECT& r, uint32_t value) {
   }
 }
 
+// A same-size copy at the surfaces' depth.
+void CopyAtDepth(const PixelView& dst, int dx, int dy, const PixelView& src, int sx, int sy, int w, int h, bool keyed,
+                 uint32_t key, const KeySpans* spans) {
+  const uint32_t used = UsedBits(dst.format);
+  switch (BytesPerPixel(dst.format)) {
+    case 1: CopyRows<uint8_t>(dst, dx, dy, src, sx, sy, w, h, keyed, key, used, spans); break;
+    case 2: CopyRows<uint16_t>(dst, dx, dy, src, sx, sy, w, h, keyed, key, used, spans); break;
+    default: CopyRows<uint32_t>(dst, dx, dy, src, sx, sy, w, h, keyed, key, used, spans); break;
+  }
+}
+
+// Copies held back at most: a surface drawn over and over without being used is written
+// now and then all the same.
+constexpr size_t kMaxHeld = 4096;
+
 }  // namespace
+
+// --- Copies held back ----------------------------------------------------------------------
+
+bool Surface::Hold(Surface* src, const RECT& s, int dx, int dy, bool keyed) {
+  if (m_role == Role::Primary || m_clipper || src == this || m_lost) return false;
+  Surface* holder = g_holder.load(std::memory_order_relaxed);
+  if (holder != this) {
+    if (holder) holder->WriteHeld();
+    g_holder.store(const_cast<Surface*>(this), std::memory_order_relaxed);
+  }
+  if (m_held.size() >= kMaxHeld) WriteHeld();
+  const int w = s.right - s.left, h = s.bottom - s.top;
+  const KeySpans* spans = keyed ? src->Spans() : nullptr;
+  const bool opaque = !keyed || (spans && spans->Covers(s.left, s.top, w, h));
+  m_held.push_back({src, s, dx, dy, keyed});
+  const int W = m_pixels.width(), H = m_pixels.height();
+  if (!opaque) {
+    // What comes after covers this copy only by itself.
+    if (m_reachedRows > 0 || m_runStart + 1 < m_held.size()) std::fill(m_reach.begin(), m_reach.end(), 0);
+    m_reachedRows = 0;
+    m_runStart = m_held.size();
+    return true;
+  }
+  if (m_reach.empty()) m_reach.assign(static_cast<size_t>(H), 0);
+  for (int y = dy; y < dy + h; ++y) {
+    int& reach = m_reach[static_cast<size_t>(y)];
+    if (dx > reach || dx + w <= reach) continue;
+    if (dx + w >= W) ++m_reachedRows;
+    reach = dx + w;
+  }
+  if (m_reachedRows == H) {
+    // The opaque copies since m_runStart cover the whole surface: what was there and what
+    // was copied before them is never seen.
+    m_held.erase(m_held.begin(), m_held.begin() + static_cast<ptrdiff_t>(m_runStart));
+    m_pendingFill = false;
+    m_pendingWrite = nullptr;
+    std::fill(m_reach.begin(), m_reach.end(), 0);
+    m_reachedRows = 0;
+    m_runStart = m_held.size();
+  }
+  return true;
+}
+
+void Surface::DropHeld() const {
+  m_held.clear();
+  m_reach.clear();
+  m_reachedRows = 0;
+  m_runStart = 0;
+  Surface* self = const_cast<Surface*>(this);
+  g_holder.compare_exchange_strong(self, nullptr, std::memory_order_relaxed);
+}
+
+void Surface::WriteHeld() const {
+  std::vector<HeldCopy> held;
+  held.swap(m_held);
+  DropHeld();
+  const PixelView& out = view();
+  for (const HeldCopy& c : held) {
+    const KeySpans* spans = c.keyed ? c.src->CurrentSpans() : nullptr;
+    CopyAtDepth(out, c.dx, c.dy, c.src->view(), c.s.left, c.s.top, c.s.right - c.s.left, c.s.bottom - c.s.top,
+                c.keyed, c.src->m_key, spans);
+  }
+  held.clear();
+  if (m_held.empty()) m_held.swap(held);  // keeps the storage
+}
 
 bool Valid(const RECT& r, int width, int height) {
   return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right && r.top < r.bottom;
@@ -108,25 +188,13 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* srcFace, RECT* s
   const RECT s = srcRect ? *srcRect : Whole(src->view());
   if (!Valid(s, src->view().width, src->view().height)) return DDERR_INVALIDRECT;
   const int64_t w = s.right - s.left, h = s.bottom - s.top;
-  if (static_cast<int64_t>(x) + w > view().width || static_cast<int64_t>(y) + h > view().height)
+  if (static_cast<int64_t>(x) + w > m_pixels.width() || static_cast<int64_t>(y) + h > m_pixels.height())
     return DDERR_INVALIDRECT;
   const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && src->m_hasKey;
-  const uint32_t used = UsedBits(format());
+  if (Hold(src, s, static_cast<int>(x), static_cast<int>(y), keyed)) return DD_OK;
   const KeySpans* spans = keyed && src != this ? src->Spans() : nullptr;
-  switch (BytesPerPixel(format())) {
-    case 1:
-      CopyRows<uint8_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
-                        static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used, spans);
-      break;
-    case 2:
-      CopyRows<uint16_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
-                         static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used, spans);
-      break;
-    default:
-      CopyRows<uint32_t>(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top,
-                         static_cast<int>(w), static_cast<int>(h), keyed, src->m_key, used, spans);
-      break;
-  }
+  CopyAtDepth(view(), static_cast<int>(x), static_cast<int>(y), src->view(), s.left, s.top, static_cast<int>(w),
+              static_cast<int>(h), keyed, src->m_key, spans);
   PostIfFront();
   return DD_OK;
 }
@@ -168,6 +236,7 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
       m_pendingFill = true;
       m_fillValue = value;
       m_pendingWrite = nullptr;  // the fill covers it
+      DropHeld();
       return DD_OK;
     }
     if (bytes == 1)
@@ -201,13 +270,9 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
                     });
       return DD_OK;
     }
+    if (Hold(src, RECT{sx, sy, sx + w, sy + h}, d.left, d.top, keyed)) return DD_OK;
     const KeySpans* spans = keyed && src != this ? src->Spans() : nullptr;
-    if (bytes == 1)
-      CopyRows<uint8_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used, spans);
-    else if (bytes == 2)
-      CopyRows<uint16_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used, spans);
-    else
-      CopyRows<uint32_t>(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, used, spans);
+    CopyAtDepth(view(), d.left, d.top, src->view(), sx, sy, w, h, keyed, src->m_key, spans);
   } else {
     // A stretch reading its own pixels reads a copy of them.
     PixelBuffer copy;

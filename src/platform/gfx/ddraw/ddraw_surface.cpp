@@ -41,6 +41,11 @@ ULONG Surface::Release() {
 }
 
 void Surface::Destroy() {
+  // Copies held back from this surface are written while it is there; those into it go.
+  if (Surface* holder = g_holder.load(std::memory_order_relaxed); holder == this)
+    DropHeld();
+  else if (holder)
+    holder->WriteHeld();
   for (Surface* back : m_backs) back->Destroy();
   m_backs.clear();
   if (m_dc) DestroyViewDC(m_dc);
@@ -171,6 +176,7 @@ HRESULT Surface::Restore() {
     if (!s->m_lost) return;
     s->Changed();
     if (!s->m_systemMemory) {
+      s->DropHeld();
       s->m_pixels.Clear();
       s->m_pendingFill = false;
       s->m_pendingWrite = nullptr;
@@ -189,6 +195,7 @@ HRESULT Surface::Flip(IDirectDrawSurface7* target, DWORD flags) {
   for (Surface* back : m_backs)
     if (HRESULT hr = back->CheckUsable(nullptr)) return hr;
   WaitForVBlank();
+  for (Surface* back : m_backs) back->view();  // copies held back land before the swap
   // The front takes the first back buffer's picture, each back buffer the next one's,
   // and the last back buffer the old front.
   Surface* previous = this;

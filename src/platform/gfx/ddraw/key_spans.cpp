@@ -41,6 +41,14 @@ KeySpans::KeySpans(const PixelView& v, uint32_t key, uint32_t used) {
   }
 }
 
+bool KeySpans::Covers(int sx, int sy, int w, int h) const {
+  for (int y = sy; y < sy + h; ++y) {
+    const Span* s = First(y, sx);
+    if (s == m_spans.data() + m_rowStart[static_cast<size_t>(y) + 1] || s->lo > sx || s->hi < sx + w) return false;
+  }
+  return true;
+}
+
 const KeySpans::Span* KeySpans::First(int y, int x) const {
   const Span* begin = m_spans.data() + m_rowStart[static_cast<size_t>(y)];
   const Span* end = m_spans.data() + m_rowStart[static_cast<size_t>(y) + 1];

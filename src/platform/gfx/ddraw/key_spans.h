@@ -20,6 +20,8 @@ class KeySpans {
   // cut into so many short runs that the dot-by-dot copy is the faster.
   KeySpans(const PixelView& v, uint32_t key, uint32_t used);
   bool usable() const { return m_usable; }
+  // Whether no dot of the w x h rectangle at (sx, sy) is the key.
+  bool Covers(int sx, int sy, int w, int h) const;
 
   // Copies the spans of source row sy that lie in columns sx .. sx + w - 1 from `in` (row
   // sy of the source) to `out` (the destination dot of column sx).
