@@ -1,5 +1,5 @@
-// DirectDraw stand-in: copies from pictures used again and again (which copy the runs of
-// their dots that are not the key) and copies held back until the destination is used
+// DirectDraw stand-in: copies and stretches from pictures used again and again (which
+// copy the runs of their dots that are not the key) and copies held back until the destination is used
 // (the ones wholly covered by later opaque copies never made) give, after any mix of
 // blits, fills, locks, key changes and releases, the pixels of the plain dot-by-dot copy.
 #include <gtest/gtest.h>
@@ -178,6 +178,22 @@ TEST_F(GfxDDrawHeld, CopiesFromKeptSpansAndHeldBackCopiesShowWhatTheDotByDotCopy
           ASSERT_EQ(dst[t]->Blt(&to, pic[i], &s, DDBLT_WAIT | (keyed ? DDBLT_KEYSRC : 0), nullptr), DD_OK);
         }
         CopyModel(dstModel[t], dx, dy, picModel[i], sx, sy, w, h, keyed, picKey[i], used);
+      } else if (what < 40) {
+        // A picture's rectangle stretched (or shrunk) onto another, keyed at times.
+        const int i = static_cast<int>(rng() % kPictures);
+        const int pw = sizes[i][0], ph = sizes[i][1];
+        const int sx = static_cast<int>(rng() % pw), sy = static_cast<int>(rng() % ph);
+        const int sw = 1 + static_cast<int>(rng() % (pw - sx)), sh = 1 + static_cast<int>(rng() % (ph - sy));
+        const int w = 1 + static_cast<int>(rng() % kW), h = 1 + static_cast<int>(rng() % kH);
+        const int dx = static_cast<int>(rng() % (kW - w + 1)), dy = static_cast<int>(rng() % (kH - h + 1));
+        const bool keyed = rng() % 4 != 0;
+        RECT s{sx, sy, sx + sw, sy + sh}, to{dx, dy, dx + w, dy + h};
+        ASSERT_EQ(dst[t]->Blt(&to, pic[i], &s, DDBLT_WAIT | (keyed ? DDBLT_KEYSRC : 0), nullptr), DD_OK);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const uint32_t v = picModel[i].at(sx + (2 * x + 1) * sw / (2 * w), sy + (2 * y + 1) * sh / (2 * h));
+            if (!keyed || (v & used) != picKey[i]) dstModel[t].at(dx + x, dy + y) = v;
+          }
       } else if (what < 55) {
         // A layer: a tiled picture over the whole destination, keyed, shifted by a dot at
         // times so that the tiles leave a gap.
@@ -232,6 +248,92 @@ TEST_F(GfxDDrawHeld, CopiesFromKeptSpansAndHeldBackCopiesShowWhatTheDotByDotCopy
     for (IDirectDrawSurface7* s : dst) s->Release();
     EXPECT_EQ(dd->Release(), 0u);
   }
+}
+
+// In a window the whole frame goes onto the screen by a clipped Blt: whatever is drawn
+// into the frame or onto the screen after that, the screen shows and holds the frame as it
+// was blitted and the frame keeps its own pixels.
+TEST_F(GfxDDrawHeld, AWholeFrameBlittedToTheWindowStaysInTheFrameAndOnTheScreen) {
+  plat::gfx::SetDesktopDepth(32);
+  plat::gfx::SetClientOriginSource([](HWND) { return POINT{10, 20}; });
+  std::mt19937 rng(5);
+  const uint32_t key = 0x00FF00FF, used = plat::gfx::UsedBits(plat::gfx::PixelFormat::X8R8G8B8);
+  IDirectDraw7* dd = nullptr;
+  ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
+  ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IDirectDrawSurface7* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  IDirectDrawClipper* clipper = nullptr;
+  ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
+  ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+  IDirectDrawSurface7* back = Make(dd, 640, 480);
+  IDirectDrawSurface7* tile = Make(dd, 320, 240);
+  IDirectDrawSurface7* sprite = Make(dd, 40, 30);
+  Model frame = Picture(rng, 640, 480, key, used, true), tileModel = Picture(rng, 320, 240, key, used, true);
+  Model spriteModel = Picture(rng, 40, 30, key, used, false);
+  Paint(back, frame, 4);
+  Paint(tile, tileModel, 4);
+  Paint(sprite, spriteModel, 4);
+  DDCOLORKEY k{};
+  k.dwColorSpaceLowValue = k.dwColorSpaceHighValue = key;
+  ASSERT_EQ(tile->SetColorKey(DDCKEY_SRCBLT, &k), DD_OK);
+  ASSERT_EQ(sprite->SetColorKey(DDCKEY_SRCBLT, &k), DD_OK);
+  plat::gfx::NullPresenter screen;
+  RECT client{10, 20, 650, 500};
+  Model shown = frame;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const unsigned what = rng() % 4;
+    if (what == 0 || what == 1) {
+      // The frame drawn anew: an opaque (keyed) layer over all of it.
+      for (int ty = 0; ty < 2; ++ty)
+        for (int tx = 0; tx < 2; ++tx) {
+          ASSERT_EQ(back->BltFast(static_cast<DWORD>(tx * 320), static_cast<DWORD>(ty * 240), tile, nullptr,
+                                  DDBLTFAST_WAIT | (what ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_NOCOLORKEY)),
+                    DD_OK);
+          CopyModel(frame, tx * 320, ty * 240, tileModel, 0, 0, 320, 240, false, key, used);
+        }
+    }
+    if (what != 3) {
+      // A sprite over what the frame showed.
+      const int x = static_cast<int>(rng() % 600), y = static_cast<int>(rng() % 450);
+      ASSERT_EQ(back->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y), sprite, nullptr,
+                              DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
+                DD_OK);
+      CopyModel(frame, x, y, spriteModel, 0, 0, 40, 30, true, key, used);
+    }
+    ASSERT_EQ(primary->Blt(&client, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    shown = frame;
+    if (rng() % 3 == 0) {
+      // Something drawn straight onto the screen.
+      ASSERT_EQ(primary->Blt(&client, sprite, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const uint32_t v = spriteModel.at(x * 40 / 640, y * 30 / 480);
+          if ((v & used) != key) shown.at(x, y) = v;
+        }
+    }
+    ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        wrong += screen.Pixel(x, y) != plat::gfx::ToArgb(plat::gfx::PixelFormat::X8R8G8B8, shown.at(x, y));
+    EXPECT_EQ(wrong, 0);
+    if (rng() % 2) Expect(back, frame, 4, round);
+    if (rng() % 3 == 0) Expect(primary, shown, 4, round);
+    if (HasFailure()) break;
+  }
+  Expect(back, frame, 4, -1);
+  Expect(primary, shown, 4, -1);
+  for (IDirectDrawSurface7* s : {sprite, tile, back}) s->Release();
+  clipper->Release();
+  primary->Release();
+  EXPECT_EQ(dd->Release(), 0u);
+  plat::gfx::SetClientOriginSource(nullptr);
 }
 
 }  // namespace

@@ -40,10 +40,11 @@ void CopyRows(const PixelView& dst, int dx, int dy, const PixelView& src, int sx
 }
 
 // Destination rectangle d (already clipped to the surface) of the full rectangle full,
-// which maps onto the source rectangle s.
+// which maps onto the source rectangle s.  spans: the source's spans of its key, for a
+// keyed stretch from another surface (may be null).
 template <class T>
 void StretchRows(const PixelView& dst, const RECT& d, const RECT& full, const PixelView& src, const RECT& s,
-                 bool keyed, uint32_t key, uint32_t used) {
+                 bool keyed, uint32_t key, uint32_t used, const KeySpans* spans) {
   const int64_t fw = full.right - full.left, fh = full.bottom - full.top;
   const int64_t sw = s.right - s.left, sh = s.bottom - s.top;
   std::vector<int> columns(static_cast<size_t>(d.right - d.left));
@@ -54,6 +55,29 @@ void StretchRows(const PixelView& dst, const RECT& d, const RECT& full, const Pi
   const int w = d.right - d.left;
   std::vector<T> row(static_cast<size_t>(w));
   int stretched = -1;
+  if (keyed && spans) {
+    // The columns go left to right, so the dots of a span of the source land on one run of
+    // the destination's: only those runs are stretched and copied.
+    std::vector<std::pair<int, int>> runs;
+    for (int y = d.top; y < d.bottom; ++y) {
+      const int sy = static_cast<int>(s.top + ((2 * (y - full.top) + 1) * sh) / (2 * fh));
+      const T* in = reinterpret_cast<const T*>(src.Row(sy));
+      if (sy != stretched) {
+        runs.clear();
+        spans->ForEach(sy, columns.front(), columns.back() + 1, [&](int lo, int hi) {
+          const int a = static_cast<int>(std::lower_bound(columns.begin(), columns.end(), lo) - columns.begin());
+          const int b = static_cast<int>(std::lower_bound(columns.begin() + a, columns.end(), hi) - columns.begin());
+          if (a < b) runs.emplace_back(a, b);
+        });
+        for (const auto& [a, b] : runs)
+          for (int x = a; x < b; ++x) row[x] = in[columns[x]];
+        stretched = sy;
+      }
+      T* out = reinterpret_cast<T*>(dst.Row(y)) + d.left;
+      for (const auto& [a, b] : runs) std::memcpy(out + a, row.data() + a, static_cast<size_t>(b - a) * sizeof(T));
+    }
+    return;
+  }
   for (int y = d.top; y < d.bottom; ++y) {
     const int sy = static_cast<int>(s.top + ((2 * (y - full.top) + 1) * sh) / (2 * fh));
     if (sy != stretched) {
@@ -258,9 +282,20 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
     const int sx = s.left + (d.left - full.left), sy = s.top + (d.top - full.top);
     const int w = d.right - d.left, h = d.bottom - d.top;
     if (m_role == Role::Primary && !keyed && src != this && w == m_pixels.width() && h == m_pixels.height()) {
-      // A whole frame onto the screen: copied and posted in one walk over it.
       const PixelView& out = view();
       const PixelView& in = src->view();
+      if (src->m_role == Role::OffScreen && !src->m_clipper && sx == 0 && sy == 0 && in.width == w &&
+          in.height == h && in.pitch == out.pitch) {
+        // A whole off-screen frame onto the screen: the screen takes its pixels and posts
+        // them, and the frame holds a copy back from the screen, which an opaque redraw
+        // of the whole frame drops.
+        m_pixels.swap(src->m_pixels);
+        src->Changed();
+        src->Hold(this, Whole(m_pixels.view()), 0, 0, false);
+        PostIfFront();
+        return DD_OK;
+      }
+      // A whole frame onto the screen: copied and posted in one walk over it.
       const size_t n = static_cast<size_t>(w) * static_cast<size_t>(bytes);
       PostFrameRows(w, h, format(), format() == PixelFormat::Index8 ? DisplayPalette() : nullptr,
                     [&](uint8_t* row, int y) {
@@ -283,12 +318,13 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface7* srcFace, RECT* srcRect,
         std::memcpy(copy.view().Row(y), in.Row(y), static_cast<size_t>(in.width) * bytes);
       in = copy.view();
     }
+    const KeySpans* spans = keyed && src != this ? src->Spans() : nullptr;
     if (bytes == 1)
-      StretchRows<uint8_t>(view(), d, full, in, s, keyed, src->m_key, used);
+      StretchRows<uint8_t>(view(), d, full, in, s, keyed, src->m_key, used, spans);
     else if (bytes == 2)
-      StretchRows<uint16_t>(view(), d, full, in, s, keyed, src->m_key, used);
+      StretchRows<uint16_t>(view(), d, full, in, s, keyed, src->m_key, used, spans);
     else
-      StretchRows<uint32_t>(view(), d, full, in, s, keyed, src->m_key, used);
+      StretchRows<uint32_t>(view(), d, full, in, s, keyed, src->m_key, used, spans);
   }
   PostIfFront();
   return DD_OK;

@@ -23,17 +23,22 @@ class KeySpans {
   // Whether no dot of the w x h rectangle at (sx, sy) is the key.
   bool Covers(int sx, int sy, int w, int h) const;
 
+  // Calls f(lo, hi) for each part lo .. hi - 1 of columns x0 .. x1 - 1 of row y that is
+  // not the key, left to right.
+  template <class F>
+  void ForEach(int y, int x0, int x1, F f) const {
+    const Span* s = First(y, x0);
+    const Span* end = m_spans.data() + m_rowStart[static_cast<size_t>(y) + 1];
+    for (; s != end && s->lo < x1; ++s) f(s->lo > x0 ? s->lo : x0, s->hi < x1 ? s->hi : x1);
+  }
+
   // Copies the spans of source row sy that lie in columns sx .. sx + w - 1 from `in` (row
   // sy of the source) to `out` (the destination dot of column sx).
   template <class T>
   void CopyRow(T* out, const T* in, int sy, int sx, int w) const {
-    const Span* s = First(sy, sx);
-    const Span* end = m_spans.data() + m_rowStart[static_cast<size_t>(sy) + 1];
-    const int right = sx + w;
-    for (; s != end && s->lo < right; ++s) {
-      const int lo = s->lo > sx ? s->lo : sx, hi = s->hi < right ? s->hi : right;
+    ForEach(sy, sx, sx + w, [&](int lo, int hi) {
       std::memcpy(out + (lo - sx), in + lo, static_cast<size_t>(hi - lo) * sizeof(T));
-    }
+    });
   }
 
  private:
