@@ -1,13 +1,15 @@
 // DirectDraw stand-in: copies and stretches from pictures used again and again (which
-// copy the runs of their dots that are not the key) and copies held back until the destination is used
-// (the ones wholly covered by later opaque copies never made) give, after any mix of
-// blits, fills, locks, key changes and releases, the pixels of the plain dot-by-dot copy.
+// copy the runs of their dots that are not the key) and copies held back until the
+// destination is used (the ones wholly covered by later opaque copies never made) give,
+// after any mix of blits, fills, locks, key changes and releases, the pixels of the plain
+// dot-by-dot copy.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "gfx_d3d_support.h"
 #include "platform/gfx/ddraw/ddraw.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/pixel.h"
@@ -35,17 +37,7 @@ class GfxDDrawHeld : public ::testing::Test {
   }
 };
 
-IDirectDrawSurface7* Make(IDirectDraw7* dd, int w, int h) {
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof(desc);
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  desc.dwWidth = static_cast<DWORD>(w);
-  desc.dwHeight = static_cast<DWORD>(h);
-  IDirectDrawSurface7* s = nullptr;
-  EXPECT_EQ(dd->CreateSurface(&desc, &s, nullptr), DD_OK);
-  return s;
-}
+IDirectDrawSurface7* Make(IDirectDraw7* dd, int w, int h) { return d3d_test::OffscreenSurface(dd, w, h); }
 
 void Paint(IDirectDrawSurface7* s, const Model& m, int bytes) {
   DDSURFACEDESC2 desc{};
@@ -123,10 +115,7 @@ TEST_F(GfxDDrawHeld, CopiesFromKeptSpansAndHeldBackCopiesShowWhatTheDotByDotCopy
     std::mt19937 rng(static_cast<uint32_t>(d.bpp));
     const uint32_t used = plat::gfx::UsedBits(d.format);
     const int bytes = d.bpp / 8;
-    IDirectDraw7* dd = nullptr;
-    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
-    ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWREBOOT), DD_OK);
-    ASSERT_EQ(dd->SetDisplayMode(640, 480, static_cast<DWORD>(d.bpp), 0, 0), DD_OK);
+    IDirectDraw7* dd = d3d_test::OpenDirectDraw(d.bpp);
 
     // Two destinations (the second also reads the first) and four pictures, the first
     // two 32 x 24 tiles that cover a destination four at a time.
@@ -254,13 +243,10 @@ TEST_F(GfxDDrawHeld, CopiesFromKeptSpansAndHeldBackCopiesShowWhatTheDotByDotCopy
 // into the frame or onto the screen after that, the screen shows and holds the frame as it
 // was blitted and the frame keeps its own pixels.
 TEST_F(GfxDDrawHeld, AWholeFrameBlittedToTheWindowStaysInTheFrameAndOnTheScreen) {
-  plat::gfx::SetDesktopDepth(32);
   plat::gfx::SetClientOriginSource([](HWND) { return POINT{10, 20}; });
   std::mt19937 rng(5);
   const uint32_t key = 0x00FF00FF, used = plat::gfx::UsedBits(plat::gfx::PixelFormat::X8R8G8B8);
-  IDirectDraw7* dd = nullptr;
-  ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
-  ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  IDirectDraw7* dd = d3d_test::OpenDirectDraw(32);
   DDSURFACEDESC2 desc{};
   desc.dwSize = sizeof(desc);
   desc.dwFlags = DDSD_CAPS;

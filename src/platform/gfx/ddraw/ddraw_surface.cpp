@@ -195,14 +195,17 @@ HRESULT Surface::Flip(IDirectDrawSurface7* target, DWORD flags) {
   for (Surface* back : m_backs)
     if (HRESULT hr = back->CheckUsable(nullptr)) return hr;
   WaitForVBlank();
-  for (Surface* back : m_backs) back->view();  // copies held back land before the swap
+  // Copies held back from or into the chain land before the swap.
+  Changed();
+  for (Surface* back : m_backs) {
+    back->Changed();
+    back->view();
+  }
   // The front takes the first back buffer's picture, each back buffer the next one's,
   // and the last back buffer the old front.
   Surface* previous = this;
   for (Surface* back : m_backs) {
     previous->m_pixels.swap(back->m_pixels);
-    previous->Changed();
-    back->Changed();
     previous = back;
   }
   PostIfFront();
