@@ -1,7 +1,5 @@
 #include "platform/gfx/ddraw/key_spans.h"
 
-#include <algorithm>
-
 namespace plat::gfx::ddraw_detail {
 namespace {
 
@@ -38,10 +36,22 @@ KeySpans::KeySpans(const PixelView& v, uint32_t key, uint32_t used) {
   if (!m_usable) {
     m_spans = {};
     m_rowStart = {};
+    return;
+  }
+  m_wholeRowsBefore.reserve(static_cast<size_t>(v.height) + 1);
+  m_wholeRowsBefore.push_back(0);
+  for (int y = 0; y < v.height; ++y) {
+    const uint32_t n = m_rowStart[static_cast<size_t>(y) + 1] - m_rowStart[static_cast<size_t>(y)];
+    const bool whole = n == 1 && m_spans[m_rowStart[static_cast<size_t>(y)]].lo == 0 &&
+                       m_spans[m_rowStart[static_cast<size_t>(y)]].hi == v.width;
+    m_wholeRowsBefore.push_back(m_wholeRowsBefore.back() + (whole ? 1 : 0));
   }
 }
 
 bool KeySpans::Covers(int sx, int sy, int w, int h) const {
+  if (m_wholeRowsBefore[static_cast<size_t>(sy) + h] - m_wholeRowsBefore[static_cast<size_t>(sy)] ==
+      static_cast<uint32_t>(h))
+    return true;
   for (int y = sy; y < sy + h; ++y) {
     const Span* s = First(y, sx);
     if (s == m_spans.data() + m_rowStart[static_cast<size_t>(y) + 1] || s->lo > sx || s->hi < sx + w) return false;
@@ -49,10 +59,5 @@ bool KeySpans::Covers(int sx, int sy, int w, int h) const {
   return true;
 }
 
-const KeySpans::Span* KeySpans::First(int y, int x) const {
-  const Span* begin = m_spans.data() + m_rowStart[static_cast<size_t>(y)];
-  const Span* end = m_spans.data() + m_rowStart[static_cast<size_t>(y) + 1];
-  return std::upper_bound(begin, end, x, [](int col, const Span& s) { return col < s.hi; });
-}
 
 }  // namespace plat::gfx::ddraw_detail

@@ -2,6 +2,7 @@
 // copy from a picture that stays as it is copies those runs and reads nothing else: the
 // keyed parts cost nothing, the rest is a plain copy.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,10 +44,17 @@ class KeySpans {
 
  private:
   // The first span of row y that ends after column x.
-  const Span* First(int y, int x) const;
+  const Span* First(int y, int x) const {
+    const Span* s = m_spans.data() + m_rowStart[static_cast<size_t>(y)];
+    const Span* end = m_spans.data() + m_rowStart[static_cast<size_t>(y) + 1];
+    if (end - s > 8) return std::upper_bound(s, end, x, [](int col, const Span& span) { return col < span.hi; });
+    while (s != end && s->hi <= x) ++s;
+    return s;
+  }
 
   std::vector<uint32_t> m_rowStart;  // row y's spans: m_rowStart[y] .. m_rowStart[y + 1] - 1
   std::vector<Span> m_spans;
+  std::vector<uint32_t> m_wholeRowsBefore;  // how many of rows 0 .. y - 1 have no keyed dot
   bool m_usable = false;
 };
 
