@@ -295,11 +295,12 @@ TEST_F(GfxDDrawHeld, AWholeFrameBlittedToTheWindowStaysInTheFrameAndOnTheScreen)
     ASSERT_EQ(primary->Blt(&client, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     shown = frame;
     if (rng() % 3 == 0) {
-      // Something drawn straight onto the screen.
-      ASSERT_EQ(primary->Blt(&client, sprite, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+      // Something stretched straight onto the screen, from beyond its top left corner.
+      RECT over{10 - 13, 20 - 7, 650, 500};
+      ASSERT_EQ(primary->Blt(&over, sprite, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
-          const uint32_t v = spriteModel.at(x * 40 / 640, y * 30 / 480);
+          const uint32_t v = spriteModel.at((2 * (x + 13) + 1) * 40 / (2 * 653), (2 * (y + 7) + 1) * 30 / (2 * 487));
           if ((v & used) != key) shown.at(x, y) = v;
         }
     }

@@ -23,6 +23,13 @@ uint32_t SpriteDot(int x, int y, uint32_t key, uint32_t mask) {
   return v == key ? (v ^ 1) : v;
 }
 
+// Dot x of a row at a depth.
+void PutDot(uint8_t* row, int x, int bpp, uint32_t v) {
+  if (bpp == 8) row[x] = static_cast<uint8_t>(v);
+  else if (bpp == 16) reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
+  else reinterpret_cast<uint32_t*>(row)[x] = v;
+}
+
 uint32_t KeyOf(int bpp) { return bpp == 8 ? 0 : bpp == 16 ? 0xF81F : 0x00FF00FF; }
 uint32_t MaskOf(int bpp) { return bpp == 8 ? 0xFF : bpp == 16 ? 0xFFFF : 0x00FFFFFF; }
 
@@ -44,9 +51,7 @@ struct DDScene {
       for (int x = 0; x < kSprite; ++x) {
         uint8_t* row = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
         const uint32_t v = SpriteDot(x, y, KeyOf(bpp), MaskOf(bpp));
-        if (bpp == 8) row[x] = static_cast<uint8_t>(v);
-        else if (bpp == 16) reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
-        else reinterpret_cast<uint32_t*>(row)[x] = v;
+        PutDot(row, x, bpp, v);
       }
     sprite->Unlock(nullptr);
     DDCOLORKEY key{};
@@ -93,9 +98,7 @@ struct SdlScene {
       for (int x = 0; x < kSprite; ++x) {
         uint8_t* row = static_cast<uint8_t*>(sprite->pixels) + y * sprite->pitch;
         const uint32_t v = SpriteDot(x, y, KeyOf(bpp), MaskOf(bpp));
-        if (bpp == 8) row[x] = static_cast<uint8_t>(v);
-        else if (bpp == 16) reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
-        else reinterpret_cast<uint32_t*>(row)[x] = v;
+        PutDot(row, x, bpp, v);
       }
     SDL_UnlockSurface(sprite);
     SDL_SetColorKey(sprite, SDL_TRUE, KeyOf(bpp));
@@ -163,9 +166,7 @@ void BM_BltFastKeyedLayer(benchmark::State& state) {
       const bool keyed = y < kScreenH * 3 / 10 || (x / 40 + y / 16) % 3 == 0;
       const uint32_t dot = static_cast<uint32_t>(x * 7 + y * 13 + 1) & MaskOf(bpp);
       const uint32_t v = keyed ? KeyOf(bpp) : dot == KeyOf(bpp) ? dot ^ 2 : dot;
-      if (bpp == 8) row[x] = static_cast<uint8_t>(v);
-      else if (bpp == 16) reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
-      else reinterpret_cast<uint32_t*>(row)[x] = v;
+      PutDot(row, x, bpp, v);
     }
   layer->Unlock(nullptr);
   DDCOLORKEY key{};

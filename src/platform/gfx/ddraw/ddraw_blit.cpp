@@ -39,6 +39,32 @@ void CopyRows(const PixelView& dst, int dx, int dy, const PixelView& src, int sx
   }
 }
 
+// The source dots that destination dots k0, k0 + 1, ... of a stretch read,
+// start + ((2k + 1) x source size) / (2 x full size), stepped without a division.
+class Steps {
+ public:
+  Steps(int64_t start, int64_t k0, int64_t sourceSize, int64_t fullSize) : m_den(2 * fullSize) {
+    const int64_t num = (2 * k0 + 1) * sourceSize;
+    m_q = start + num / m_den;
+    m_r = num % m_den;
+    m_dq = 2 * sourceSize / m_den;
+    m_dr = 2 * sourceSize % m_den;
+  }
+  int Next() {
+    const int v = static_cast<int>(m_q);
+    m_q += m_dq;
+    m_r += m_dr;
+    if (m_r >= m_den) {
+      m_r -= m_den;
+      ++m_q;
+    }
+    return v;
+  }
+
+ private:
+  int64_t m_den, m_q, m_r, m_dq, m_dr;
+};
+
 // Destination rectangle d (already clipped to the surface) of the full rectangle full,
 // which maps onto the source rectangle s.  spans: the source's spans of its key, for a
 // keyed stretch from another surface (may be null).
@@ -48,8 +74,9 @@ void StretchRows(const PixelView& dst, const RECT& d, const RECT& full, const Pi
   const int64_t fw = full.right - full.left, fh = full.bottom - full.top;
   const int64_t sw = s.right - s.left, sh = s.bottom - s.top;
   std::vector<int> columns(static_cast<size_t>(d.right - d.left));
-  for (int x = d.left; x < d.right; ++x)
-    columns[x - d.left] = static_cast<int>(s.left + ((2 * (x - full.left) + 1) * sw) / (2 * fw));
+  Steps across(s.left, d.left - full.left, sw, fw);
+  for (int& c : columns) c = across.Next();
+  Steps down(s.top, d.top - full.top, sh, fh);
   // Each source row is stretched once into `row`, which then lands on every destination
   // row it shows on.
   const int w = d.right - d.left;
@@ -60,7 +87,7 @@ void StretchRows(const PixelView& dst, const RECT& d, const RECT& full, const Pi
     // the destination's: only those runs are stretched and copied.
     std::vector<std::pair<int, int>> runs;
     for (int y = d.top; y < d.bottom; ++y) {
-      const int sy = static_cast<int>(s.top + ((2 * (y - full.top) + 1) * sh) / (2 * fh));
+      const int sy = down.Next();
       const T* in = reinterpret_cast<const T*>(src.Row(sy));
       if (sy != stretched) {
         runs.clear();
@@ -79,7 +106,7 @@ void StretchRows(const PixelView& dst, const RECT& d, const RECT& full, const Pi
     return;
   }
   for (int y = d.top; y < d.bottom; ++y) {
-    const int sy = static_cast<int>(s.top + ((2 * (y - full.top) + 1) * sh) / (2 * fh));
+    const int sy = down.Next();
     if (sy != stretched) {
       const T* in = reinterpret_cast<const T*>(src.Row(sy));
       for (int x = 0; x < w; ++x) row[x] = in[columns[x]];
