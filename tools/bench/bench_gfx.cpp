@@ -23,6 +23,13 @@ uint32_t SpriteDot(int x, int y, uint32_t key, uint32_t mask) {
   return v == key ? (v ^ 1) : v;
 }
 
+// Dot x of a row at a depth.
+void PutDot(uint8_t* row, int x, int bpp, uint32_t v) {
+  if (bpp == 8) row[x] = static_cast<uint8_t>(v);
+  else if (bpp == 16) reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
+  else reinterpret_cast<uint32_t*>(row)[x] = v;
+}
+
 uint32_t KeyOf(int bpp) { return bpp == 8 ? 0 : bpp == 16 ? 0xF81F : 0x00FF00FF; }
 uint32_t MaskOf(int bpp) { return bpp == 8 ? 0xFF : bpp == 16 ? 0xFFFF : 0x00FFFFFF; }
 
@@ -44,9 +51,7 @@ struct DDScene {
       for (int x = 0; x < kSprite; ++x) {
         uint8_t* row = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
         const uint32_t v = SpriteDot(x, y, KeyOf(bpp), MaskOf(bpp));
-        if (bpp == 8) row[x] = static_cast<uint8_t>(v);
-        else if (bpp == 16) reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
-        else reinterpret_cast<uint32_t*>(row)[x] = v;
+        PutDot(row, x, bpp, v);
       }
     sprite->Unlock(nullptr);
     DDCOLORKEY key{};
@@ -93,9 +98,7 @@ struct SdlScene {
       for (int x = 0; x < kSprite; ++x) {
         uint8_t* row = static_cast<uint8_t*>(sprite->pixels) + y * sprite->pitch;
         const uint32_t v = SpriteDot(x, y, KeyOf(bpp), MaskOf(bpp));
-        if (bpp == 8) row[x] = static_cast<uint8_t>(v);
-        else if (bpp == 16) reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
-        else reinterpret_cast<uint32_t*>(row)[x] = v;
+        PutDot(row, x, bpp, v);
       }
     SDL_UnlockSurface(sprite);
     SDL_SetColorKey(sprite, SDL_TRUE, KeyOf(bpp));
@@ -146,6 +149,42 @@ void BM_SdlBlitSurfaceKeyed32x32(benchmark::State& state) {
   state.SetLabel(state.range(1) ? "RLE" : "plain");
 }
 BENCHMARK(BM_SdlBlitSurfaceKeyed32x32)->Args({8, 0})->Args({16, 0})->Args({32, 0})->Args({16, 1})->Args({32, 1});
+
+// A background layer: a 320 x 240 picture whose upper 60 % is the key and the rest long
+// runs, tiled keyed over the whole screen, which is then used (locked) so that every copy
+// lands.  The picture stays as it is, so its runs of dots that are not the key are kept.
+void BM_BltFastKeyedLayer(benchmark::State& state) {
+  const int bpp = static_cast<int>(state.range(0));
+  DDScene scene(bpp);
+  IDirectDrawSurface7* layer = scene.Make(kScreenW / 2, kScreenH / 2);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  layer->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+  for (int y = 0; y < kScreenH / 2; ++y)
+    for (int x = 0; x < kScreenW / 2; ++x) {
+      uint8_t* row = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
+      const bool keyed = y < kScreenH * 3 / 10 || (x / 40 + y / 16) % 3 == 0;
+      const uint32_t dot = static_cast<uint32_t>(x * 7 + y * 13 + 1) & MaskOf(bpp);
+      const uint32_t v = keyed ? KeyOf(bpp) : dot == KeyOf(bpp) ? dot ^ 2 : dot;
+      PutDot(row, x, bpp, v);
+    }
+  layer->Unlock(nullptr);
+  DDCOLORKEY key{};
+  key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = KeyOf(bpp);
+  layer->SetColorKey(DDCKEY_SRCBLT, &key);
+  for (auto _ : state) {
+    for (int ty = 0; ty < 2; ++ty)
+      for (int tx = 0; tx < 2; ++tx)
+        scene.screen->BltFast(static_cast<DWORD>(tx * kScreenW / 2), static_cast<DWORD>(ty * kScreenH / 2), layer,
+                              nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY);
+    scene.screen->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+    benchmark::DoNotOptimize(desc.lpSurface);
+    scene.screen->Unlock(nullptr);
+  }
+  layer->Release();
+  state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
+}
+BENCHMARK(BM_BltFastKeyedLayer)->Arg(8)->Arg(16)->Arg(32);
 
 void BM_FillFullScreen(benchmark::State& state) {
   DDScene scene(static_cast<int>(state.range(0)));

@@ -13,6 +13,7 @@ namespace plat::gfx::ddraw_detail {
 
 std::mutex g_registryMutex;
 std::set<Surface*> g_surfaces;
+std::atomic<Surface*> g_holder{nullptr};
 
 namespace {
 std::mutex g_originMutex;
@@ -204,7 +205,9 @@ bool DeferSurfaceWrite(IDirectDrawSurface7* surface, std::function<void(const Pi
 }
 
 PixelView SurfacePixels(IDirectDrawSurface7* surface) {
-  return surface ? SurfaceOf(surface)->view() : PixelView{};
+  if (!surface) return PixelView{};
+  SurfaceOf(surface)->Changed();  // the caller may write through the view
+  return SurfaceOf(surface)->view();
 }
 
 bool DumpSurface(IDirectDrawSurface7* surface, const std::string& osPath) {

@@ -28,8 +28,15 @@
 //   window's client origin (SetClientOriginSource) and clipped to the client area.
 // - Lock(NULL, desc, DDLOCK_WAIT, NULL) hands out the whole surface; a surface is locked
 //   once at a time (DDERR_SURFACEBUSY), and a locked surface cannot take part in a blit.
+//   The pixels are written between Lock and Unlock only (and through a DC between GetDC
+//   and ReleaseDC): what a surface keeps about its own pixels for later keyed blits (the
+//   runs of dots that are not the key) is renewed at those calls.
 //   GetDC locks the surface until ReleaseDC (platform/gfx/gdi.h gives the DC's behaviour;
 //   at 8 bits it maps colours through the surface's palette or else the primary's).
+// - Copies into an off-screen surface may be held back and made when the surface is next
+//   used or another surface changes; those wholly covered by opaque copies after them are
+//   never made.  Every use sees the copies made in order.  A whole off-screen frame
+//   blitted to the window's primary hands its pixels to the primary.
 // - Writing to the primary or flipping posts the front buffer to the mailbox; at 8 bits
 //   the primary's palette goes with it, and SetEntries on that palette shows at once.
 //   Flip(NULL, DDFLIP_WAIT) and WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, NULL) wait for

@@ -6,11 +6,13 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "platform/gfx/ddraw/ddraw.h"
+#include "platform/gfx/ddraw/key_spans.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/pixel.h"
 #include "platform/gfx/present/present.h"
@@ -25,6 +27,8 @@ class Surface;
 // Every surface alive, for LoseSurfaces.
 extern std::mutex g_registryMutex;
 extern std::set<Surface*> g_surfaces;
+// The one surface that holds copies back (Surface::Hold), if any.
+extern std::atomic<Surface*> g_holder;
 
 // The screen position of a window's client area (SetClientOriginSource).
 POINT ClientOrigin(HWND window);
@@ -101,10 +105,12 @@ class Surface final : public IDirectDrawSurface7 {
   HRESULT SetClipper(IDirectDrawClipper* clipper) override;
   HRESULT GetPixelFormat(DDPIXELFORMAT* format) override;
 
-  // The pixels, with a colour fill of the whole surface that is still pending written.
+  // The pixels, with a colour fill of the whole surface that is still pending and the
+  // copies held back written.
   const PixelView& view() const {
     if (m_pendingFill) WritePendingFill();
     if (m_pendingWrite) WritePendingWrite();
+    if (!m_held.empty()) WriteHeld();
     return m_pixels.view();
   }
   // Keeps `write` to fill the pixels when they are next used; false for surfaces it does
@@ -120,6 +126,23 @@ class Surface final : public IDirectDrawSurface7 {
   const PALETTEENTRY* DisplayPalette() const;
   // Posts the front buffer when this is the primary.
   void PostIfFront();
+  // Counts a change of the pixels (or of the key) about to be made: what was derived from
+  // them is stale, and copies held back from this surface are written first.
+  void Changed() {
+    ++m_changes;
+    Surface* holder = g_holder.load(std::memory_order_relaxed);
+    if (holder && holder != this) holder->WriteHeld();
+  }
+  // Drops the copies held back into this surface (its pixels are gone or covered).
+  void DropHeld() const;
+  // The spans of this picture's dots that are not its key, made when it is used keyed a
+  // second time without a change in between; null before that, without a key and for a
+  // picture whose spans do not pay.
+  const KeySpans* Spans() const;
+  // The spans as Spans() last gave them, if they are still current; not a use.
+  const KeySpans* CurrentSpans() const {
+    return m_hasKey && m_spans && m_spansAt == m_changes && m_spans->usable() ? m_spans.get() : nullptr;
+  }
 
   // The flipping chain of a primary (implicitly made back buffers).
   std::vector<Surface*> m_backs;
@@ -137,6 +160,10 @@ class Surface final : public IDirectDrawSurface7 {
   DWORD ScreenCaps() const;
   void WritePendingFill() const;
   void WritePendingWrite() const;
+  void WriteHeld() const;
+  // Keeps a same-size copy of rectangle s of src to (dx, dy) back instead of writing it;
+  // false when this surface does not hold copies.
+  bool Hold(Surface* src, const RECT& s, int dx, int dy, bool keyed);
 
   DirectDraw* m_owner;
   Role m_role;
@@ -159,6 +186,28 @@ class Surface final : public IDirectDrawSurface7 {
   // A picture copied in is likewise written when the pixels are first used (after the
   // pending fill, which was there before it).
   mutable std::function<void(const PixelView&)> m_pendingWrite;
+  // Changes of the pixels, and the spans of the key as of change m_spansAt (m_spansSeen:
+  // the change at the last keyed use).  A surface drawn into between its keyed uses
+  // never pays for spans.
+  uint64_t m_changes = 0;
+  mutable uint64_t m_spansSeen = ~uint64_t{0};
+  mutable uint64_t m_spansAt = ~uint64_t{0};
+  mutable std::unique_ptr<KeySpans> m_spans;
+  // Copies into this surface held back until its pixels are next used or a surface
+  // changes, so that copies wholly covered by opaque copies after them are never made
+  // (the layers of a background under an opaque one).  The opaque copies since the last
+  // one that is not reach, on each row, the column m_reach[y] from the left edge;
+  // m_runStart is the first of them.
+  struct HeldCopy {
+    Surface* src;
+    RECT s;
+    int dx, dy;
+    bool keyed;
+  };
+  mutable std::vector<HeldCopy> m_held;
+  mutable std::vector<int> m_reach;
+  mutable int m_reachedRows = 0;
+  mutable size_t m_runStart = 0;
 };
 
 // --- DirectDraw --------------------------------------------------------------------------

@@ -22,6 +22,7 @@ void Surface::WritePendingWrite() const {
 bool Surface::DeferWrite(std::function<void(const PixelView&)> write) {
   if (!write || m_role != Role::OffScreen || m_lost || format() == PixelFormat::Index8) return false;
   view();  // what is pending is written first
+  Changed();
   m_pendingWrite = std::move(write);
   return true;
 }
@@ -40,6 +41,11 @@ ULONG Surface::Release() {
 }
 
 void Surface::Destroy() {
+  // Copies held back from this surface are written while it is there; those into it go.
+  if (Surface* holder = g_holder.load(std::memory_order_relaxed); holder == this)
+    DropHeld();
+  else if (holder)
+    holder->WriteHeld();
   for (Surface* back : m_backs) back->Destroy();
   m_backs.clear();
   if (m_dc) DestroyViewDC(m_dc);
@@ -62,6 +68,19 @@ const PALETTEENTRY* Surface::DisplayPalette() const {
   Surface* primary = m_owner->primary();
   if (primary && primary->m_palette) return primary->m_palette->entries();
   return nullptr;
+}
+
+const KeySpans* Surface::Spans() const {
+  if (!m_hasKey) return nullptr;
+  if (m_spansAt != m_changes) {
+    if (m_spansSeen != m_changes) {
+      m_spansSeen = m_changes;
+      return nullptr;
+    }
+    m_spans = std::make_unique<KeySpans>(view(), m_key, UsedBits(format()));
+    m_spansAt = m_changes;
+  }
+  return m_spans->usable() ? m_spans.get() : nullptr;
 }
 
 void Surface::PostIfFront() {
@@ -104,6 +123,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*) {
   if (rect || !desc || desc->dwSize != sizeof(DDSURFACEDESC2) || (flags & ~DDLOCK_WAIT)) return DDERR_INVALIDPARAMS;
   if (m_lost) return DDERR_SURFACELOST;
   if (busy()) return DDERR_SURFACEBUSY;
+  Changed();
   m_lock = LockState::Locked;
   desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
   desc->dwWidth = static_cast<DWORD>(view().width);
@@ -121,6 +141,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*) {
 HRESULT Surface::Unlock(RECT* rect) {
   if (rect) return DDERR_INVALIDPARAMS;
   if (m_lock != LockState::Locked) return DDERR_NOTLOCKED;
+  Changed();
   m_lock = LockState::None;
   PostIfFront();
   return DD_OK;
@@ -132,6 +153,7 @@ HRESULT Surface::GetDC(HDC* dc) {
   *dc = nullptr;
   if (m_lost) return DDERR_SURFACELOST;
   if (busy()) return DDERR_SURFACEBUSY;
+  Changed();
   m_dc = CreateViewDC(view(), [this] { return DisplayPalette(); });
   m_lock = LockState::Dc;
   *dc = m_dc;
@@ -141,6 +163,7 @@ HRESULT Surface::GetDC(HDC* dc) {
 HRESULT Surface::ReleaseDC(HDC dc) {
   if (!dc || dc != m_dc || m_lock != LockState::Dc) return DDERR_INVALIDPARAMS;
   DestroyViewDC(m_dc);
+  Changed();
   m_dc = nullptr;
   m_lock = LockState::None;
   PostIfFront();
@@ -151,7 +174,9 @@ HRESULT Surface::Restore() {
   if (HRESULT hr = TakeInjectedFailure("Restore")) return hr;
   auto restoreOne = [](Surface* s) {
     if (!s->m_lost) return;
+    s->Changed();
     if (!s->m_systemMemory) {
+      s->DropHeld();
       s->m_pixels.Clear();
       s->m_pendingFill = false;
       s->m_pendingWrite = nullptr;
@@ -170,6 +195,12 @@ HRESULT Surface::Flip(IDirectDrawSurface7* target, DWORD flags) {
   for (Surface* back : m_backs)
     if (HRESULT hr = back->CheckUsable(nullptr)) return hr;
   WaitForVBlank();
+  // Copies held back from or into the chain land before the swap.
+  Changed();
+  for (Surface* back : m_backs) {
+    back->Changed();
+    back->view();
+  }
   // The front takes the first back buffer's picture, each back buffer the next one's,
   // and the last back buffer the old front.
   Surface* previous = this;
@@ -184,6 +215,7 @@ HRESULT Surface::Flip(IDirectDrawSurface7* target, DWORD flags) {
 HRESULT Surface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
   if (HRESULT hr = TakeInjectedFailure("SetColorKey")) return hr;
   if (flags != DDCKEY_SRCBLT) return DDERR_INVALIDPARAMS;
+  Changed();
   if (!key) {
     m_hasKey = false;
     return DD_OK;
