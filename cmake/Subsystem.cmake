@@ -29,8 +29,17 @@ function(player_test name)
   endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(PLAYER_TEST_PCH)
-    # GoogleTest's headers are most of what a test file parses.
-    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+    # GoogleTest's headers are most of what a test file parses. The suites compiled with the
+    # same flags share one precompiled header (the first such suite's); the UTF8 ones, whose
+    # literals are other bytes, have their own.
+    set(pch_key "${ARG_UTF8}")
+    get_property(pch_donor GLOBAL PROPERTY PLAYER_TEST_PCH_FROM_${pch_key})
+    if(pch_donor)
+      target_precompile_headers(test_${name} REUSE_FROM ${pch_donor})
+    else()
+      target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+      set_property(GLOBAL PROPERTY PLAYER_TEST_PCH_FROM_${pch_key} test_${name})
+    endif()
   endif()
   if(PLAYER_SANITIZE)
     # Test code is assertions and tables, not hot loops: unoptimised, the sanitizer build
