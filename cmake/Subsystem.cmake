@@ -15,10 +15,12 @@ function(player_subsystem name)
   target_link_libraries(player_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# player_test(NAME [UTF8] [DEPS ...]) builds tests/NAME/*.cpp into one GoogleTest executable
-# run by CTest in shards.
+# player_test(NAME [UTF8] [SHARDS n] [SECONDS s] [DEPS ...]) builds tests/NAME/*.cpp into one
+# GoogleTest executable run by CTest in SHARDS shards (default 4). SECONDS, the rough time
+# of the whole suite, starts the long suites first, so that none is left running alone at
+# the end of a parallel run.
 function(player_test name)
-  cmake_parse_arguments(ARG "UTF8" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UTF8" "SHARDS;SECONDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT srcs)
     return()
@@ -55,10 +57,17 @@ function(player_test name)
   # test would cost a sanitizer start-up for every case, many times the tests' own time.
   # Run single cases with the executable and --gtest_filter.
   set(shards 4)
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  set(cost 0)
+  if(ARG_SECONDS)
+    math(EXPR cost "${ARG_SECONDS} / ${shards}")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${name}.${i} COMMAND test_${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.${i} PROPERTIES ENVIRONMENT
+    set_tests_properties(${name}.${i} PROPERTIES COST ${cost} ENVIRONMENT
       "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PLAYER_HEADLESS=1;PLAYER_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
