@@ -15,12 +15,12 @@ function(player_subsystem name)
   target_link_libraries(player_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# player_test(NAME [UTF8] [SHARDS n] [SECONDS s] [DEPS ...]) builds tests/NAME/*.cpp into one
-# GoogleTest executable run by CTest in SHARDS shards (default 4). SECONDS, the rough time
-# of the whole suite, starts the long suites first, so that none is left running alone at
-# the end of a parallel run.
+# player_test(NAME [UTF8] [SHARDS n] [COST s] [DEPS ...]) builds tests/NAME/*.cpp into one
+# GoogleTest executable run by CTest in SHARDS shards (default 4). COST, about the seconds
+# of the suite's longest shard, starts the long ones first, so that none is left running
+# alone at the end of a parallel run.
 function(player_test name)
-  cmake_parse_arguments(ARG "UTF8" "SHARDS;SECONDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UTF8" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT srcs)
     return()
@@ -61,8 +61,8 @@ function(player_test name)
     set(shards ${ARG_SHARDS})
   endif()
   set(cost 0)
-  if(ARG_SECONDS)
-    math(EXPR cost "${ARG_SECONDS} / ${shards}")
+  if(ARG_COST)
+    set(cost ${ARG_COST})
   endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
