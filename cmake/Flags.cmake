@@ -26,3 +26,20 @@ if(PLAYER_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The suites and tools are many executables over the same static libraries: where mold
+# (or lld) is installed, they are linked with it, in a fraction of the default linker's
+# time. PLAYER_LINKER=default keeps the compiler's own.
+set(PLAYER_LINKER auto CACHE STRING "Linker: auto (mold, then lld, where installed), mold, lld or default")
+if(PLAYER_LINKER STREQUAL "auto")
+  include(CheckLinkerFlag)
+  foreach(linker IN ITEMS mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} PLAYER_LINKER_HAS_${linker})
+    if(PLAYER_LINKER_HAS_${linker})
+      add_link_options(-fuse-ld=${linker})
+      break()
+    endif()
+  endforeach()
+elseif(NOT PLAYER_LINKER STREQUAL "default")
+  add_link_options(-fuse-ld=${PLAYER_LINKER})
+endif()

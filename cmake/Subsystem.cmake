@@ -15,10 +15,12 @@ function(player_subsystem name)
   target_link_libraries(player_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# player_test(NAME [UTF8] [DEPS ...]) builds tests/NAME/*.cpp into one GoogleTest executable
-# run by CTest in shards.
+# player_test(NAME [UTF8] [SHARDS n] [COST s] [DEPS ...]) builds tests/NAME/*.cpp into one
+# GoogleTest executable run by CTest in SHARDS shards (default 4). COST, about the seconds
+# of the suite's longest shard, starts the long ones first, so that none is left running
+# alone at the end of a parallel run.
 function(player_test name)
-  cmake_parse_arguments(ARG "UTF8" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UTF8" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT srcs)
     return()
@@ -29,8 +31,17 @@ function(player_test name)
   endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(PLAYER_TEST_PCH)
-    # GoogleTest's headers are most of what a test file parses.
-    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+    # GoogleTest's headers are most of what a test file parses. The suites compiled with the
+    # same flags share one precompiled header (the first such suite's); the UTF8 ones, whose
+    # literals are other bytes, have their own.
+    set(pch_key "${ARG_UTF8}")
+    get_property(pch_donor GLOBAL PROPERTY PLAYER_TEST_PCH_FROM_${pch_key})
+    if(pch_donor)
+      target_precompile_headers(test_${name} REUSE_FROM ${pch_donor})
+    else()
+      target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+      set_property(GLOBAL PROPERTY PLAYER_TEST_PCH_FROM_${pch_key} test_${name})
+    endif()
   endif()
   if(PLAYER_SANITIZE)
     # Test code is assertions and tables, not hot loops: unoptimised, the sanitizer build
@@ -46,10 +57,17 @@ function(player_test name)
   # test would cost a sanitizer start-up for every case, many times the tests' own time.
   # Run single cases with the executable and --gtest_filter.
   set(shards 4)
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  set(cost 0)
+  if(ARG_COST)
+    set(cost ${ARG_COST})
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${name}.${i} COMMAND test_${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.${i} PROPERTIES ENVIRONMENT
+    set_tests_properties(${name}.${i} PROPERTIES COST ${cost} ENVIRONMENT
       "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PLAYER_HEADLESS=1;PLAYER_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
