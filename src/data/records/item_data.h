@@ -63,10 +63,10 @@ class cItemData : public cDataRecord {
   uint8_t m_cTakeMode = 0;     // eItemTakeMode
   int8_t m_cScale = 0;         // size factor, at least 1
   int16_t m_sSound = 0;        // sound-table row played when it is taken
+  uint16_t m_wX = 0;           // column of a placed item (beside the fields: no padding)
+  uint16_t m_wY = 0;           // row of a placed item
   std::string m_strName;
 
-  uint16_t m_wX = 0;  // column of a placed item
-  uint16_t m_wY = 0;  // row of a placed item
   cSafeVector<uint8_t> m_InheritFlags;
   cSafeVector<cCond> m_Conds;
   cSafeVector<cFlowCmd> m_Cmds;  // item command kinds

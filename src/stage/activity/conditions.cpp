@@ -65,7 +65,7 @@ int CheckCharaConditions(cCharaBase& chara) {
 }
 
 int CheckItemConditions(cItem& item) {
-  const cItemData& data = item.m_ItemData;
+  const cItemData& data = item.Data();
   return CheckLatchedConditions(data.m_Conds, data.m_cCondCombine, data.m_cCondLatch, item.m_bAppeared, FirstHero());
 }
 

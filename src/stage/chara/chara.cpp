@@ -197,12 +197,12 @@ void cChara::Jump(cCmdRun& run) {
 }
 
 void cChara::DrawIconAbove(DDSURFACEDATA* target) {
-  if (!m_Item.m_bCarried || !m_bOnScreen || m_Data.m_cTransparent != 0 || m_Item.m_ItemData.m_cHidden != 0) return;
+  if (!m_Item.m_bCarried || !m_bOnScreen || m_Data.m_cTransparent != 0 || m_Item.Data().m_cHidden != 0) return;
   ++m_nIconTick;
   if (m_nIconTick >= 64) {
     const int x = m_rcScreen[0] + (m_nPicW >> 1) - (m_Item.m_nPicW >> 2);
     const int y = m_rcScreen[1] - (m_Item.m_nPicH >> 1);
-    const cItemData& d = m_Item.m_ItemData;
+    const cItemData& d = m_Item.Data();
     DrawItemIcon(target, x, y, d.m_cGraphic, d.m_sPicture, d.m_sPictureRow);
   }
   if (m_nIconTick >= 96) m_nIconTick = 0;

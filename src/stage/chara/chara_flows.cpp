@@ -171,7 +171,7 @@ void ExpandLoops(cSafeVector<cFlowCmd>& cmds) {
 size_t LiveFlowCmds() {
   // The characters' commands are a running total of their run states.
   size_t n = cCmdRunCount::Live();
-  for (const cItem& i : g_Items) n += i.m_ItemData.m_Cmds.size();
+  for (const cItem& i : g_Items) n += i.Data().m_Cmds.size();
   return n;
 }
 

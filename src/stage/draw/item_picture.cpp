@@ -27,7 +27,7 @@ struct FigureHash {
 };
 
 FigureKey KeyOf(const cItem& item, int frame) {
-  const cItemData& d = item.m_ItemData;
+  const cItemData& d = item.Data();
   return {d.m_cGraphic,         item.m_nPicture,       d.m_sPictureRow,   frame,
           d.m_cScale,           item.m_rcScreen[0],    item.m_rcScreen[1], item.m_nPicW,
           item.m_nPicH,         item.m_nBasePicW,      item.m_nBasePicH,   d.m_cOverlay,
@@ -36,7 +36,7 @@ FigureKey KeyOf(const cItem& item, int frame) {
 }  // namespace
 
 void DrawItemPicture(cItem& item, DDSURFACEDATA* target, int frame) {
-  const cItemData& d = item.m_ItemData;
+  const cItemData& d = item.Data();
   DRAWSOURCE src;
   SetupDrawSource(src, 2, d.m_cGraphic, item.m_nPicture, d.m_sPictureRow, nullptr, frame);
   const int scale = d.m_cScale;
@@ -87,7 +87,7 @@ void DrawItemFigures(const std::vector<cItem*>& items, int still) {
     cItem& item = *items[i];
     NoteDrawOp(DRAWOP_ITEM, item.m_nKey);
     item.UpdateScreenRect();
-    if (item.m_ItemData.m_cHidden != 0) continue;
+    if (item.Data().m_cHidden != 0) continue;
     const int frame = item.NextFrame(still);
     if (!plain) {
       // With a draw colour every item is drawn.

@@ -20,18 +20,18 @@ bool Touches(const HITBOX& pick, const cItem& item) {
 }  // namespace
 
 int GiveItem(cItem& item, cCharaBase& chara) {
-  const cItemData& d = item.m_ItemData;
+  const cItemData& d = item.Data();
   if (!item.m_bActive || item.m_nPicture == 0 || d.m_cTakeMode == ITEMTAKE_NEVER) return 0;
   if (d.m_cPopup) chara.PopupMessage(d.m_cGraphic, d.m_sPicture, d.m_sPictureRow);
   RequestUserSound(d.m_sSound);
-  return chara.RunItemCmds(item.m_ItemData.m_Cmds);
+  return chara.RunItemCmds(item.Cmds());
 }
 
 int cModeStage::PickUpItems(cHero& hero) {
   g_ItemStore.BringNear(Grown(hero.m_PickBox, kItemNearMargin));
   for (auto it = g_Items.begin(); it != g_Items.end();) {
     cItem& item = *it;
-    const int take = item.m_ItemData.m_cTakeMode;
+    const int take = item.Data().m_cTakeMode;
     if (!item.m_bActive || item.m_bCarried || take == ITEMTAKE_NEVER) {
       ++it;
       continue;

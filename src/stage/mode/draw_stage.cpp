@@ -67,7 +67,7 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
     for (int layer = from; layer < passes; ++layer) shown[layer].clear();
     for (cItem& item : g_Items) {
       if (!item.m_bActive || item.m_bCarried) continue;
-      const int layer = layered ? LayerOf(item.m_ItemData.m_cZ) : 0;
+      const int layer = layered ? LayerOf(item.Data().m_cZ) : 0;
       if (layer >= from && item.IsOnScreen()) shown[layer].push_back(&item);
     }
   };

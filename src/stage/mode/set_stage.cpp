@@ -212,7 +212,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
       cItem shape;
       for (int i = 0; i < static_cast<int>(stage.m_Items.size()); ++i) {
         if (itemUsed.At(i)) continue;
-        if (!PlaceItem(shape, m_nItemSerial, stage.m_Items.At(i), true)) continue;
+        if (!PlaceItem(shape, m_nItemSerial, stage.m_Items.At(i), ePlaceItem::kShape)) continue;
         g_ItemStore.Add(shape, i);
         m_nItemSerial += 1;
       }

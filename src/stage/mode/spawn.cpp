@@ -51,9 +51,11 @@ void cModeStage::SpawnChara(std::list<cCharaBase*>& list, int column, int row, i
   }
 }
 
-bool PlaceItem(cItem& item, int key, const cItemData& placement, bool shapeOnly) {
-  if (shapeOnly) {
+bool PlaceItem(cItem& item, int key, const cItemData& placement, ePlaceItem how) {
+  if (how == ePlaceItem::kShape) {
     item.SetupShape(key, placement, 0);
+  } else if (how == ePlaceItem::kInPlace) {
+    item.SetupPlaced(key, placement);
   } else {
     cItemData copy = placement;
     item.Setup(key, copy, 0);
@@ -75,7 +77,7 @@ void cModeStage::SpawnItem(std::list<cItem>& list, int column, int row, int* key
   copy.m_wX = static_cast<uint16_t>(column);
   copy.m_wY = static_cast<uint16_t>(row);
   cItem item;
-  if (!PlaceItem(item, *keyCounter, copy, false)) return;
+  if (!PlaceItem(item, *keyCounter, copy, ePlaceItem::kCopy)) return;
   list.push_back(item);
   *keyCounter += 1;
 }

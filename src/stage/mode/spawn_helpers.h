@@ -15,5 +15,10 @@ void ShiftByCopyOffset(cCharaBase& chara, const cCharaData& data, int k);
 bool KeepIfInStage(std::list<cCharaBase*>& list, cCharaBase* chara);
 // Sets item up from a placed item with key and puts it where the placement places it
 // (its cell, moved by its offsets), as SpawnItem does; false when its box lies outside
-// the whole area.  shapeOnly: the box alone, with no copy of the placement's lists.
-bool PlaceItem(cItem& item, int key, const cItemData& placement, bool shapeOnly);
+// the whole area.
+enum class ePlaceItem {
+  kShape,    // the box alone, read from the placement in place
+  kCopy,     // a whole item with its own copy of the placement
+  kInPlace,  // a whole item reading the placement in place where play cannot change it
+};
+bool PlaceItem(cItem& item, int key, const cItemData& placement, ePlaceItem how);

@@ -93,10 +93,10 @@ cItem* cModeStage::SummonItem(std::list<cItem>& list, double x, double y, int /*
   cItem item;
   item.Setup(*keyCounter, definition, 0);
   PlacePictureAt(item, x, y);
-  item.m_dX += item.m_ItemData.m_sOffsetX;
-  item.m_dRight += item.m_ItemData.m_sOffsetX;
-  item.m_dY += item.m_ItemData.m_sOffsetY;
-  item.m_dBottom += item.m_ItemData.m_sOffsetY;
+  item.m_dX += item.Data().m_sOffsetX;
+  item.m_dRight += item.Data().m_sOffsetX;
+  item.m_dY += item.Data().m_sOffsetY;
+  item.m_dBottom += item.Data().m_sOffsetY;
   if (!item.IsInStage(true)) return nullptr;
   item.ClampX(2);
   item.ClampY(2);

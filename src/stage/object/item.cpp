@@ -10,25 +10,69 @@ namespace {
 // (one sequence; its step is the frame shown).  Every item runs the same one, so an
 // item keeps only its place in it, not a copy of the steps.
 constexpr int kItemFrameTicks = 15;
+
+const cItemData& NoDefinition() {
+  static const cItemData none;
+  return none;
+}
+
+// A copy of a definition is read member by member: it keeps no registration.
+std::unique_ptr<cItemData> CopyOf(const cItemData& data) {
+  auto copy = std::make_unique<cItemData>(data);
+  copy->ReleaseRegistration();
+  return copy;
+}
 }  // namespace
 
-// The copy of the definition is read member by member: it keeps no registration.
-cItem::cItem() { m_ItemData.ReleaseRegistration(); }
+cItem::cItem() : m_pData(&NoDefinition()) {}
+
+cItemData& cItem::OwnData() {
+  if (!m_pOwn) {
+    m_pOwn = CopyOf(*m_pData);
+    m_pData = m_pOwn.get();
+  }
+  return *m_pOwn;
+}
+
+cSafeVector<cFlowCmd>& cItem::Cmds() {
+  // An item that reads its placement in place has no commands to run.
+  static cSafeVector<cFlowCmd> none;
+  if (!m_pOwn) {
+    none.clear();
+    return none;
+  }
+  return m_pOwn->m_Cmds;
+}
 
 void cItem::Setup(int key, cItemData& data, int carried) {
   if (data.m_cScale == 0) data.m_cScale = 1;
-  m_ItemData = data;
+  m_pOwn = CopyOf(data);
+  m_pData = m_pOwn.get();
   // Which groups came from a base matters only while a definition is read.
-  cSafeVector<uint8_t>().swap(m_ItemData.m_InheritFlags);
-  SetupShape(key, data, carried);
-  ExpandLoopsInPlay(m_ItemData.m_Cmds);
+  cSafeVector<uint8_t>().swap(m_pOwn->m_InheritFlags);
+  SetupFromData(key, carried);
+  ExpandLoopsInPlay(m_pOwn->m_Cmds);
+}
+
+void cItem::SetupPlaced(int key, const cItemData& placement) {
+  if (placement.m_cScale == 0 || !placement.m_Cmds.empty()) {
+    cItemData copy = placement;
+    Setup(key, copy, 0);
+    return;
+  }
+  SetupShape(key, placement, 0);
 }
 
 void cItem::SetupShape(int key, const cItemData& data, int carried) {
-  m_ItemData.m_cScale = data.m_cScale == 0 ? 1 : data.m_cScale;
+  m_pOwn.reset();
+  m_pData = &data;
+  SetupFromData(key, carried);
+}
+
+void cItem::SetupFromData(int key, int carried) {
   const int w = g_PlayStage.m_nItemW;
   const int h = g_PlayStage.m_nItemH;
-  cStageObj::Setup(key, 0, 0, 0, data.m_sPicture, nullptr, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0,
+  cStageObj::Setup(key, 0, 0, 0, Data().m_sPicture, nullptr, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0,
                    MOVETYPE_FLY_THROUGH, 0);
   cSafeVector<AnimeStepList>().swap(m_Anime.m_Seqs);
   m_Anime.m_nSeq = m_Anime.m_nStep = m_Anime.m_nTick = 0;
@@ -37,14 +81,14 @@ void cItem::SetupShape(int key, const cItemData& data, int carried) {
   if (carried) {
     m_bActive = 1;
   } else {
-    SetScale(m_ItemData.m_cScale, 1);
+    SetScale(Scale(), 1);
   }
 }
 
 void cItem::PlaceAtCell(int column, int row) {
   m_dX = (column + g_pModeStage->m_ScrollX.m_nMargin) * 32.0 + m_nBasePicOffX + 0.5;
   m_dY = (row + g_pModeStage->m_ScrollY.m_nMargin) * 32.0 + m_nBasePicOffY;
-  ShiftForScale(m_ItemData.m_cScale, 1);
+  ShiftForScale(Scale(), 1);
   ClampX(2);
   ClampY(2);
 }
@@ -64,7 +108,7 @@ int cItem::NextFrame(int still) {
 }
 
 void cItem::Draw(DDSURFACEDATA* target, int still) {
-  if (m_ItemData.m_cHidden != 0) return;
+  if (Data().m_cHidden != 0) return;
   DrawItemPicture(*this, target, NextFrame(still));
 }
 
@@ -72,7 +116,13 @@ void cItem::Assign(const cItem& other) {
   if (this == &other) return;
   CopyFrom(other);
   m_nPicSource = other.m_nPicSource;
-  m_ItemData = other.m_ItemData;
+  if (other.m_pOwn) {
+    m_pOwn = CopyOf(*other.m_pOwn);
+    m_pData = m_pOwn.get();
+  } else {
+    m_pOwn.reset();
+    m_pData = other.m_pData;
+  }
   m_bCarried = other.m_bCarried;
   m_nRecord = other.m_nRecord;
 }

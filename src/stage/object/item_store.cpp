@@ -64,9 +64,9 @@ void cItemStore::Add(const cItem& placed, int placement) {
   r.dBottom = placed.m_dBottom;
   r.nKey = placed.m_nKey;
   r.nPlacement = placement;
-  r.nSeq = placed.m_Anime.m_nSeq;
-  r.nStep = placed.m_Anime.m_nStep;
-  r.nTick = placed.m_Anime.m_nTick;
+  r.nSeq = static_cast<int8_t>(placed.m_Anime.m_nSeq);
+  r.nStep = static_cast<int8_t>(placed.m_Anime.m_nStep);
+  r.nTick = static_cast<int16_t>(placed.m_Anime.m_nTick);
   r.bAppeared = placed.m_bAppeared;
   r.bActive = static_cast<int8_t>(placed.m_bActive);
   const int index = static_cast<int>(m_Records.size());
@@ -142,7 +142,7 @@ void cItemStore::Bring(std::vector<int>& indices, std::vector<cItem*>* joined) {
     cItemRecord& r = m_Records[static_cast<size_t>(i)];
     joining.emplace_back();
     cItem& item = joining.back();
-    PlaceItem(item, r.nKey, g_PlayStage.m_Items.At(r.nPlacement), false);
+    PlaceItem(item, r.nKey, g_PlayStage.m_Items.At(r.nPlacement), ePlaceItem::kInPlace);
     item.m_nRecord = i;
     // An item without conditions is active from the first activity pass on.
     const bool conds = !g_PlayStage.m_Items.At(r.nPlacement).m_Conds.empty();
@@ -189,9 +189,9 @@ void cItemStore::LetGoFar(const cHero* hero, const std::function<void(cItem&)>& 
       continue;
     }
     cItemRecord& r = m_Records[static_cast<size_t>(item.m_nRecord)];
-    r.nSeq = item.m_Anime.m_nSeq;
-    r.nStep = item.m_Anime.m_nStep;
-    r.nTick = item.m_Anime.m_nTick;
+    r.nSeq = static_cast<int8_t>(item.m_Anime.m_nSeq);
+    r.nStep = static_cast<int8_t>(item.m_Anime.m_nStep);
+    r.nTick = static_cast<int16_t>(item.m_Anime.m_nTick);
     r.bAppeared = item.m_bAppeared;
     r.bActive = static_cast<int8_t>(item.m_bActive);
     r.nState = ITEMREC_WAITING;

@@ -29,12 +29,15 @@ struct cItemRecord {
   double dX = 0, dY = 0, dRight = 0, dBottom = 0;  // the item's box in stage dots
   int nKey = 0;
   int nPlacement = 0;  // index in the play stage's placed items
-  int nSeq = 0, nStep = 0, nTick = 0;  // the animation's place
+  // The animation's place: the item animation has one sequence of two steps of 15 ticks.
+  int16_t nTick = 0;
+  int8_t nSeq = 0, nStep = 0;
   int8_t bAppeared = 0;
   int8_t bActive = 1;
   int8_t nState = ITEMREC_WAITING;
   int8_t bInAreaList = 0;
 };
+static_assert(sizeof(cItemRecord) <= 48, "a far item's record stays small");
 
 // One item as the state digest of the tools sees it, record or item alike.
 struct cItemView {

@@ -72,7 +72,7 @@ TEST(UpdateActivity, FailedConditionsMakeCharactersAndItemsInactive) {
   g_Items.emplace_back();
   cItem& item = g_Items.back();
   PlaceAt(item, 4, 2, 16, 16);
-  item.m_ItemData.m_Conds.assign(1, StageVarIs(1, 1));
+  item.OwnData().m_Conds.assign(1, StageVarIs(1, 1));
   a.w.m_mode.m_AppearSwitches[3] = 1;
 
   a.w.m_mode.UpdateActivity();

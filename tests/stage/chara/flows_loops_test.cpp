@@ -178,6 +178,6 @@ TEST_F(FlowLoopsBound, FlowsJoiningPlayStayWithinTheStageBound) {
   data.m_Cmds = Parse({"I" + std::to_string(bound + 1) + ",1", "A"});
   cItem item;
   item.Setup(0, data, 0);
-  EXPECT_EQ(item.m_ItemData.m_Cmds.size(), 1u);
+  EXPECT_EQ(item.Data().m_Cmds.size(), 1u);
   EXPECT_EQ(plat::TakeMessageBoxLog().size(), 1u);
 }

@@ -90,8 +90,8 @@ TEST_F(FlowsShared, AnArrangementInAFlowAnItemGaveStaysInTheHerosFlow) {
     const cFlow& given;  // the flow as the item holds it
     void (*give)(cHero&);
   } cases[] = {
-      {"a placed item", g_Items.front().m_ItemData.m_Cmds.at(0).m_Flows.at(0),
-       [](cHero& h) { h.RunItemCmds(g_Items.front().m_ItemData.m_Cmds); }},
+      {"a placed item", g_Items.front().OwnData().m_Cmds.at(0).m_Flows.at(0),
+       [](cHero& h) { h.RunItemCmds(g_Items.front().Cmds()); }},
       {"the stage palette's item", g_PlayStage.m_ItemPalette.at(0).m_Cmds.at(0).m_Flows.at(0),
        [](cHero& h) {
          cFlowCmd get = scenariotest::Command(CMD_GET_ITEM);

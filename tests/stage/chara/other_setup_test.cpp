@@ -112,13 +112,13 @@ TEST(OtherSetup, GiantScaleZeroBecomesOneAndTheItemIsCopied) {
   cItem item;
   item.m_nPicture = 7;
   item.m_bCarried = 1;
-  item.m_ItemData.m_sPicture = 7;
+  item.OwnData().m_sPicture = 7;
   cChara ch;
   ch.Setup(5, data, &item, 0, 0, 0, nullptr);
   EXPECT_EQ(data.m_cScale, 1);
   EXPECT_EQ(ch.m_nKey, 5);
   EXPECT_EQ(ch.GetItem()->m_bCarried, 1);
-  EXPECT_EQ(ch.GetItem()->m_ItemData.m_sPicture, 7);
+  EXPECT_EQ(ch.GetItem()->Data().m_sPicture, 7);
   EXPECT_EQ(ch.m_Anime.m_nSeq, 0);  // flying starts sequence 0
   cChara none;
   none.Setup(6, data, nullptr, 0, 0, 0, nullptr);

@@ -32,8 +32,8 @@ class PickUpTest : public EndTest {
     cItem& item = AddItem(key, 0);
     item.m_bActive = 1;
     item.m_nPicture = 1;
-    item.m_ItemData.m_cTakeMode = static_cast<uint8_t>(take);
-    item.m_ItemData.m_sSound = 3;
+    item.OwnData().m_cTakeMode = static_cast<uint8_t>(take);
+    item.OwnData().m_sSound = 3;
     return item;
   }
   static int Given() {
@@ -96,7 +96,7 @@ TEST_F(PickUpTest, ATakenItemGoesEvenWhenItEndsTheStep) {
 TEST_F(PickUpTest, GivingAnItemPlaysItsSoundUnlessItHasNone) {
   cItem& item = Item(5, ITEMTAKE_ONCE);
   EXPECT_EQ(GiveItem(item, *m_hero), 0);
-  item.m_ItemData.m_sSound = 0;
+  item.OwnData().m_sSound = 0;
   GiveItem(item, *m_hero);
   EXPECT_EQ(playtest::Sounds(), std::vector<int>{kItemSound});
 }

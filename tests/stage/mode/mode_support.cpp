@@ -142,7 +142,7 @@ cItem& ModeTest::AddItem(int key, int z) {
   g_Items.emplace_back();
   cItem& item = g_Items.back();
   item.m_nKey = key;
-  item.m_ItemData.m_cZ = static_cast<uint8_t>(z);
+  item.OwnData().m_cZ = static_cast<uint8_t>(z);
   item.m_bActive = 1;
   PlaceOnScreen(item);
   return item;

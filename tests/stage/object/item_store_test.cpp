@@ -188,9 +188,10 @@ TEST(PlacedItems, ManyItemsHoldWithinSixteenTimesTheirBytes) {
 }
 
 // A pile of placed items in view: each near item holds its own state alone, no copy of
-// what every item shares (the animation's steps) or of what only reading a definition
-// needs (which groups came from a base), so that a pile holds per item its record and
-// its definition's own lists only.  Counted by the items' own containers.
+// what every item shares (the animation's steps, a definition play cannot change) or of
+// what only reading a definition needs (which groups came from a base), so that a pile
+// holds per item its record and its base object only.  Counted by the items' own
+// containers and the bytes an item holds beside its base object.
 TEST(PlacedItems, NearItemsHoldNoCopiesOfWhatEveryItemShares) {
   PlayScenario play(Long());
   cItemData item;  // a new item: no name, conditions or commands
@@ -201,10 +202,17 @@ TEST(PlacedItems, NearItemsHoldNoCopiesOfWhatEveryItemShares) {
   play.Frames(20);  // the animation runs
   ASSERT_EQ(g_Items.size(), 50u);
   for (const cItem& near : g_Items) {
-    const cItemData& d = near.m_ItemData;
-    const size_t held = near.m_Anime.m_Seqs.capacity() + d.m_InheritFlags.capacity() + d.m_Conds.capacity() +
-                        d.m_Cmds.capacity() + d.Fields().capacity() + d.Strings().capacity();
-    EXPECT_EQ(held, 0u) << "item " << near.m_nKey;
+    EXPECT_EQ(near.m_Anime.m_Seqs.capacity(), 0u) << "item " << near.m_nKey;
+    // Beside its base object: what tells where its definition is, and a copy only where
+    // play could change the definition.
+    size_t held = sizeof(cItem) - sizeof(cStageObj);
+    if (!near.SharesData()) {
+      const cItemData& d = near.Data();
+      held += sizeof(cItemData) + d.m_InheritFlags.capacity() + d.m_Conds.capacity() + d.m_Cmds.capacity() +
+              d.Fields().capacity() + d.Strings().capacity();
+    }
+    EXPECT_LE(held, 32u) << "item " << near.m_nKey;
+    EXPECT_EQ(&near.Data(), &g_PlayStage.m_Items.At(near.m_nKey)) << "read in place";
   }
   // The pile still shows the item animation: both frames within 30 drawn frames.
   const cItem& first = g_Items.front();

@@ -24,7 +24,7 @@ TEST(Item, SetupFixesAScaleOf0InTheDefinition) {
   cItem item;
   item.Setup(4, d, 0);
   EXPECT_EQ(d.m_cScale, 1);
-  EXPECT_EQ(item.m_ItemData.m_cScale, 1);
+  EXPECT_EQ(item.Data().m_cScale, 1);
   EXPECT_EQ(item.m_nKey, 4);
   EXPECT_EQ(item.m_nLife, INT_MAX);
   EXPECT_EQ(item.m_nPicture, 3);
@@ -87,9 +87,9 @@ TEST(Item, CopiesAreDeepAndTheAnimationAlternates) {
   cItem copy(item);
   EXPECT_EQ(copy.m_nKey, 9);
   EXPECT_EQ(copy.m_dX, item.m_dX);
-  EXPECT_EQ(copy.m_ItemData.m_Cmds.size(), 1u);
-  copy.m_ItemData.m_Cmds.clear();
-  EXPECT_EQ(item.m_ItemData.m_Cmds.size(), 1u);
+  EXPECT_EQ(copy.Data().m_Cmds.size(), 1u);
+  copy.OwnData().m_Cmds.clear();
+  EXPECT_EQ(item.Data().m_Cmds.size(), 1u);
 
   int frames[32];
   for (int& f : frames) f = item.NextFrame(0);
