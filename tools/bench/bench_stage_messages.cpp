@@ -90,6 +90,17 @@ void ClearMessages(cModeStage* mode) {
   mode->m_Messages.clear();
 }
 
+// The square with no messages, or null with the benchmark skipped.
+cModeStage* Ready(benchmark::State& state) {
+  cModeStage* mode = Square();
+  if (!mode || !FirstHero()) {
+    state.SkipWithError("the sample game could not be loaded");
+    return nullptr;
+  }
+  ClearMessages(mode);
+  return mode;
+}
+
 void Report(benchmark::State& state, double ns, uint64_t cells) {
   const double n = static_cast<double>(state.iterations());
   state.counters["frame_share"] = ns / n / kFrameNs;
@@ -97,14 +108,10 @@ void Report(benchmark::State& state, double ns, uint64_t cells) {
 }
 
 void BM_MessageStep(benchmark::State& state) {
-  cModeStage* mode = Square();
+  cModeStage* mode = Ready(state);
+  if (!mode) return;
   cHero* hero = FirstHero();
-  if (!mode || !hero) {
-    state.SkipWithError("the sample game could not be loaded");
-    return;
-  }
   cFlowCmd cmd = Message(Text(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))), true);
-  ClearMessages(mode);
   const uint64_t cells = g_Fonts[1].m_nCellsDrawn;
   const double start = NowNs();
   for (auto _ : state) {
@@ -125,13 +132,9 @@ BENCHMARK(BM_MessageStep)
     ->Unit(benchmark::kMillisecond);
 
 void BM_MessageShown(benchmark::State& state) {
-  cModeStage* mode = Square();
+  cModeStage* mode = Ready(state);
+  if (!mode) return;
   cHero* hero = FirstHero();
-  if (!mode || !hero) {
-    state.SkipWithError("the sample game could not be loaded");
-    return;
-  }
-  ClearMessages(mode);
   cFlowCmd cmd = Message(Text(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))), false);
   CmdMessage(*hero, cmd, 1);
   const uint64_t cells = g_Fonts[1].m_nCellsDrawn;
@@ -148,13 +151,9 @@ BENCHMARK(BM_MessageShown)
     ->Unit(benchmark::kMillisecond);
 
 void BM_FortyMessages(benchmark::State& state) {
-  cModeStage* mode = Square();
+  cModeStage* mode = Ready(state);
+  if (!mode) return;
   cHero* hero = FirstHero();
-  if (!mode || !hero) {
-    state.SkipWithError("the sample game could not be loaded");
-    return;
-  }
-  ClearMessages(mode);
   cFlowCmd cmd = Message(Text(1000, 25), false);
   const double made = NowNs();
   for (int i = 0; i < kFortyMessages; ++i) CmdMessage(*hero, cmd, 1);
@@ -170,10 +169,7 @@ void BM_FortyMessages(benchmark::State& state) {
 BENCHMARK(BM_FortyMessages)->Unit(benchmark::kMillisecond);
 
 void BM_MessageVars(benchmark::State& state) {
-  if (!Square()) {
-    state.SkipWithError("the sample game could not be loaded");
-    return;
-  }
+  if (!Ready(state)) return;
   std::string source;
   for (int64_t i = 0; i < state.range(0); ++i) source += "#C1.";
   const double start = NowNs();
