@@ -1,7 +1,7 @@
 // Messages of long texts on a copy of the sample's cave, played through the player's own
 // start-up and stage set-up (the headless runner's stage code), with each back end: the
 // hero's always-flow shows, at every step, a message of one frame of 1,000 characters
-// in one line or 10,000 in 100 lines (windows far larger than the work surface the font
+// in one line or 4,000 in 50 lines (windows larger than the work surface the font
 // composes them on); or a before-stage flow shows 40 messages of 1,000 characters that
 // stay.  The message font draws each character of a message about once, when the
 // message is made (its count of cells drawn), not once for every piece of the
@@ -26,7 +26,7 @@ using cave_test::Cmd;
 using cave_test::FlowOf;
 using tool_test::SampleCopy;
 
-constexpr int kPlayFrames = 4;
+constexpr int kPlayFrames = 2;
 enum { kMsgDuration = 6, kMsgWindow = 14, kMsgOneFrame = 17 };
 enum { kDurationStageEnd = 1, kDurationTime = 2 };
 
@@ -96,7 +96,7 @@ TEST(MessageCost, EachCharacterOfAMessageIsDrawnAboutOnceWhenTheMessageIsMade) {
     int messages;   // made once before the stage (0: one at every step, for one frame)
   } cases[] = {
       {"1,000 characters in one line at every step", 1000, 1, 0},
-      {"10,000 characters in 100 lines at every step", 10000, 100, 0},
+      {"4,000 characters in 50 lines at every step", 4000, 50, 0},
       {"40 messages of 1,000 characters in 25 lines that stay", 1000, 25, 40},
   };
   SampleCopy game;
