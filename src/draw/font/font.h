@@ -36,6 +36,10 @@ struct FONTDATA {
 extern const char kFastFontFixedSet[];
 constexpr int kFastFontFixedCount = 256;
 
+namespace font_layout {
+class CellGrid;
+}
+
 class cFont {
  public:
   cFont();
@@ -113,6 +117,10 @@ class cFont {
   int32_t m_nCacheMode;
   cFastFont* m_lpFastFont_Half;
   cFastFont* m_lpFastFont_FullAdd;
+  // The characters drawn so far: each cell copied, glyph rendered or symbol copied, and
+  // each character of a line of a font without cells, for the figures of what a text
+  // costs to draw.
+  uint64_t m_nCellsDrawn = 0;
 
  private:
   // Set while an atlas is rendered: glyphs are written into it rather than blended.
@@ -136,8 +144,43 @@ class cFont {
   void CentreBox(int* x, int* y, int w, int h) const;
   void DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols);
   void DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols);
-  template <class F>
-  void ForEachWorkPiece(DDSURFACEDATA* lpDst, int x, int y, SIZE size, F&& compose);
+  template <class F, class G>
+  void ForEachWorkPiece(DDSURFACEDATA* lpDst, int x, int y, SIZE size, F&& compose, G&& after);
+
+  // How one character is drawn: not at all, as the cell (sx, sy) of an atlas, or as a
+  // glyph of the platform font.
+  enum eCharDraw { CHAR_NONE, CHAR_CELL, CHAR_GLYPH };
+  struct CharDraw {
+    eCharDraw how;
+    cFastFont* atlas;
+    int sx, sy;
+  };
+  // With bRegister a two-byte character the atlas lacks is registered (and its glyph
+  // rendered into its cell) first.
+  CharDraw HowDrawn(const char* p, int bytes, bool cached, bool symbols, bool bRegister);
+  // A character laid out at (col, row) of the text: a glyph rendered into the target at
+  // (tx, ty) + (col, row), a cell copied there (Direct3D) or to the destination at
+  // (dx, dy) + (col, row) (DirectDraw).
+  void DrawChar(const CharDraw& d, DDSURFACEDATA* lpTarget, HDC hDC, int tx, int ty, DDSURFACEDATA* lpDst, int dx,
+                int dy, const char* p, int bytes, int col, int row);
+  // A line of a font without cells at (x, y) of the target.
+  void DrawLine(HDC hDC, const char* line, int bytes, int x, int y);
+  // A rectangle [x0, x1) x [y0, y1) of dots from a text's corner.
+  struct TextRect {
+    int64_t x0, y0, x1, y1;
+  };
+  enum { kPartCells = 1, kPartGlyphs = 2 };
+  // Registers, in the text's order, the two-byte characters the atlas lacks (a cached
+  // font with cells), as drawing the whole text would.
+  void RegisterChars(const font_layout::CellGrid& grid);
+  // DrawString for the part of a text that can show in a rectangle: cells that meet it,
+  // glyphs whose ink can reach it (what: kPartCells, kPartGlyphs or both).
+  void DrawStringPart(DDSURFACEDATA* lpTarget, HDC hDC, int tx, int ty, DDSURFACEDATA* lpDst, int dx, int dy,
+                      const font_layout::CellGrid& grid, const TextRect& part, int bSymbols, int what);
+  // DrawSymbols for the symbols whose cells meet a rectangle.
+  void DrawSymbolsPart(DDSURFACEDATA* lpDst, int x, int y, const font_layout::CellGrid& grid, const TextRect& part);
+  // How far past its cell (or its line) a glyph of the platform font may put ink.
+  int64_t GlyphReach() const;
   void DrawLineD3D(const char* lpText, int nLength, int x, int y);
   // A cell of an atlas drawn through the sprite into the target at (x, y).
   void DrawCellD3D(DDSURFACEDATA* lpTarget, cFastFont* lpAtlas, int sx, int sy, int x, int y);

@@ -18,10 +18,6 @@ constexpr DWORD kSpriteFlags = D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE;
 // square the alpha and darken the colour).
 constexpr DWORD kAtlasSpriteFlags = D3DXSPRITE_SORT_TEXTURE;
 
-bool IsFullWidthSpace(const char* p) {
-  return static_cast<unsigned char>(p[0]) == 0x81 && static_cast<unsigned char>(p[1]) == 0x40;
-}
-
 // A surface's DC with the font selected, transparent text in the colour; null when the
 // surface gives none.
 HDC TextDC(DDSURFACEDATA* lpSD, HFONT hFont, COLORREF color) {
@@ -72,9 +68,10 @@ void cFont::ReleasePaletteEntry() {
 // Composes the part of a text's box (at x, y, of size) that lies on lpDst through the
 // work surface, one work surface's size at a time, so that a text larger than the work
 // surface or partly off the destination keeps all of its visible part: each piece is
-// cleared, drawn by compose(tx, ty) and copied to (tx, ty) of the destination.
-template <class F>
-void cFont::ForEachWorkPiece(DDSURFACEDATA* lpDst, int x, int y, SIZE size, F&& compose) {
+// cleared, drawn by compose(tx, ty, w, h) and copied to (tx, ty) of the destination,
+// after which after(tx, ty, w, h, last) runs (last: the final piece).
+template <class F, class G>
+void cFont::ForEachWorkPiece(DDSURFACEDATA* lpDst, int x, int y, SIZE size, F&& compose, G&& after) {
   const int left = std::max(x, 0), top = std::max(y, 0);
   const int right = std::min(x + size.cx, lpDst->nWidth), bottom = std::min(y + size.cy, lpDst->nHeight);
   const int workW = m_WorkSD.nWidth, workH = m_WorkSD.nHeight;
@@ -82,20 +79,42 @@ void cFont::ForEachWorkPiece(DDSURFACEDATA* lpDst, int x, int y, SIZE size, F&& 
     for (int tx = left; tx < right; tx += workW) {
       const int w = std::min(workW, right - tx), h = std::min(workH, bottom - ty);
       DDFillRectPal(&m_WorkSD, 0, 0, w, h, 0);
-      compose(tx, ty);
+      compose(tx, ty, w, h);
       DDBlt(lpDst, tx, ty, w, h, &m_WorkSD, 0, 0, DDBLT_TRANSPARENT);
+      after(tx, ty, w, h, bottom - ty <= workH && right - tx <= workW);
     }
 }
 
+// Each piece draws only the characters that can reach it (a text laid out once), so a
+// long text costs what its characters and its box take, not their product.
 void cFont::DrawTextDD(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, int bSymbols) {
   const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : MeasureOn(&m_WorkSD, lpText);
-  ForEachWorkPiece(lpDst, x, y, size, [&](int tx, int ty) {
-    HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
-    HoldPaletteEntry();
-    DrawString(&m_WorkSD, dc, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
-    ReleasePaletteEntry();
-    ReleaseTextDC(&m_WorkSD, dc);
-  });
+  const font_layout::CellGrid grid(lpText, !m_bSingleBytes);
+  const TextRect onDst{-int64_t{x}, -int64_t{y}, int64_t{lpDst->nWidth} - x, int64_t{lpDst->nHeight} - y};
+  bool first = true;
+  ForEachWorkPiece(
+      lpDst, x, y, size,
+      [&](int tx, int ty, int w, int h) {
+        if (first) {
+          // The cells are copied straight to the destination, once for the whole text.
+          RegisterChars(grid);
+          DrawStringPart(nullptr, nullptr, 0, 0, lpDst, x, y, grid, onDst, bSymbols, kPartCells);
+          first = false;
+        }
+        HDC dc = TextDC(&m_WorkSD, m_hFont, m_dwColor);
+        HoldPaletteEntry();
+        DrawStringPart(&m_WorkSD, dc, x - tx, y - ty, lpDst, x, y, grid, TextRect{tx - x, ty - y, tx - x + w, ty - y + h},
+                       bSymbols, kPartGlyphs);
+        ReleasePaletteEntry();
+        ReleaseTextDC(&m_WorkSD, dc);
+      },
+      [&](int tx, int ty, int w, int h, bool last) {
+        // Cells lie over the glyphs of every piece but the last (the piece is copied
+        // over them; they are copied again).
+        if (!last)
+          DrawStringPart(nullptr, nullptr, 0, 0, lpDst, x, y, grid, TextRect{tx - x, ty - y, tx - x + w, ty - y + h},
+                         bSymbols, kPartCells);
+      });
   DrawSymbols(lpDst, x, y, lpText);
 }
 
@@ -116,13 +135,22 @@ void cFont::DrawTextD3D(DDSURFACEDATA* lpDst, int x, int y, const char* lpText, 
   if (!lpDst->lpDT->bRenderTarget) {
     // A destination that cannot be drawn into is composed on the work surface.
     const SIZE size = m_nCellW ? GetMultiLineExtent(lpText) : GetExtent(nullptr, lpText);
-    ForEachWorkPiece(lpDst, x, y, size, [&](int tx, int ty) {
-      begin(&m_WorkSD);
-      DrawString(&m_WorkSD, nullptr, x - tx, y - ty, lpDst, x, y, lpText, bSymbols);
-      end();
-      DrawSymbols(&m_WorkSD, x - tx, y - ty, lpText);
-      if (!cached) DDRestoreRenderTarget();
-    });
+    const font_layout::CellGrid grid(lpText, !m_bSingleBytes);
+    bool first = true;
+    ForEachWorkPiece(
+        lpDst, x, y, size,
+        [&](int tx, int ty, int w, int h) {
+          if (first) RegisterChars(grid);
+          first = false;
+          const TextRect piece{tx - x, ty - y, tx - x + w, ty - y + h};
+          begin(&m_WorkSD);
+          DrawStringPart(&m_WorkSD, nullptr, x - tx, y - ty, lpDst, x, y, grid, piece, bSymbols,
+                         kPartCells | kPartGlyphs);
+          end();
+          DrawSymbolsPart(&m_WorkSD, x - tx, y - ty, grid, piece);
+          if (!cached) DDRestoreRenderTarget();
+        },
+        [](int, int, int, int, bool) {});
     return;
   }
   begin(lpDst);
@@ -158,10 +186,7 @@ void cFont::DrawString(DDSURFACEDATA* lpTarget, HDC hDC, int tx, int ty, DDSURFA
   if (m_nCellW == 0) {
     if (HasGlyphs()) {
       font_layout::ForEachLine(lpText, [&](const char* line, int bytes, int n) {
-        if (lpDTCon)
-          DrawLineD3D(line, bytes, tx, ty + n * m_nCellH);
-        else if (hDC)
-          TextOutA(hDC, tx, ty + n * m_nCellH, line, bytes);
+        DrawLine(hDC, line, bytes, tx, ty + n * m_nCellH);
       });
     }
     DDEndBatch();
@@ -169,42 +194,10 @@ void cFont::DrawString(DDSURFACEDATA* lpTarget, HDC hDC, int tx, int ty, DDSURFA
   }
   const bool cached = IsCached();
   const bool symbols = bSymbols && HasSymbols();
-  // With Direct3D cached cells are drawn into the target with the glyphs; with DirectDraw
-  // they are copied straight to the destination.
-  auto cell = [&](cFastFont* atlas, int sx, int sy, int col, int row) {
-    if (lpDTCon)
-      DrawCellD3D(lpTarget, atlas, sx, sy, tx + col, ty + row);
-    else
-      DDBlt(lpDst, dx + col, dy + row, atlas->m_nCellW, atlas->m_nCellH, &atlas->m_SD, sx, sy, DDBLT_TRANSPARENT);
-  };
   font_layout::ForEachCell(
       lpText, m_nCellW, m_nCellH,
       [&](const char* p, int bytes, int col, int row) {
-        if (bytes == 2) {
-          if (IsFullWidthSpace(p) || !cached) {
-            RenderChar(lpTarget, hDC, tx + col, ty + row, p, 2);
-            return;
-          }
-          const FASTFONTCHAR* e = m_lpFastFont_FullAdd->Find(p);
-          if (!e && m_lpFastFont_FullAdd->AddChar(p)) {
-            RenderNewGlyph(m_lpFastFont_FullAdd->m_List.back());
-            e = &m_lpFastFont_FullAdd->m_List.back();
-          }
-          if (e)
-            cell(m_lpFastFont_FullAdd, e->x, e->y, col, row);
-          else
-            RenderChar(lpTarget, hDC, tx + col, ty + row, p, 2);
-          return;
-        }
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == ' ' || (symbols && c >= 'a' && c <= 'z')) return;
-        if (cached) {
-          const cFastFont* half = m_lpFastFont_Half;
-          cell(m_lpFastFont_Half, (c % half->m_nCols) * half->m_nCellW, (c / half->m_nCols) * half->m_nCellH, col,
-               row);
-        } else {
-          RenderChar(lpTarget, hDC, tx + col, ty + row, p, 1);
-        }
+        DrawChar(HowDrawn(p, bytes, cached, symbols, true), lpTarget, hDC, tx, ty, lpDst, dx, dy, p, bytes, col, row);
       },
       !m_bSingleBytes);
   DDEndBatch();
@@ -229,6 +222,7 @@ void cFont::RenderNewGlyph(const FASTFONTCHAR& entry) {
 }
 
 void cFont::RenderChar(DDSURFACEDATA* lpTarget, HDC hDC, int x, int y, const char* lpChar, int nLength) {
+  ++m_nCellsDrawn;
   if (!HasGlyphs() || (!lpDTCon && !hDC)) return;
   int px = x, py = y;
   if (m_bCenter) {
@@ -273,8 +267,10 @@ void cFont::DrawSymbols(DDSURFACEDATA* lpDst, int x, int y, const char* lpText) 
   DDBeginBatch(0);
   font_layout::ForEachCell(lpText, m_nCellW, m_nCellH, [&](const char* p, int bytes, int col, int row) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (bytes == 1 && c >= 'a' && c <= 'z')
+    if (bytes == 1 && c >= 'a' && c <= 'z') {
+      ++m_nCellsDrawn;
       DDBlt(lpDst, x + col, y + row, m_nCellW, m_nCellH, m_lpSymbol, m_nCellW * (c - 'a'), 0, DDBLT_TRANSPARENT);
+    }
   });
   DDEndBatch();
 }

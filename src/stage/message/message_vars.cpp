@@ -95,7 +95,10 @@ std::string Format(const FIELD& f, int value) {
 }  // namespace
 
 void ExpandMessageVars(std::string& text) {
-  size_t i = 0;
+  // The text is written anew as it is read (a replacement in place would move the rest
+  // of the text once for every field).
+  std::string out;
+  size_t i = 0, kept = 0;  // text[kept, i) is still to be copied
   while (i < text.size()) {
     if (i + 1 < text.size() && IsDBCSPair(&text[i])) {
       i += 2;
@@ -111,8 +114,11 @@ void ExpandMessageVars(std::string& text) {
       i = f.end > i + 1 ? f.end : i + 1;
       continue;
     }
-    const std::string shown = Format(f, value);
-    text.replace(i, f.end - i, shown);
-    i += shown.size();
+    out.append(text, kept, i - kept);
+    out += Format(f, value);
+    i = kept = f.end;
   }
+  if (kept == 0) return;
+  out.append(text, kept, std::string::npos);
+  text.swap(out);
 }
