@@ -233,6 +233,28 @@ TEST_F(GfxPresent, EachPumpShowsTheWholeNewestFrameAndNothingOfAnOlderOne) {
         ASSERT_EQ(screen.frame(), Shows(frame, palette)) << what;
         ASSERT_FALSE(plat::gfx::PumpPresenter(screen)) << what;
       }
+      // The frame shown last stays the pump's to show again: under an overlay, without it,
+      // to another presenter, and after the presenter that showed it has gone.
+      const std::vector<uint32_t> last = screen.frame();
+      plat::gfx::SetOverlay([](uint32_t* argb, int, int) { argb[0] = 0xFF0000FFu; });
+      ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+      EXPECT_EQ(screen.Pixel(0, 0), 0xFF0000FFu);
+      EXPECT_EQ(std::vector<uint32_t>(screen.frame().begin() + 1, screen.frame().end()),
+                std::vector<uint32_t>(last.begin() + 1, last.end()));
+      plat::gfx::SetOverlay(nullptr);
+      ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+      EXPECT_EQ(screen.frame(), last);
+      {
+        plat::gfx::NullPresenter other;
+        plat::gfx::InvalidateOverlay();
+        ASSERT_TRUE(plat::gfx::PumpPresenter(other));
+        EXPECT_EQ(other.frame(), last);
+        EXPECT_EQ(screen.frame(), last);
+      }
+      plat::gfx::InvalidateOverlay();
+      plat::gfx::NullPresenter after;
+      ASSERT_TRUE(plat::gfx::PumpPresenter(after));
+      EXPECT_EQ(after.frame(), last);
     }
   }
 }

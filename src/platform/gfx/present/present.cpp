@@ -266,8 +266,8 @@ std::unique_ptr<Presenter> CreateDefaultPresenter() {
 }
 
 namespace {
-// The pump's side (main thread only): the frame it took from the mailbox last, kept in the
-// posted format so that a new palette or overlay shows it again.
+// The pump's side (main thread only): the frame it took from the mailbox last, kept as the
+// mailbox had it so that a new palette or overlay shows it again.
 struct Shown {
   std::vector<uint32_t> pixels;
   int width = 0, height = 0;
