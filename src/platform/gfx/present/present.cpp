@@ -22,7 +22,7 @@ struct Mailbox {
   // indices of an 8-bit frame; fresh until the pump takes it (it then holds the buffer
   // the pump gave back, for the next frame to be written into).
   std::vector<uint32_t> pixels;
-  std::vector<uint32_t> row;  // one posted row on its way to conversion
+  std::vector<uint32_t> spare;  // a buffer no frame is in, for the next post
   bool fresh = false;
   int width = 0;
   int height = 0;
@@ -44,15 +44,26 @@ std::atomic<int> g_cursorCount{0};
 uint64_t g_shownFrameSeq = 0;
 uint64_t g_shownStateSeq = 0;
 
-// Room in box.pixels for width x height pixels of `format` (the lock held).
-uint8_t* Reserve(Mailbox& box, int width, int height, PixelFormat format) {
+// A buffer no frame is in, with room for width x height pixels of `format`: a post
+// writes its frame there without the lock, so that the pump never waits for it.
+std::vector<uint32_t> TakeBuffer(Mailbox& box, int width, int height, PixelFormat format) {
+  std::vector<uint32_t> buffer;
+  {
+    std::lock_guard<std::mutex> lock(box.mutex);
+    buffer.swap(box.fresh ? box.spare : box.pixels);
+  }
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
-  box.pixels.resize((bytes + 3) / 4);
-  return reinterpret_cast<uint8_t*>(box.pixels.data());
+  buffer.resize((bytes + 3) / 4);
+  return buffer;
 }
 
-// The frame just written into box.pixels made the newest (the lock held).
-void Publish(Mailbox& box, int width, int height, PixelFormat format, const PALETTEENTRY* palette) {
+// The frame written into `frame` made the newest; the frame it replaces, if the pump never
+// took it, is dropped.
+void Publish(Mailbox& box, std::vector<uint32_t>& frame, int width, int height, PixelFormat format,
+             const PALETTEENTRY* palette) {
+  std::lock_guard<std::mutex> lock(box.mutex);
+  box.pixels.swap(frame);
+  if (frame.capacity() > box.spare.capacity()) box.spare.swap(frame);
   box.fresh = true;
   box.width = width;
   box.height = height;
@@ -66,52 +77,53 @@ void Publish(Mailbox& box, int width, int height, PixelFormat format, const PALE
 void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
   if (!front.bits || front.width <= 0 || front.height <= 0) return;
   Mailbox& box = TheMailbox();
-  std::lock_guard<std::mutex> lock(box.mutex);
   if (front.format != PixelFormat::Index8) {
     // Converted on the way in: the pump hands these words to the presenter as they are.
-    Reserve(box, front.width, front.height, PixelFormat::A8R8G8B8);
-    ConvertFrameToArgb(front, nullptr, box.pixels.data(), front.width);
-    Publish(box, front.width, front.height, PixelFormat::A8R8G8B8, palette);
+    std::vector<uint32_t> frame = TakeBuffer(box, front.width, front.height, PixelFormat::A8R8G8B8);
+    ConvertFrameToArgb(front, nullptr, frame.data(), front.width);
+    Publish(box, frame, front.width, front.height, PixelFormat::A8R8G8B8, palette);
     return;
   }
+  std::vector<uint32_t> frame = TakeBuffer(box, front.width, front.height, front.format);
+  uint8_t* out = reinterpret_cast<uint8_t*>(frame.data());
   const size_t rowBytes = static_cast<size_t>(front.width);
-  uint8_t* out = Reserve(box, front.width, front.height, front.format);
   if (static_cast<size_t>(front.pitch) == rowBytes) {
     std::memcpy(out, front.bits, rowBytes * static_cast<size_t>(front.height));
   } else {
     for (int y = 0; y < front.height; ++y) std::memcpy(out + rowBytes * y, front.Row(y), rowBytes);
   }
-  Publish(box, front.width, front.height, front.format, palette);
+  Publish(box, frame, front.width, front.height, front.format, palette);
 }
 
 void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY* palette,
                    const std::function<void(uint8_t* row, int y)>& fill) {
   if (width <= 0 || height <= 0) return;
   Mailbox& box = TheMailbox();
-  std::lock_guard<std::mutex> lock(box.mutex);
   if (format != PixelFormat::Index8) {
     // Each row goes through a row buffer that stays in the cache, and on into the mailbox
     // as 0xAARRGGBB.
-    Reserve(box, width, height, PixelFormat::A8R8G8B8);
+    std::vector<uint32_t> frame = TakeBuffer(box, width, height, PixelFormat::A8R8G8B8);
     const int rowBytes = width * BytesPerPixel(format);
-    box.row.resize((static_cast<size_t>(rowBytes) + 3) / 4);
+    thread_local std::vector<uint32_t> rowBuffer;
+    rowBuffer.resize((static_cast<size_t>(rowBytes) + 3) / 4);
     PixelView row;
-    row.bits = reinterpret_cast<uint8_t*>(box.row.data());
+    row.bits = reinterpret_cast<uint8_t*>(rowBuffer.data());
     row.width = width;
     row.height = 1;
     row.pitch = rowBytes;
     row.format = format;
     for (int y = 0; y < height; ++y) {
       fill(row.bits, y);
-      ConvertFrameToArgb(row, nullptr, box.pixels.data() + static_cast<size_t>(width) * y, width);
+      ConvertFrameToArgb(row, nullptr, frame.data() + static_cast<size_t>(width) * y, width);
     }
-    Publish(box, width, height, PixelFormat::A8R8G8B8, palette);
+    Publish(box, frame, width, height, PixelFormat::A8R8G8B8, palette);
     return;
   }
+  std::vector<uint32_t> frame = TakeBuffer(box, width, height, format);
+  uint8_t* out = reinterpret_cast<uint8_t*>(frame.data());
   const size_t rowBytes = static_cast<size_t>(width);
-  uint8_t* out = Reserve(box, width, height, format);
   for (int y = 0; y < height; ++y) fill(out + rowBytes * static_cast<size_t>(y), y);
-  Publish(box, width, height, format, palette);
+  Publish(box, frame, width, height, format, palette);
 }
 
 void PostPalette(const PALETTEENTRY* palette) {
@@ -378,6 +390,7 @@ void ResetPresentState() {
   {
     std::lock_guard<std::mutex> lock(box.mutex);
     box.pixels.clear();
+    box.spare.clear();
     box.fresh = false;
     box.width = box.height = 0;
     box.format = PixelFormat::X8R8G8B8;

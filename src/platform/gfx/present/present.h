@@ -2,8 +2,9 @@
 // thread runs to show what was posted.
 //
 // Only the main thread touches SDL.  The game and pause threads hand their front buffer
-// to the mailbox together with the display state; the main thread's pump takes the newest
-// frame by swapping buffers with the mailbox.  A frame in colours is converted to
+// to the mailbox together with the display state: a post writes the frame into a buffer
+// of its own, outside the mailbox's lock, and swaps it in; the main thread's pump takes
+// the newest frame by swapping buffers with the mailbox.  A frame in colours is converted to
 // 0xAARRGGBB on its way into the mailbox and handed to the presenter as it is; an 8-bit
 // frame is kept as its indices and converted straight into the presenter's own buffer at
 // the time it is shown, through the palette current at that moment, so that a palette
