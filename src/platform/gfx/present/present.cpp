@@ -44,6 +44,12 @@ std::atomic<int> g_cursorCount{0};
 uint64_t g_shownFrameSeq = 0;
 uint64_t g_shownStateSeq = 0;
 
+// A 32-bit frame becomes 0xAARRGGBB as it is posted, in one pass over it the size of a
+// copy; a 16-bit one stays in its own format, half the size, until it is shown.
+bool ConvertedOnPost(PixelFormat format) {
+  return format == PixelFormat::X8R8G8B8 || format == PixelFormat::A8R8G8B8;
+}
+
 // A buffer no frame is in, with room for width x height pixels of `format`: a post
 // writes its frame there without the lock, so that the pump never waits for it.
 std::vector<uint32_t> TakeBuffer(Mailbox& box, int width, int height, PixelFormat format) {
@@ -77,7 +83,7 @@ void Publish(Mailbox& box, std::vector<uint32_t>& frame, int width, int height, 
 void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
   if (!front.bits || front.width <= 0 || front.height <= 0) return;
   Mailbox& box = TheMailbox();
-  if (front.format != PixelFormat::Index8) {
+  if (ConvertedOnPost(front.format)) {
     // Converted on the way in: the pump hands these words to the presenter as they are.
     std::vector<uint32_t> frame = TakeBuffer(box, front.width, front.height, PixelFormat::A8R8G8B8);
     ConvertFrameToArgb(front, nullptr, frame.data(), front.width);
@@ -86,7 +92,7 @@ void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
   }
   std::vector<uint32_t> frame = TakeBuffer(box, front.width, front.height, front.format);
   uint8_t* out = reinterpret_cast<uint8_t*>(frame.data());
-  const size_t rowBytes = static_cast<size_t>(front.width);
+  const size_t rowBytes = static_cast<size_t>(front.width) * BytesPerPixel(front.format);
   if (static_cast<size_t>(front.pitch) == rowBytes) {
     std::memcpy(out, front.bits, rowBytes * static_cast<size_t>(front.height));
   } else {
@@ -99,7 +105,7 @@ void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY
                    const std::function<void(uint8_t* row, int y)>& fill) {
   if (width <= 0 || height <= 0) return;
   Mailbox& box = TheMailbox();
-  if (format != PixelFormat::Index8) {
+  if (ConvertedOnPost(format)) {
     // Each row goes through a row buffer that stays in the cache, and on into the mailbox
     // as 0xAARRGGBB.
     std::vector<uint32_t> frame = TakeBuffer(box, width, height, PixelFormat::A8R8G8B8);
@@ -121,7 +127,7 @@ void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY
   }
   std::vector<uint32_t> frame = TakeBuffer(box, width, height, format);
   uint8_t* out = reinterpret_cast<uint8_t*>(frame.data());
-  const size_t rowBytes = static_cast<size_t>(width);
+  const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel(format);
   for (int y = 0; y < height; ++y) fill(out + rowBytes * static_cast<size_t>(y), y);
   Publish(box, frame, width, height, format, palette);
 }
@@ -303,7 +309,7 @@ Shown& TheShown() {
   return shown;
 }
 
-// The presenter that took the pixels of the pump's frame (one in colours) and gave other
+// The presenter that took the pixels of the pump's frame (a 32-bit one) and gave other
 // words back (null: the pump holds its frame); to be shown again, they come back from it.
 Presenter* g_holder = nullptr;
 
@@ -361,7 +367,7 @@ bool PumpPresenter(Presenter& presenter) {
   const bool haveFrame = shown.width > 0;
   if (!g_overlay) {
     if (!haveFrame || (!frameChanged && !overlayAsked)) return false;
-    if (shown.format != PixelFormat::Index8) {
+    if (shown.format == PixelFormat::A8R8G8B8) {
       if (presenter.ShowHanded(shown.pixels, shown.width, shown.height)) g_holder = &presenter;
       return true;
     }

@@ -4,11 +4,11 @@
 // Only the main thread touches SDL.  The game and pause threads hand their front buffer
 // to the mailbox together with the display state: a post writes the frame into a buffer
 // of its own, outside the mailbox's lock, and swaps it in; the main thread's pump takes
-// the newest frame by swapping buffers with the mailbox.  A frame in colours is converted to
-// 0xAARRGGBB on its way into the mailbox and handed to the presenter as it is; an 8-bit
-// frame is kept as its indices and converted straight into the presenter's own buffer at
-// the time it is shown, through the palette current at that moment, so that a palette
-// change shows without a redraw.  Older frames that were never shown are dropped.  A
+// the newest frame by swapping buffers with the mailbox.  A 32-bit frame is converted to 0xAARRGGBB
+// on its way into the mailbox and handed to the presenter as it is; a 16-bit or 8-bit
+// frame is kept in its own format and converted straight into the presenter's own buffer
+// at the time it is shown, an 8-bit one through the palette current at that moment, so
+// that a palette change shows without a redraw.  Older frames that were never shown are dropped.  A
 // shown frame is thus written once into the mailbox and once into the presenter.
 //
 // The window has 640 x 480 client dots.  Full screen is the desktop with the frame scaled
@@ -41,7 +41,7 @@ constexpr int kClientHeight = 480;
 
 // --- Mailbox (any thread) -------------------------------------------------------------
 
-// Posts a copy of the front buffer (as 0xAARRGGBB unless it has 8 bits); palette (256
+// Posts a copy of the front buffer (as 0xAARRGGBB when it has 32 bits); palette (256
 // entries, may be null) replaces the palette an 8-bit frame is shown through.
 void PostFrame(const PixelView& front, const PALETTEENTRY* palette);
 // Posts a frame of width x height pixels in `format` whose rows `fill` writes on their way
