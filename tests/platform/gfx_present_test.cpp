@@ -1,8 +1,11 @@
 // Frame mailbox, presenters, the emulated vertical blank and the cursor counter.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +18,7 @@ namespace {
 
 using plat::gfx::PixelBuffer;
 using plat::gfx::PixelFormat;
+using plat::gfx::PixelView;
 
 class GfxPresent : public ::testing::Test {
  protected:
@@ -170,6 +174,130 @@ TEST_F(GfxPresent, TheShownFrameStaysForANewPaletteAndTheOverlayAfterTheMailboxT
   EXPECT_EQ(screen.Pixel(2, 0), 0xFF000000u);
   EXPECT_FALSE(plat::gfx::PumpPresenter(screen));
   EXPECT_EQ(screen.shownCount(), 6);
+}
+
+// A frame of w x h in `format` whose every dot comes from (seed, x, y), and what it shows.
+PixelBuffer MakeFrame(PixelFormat format, int w, int h, uint32_t seed, int padding) {
+  PixelBuffer frame(w, h, format, padding);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) frame.view().Set(x, y, rng());
+  return frame;
+}
+
+std::vector<uint32_t> Shows(PixelBuffer& frame, const PALETTEENTRY* palette) {
+  const PixelView view = frame.view();
+  std::vector<uint32_t> argb(static_cast<size_t>(view.width) * view.height);
+  plat::gfx::ConvertToArgb(view, palette, argb.data(), view.width);
+  return argb;
+}
+
+// Buffers change hands between the posts and the pump: whatever sizes the frames have and
+// however the posts fall between pumps, each pump shows all of the newest frame posted and
+// nothing of an older one or of a buffer handed back.
+TEST_F(GfxPresent, EachPumpShowsTheWholeNewestFrameAndNothingOfAnOlderOne) {
+  PALETTEENTRY palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 7, 0};
+  const PixelFormat formats[] = {PixelFormat::Index8,   PixelFormat::R5G6B5,   PixelFormat::X1R5G5B5,
+                                 PixelFormat::A1R5G5B5, PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8};
+  // Sizes in turn: posts between two pumps, then the frame's width and height.
+  struct Step {
+    int posts, w, h;
+  };
+  const Step steps[] = {{1, 37, 5}, {2, 9, 3}, {3, 37, 5}, {1, 40, 6}, {2, 1, 1}, {1, 37, 5}};
+  for (PixelFormat format : formats) {
+    for (bool rows : {false, true}) {
+      plat::gfx::ResetPresentState();
+      plat::gfx::NullPresenter screen;
+      uint32_t seed = 1;
+      for (const Step& step : steps) {
+        PixelBuffer frame;
+        for (int n = 0; n < step.posts; ++n) {
+          frame = MakeFrame(format, step.w, step.h, seed, static_cast<int>(seed % 3) * 4);
+          ++seed;
+          const PALETTEENTRY* pal = format == PixelFormat::Index8 ? palette : nullptr;
+          if (!rows) {
+            plat::gfx::PostFrame(frame.view(), pal);
+          } else {
+            const PixelView in = frame.view();
+            const size_t bytes = static_cast<size_t>(step.w) * plat::gfx::BytesPerPixel(format);
+            plat::gfx::PostFrameRows(step.w, step.h, format, pal,
+                                     [&](uint8_t* row, int y) { std::memcpy(row, in.Row(y), bytes); });
+          }
+        }
+        const std::string what = "format " + std::to_string(static_cast<int>(format)) + (rows ? " rows" : "") +
+                                 ", frame " + std::to_string(seed - 1);
+        ASSERT_TRUE(plat::gfx::PumpPresenter(screen)) << what;
+        ASSERT_EQ(screen.width(), step.w) << what;
+        ASSERT_EQ(screen.height(), step.h) << what;
+        ASSERT_EQ(screen.frame(), Shows(frame, palette)) << what;
+        ASSERT_FALSE(plat::gfx::PumpPresenter(screen)) << what;
+      }
+      // The frame shown last stays the pump's to show again: under an overlay, without it,
+      // to another presenter, and after the presenter that showed it has gone.
+      const std::vector<uint32_t> last = screen.frame();
+      plat::gfx::SetOverlay([](uint32_t* argb, int, int) { argb[0] = 0xFF0000FFu; });
+      ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+      EXPECT_EQ(screen.Pixel(0, 0), 0xFF0000FFu);
+      EXPECT_EQ(std::vector<uint32_t>(screen.frame().begin() + 1, screen.frame().end()),
+                std::vector<uint32_t>(last.begin() + 1, last.end()));
+      plat::gfx::SetOverlay(nullptr);
+      ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+      EXPECT_EQ(screen.frame(), last);
+      {
+        plat::gfx::NullPresenter other;
+        plat::gfx::InvalidateOverlay();
+        ASSERT_TRUE(plat::gfx::PumpPresenter(other));
+        EXPECT_EQ(other.frame(), last);
+        EXPECT_EQ(screen.frame(), last);
+      }
+      plat::gfx::InvalidateOverlay();
+      plat::gfx::NullPresenter after;
+      ASSERT_TRUE(plat::gfx::PumpPresenter(after));
+      EXPECT_EQ(after.frame(), last);
+    }
+  }
+}
+
+// A game thread posts frames each of one value throughout while the main thread pumps:
+// every frame shown is one whole frame, each newer than the one before, the last the last.
+TEST_F(GfxPresent, FramesPostedWhileThePumpRunsAreNeverShownTornOrOutOfOrder) {
+  static constexpr int kFrames = 300, kW = 64, kH = 48;
+  for (bool rows : {false, true}) {
+    plat::gfx::ResetPresentState();
+    plat::gfx::NullPresenter screen;
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+      PixelBuffer frame(kW, kH, PixelFormat::X8R8G8B8);
+      for (uint32_t k = 1; k <= kFrames; ++k) {
+        if (!rows) {
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) frame.view().Set(x, y, k);
+          plat::gfx::PostFrame(frame.view(), nullptr);
+        } else {
+          plat::gfx::PostFrameRows(kW, kH, PixelFormat::X8R8G8B8, nullptr, [k](uint8_t* row, int) {
+            for (int x = 0; x < kW; ++x) std::memcpy(row + 4 * x, &k, 4);
+          });
+        }
+      }
+      done = true;
+    });
+    uint32_t last = 0;
+    int shown = 0;
+    for (bool more = true; more;) {
+      more = !done.load();
+      if (!plat::gfx::PumpPresenter(screen)) continue;
+      ++shown;
+      const uint32_t k = screen.Pixel(0, 0) & 0xFFFFFFu;
+      ASSERT_GT(k, last) << (rows ? "rows" : "frames");
+      for (uint32_t dot : screen.frame()) ASSERT_EQ(dot, 0xFF000000u | k) << "frame " << k << " torn";
+      last = k;
+    }
+    game.join();
+    if (plat::gfx::PumpPresenter(screen)) last = screen.Pixel(0, 0) & 0xFFFFFFu;
+    EXPECT_EQ(last, static_cast<uint32_t>(kFrames));
+    EXPECT_GE(shown, 1);
+  }
 }
 
 TEST(GfxPresentFit, FullScreenScalesByWholeNumbersCentredOnBlack) {

@@ -18,9 +18,11 @@ namespace {
 
 struct Mailbox {
   std::mutex mutex;
-  // The newest frame, rows packed (pitch = width x bytes); fresh until the pump takes it
-  // (it then holds the buffer the pump gave back, for the next frame to be written into).
-  std::vector<uint8_t> pixels;
+  // The newest frame, rows packed (pitch = width x bytes): 0xAARRGGBB words, or the
+  // indices of an 8-bit frame; fresh until the pump takes it (it then holds the buffer
+  // the pump gave back, for the next frame to be written into).
+  std::vector<uint32_t> pixels;
+  std::vector<uint32_t> spare;  // a buffer no frame is in, for the next post
   bool fresh = false;
   int width = 0;
   int height = 0;
@@ -42,8 +44,32 @@ std::atomic<int> g_cursorCount{0};
 uint64_t g_shownFrameSeq = 0;
 uint64_t g_shownStateSeq = 0;
 
-// The frame just written into box.pixels made the newest (the lock held).
-void Publish(Mailbox& box, int width, int height, PixelFormat format, const PALETTEENTRY* palette) {
+// A 32-bit frame becomes 0xAARRGGBB as it is posted, in one pass over it the size of a
+// copy; a 16-bit one stays in its own format, half the size, until it is shown.
+bool ConvertedOnPost(PixelFormat format) {
+  return format == PixelFormat::X8R8G8B8 || format == PixelFormat::A8R8G8B8;
+}
+
+// A buffer no frame is in, with room for width x height pixels of `format`: a post
+// writes its frame there without the lock, so that the pump never waits for it.
+std::vector<uint32_t> TakeBuffer(Mailbox& box, int width, int height, PixelFormat format) {
+  std::vector<uint32_t> buffer;
+  {
+    std::lock_guard<std::mutex> lock(box.mutex);
+    buffer.swap(box.fresh ? box.spare : box.pixels);
+  }
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
+  buffer.resize((bytes + 3) / 4);
+  return buffer;
+}
+
+// The frame written into `frame` made the newest; the frame it replaces, if the pump never
+// took it, is dropped.
+void Publish(Mailbox& box, std::vector<uint32_t>& frame, int width, int height, PixelFormat format,
+             const PALETTEENTRY* palette) {
+  std::lock_guard<std::mutex> lock(box.mutex);
+  box.pixels.swap(frame);
+  if (frame.capacity() > box.spare.capacity()) box.spare.swap(frame);
   box.fresh = true;
   box.width = width;
   box.height = height;
@@ -57,27 +83,53 @@ void Publish(Mailbox& box, int width, int height, PixelFormat format, const PALE
 void PostFrame(const PixelView& front, const PALETTEENTRY* palette) {
   if (!front.bits || front.width <= 0 || front.height <= 0) return;
   Mailbox& box = TheMailbox();
-  const size_t rowBytes = static_cast<size_t>(front.width) * BytesPerPixel(front.format);
-  const size_t bytes = rowBytes * static_cast<size_t>(front.height);
-  std::lock_guard<std::mutex> lock(box.mutex);
-  box.pixels.resize(bytes);
-  if (static_cast<size_t>(front.pitch) == rowBytes) {
-    std::memcpy(box.pixels.data(), front.bits, bytes);
-  } else {
-    for (int y = 0; y < front.height; ++y) std::memcpy(box.pixels.data() + rowBytes * y, front.Row(y), rowBytes);
+  if (ConvertedOnPost(front.format)) {
+    // Converted on the way in: the pump hands these words to the presenter as they are.
+    std::vector<uint32_t> frame = TakeBuffer(box, front.width, front.height, PixelFormat::A8R8G8B8);
+    ConvertFrameToArgb(front, nullptr, frame.data(), front.width);
+    Publish(box, frame, front.width, front.height, PixelFormat::A8R8G8B8, palette);
+    return;
   }
-  Publish(box, front.width, front.height, front.format, palette);
+  std::vector<uint32_t> frame = TakeBuffer(box, front.width, front.height, front.format);
+  uint8_t* out = reinterpret_cast<uint8_t*>(frame.data());
+  const size_t rowBytes = static_cast<size_t>(front.width) * BytesPerPixel(front.format);
+  if (static_cast<size_t>(front.pitch) == rowBytes) {
+    std::memcpy(out, front.bits, rowBytes * static_cast<size_t>(front.height));
+  } else {
+    for (int y = 0; y < front.height; ++y) std::memcpy(out + rowBytes * y, front.Row(y), rowBytes);
+  }
+  Publish(box, frame, front.width, front.height, front.format, palette);
 }
 
 void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY* palette,
                    const std::function<void(uint8_t* row, int y)>& fill) {
   if (width <= 0 || height <= 0) return;
   Mailbox& box = TheMailbox();
+  if (ConvertedOnPost(format)) {
+    // Each row goes through a row buffer that stays in the cache, and on into the mailbox
+    // as 0xAARRGGBB.
+    std::vector<uint32_t> frame = TakeBuffer(box, width, height, PixelFormat::A8R8G8B8);
+    const int rowBytes = width * BytesPerPixel(format);
+    thread_local std::vector<uint32_t> rowBuffer;
+    rowBuffer.resize((static_cast<size_t>(rowBytes) + 3) / 4);
+    PixelView row;
+    row.bits = reinterpret_cast<uint8_t*>(rowBuffer.data());
+    row.width = width;
+    row.height = 1;
+    row.pitch = rowBytes;
+    row.format = format;
+    for (int y = 0; y < height; ++y) {
+      fill(row.bits, y);
+      ConvertFrameToArgb(row, nullptr, frame.data() + static_cast<size_t>(width) * y, width);
+    }
+    Publish(box, frame, width, height, PixelFormat::A8R8G8B8, palette);
+    return;
+  }
+  std::vector<uint32_t> frame = TakeBuffer(box, width, height, format);
+  uint8_t* out = reinterpret_cast<uint8_t*>(frame.data());
   const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel(format);
-  std::lock_guard<std::mutex> lock(box.mutex);
-  box.pixels.resize(rowBytes * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) fill(box.pixels.data() + rowBytes * static_cast<size_t>(y), y);
-  Publish(box, width, height, format, palette);
+  for (int y = 0; y < height; ++y) fill(out + rowBytes * static_cast<size_t>(y), y);
+  Publish(box, frame, width, height, format, palette);
 }
 
 void PostPalette(const PALETTEENTRY* palette) {
@@ -152,6 +204,12 @@ void PostCursor(bool visible) {
 }
 }  // namespace
 
+namespace {
+// The pump takes back the frame a presenter holds for it, before the presenter shows
+// another or goes (main thread).
+void TakeBackFrom(Presenter& presenter);
+}  // namespace
+
 uint32_t* Presenter::BeginBuffer(int width, int height, int* pitch) {
   m_buffer.resize(static_cast<size_t>(width) * height);
   m_bufferWidth = width;
@@ -162,14 +220,38 @@ uint32_t* Presenter::BeginBuffer(int width, int height, int* pitch) {
 
 void Presenter::ShowBuffer() { Show(m_buffer.data(), m_bufferWidth, m_bufferHeight); }
 
+bool Presenter::ShowHanded(std::vector<uint32_t>& argb, int width, int height) {
+  Show(argb.data(), width, height);
+  return false;
+}
+
 void NullPresenter::Show(const uint32_t* argb, int width, int height) {
+  TakeBackFrom(*this);
   m_frame.assign(argb, argb + static_cast<size_t>(width) * height);
   m_width = width;
   m_height = height;
   ++m_shown;
 }
 
+NullPresenter::~NullPresenter() { TakeBackFrom(*this); }
+
+bool NullPresenter::ShowHanded(std::vector<uint32_t>& argb, int width, int height) {
+  m_frame.swap(argb);
+  m_width = width;
+  m_height = height;
+  ++m_shown;
+  return true;
+}
+
+void NullPresenter::GiveBack(std::vector<uint32_t>& argb, bool keep) {
+  if (keep)
+    argb = m_frame;
+  else
+    m_frame.swap(argb);
+}
+
 uint32_t* NullPresenter::BeginBuffer(int width, int height, int* pitch) {
+  TakeBackFrom(*this);
   m_frame.resize(static_cast<size_t>(width) * height);
   m_width = width;
   m_height = height;
@@ -202,10 +284,10 @@ std::unique_ptr<Presenter> CreateDefaultPresenter() {
 }
 
 namespace {
-// The pump's side (main thread only): the frame it took from the mailbox last, kept in the
-// posted format so that a new palette or overlay shows it again.
+// The pump's side (main thread only): the frame it took from the mailbox last, kept as the
+// mailbox had it so that a new palette or overlay shows it again.
 struct Shown {
-  std::vector<uint8_t> pixels;
+  std::vector<uint32_t> pixels;
   int width = 0, height = 0;
   PixelFormat format = PixelFormat::X8R8G8B8;
   PALETTEENTRY palette[256] = {};
@@ -213,7 +295,7 @@ struct Shown {
 
   PixelView View() {
     PixelView view;
-    view.bits = pixels.data();
+    view.bits = reinterpret_cast<uint8_t*>(pixels.data());
     view.width = width;
     view.height = height;
     view.pitch = width * BytesPerPixel(format);
@@ -225,6 +307,26 @@ struct Shown {
 Shown& TheShown() {
   static Shown shown;
   return shown;
+}
+
+// The presenter that took the pixels of the pump's frame (a 32-bit one) and gave other
+// words back (null: the pump holds its frame); to be shown again, they come back from it.
+Presenter* g_holder = nullptr;
+
+// The frame back from its holder: taken when the holder is the one to show it again,
+// copied when the holder is to keep showing it.
+void Reclaim(Presenter& asking) {
+  Shown& shown = TheShown();
+  if (!g_holder) return;
+  g_holder->GiveBack(shown.pixels, g_holder != &asking);
+  g_holder = nullptr;
+}
+
+void TakeBackFrom(Presenter& presenter) {
+  if (g_holder == &presenter) {
+    presenter.GiveBack(TheShown().pixels, false);
+    g_holder = nullptr;
+  }
 }
 }  // namespace
 
@@ -243,6 +345,8 @@ bool PumpPresenter(Presenter& presenter) {
     if (box.frameSeq != g_shownFrameSeq && box.width > 0) {
       // A new frame changes hands; a new palette alone leaves the pump its own frame.
       if (box.fresh) {
+        // What a holder gave back holds no frame: the mailbox writes the next one into it.
+        g_holder = nullptr;
         shown.pixels.swap(box.pixels);
         box.fresh = false;
         shown.width = box.width;
@@ -259,9 +363,14 @@ bool PumpPresenter(Presenter& presenter) {
   if (!frameChanged && !g_overlayDirty) return false;
   const bool overlayAsked = g_overlayDirty;
   g_overlayDirty = false;
+  Reclaim(presenter);
   const bool haveFrame = shown.width > 0;
   if (!g_overlay) {
     if (!haveFrame || (!frameChanged && !overlayAsked)) return false;
+    if (shown.format == PixelFormat::A8R8G8B8) {
+      if (presenter.ShowHanded(shown.pixels, shown.width, shown.height)) g_holder = &presenter;
+      return true;
+    }
     int pitch = 0;
     uint32_t* buffer = presenter.BeginBuffer(shown.width, shown.height, &pitch);
     if (!buffer) return false;
@@ -287,6 +396,7 @@ void ResetPresentState() {
   {
     std::lock_guard<std::mutex> lock(box.mutex);
     box.pixels.clear();
+    box.spare.clear();
     box.fresh = false;
     box.width = box.height = 0;
     box.format = PixelFormat::X8R8G8B8;
@@ -296,6 +406,7 @@ void ResetPresentState() {
     ++box.stateSeq;
   }
   Shown& shown = TheShown();
+  g_holder = nullptr;
   shown.pixels.clear();
   shown.width = shown.height = 0;
   g_cursorCount = 0;

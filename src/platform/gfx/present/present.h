@@ -2,13 +2,14 @@
 // thread runs to show what was posted.
 //
 // Only the main thread touches SDL.  The game and pause threads hand their front buffer
-// to the mailbox (a copy of its pixels, in the surface's own format) together with the
-// display state; the main thread's pump takes the newest frame by swapping buffers with
-// the mailbox and converts it to 0xAARRGGBB straight into the presenter's own buffer at
-// the time it shows it, an 8-bit frame through the palette current at that moment, so
-// that a palette change shows without a redraw.  Older frames that were never shown are
-// dropped.  A shown frame is thus written twice: once into the mailbox, once into the
-// presenter.
+// to the mailbox together with the display state: a post writes the frame into a buffer
+// of its own, outside the mailbox's lock, and swaps it in; the main thread's pump takes
+// the newest frame by swapping buffers with the mailbox.  A 32-bit frame is converted to 0xAARRGGBB
+// on its way into the mailbox and handed to the presenter as it is; a 16-bit or 8-bit
+// frame is kept in its own format and converted straight into the presenter's own buffer
+// at the time it is shown, an 8-bit one through the palette current at that moment, so
+// that a palette change shows without a redraw.  Older frames that were never shown are dropped.  A
+// shown frame is thus written once into the mailbox and once into the presenter.
 //
 // The window has 640 x 480 client dots.  Full screen is the desktop with the frame scaled
 // by the largest whole number that fits, centred on black, so that every dot keeps one
@@ -40,10 +41,10 @@ constexpr int kClientHeight = 480;
 
 // --- Mailbox (any thread) -------------------------------------------------------------
 
-// Posts a copy of the front buffer; palette (256 entries, may be null) replaces the
-// palette an 8-bit frame is shown through.
+// Posts a copy of the front buffer (as 0xAARRGGBB when it has 32 bits); palette (256
+// entries, may be null) replaces the palette an 8-bit frame is shown through.
 void PostFrame(const PixelView& front, const PALETTEENTRY* palette);
-// Posts a frame of width x height pixels in `format` whose rows `fill` writes straight
+// Posts a frame of width x height pixels in `format` whose rows `fill` writes on their way
 // into the mailbox (fill(row, y): the packed bytes of row y), for a caller that makes the
 // frame and its copy in one walk over it.
 void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY* palette,
@@ -106,6 +107,13 @@ class Presenter {
   // them; null when there is none.  By default a buffer that ShowBuffer hands to Show.
   virtual uint32_t* BeginBuffer(int width, int height, int* pitch);
   virtual void ShowBuffer();
+  // Shows the frame of 0xAARRGGBB pixels in argb (width x height), which the pump hands
+  // over: a presenter that keeps what it shows may swap argb for a buffer of its own and
+  // return true; it then holds the pump's frame until the pump takes it back (GiveBack:
+  // swapped back, or copied when `keep`), which it does before the presenter shows
+  // another frame or goes.  By default Show, false.
+  virtual bool ShowHanded(std::vector<uint32_t>& argb, int width, int height);
+  virtual void GiveBack(std::vector<uint32_t>& /*argb*/, bool /*keep*/) {}
   // Applies a changed display state.
   virtual void Apply(const DisplayState& state) = 0;
   // Called on every pump: follows what the user did to the window (its position).
@@ -121,7 +129,10 @@ class NullPresenter : public Presenter {
  public:
   void Show(const uint32_t* argb, int width, int height) override;
   uint32_t* BeginBuffer(int width, int height, int* pitch) override;
+  ~NullPresenter() override;
   void ShowBuffer() override { ++m_shown; }
+  bool ShowHanded(std::vector<uint32_t>& argb, int width, int height) override;
+  void GiveBack(std::vector<uint32_t>& argb, bool keep) override;
   void Apply(const DisplayState& state) override { m_state = state; }
 
   const std::vector<uint32_t>& frame() const { return m_frame; }
