@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_clock.h"
 #include "platform/snd/buffer.h"
 #include "platform/snd/mixer.h"
 #include "platform/snd/snd_support.h"
@@ -17,12 +18,6 @@
 namespace {
 constexpr int kChunk = 256;
 constexpr int kPulls = 2000;
-
-double NowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
 
 double PullNs(int waiting, uint64_t& calls) {
   using snd_support::PcmFormat;

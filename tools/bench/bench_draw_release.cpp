@@ -8,17 +8,12 @@
 #include <ctime>
 #include <vector>
 
+#include "bench_clock.h"
 #include "bench_draw_support.h"
 #include "bench_stage_support.h"
 #include "draw/surface/create.h"
 
 namespace {
-
-double NowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
 
 void BM_ReleaseSurfaces(benchmark::State& state) {
   static const cBenchFolder folder("bench_release", [](int i) {

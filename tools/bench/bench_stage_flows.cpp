@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "bench_stage_support.h"
 #include "data/flow/flow.h"
 #include "data/tables/cmd_kinds.h"
@@ -50,12 +51,6 @@ namespace {
 
 constexpr double kFrameNs = 1e9 / 60.0;
 constexpr int kLetterA = 1;
-
-double NowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
 
 cFlowCmd Cmd(int kind, std::vector<int32_t> params, bool noWait) {
   cFlowCmd c;

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench_clock.h"
 #include "bench_stage_support.h"
 #include "data/project/stage_data.h"
 #include "data/tables/cmd_kinds.h"
@@ -26,12 +27,6 @@
 namespace {
 
 constexpr double kFrameNs = 1e9 / 60.0;
-
-double NowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
 
 // "アイテムの取得" of the stage palette's item `index`.
 cFlowCmd GetItem(int index) {

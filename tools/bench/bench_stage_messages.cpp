@@ -19,6 +19,7 @@
 #include <list>
 #include <string>
 
+#include "bench_clock.h"
 #include "bench_stage_support.h"
 #include "data/flow/flow_cmd.h"
 #include "data/tables/cmd_kinds.h"
@@ -36,12 +37,6 @@ namespace {
 
 constexpr double kFrameNs = 1e9 / 60.0;
 constexpr int kFortyMessages = 40;
-
-double NowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
 
 // The square entered, with its fonts; null when the sample cannot be played.
 cModeStage* Square() {
