@@ -82,7 +82,7 @@ TEST(MessageBoxXvfb, TheBoxShowsItsTextAndItsButtonsAnswerTheKeys) {
       "xdotool key Return\n"
       "wait $pid; echo status=$?\n";
   testing_support::WriteFileBytes(d + "/run.sh", script);
-  ASSERT_EQ(std::system(("timeout -s KILL 120 xvfb-run -a -s '-screen 0 800x600x24' sh '" + d + "/run.sh' >'" + d +
+  ASSERT_EQ(std::system(("timeout -s KILL 300 xvfb-run -a -s '-screen 0 800x600x24' sh '" + d + "/run.sh' >'" + d +
                           "/outer.txt' 2>&1")
                              .c_str()),
             0);

@@ -98,14 +98,9 @@ bool PictureShowsEveryDot(DDSURFACEDATA* sd) {
       return false;
     }
   } else {
-    // No dot may have the key colour in the bits the key compares; fewer bits are compared
-    // here (the top bit of 16-bit dots, the top byte of 32-bit ones are left out), which
-    // finds every key dot and at most a few more.
-    if (!sd->lpDDPart || !sd->lpDDPart->lpDDS) return false;
-    bytes = g_nBpp / 8;
-    mask = bytes == 1 ? 0xFFu : bytes == 2 ? 0x7FFFu : 0x00FFFFFFu;
-    want = g_dwColorKey & mask;
-    all = false;
+    // DirectDraw drops by itself the copies a later opaque copy covers; reading the
+    // picture here would count as a write to it and cost its kept spans.
+    return false;
   }
   cSurfaceLock lock;
   if (!lock.Lock(sd) || lock.m_nBytes != bytes || lock.m_nPitch < sd->nWidth) return false;

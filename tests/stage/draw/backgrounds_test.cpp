@@ -197,6 +197,7 @@ TEST(OpaquePicture, EveryDotMatchesItsPlainFormAtEveryPlace) {
 
 // Layers under a picture layer whose every dot shows are not drawn, and the screen is
 // what drawing every layer gives; a single key dot anywhere in the picture keeps them.
+// DirectDraw reads no picture for it (its held copies drop what an opaque copy covers).
 class HiddenLayerTest : public drawtest::StageDrawFlavourTest {
  protected:
   void TearDown() override {
@@ -220,6 +221,7 @@ class HiddenLayerTest : public drawtest::StageDrawFlavourTest {
 
 TEST_P(HiddenLayerTest, APictureWithoutKeyDotsHidesTheLayersBeforeIt) {
   constexpr int kCoverW = 5, kCoverH = 3;
+  const int cover = lpDTCon ? 3 : 0;
   WriteBmp("under.bmp", 64, 32, [](int x, int y) { return (x + y) % 3 == 0 ? 0 : Colour(x, y); });
   WriteBmp("holes.bmp", 8, 8, [](int x, int) { return x == 1 ? 200 : 0; });
   LoadSlot(55, "under.bmp");
@@ -234,7 +236,7 @@ TEST_P(HiddenLayerTest, APictureWithoutKeyDotsHidesTheLayersBeforeIt) {
     WriteBmp("cover.bmp", kCoverW, kCoverH, [&](int x, int y) { return x + kCoverW * y == key ? 0 : 100 + x + 9 * y; });
     LoadSlot(58, "cover.bmp");
     g_PlayStage.m_BackLayers[3].m_dFactorX = 1;  // the cover moves with the view
-    EXPECT_EQ(FirstSeenLayer(0), key < 0 ? 3 : 0) << "key dot at " << key;
+    EXPECT_EQ(FirstSeenLayer(0), key < 0 ? cover : 0) << "key dot at " << key;
     // (With a key dot every layer is drawn, as with the hiding off.)
     if (key < 0) EXPECT_EQ(Drawn(true), Drawn(false));
   }
@@ -245,7 +247,7 @@ TEST_P(HiddenLayerTest, APictureWithoutKeyDotsHidesTheLayersBeforeIt) {
   EXPECT_EQ(FirstSeenLayer(1), 0) << "the last picture has a key dot";
   WriteBmp("cover.bmp", kCoverW, kCoverH, [&](int x, int y) { return 100 + x + 9 * y; });
   LoadSlot(58, "cover.bmp");
-  EXPECT_EQ(FirstSeenLayer(1), 3);
+  EXPECT_EQ(FirstSeenLayer(1), cover);
   // A hidden cover hides nothing; a picture drawn in other colours shows what is under it.
   g_PlayStage.m_BackLayers[3].m_bShown = 0;
   EXPECT_EQ(FirstSeenLayer(1), 0);
