@@ -79,31 +79,27 @@ bool EveryDot(const uint8_t* rows, int pitch, int w, int h, int bytes, uint32_t 
 
 bool PictureShowsEveryDot(DDSURFACEDATA* sd) {
   if (!sd || sd->nWidth <= 0 || sd->nHeight <= 0) return false;
-  uint32_t mask = 0, want = 0;
-  bool all = true;
+  // DirectDraw drops by itself the copies a later opaque copy covers; reading the picture
+  // here would count as a write to it and cost its kept spans.
+  if (!lpDTCon) return false;
+  // A texel shows whole when its alpha is full and the quad draws it in its own colours;
+  // a picture sharing another's texture is drawn from a part of it chosen at the blit.
+  if (!DDDrawsPlain() || sd->lpShare) return false;
+  const DTDATA* dt = sd->lpDT;
+  if (!dt || !dt->lpTexture || !dt->lpSurface || dt->bRenderTarget) return false;
+  uint32_t alpha = 0;
   int bytes = 0;
-  if (lpDTCon) {
-    // A texel shows whole when its alpha is full and the quad draws it in its own colours;
-    // a picture sharing another's texture is drawn from a part of it chosen at the blit.
-    if (!DDDrawsPlain() || sd->lpShare) return false;
-    const DTDATA* dt = sd->lpDT;
-    if (!dt || !dt->lpTexture || !dt->lpSurface || dt->bRenderTarget) return false;
-    if (dt->desc.Format == D3DFMT_A8R8G8B8) {
-      bytes = 4;
-      mask = want = 0xFF000000u;
-    } else if (dt->desc.Format == D3DFMT_A1R5G5B5) {
-      bytes = 2;
-      mask = want = 0x8000u;
-    } else {
-      return false;
-    }
+  if (dt->desc.Format == D3DFMT_A8R8G8B8) {
+    bytes = 4;
+    alpha = 0xFF000000u;
+  } else if (dt->desc.Format == D3DFMT_A1R5G5B5) {
+    bytes = 2;
+    alpha = 0x8000u;
   } else {
-    // DirectDraw drops by itself the copies a later opaque copy covers; reading the
-    // picture here would count as a write to it and cost its kept spans.
     return false;
   }
   cSurfaceLock lock;
   if (!lock.Lock(sd) || lock.m_nBytes != bytes || lock.m_nPitch < sd->nWidth) return false;
   return EveryDot(static_cast<const uint8_t*>(lock.m_lpBits), lock.m_nPitch * bytes, sd->nWidth, sd->nHeight,
-                  bytes, mask, want, all);
+                  bytes, alpha, alpha, true);
 }
