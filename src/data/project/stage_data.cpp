@@ -1,6 +1,7 @@
 #include "data/project/stage_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 
@@ -266,6 +267,7 @@ void cStageData::SetDefault() {
   m_Blocks.clear();
   m_Charas.clear();
   m_Items.clear();
+  NewPlacements();
   m_BlockPalette.assign(1, cBlockData());
   m_CharaPalette.assign(1, cCharaData());
   m_ItemPalette.assign(1, cItemData());
@@ -375,6 +377,7 @@ void cStageData::Load(cDataFile* file) {
   LoadPlacements(file, m_Blocks);
   LoadPlacements(file, m_Charas);
   LoadPlacements(file, m_Items);
+  NewPlacements();
   LoadBackLayers(file);
   LoadNameList(file);
   if (v >= kStageTrailerVersion) {
@@ -554,6 +557,12 @@ void cStageData::ClearDefinitions() {
   m_Blocks.clear();
   m_Charas.clear();
   m_Items.clear();
+  NewPlacements();
+}
+
+void cStageData::NewPlacements() {
+  static std::atomic<uint64_t> next{0};
+  m_nPlacementsSerial = ++next;
 }
 
 int cStageData::GridWidth() const { return std::max(m_nWidth, 0) + 2 * kGridMargin; }

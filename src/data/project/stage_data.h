@@ -289,6 +289,9 @@ class cStageData : public cDataRecord {
   cSafeVector<cBlockData> m_Blocks;
   cSafeVector<cCharaData> m_Charas;
   cSafeVector<cItemData> m_Items;
+  // Changes whenever the placed items are read anew or emptied (Load, SetDefault,
+  // ClearDefinitions): what keeps an index into m_Items across play keeps this beside it.
+  uint64_t PlacementsSerial() const { return m_nPlacementsSerial; }
   cSafeVector<cBackData> m_BackLayers;
   cSafeVector<cNameData> m_VarNames;
 
@@ -298,6 +301,10 @@ class cStageData : public cDataRecord {
   int32_t m_nSubSteps6 = 0; // derived: 6 x N
 
  private:
+  // A serial no other record holds (PlacementsSerial).
+  void NewPlacements();
+  uint64_t m_nPlacementsSerial = 0;
+
   void Upgrade(int version);
   void SetDefaultAreas();
   void WriteDefinitions(cDataFile* file);

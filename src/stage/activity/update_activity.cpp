@@ -46,12 +46,17 @@ void cModeStage::UpdateActivity() {
     };
     const cHero* hero = FirstHero();
     g_ItemStore.LetGoFar(hero, test);
+    bool shown = g_ItemStore.PlacedAllShown();
     thread_local std::vector<cItem*> joined;
     joined.clear();
     g_ItemStore.BringNear(ScreenRect(kItemNearMargin), &joined);
     if (hero) g_ItemStore.BringNear(Grown(hero->m_PickBox, kItemNearMargin), &joined);
     g_ItemStore.TestConditions();
-    for (cItem* item : joined) test(*item);
+    for (cItem* item : joined) {
+      test(*item);
+      if (!item->m_bActive || !item->m_bOnScreen || !item->Data().m_Conds.empty()) shown = false;
+    }
+    g_ItemStore.NoteShown(shown);
     if (joined.capacity() > 4096) std::vector<cItem*>().swap(joined);
   }
   for (cShot& shot : m_Shots) {

@@ -1,4 +1,6 @@
 // Items taken by characters: the hero's pick-up of the items it touches each sub-step.
+#include <algorithm>
+
 #include "data/records/item_data.h"
 #include "foundation/request.h"
 #include "stage/activity/give_item_hook.h"
@@ -6,6 +8,7 @@
 #include "stage/chara/stage_lists.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/item.h"
+#include "stage/object/item_store.h"
 
 namespace {
 
@@ -29,7 +32,14 @@ int GiveItem(cItem& item, cCharaBase& chara) {
 
 int cModeStage::PickUpItems(cHero& hero) {
   g_ItemStore.BringNear(Grown(hero.m_PickBox, kItemNearMargin));
-  for (auto it = g_Items.begin(); it != g_Items.end();) {
+  // Placed items that the box cannot touch and whose keys the hero does not hold as
+  // contacts do nothing here: only the summoned ones after them are walked then.
+  auto it = g_Items.begin();
+  const cDRect box(hero.m_PickBox.dLeft, hero.m_PickBox.dTop, hero.m_PickBox.dRight, hero.m_PickBox.dBottom);
+  if (!g_ItemStore.NearMayMeet(box) &&
+      std::none_of(hero.m_Contacts.begin(), hero.m_Contacts.end(), [](int key) { return g_ItemStore.RecordOf(key) >= 0; }))
+    it = g_ItemStore.SummonedItems();
+  while (it != g_Items.end()) {
     cItem& item = *it;
     const int take = item.Data().m_cTakeMode;
     if (!item.m_bActive || item.m_bCarried || take == ITEMTAKE_NEVER) {

@@ -108,7 +108,8 @@ void cSubStep::LifeTimers() {
       ++it;
     }
   }
-  for (auto it = g_Items.begin(); it != g_Items.end();) {
+  // Placed items live until they are taken or go: only the summoned ones have a life.
+  for (auto it = g_ItemStore.SummonedItems(); it != g_Items.end();) {
     if (it->m_nLife != INT_MAX && --it->m_nLife < 0) {
       it = g_Items.erase(it);
     } else {
@@ -326,7 +327,9 @@ void cSubStep::OutOfArea() {
   }
   if (m.m_bRemoveItems) {
     g_ItemStore.RemoveOutOfArea(stage.m_Areas[AREA_ITEMS]);
-    for (auto it = g_Items.begin(); it != g_Items.end();) {
+    // Items on the screen at the activity pass stay.
+    auto it = g_ItemStore.PlacedAllShown() ? g_ItemStore.SummonedItems() : g_Items.begin();
+    while (it != g_Items.end()) {
       if (it->IsOutOfArea(stage.m_Areas[AREA_ITEMS])) {
         it = g_Items.erase(it);
       } else {

@@ -210,6 +210,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
     // The other placed items wait as records until the screen or the hero comes near.
     {
       cItem shape;
+      g_ItemStore.Reserve(stage.m_Items.size());
       for (int i = 0; i < static_cast<int>(stage.m_Items.size()); ++i) {
         if (itemUsed.At(i)) continue;
         if (!PlaceItem(shape, m_nItemSerial, stage.m_Items.At(i), ePlaceItem::kShape)) continue;

@@ -60,7 +60,8 @@ bool PlaceItem(cItem& item, int key, const cItemData& placement, ePlaceItem how)
     cItemData copy = placement;
     item.Setup(key, copy, 0);
   }
-  item.PlaceAtCell(placement.m_wX, placement.m_wY);
+  // The shape reads no definition yet: its scale is the placement's.
+  item.PlaceAtCell(placement.m_wX, placement.m_wY, cItem::ScaleOf(placement));
   item.m_dX += placement.m_sOffsetX;
   item.m_dRight += placement.m_sOffsetX;
   item.m_dY += placement.m_sOffsetY;

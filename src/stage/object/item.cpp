@@ -2,6 +2,7 @@
 
 #include "data/project/stage_data.h"
 #include "stage/chara/chara_flows.h"
+#include "stage/object/item_store.h"
 #include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 
@@ -24,12 +25,20 @@ std::unique_ptr<cItemData> CopyOf(const cItemData& data) {
 }
 }  // namespace
 
-cItem::cItem() : m_pData(&NoDefinition()) {}
+cItem::cItem() = default;
+
+const cItemData& cItem::PlacedData() const {
+  if (!m_bPlaced) return NoDefinition();
+  const cItemData* placement = g_ItemStore.PlacementOf(m_nKey);
+  return placement ? *placement : NoDefinition();
+}
+
+int cItem::Record() const { return g_ItemStore.RecordOf(m_nKey); }
 
 cItemData& cItem::OwnData() {
   if (!m_pOwn) {
-    m_pOwn = CopyOf(*m_pData);
-    m_pData = m_pOwn.get();
+    m_pOwn = CopyOf(PlacedData());
+    m_bPlaced = 0;
   }
   return *m_pOwn;
 }
@@ -47,10 +56,10 @@ cSafeVector<cFlowCmd>& cItem::Cmds() {
 void cItem::Setup(int key, cItemData& data, int carried) {
   if (data.m_cScale == 0) data.m_cScale = 1;
   m_pOwn = CopyOf(data);
-  m_pData = m_pOwn.get();
+  m_bPlaced = 0;
   // Which groups came from a base matters only while a definition is read.
   cSafeVector<uint8_t>().swap(m_pOwn->m_InheritFlags);
-  SetupFromData(key, carried);
+  SetupFromData(key, *m_pOwn, carried);
   ExpandLoopsInPlay(m_pOwn->m_Cmds);
 }
 
@@ -65,30 +74,30 @@ void cItem::SetupPlaced(int key, const cItemData& placement) {
 
 void cItem::SetupShape(int key, const cItemData& data, int carried) {
   m_pOwn.reset();
-  m_pData = &data;
-  SetupFromData(key, carried);
+  m_bPlaced = 1;
+  SetupFromData(key, data, carried);
 }
 
-void cItem::SetupFromData(int key, int carried) {
+void cItem::SetupFromData(int key, const cItemData& data, int carried) {
   const int w = g_PlayStage.m_nItemW;
   const int h = g_PlayStage.m_nItemH;
-  cStageObj::Setup(key, 0, 0, 0, Data().m_sPicture, nullptr, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0,
+  cStageObj::Setup(key, 0, 0, 0, data.m_sPicture, nullptr, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0,
                    MOVETYPE_FLY_THROUGH, 0);
   cSafeVector<AnimeStepList>().swap(m_Anime.m_Seqs);
   m_Anime.m_nSeq = m_Anime.m_nStep = m_Anime.m_nTick = 0;
   m_bScrollSync = 0;
-  m_bCarried = carried;
+  m_bCarried = static_cast<int8_t>(carried ? 1 : 0);
   if (carried) {
     m_bActive = 1;
   } else {
-    SetScale(Scale(), 1);
+    SetScale(ScaleOf(data), 1);
   }
 }
 
-void cItem::PlaceAtCell(int column, int row) {
+void cItem::PlaceAtCell(int column, int row, int scale) {
   m_dX = (column + g_pModeStage->m_ScrollX.m_nMargin) * 32.0 + m_nBasePicOffX + 0.5;
   m_dY = (row + g_pModeStage->m_ScrollY.m_nMargin) * 32.0 + m_nBasePicOffY;
-  ShiftForScale(Scale(), 1);
+  ShiftForScale(scale, 1);
   ClampX(2);
   ClampY(2);
 }
@@ -118,11 +127,11 @@ void cItem::Assign(const cItem& other) {
   m_nPicSource = other.m_nPicSource;
   if (other.m_pOwn) {
     m_pOwn = CopyOf(*other.m_pOwn);
-    m_pData = m_pOwn.get();
   } else {
     m_pOwn.reset();
-    m_pData = other.m_pData;
   }
+  m_bPlaced = other.m_bPlaced;
   m_bCarried = other.m_bCarried;
-  m_nRecord = other.m_nRecord;
 }
+
+static_assert(sizeof(cItem) <= sizeof(cStageObj) + sizeof(void*), "a near item adds one pointer to its base object");

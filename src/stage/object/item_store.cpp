@@ -17,8 +17,11 @@ cItemStore g_ItemStore;
 namespace {
 constexpr double kCell = 512;  // dots
 
+double RightOf(const cItemRecord& r) { return r.dX + r.nW - 1.0; }
+double BottomOf(const cItemRecord& r) { return r.dY + r.nH - 1.0; }
+
 bool Meets(const cItemRecord& r, const cDRect& rect) {
-  return r.dX <= rect.right && r.dRight >= rect.left && r.dY <= rect.bottom && r.dBottom >= rect.top;
+  return r.dX <= rect.right && RightOf(r) >= rect.left && r.dY <= rect.bottom && BottomOf(r) >= rect.top;
 }
 
 bool Meets(const cItem& i, const cDRect& rect) {
@@ -52,17 +55,73 @@ void cItemStore::Clear() {
   m_nCellsX = m_nCellsY = 0;
   m_dMaxW = m_dMaxH = 0;
   m_nWaiting = 0;
+  m_nFirstKey = 0;
+  m_nPlacementsSerial = 0;
+  m_bNearBox = false;
+  m_nNearConds = 0;
+  m_bAllShown = true;
   m_bTested = false;
   m_nSetUps += 1;
 }
 
+void cItemStore::HoldNear(double left, double top, double right, double bottom) {
+  if (!m_bNearBox) {
+    m_NearLo = m_NearHi = cDRect(left, top, right, bottom);
+    m_bNearBox = true;
+    return;
+  }
+  m_NearLo = cDRect(std::min(m_NearLo.left, left), std::min(m_NearLo.top, top), std::min(m_NearLo.right, right),
+                    std::min(m_NearLo.bottom, bottom));
+  m_NearHi = cDRect(std::max(m_NearHi.left, left), std::max(m_NearHi.top, top), std::max(m_NearHi.right, right),
+                    std::max(m_NearHi.bottom, bottom));
+}
+
+bool cItemStore::NearMayMeet(const cDRect& rect) const {
+  return m_bNearBox && m_NearLo.left <= rect.right && m_NearHi.right >= rect.left && m_NearLo.top <= rect.bottom &&
+         m_NearHi.bottom >= rect.top;
+}
+
+// As cStageObj::IsOnScreen, for every box at once.
+bool cItemStore::NearOnScreen() const {
+  if (!m_bNearBox) return true;
+  const double px = g_pModeStage->m_ScrollX.m_dPos;
+  const double py = g_pModeStage->m_ScrollY.m_dPos;
+  return m_NearLo.right >= px && px + kViewWidth > m_NearHi.left && m_NearLo.bottom >= py &&
+         py + kViewHeight > m_NearHi.top;
+}
+
+std::list<cItem>::iterator cItemStore::SummonedItems() const {
+  auto it = g_Items.end();
+  while (it != g_Items.begin()) {
+    const auto before = std::prev(it);
+    if (RecordOf(before->m_nKey) >= 0) break;
+    it = before;
+  }
+  return it;
+}
+
+int cItemStore::RecordOf(int key) const {
+  const int64_t i = static_cast<int64_t>(key) - m_nFirstKey;
+  return i >= 0 && static_cast<uint64_t>(i) < m_Records.size() ? static_cast<int>(i) : -1;
+}
+
+const cItemData* cItemStore::PlacementOf(int key) const {
+  const int i = RecordOf(key);
+  if (i < 0 || g_PlayStage.PlacementsSerial() != m_nPlacementsSerial) return nullptr;
+  const size_t placement = static_cast<size_t>(m_Records[static_cast<size_t>(i)].nPlacement);
+  return placement < g_PlayStage.m_Items.size() ? &g_PlayStage.m_Items[placement] : nullptr;
+}
+
 void cItemStore::Add(const cItem& placed, int placement) {
+  if (m_Records.empty()) {
+    m_nFirstKey = placed.m_nKey;
+    m_nPlacementsSerial = g_PlayStage.PlacementsSerial();
+  }
   cItemRecord r;
   r.dX = placed.m_dX;
   r.dY = placed.m_dY;
-  r.dRight = placed.m_dRight;
-  r.dBottom = placed.m_dBottom;
-  r.nKey = placed.m_nKey;
+  r.nW = placed.m_nWidth;
+  r.nH = placed.m_nHeight;
   r.nPlacement = placement;
   r.nSeq = static_cast<int8_t>(placed.m_Anime.m_nSeq);
   r.nStep = static_cast<int8_t>(placed.m_Anime.m_nStep);
@@ -74,8 +133,8 @@ void cItemStore::Add(const cItem& placed, int placement) {
   if (!g_PlayStage.m_Items.At(placement).m_Conds.empty()) m_WithConds.push_back(index);
   m_AreaList.push_back(index);
   m_Records.back().bInAreaList = 1;
-  m_dMaxW = std::max(m_dMaxW, r.dRight - r.dX);
-  m_dMaxH = std::max(m_dMaxH, r.dBottom - r.dY);
+  m_dMaxW = std::max(m_dMaxW, RightOf(r) - r.dX);
+  m_dMaxH = std::max(m_dMaxH, BottomOf(r) - r.dY);
   m_nWaiting += 1;
 }
 
@@ -142,8 +201,7 @@ void cItemStore::Bring(std::vector<int>& indices, std::vector<cItem*>* joined) {
     cItemRecord& r = m_Records[static_cast<size_t>(i)];
     joining.emplace_back();
     cItem& item = joining.back();
-    PlaceItem(item, r.nKey, g_PlayStage.m_Items.At(r.nPlacement), ePlaceItem::kInPlace);
-    item.m_nRecord = i;
+    PlaceItem(item, m_nFirstKey + i, g_PlayStage.m_Items.At(r.nPlacement), ePlaceItem::kInPlace);
     // An item without conditions is active from the first activity pass on.
     const bool conds = !g_PlayStage.m_Items.At(r.nPlacement).m_Conds.empty();
     item.m_bActive = conds ? r.bActive : (m_bTested ? 1 : 0);
@@ -154,8 +212,12 @@ void cItemStore::Bring(std::vector<int>& indices, std::vector<cItem*>* joined) {
     item.m_Anime.m_nTick = r.nTick;
     r.nState = ITEMREC_LIVE;
     NoteWaiting(r, -1);
+    HoldNear(item.m_dX, item.m_dY, item.m_dRight, item.m_dBottom);
+    if (!item.Data().m_Conds.empty()) m_nNearConds += 1;
     if (joined) joined->push_back(&item);
   }
+  // Until the activity pass has tested them.
+  m_bAllShown = false;
   // Both lists are in key order; the merge moves the nodes, so that every position
   // held in g_Items stays valid.
   g_Items.merge(joining, [](const cItem& a, const cItem& b) { return a.m_nKey < b.m_nKey; });
@@ -178,17 +240,33 @@ void cItemStore::LetGoFar(const cHero* hero, const std::function<void(cItem&)>& 
       for (cItem& item : g_Items) stay(item);
     return;
   }
+  // Placed items that all lie on the screen all stay, and the last pass left each of
+  // them as a test leaves it again: only the summoned ones are tested.
+  if (m_bAllShown && m_nNearConds == 0 && NearOnScreen()) {
+    if (stay)
+      for (auto it = SummonedItems(); it != g_Items.end(); ++it) stay(*it);
+    return;
+  }
   const cDRect screen = ScreenRect(kItemKeepMargin);
   const cDRect pick = hero ? Grown(hero->m_PickBox, kItemKeepMargin) : screen;
+  m_bNearBox = false;
+  m_nNearConds = 0;
+  bool shown = true;
   for (auto it = g_Items.begin(); it != g_Items.end();) {
     cItem& item = *it;
-    if (item.m_nRecord < 0 || Meets(item, screen) || Meets(item, pick) ||
-        (hero && !hero->NotInContactList(item.m_nKey))) {
+    const int record = RecordOf(item.m_nKey);
+    if (record < 0 || Meets(item, screen) || Meets(item, pick) || (hero && !hero->NotInContactList(item.m_nKey))) {
       if (stay) stay(item);
+      if (record >= 0) {
+        HoldNear(item.m_dX, item.m_dY, item.m_dRight, item.m_dBottom);
+        const bool conds = !item.Data().m_Conds.empty();
+        if (conds) m_nNearConds += 1;
+        if (conds || !item.m_bActive || !item.m_bOnScreen) shown = false;
+      }
       ++it;
       continue;
     }
-    cItemRecord& r = m_Records[static_cast<size_t>(item.m_nRecord)];
+    cItemRecord& r = m_Records[static_cast<size_t>(record)];
     r.nSeq = static_cast<int8_t>(item.m_Anime.m_nSeq);
     r.nStep = static_cast<int8_t>(item.m_Anime.m_nStep);
     r.nTick = static_cast<int16_t>(item.m_Anime.m_nTick);
@@ -198,17 +276,18 @@ void cItemStore::LetGoFar(const cHero* hero, const std::function<void(cItem&)>& 
     NoteWaiting(r, 1);
     if (!r.bInAreaList) {
       r.bInAreaList = 1;
-      m_AreaList.push_back(item.m_nRecord);
+      m_AreaList.push_back(record);
     }
     it = g_Items.erase(it);
   }
+  m_bAllShown = shown;
 }
 
 void cItemStore::RemoveOutOfArea(const cStageSwitch& area) {
   size_t kept = 0;
   for (int i : m_AreaList) {
     cItemRecord& r = m_Records[static_cast<size_t>(i)];
-    if (r.nState == ITEMREC_WAITING && IsBoxOutOfArea(r.dX, r.dY, r.dRight, r.dBottom, area)) {
+    if (r.nState == ITEMREC_WAITING && IsBoxOutOfArea(r.dX, r.dY, RightOf(r), BottomOf(r), area)) {
       r.nState = ITEMREC_GONE;
       NoteWaiting(r, -1);
     }
@@ -226,8 +305,9 @@ size_t cItemStore::WaitingCount() const { return m_nWaiting; }
 std::vector<cItemView> cItemStore::AllItems() const {
   std::vector<cItemView> all;
   for (const cItem& i : g_Items) all.push_back({i.m_nKey, i.m_dX, i.m_dY, i.m_dSpeedX, i.m_dSpeedY});
-  for (const cItemRecord& r : m_Records)
-    if (r.nState == ITEMREC_WAITING) all.push_back({r.nKey, r.dX, r.dY, 0, 0});
+  for (size_t i = 0; i < m_Records.size(); ++i)
+    if (m_Records[i].nState == ITEMREC_WAITING)
+      all.push_back({m_nFirstKey + static_cast<int>(i), m_Records[i].dX, m_Records[i].dY, 0, 0});
   std::stable_sort(all.begin(), all.end(), [](const cItemView& a, const cItemView& b) { return a.nKey < b.nKey; });
   return all;
 }

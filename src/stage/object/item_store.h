@@ -11,12 +11,14 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <vector>
 
 #include "stage/object/stage_obj.h"
 
 class cHero;
 class cItem;
+class cItemData;
 class cStageSwitch;
 
 enum eItemRecordState : int8_t {
@@ -26,9 +28,9 @@ enum eItemRecordState : int8_t {
 };
 
 struct cItemRecord {
-  double dX = 0, dY = 0, dRight = 0, dBottom = 0;  // the item's box in stage dots
-  int nKey = 0;
-  int nPlacement = 0;  // index in the play stage's placed items
+  double dX = 0, dY = 0;  // the item's box in stage dots: its left and top edges
+  int nW = 0, nH = 0;     // and its size (the right edge is dX + nW - 1)
+  int nPlacement = 0;     // index in the play stage's placed items
   // The animation's place: the item animation has one sequence of two steps of 15 ticks.
   int16_t nTick = 0;
   int8_t nSeq = 0, nStep = 0;
@@ -37,7 +39,7 @@ struct cItemRecord {
   int8_t nState = ITEMREC_WAITING;
   int8_t bInAreaList = 0;
 };
-static_assert(sizeof(cItemRecord) <= 48, "a far item's record stays small");
+static_assert(sizeof(cItemRecord) <= 40, "a far item's record stays small");
 
 // One item as the state digest of the tools sees it, record or item alike.
 struct cItemView {
@@ -48,8 +50,11 @@ struct cItemView {
 class cItemStore {
  public:
   void Clear();
+  // Room for n records before they are added.
+  void Reserve(size_t n) { m_Records.reserve(n); m_AreaList.reserve(n); }
   // The placed item `placed` (set up and placed as SpawnItem places it) of placement
-  // index `placement`, kept as a record.  Items are added in the order of their keys.
+  // index `placement`, kept as a record.  Items are added in the order of their keys,
+  // which follow each other (the record of key k is record k - the first key).
   void Add(const cItem& placed, int placement);
   // After the last Add: sorts the records into cells of the whole area.
   void Seal(int areaWidth, int areaHeight);
@@ -70,7 +75,28 @@ class cItemStore {
   // The out-of-area pass of the records.
   void RemoveOutOfArea(const cStageSwitch& area);
 
+  // What the walks over g_Items may leave out.  Placed items do not move and live until
+  // they are taken, go out of the area or go far; the summoned ones follow them in
+  // g_Items (their keys come after the records').
+  //
+  // Whether some placed item of g_Items may meet rect (edges included): a box that
+  // holds all their boxes (made anew by each LetGoFar that walks them, grown as items
+  // come in) against rect.
+  bool NearMayMeet(const cDRect& rect) const;
+  // Every placed item of g_Items has no conditions and is active and on the screen as
+  // the last activity pass left it (cleared when items come in outside the activity
+  // pass, which says it again with NoteShown once it has tested those that came in).
+  bool PlacedAllShown() const { return m_bAllShown; }
+  void NoteShown(bool all) { m_bAllShown = all; }
+  // The first summoned item of g_Items (its end when there is none).
+  std::list<cItem>::iterator SummonedItems() const;
+
   size_t WaitingCount() const;
+  // The record of the placed item of key `key`, or -1 (an item not placed).
+  int RecordOf(int key) const;
+  // The placement that the item of key `key` reads, or null when there is none or the
+  // play stage's placed items were read anew or emptied since the records were made.
+  const cItemData* PlacementOf(int key) const;
   // How many times the store was emptied (each set-up of an attempt empties it and
   // g_Items): a walk that holds items of g_Items asks whether they are still there.
   uint64_t SetUps() const { return m_nSetUps; }
@@ -82,6 +108,10 @@ class cItemStore {
   size_t CellOf(const cItemRecord& r) const;
   // A record that starts (change 1) or stops (-1) waiting.
   void NoteWaiting(const cItemRecord& r, int change);
+  // The near box grows by a placed item's box.
+  void HoldNear(double left, double top, double right, double bottom);
+  // Whether every placed item of g_Items lies inside the screen at the scroll position.
+  bool NearOnScreen() const;
 
   std::vector<cItemRecord> m_Records;  // in key order
   std::vector<int> m_WithConds;        // records whose placement has conditions
@@ -94,6 +124,14 @@ class cItemStore {
   int m_nCellsX = 0, m_nCellsY = 0;
   double m_dMaxW = 0, m_dMaxH = 0;  // the largest box
   size_t m_nWaiting = 0;
+  int m_nFirstKey = 0;              // the key of the first record
+  // The least and the greatest left, top, right and bottom edges of the boxes of the
+  // placed items of g_Items (or of more), while m_bNearBox.
+  cDRect m_NearLo, m_NearHi;
+  bool m_bNearBox = false;
+  size_t m_nNearConds = 0;          // placed items of g_Items with conditions, or more
+  bool m_bAllShown = true;          // PlacedAllShown
+  uint64_t m_nPlacementsSerial = 0;  // the play stage's placed items the records index
   bool m_bTested = false;  // an activity pass has run since the set-up
   uint64_t m_nSetUps = 0;
 };

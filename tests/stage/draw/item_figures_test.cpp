@@ -43,9 +43,8 @@ TEST_P(ItemFiguresTest, APileOfLikeItemsDrawsOnePicture) {
     data.m_cHidden = static_cast<uint8_t>(placed[i].hidden);
     items.emplace_back();
     cItem& item = items.back();
-    item.OwnData() = data;
     item.SetupShape(static_cast<int>(i), data, 0);
-    item.OwnData().m_cHidden = data.m_cHidden;
+    item.OwnData() = data;
     // At (x, y) on the screen.
     item.m_dX = g_pModeStage->m_ScrollX.m_dPos + item.m_nPicOffX + placed[i].x;
     item.m_dY = g_pModeStage->m_ScrollY.m_dPos + item.m_nPicOffY + placed[i].y;

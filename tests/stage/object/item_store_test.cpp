@@ -212,10 +212,88 @@ TEST(PlacedItems, NearItemsHoldNoCopiesOfWhatEveryItemShares) {
               d.Fields().capacity() + d.Strings().capacity();
     }
     EXPECT_LE(held, 32u) << "item " << near.m_nKey;
+    EXPECT_LE(sizeof(cItem) - sizeof(cStageObj), sizeof(void*)) << "what a shared item adds to its base object";
     EXPECT_EQ(&near.Data(), &g_PlayStage.m_Items.At(near.m_nKey)) << "read in place";
   }
   // The pile still shows the item animation: both frames within 30 drawn frames.
   const cItem& first = g_Items.front();
   EXPECT_EQ(first.m_Anime.m_nSeq, 0);
   EXPECT_EQ(first.m_Anime.m_nStep, 1);
+}
+
+// A near item that reads its placement in place reads it through its record: once the
+// play stage's placed items are read anew (the chain to a sub-stage reads the next file
+// before the next set-up empties the items), it reads a new item's values, never what
+// the stage held before.
+TEST(PlacedItems, NearItemsReadNoPlacementOnceTheStageIsReadAnew) {
+  EXPECT_LE(sizeof(cItemRecord), 40u) << "a far item's record";
+  const std::string path = "/tmp/placed_items_next_" + std::to_string(getpid()) + ".stgz_000";
+  PlayScenario play(Long());
+  cItemData coin = Coin(3, 5);
+  coin.m_cZ = 2;
+  coin.m_cTakeMode = ITEMTAKE_NEVER;
+  // The next stage: more placed items than this one, so that its list lies elsewhere.
+  for (int i = 0; i < 400; ++i) g_PlayStage.m_Items.push_back(coin);
+  ASSERT_TRUE(g_PlayStage.SaveFile(path.c_str()));
+  g_PlayStage.m_Items.resize(5);
+  g_PlayStage.m_Items.shrink_to_fit();
+  play.Start();
+  play.Frames(1);
+  ASSERT_EQ(g_Items.size(), 5u);
+  for (const cItem& near : g_Items) ASSERT_EQ(near.Data().m_cZ, 2);
+  ASSERT_EQ(g_PlayStage.LoadFile(path.c_str()), 1);
+  std::remove(path.c_str());
+  for (const cItem& near : g_Items) {
+    EXPECT_EQ(near.Data().m_cZ, 6) << "a new item's layer, item " << near.m_nKey;
+    EXPECT_EQ(near.Data().m_cTakeMode, ITEMTAKE_ONCE) << near.m_nKey;
+  }
+  // The next set-up makes the items of the stage read.
+  play.Start();
+  play.Frames(1);
+  EXPECT_EQ(g_Items.size(), 400u);
+  for (const cItem& near : g_Items) EXPECT_EQ(near.Data().m_cZ, 2) << near.m_nKey;
+}
+
+// A pile of placed items in view, with summoned items after it: the walks of the
+// sub-step that leave the pile out while it can do nothing (it lies on the screen, has
+// no conditions and no life and is out of the hero's reach) do what the whole walks do:
+// a summoned item's life runs out, the pile stays in the area, and once the hero
+// reaches it, it is taken whole, item by item in the order of the keys.
+TEST(PlacedItems, WalksThatLeaveOutAPileInViewKeepWhatTheyDo) {
+  PlayScenario play(Long());
+  g_PlayStage.m_Areas[AREA_ITEMS].Set(1, 1, 1, 1, 0, 0, 0, 0);
+  for (int i = 0; i < 30; ++i) g_PlayStage.m_Items.push_back(Coin(8, kFloorRow - 1));
+  play.Start();
+  play.world.Row(0, 399, kFloorRow);
+  cModeStage& m = play.world.m_mode;
+  play.Frames(2);
+  ASSERT_EQ(g_Items.size(), 30u);
+  ASSERT_TRUE(g_ItemStore.PlacedAllShown());
+  cEdShot params;
+  cItemData summoned = Coin(0, 0);
+  const cItem* lasting = m.SummonItem(g_Items, 32.0 * 10, 32.0 * 15, 0, params, summoned, &m.m_nItemSerial);
+  cItem* shortLived = m.SummonItem(g_Items, 32.0 * 11, 32.0 * 15, 0, params, summoned, &m.m_nItemSerial);
+  ASSERT_NE(lasting, nullptr);
+  ASSERT_NE(shortLived, nullptr);
+  const int lastingKey = lasting->m_nKey;
+  shortLived->m_nLife = 0;
+  play.Frames(1);
+  ASSERT_EQ(g_Items.size(), 31u) << "the summoned item without life left went";
+  EXPECT_EQ(g_Items.back().m_nKey, lastingKey);
+  // The hero walks into the pile.
+  std::vector<int> taken;
+  cHero& hero = *FirstHero();
+  for (int step = 0; step < 60 && g_Items.size() > 1; ++step) {
+    hero.m_dX += 8;
+    hero.ClampX(2);
+    const std::vector<int> before = Keys();
+    play.Frames(1);
+    const std::vector<int> after = Keys();
+    for (int key : before)
+      if (std::find(after.begin(), after.end(), key) == after.end()) taken.push_back(key);
+  }
+  ASSERT_EQ(taken.size(), 30u);
+  EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
+  ASSERT_EQ(g_Items.size(), 1u);
+  EXPECT_EQ(g_Items.front().m_nKey, lastingKey);
 }
