@@ -34,12 +34,25 @@ int cModeStage::PickUpItems(cHero& hero) {
   g_ItemStore.BringNear(Grown(hero.m_PickBox, kItemNearMargin));
   // Placed items that the box cannot touch and whose keys the hero does not hold as
   // contacts do nothing here: only the summoned ones after them are walked then.
+  // So are the runs of settled placed items that the box cannot touch.
   auto it = g_Items.begin();
   const cDRect box(hero.m_PickBox.dLeft, hero.m_PickBox.dTop, hero.m_PickBox.dRight, hero.m_PickBox.dBottom);
+  const auto contactIn = [&hero](int from, int to) {
+    return std::any_of(hero.m_Contacts.begin(), hero.m_Contacts.end(), [&](int key) { return key >= from && key <= to; });
+  };
   if (!g_ItemStore.NearMayMeet(box) &&
       std::none_of(hero.m_Contacts.begin(), hero.m_Contacts.end(), [](int key) { return g_ItemStore.RecordOf(key) >= 0; }))
     it = g_ItemStore.SummonedItems();
+  const std::vector<cItemStore::cRun>& runs = g_ItemStore.Runs();
+  size_t nextRun = 0;
   while (it != g_Items.end()) {
+    if (nextRun < runs.size() && it == runs[nextRun].first) {
+      const cItemStore::cRun& run = runs[nextRun++];
+      if (!run.MayMeet(box) && !contactIn(run.nFirstKey, run.nLastKey)) {
+        it = std::next(run.last);
+        continue;
+      }
+    }
     cItem& item = *it;
     const int take = item.Data().m_cTakeMode;
     if (!item.m_bActive || item.m_bCarried || take == ITEMTAKE_NEVER) {
@@ -62,6 +75,7 @@ int cModeStage::PickUpItems(cHero& hero) {
     }
     const int r = GiveItem(item, hero);
     if (take == ITEMTAKE_ONCE) {
+      g_ItemStore.NoteRemoved(item.m_nKey);
       it = g_Items.erase(it);
     } else {
       ++it;

@@ -327,10 +327,18 @@ void cSubStep::OutOfArea() {
   }
   if (m.m_bRemoveItems) {
     g_ItemStore.RemoveOutOfArea(stage.m_Areas[AREA_ITEMS]);
-    // Items on the screen at the activity pass stay.
+    // Items on the screen at the activity pass stay: all placed ones, or those of the
+    // runs of settled items.
     auto it = g_ItemStore.PlacedAllShown() ? g_ItemStore.SummonedItems() : g_Items.begin();
+    const std::vector<cItemStore::cRun>& runs = g_ItemStore.Runs();
+    size_t nextRun = 0;
     while (it != g_Items.end()) {
+      if (nextRun < runs.size() && it == runs[nextRun].first) {
+        it = std::next(runs[nextRun++].last);
+        continue;
+      }
       if (it->IsOutOfArea(stage.m_Areas[AREA_ITEMS])) {
+        g_ItemStore.NoteRemoved(it->m_nKey);
         it = g_Items.erase(it);
       } else {
         ++it;

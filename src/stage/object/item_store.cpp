@@ -60,6 +60,9 @@ void cItemStore::Clear() {
   m_bNearBox = false;
   m_nNearConds = 0;
   m_bAllShown = true;
+  std::vector<cRun>().swap(m_Runs);
+  std::vector<cRun>().swap(m_NextRuns);
+  m_bRunsValid = false;
   m_bTested = false;
   m_nSetUps += 1;
 }
@@ -76,18 +79,41 @@ void cItemStore::HoldNear(double left, double top, double right, double bottom) 
                     std::max(m_NearHi.bottom, bottom));
 }
 
-bool cItemStore::NearMayMeet(const cDRect& rect) const {
-  return m_bNearBox && m_NearLo.left <= rect.right && m_NearHi.right >= rect.left && m_NearLo.top <= rect.bottom &&
-         m_NearHi.bottom >= rect.top;
+namespace {
+// Boxes whose least and greatest edges are lo and hi: some may meet rect (edges included).
+bool BoxesMayMeet(const cDRect& lo, const cDRect& hi, const cDRect& rect) {
+  return lo.left <= rect.right && hi.right >= rect.left && lo.top <= rect.bottom && hi.bottom >= rect.top;
 }
 
-// As cStageObj::IsOnScreen, for every box at once.
-bool cItemStore::NearOnScreen() const {
-  if (!m_bNearBox) return true;
+// As cStageObj::IsOnScreen, for every such box at once.
+bool BoxesOnScreen(const cDRect& lo, const cDRect& hi) {
   const double px = g_pModeStage->m_ScrollX.m_dPos;
   const double py = g_pModeStage->m_ScrollY.m_dPos;
-  return m_NearLo.right >= px && px + kViewWidth > m_NearHi.left && m_NearLo.bottom >= py &&
-         py + kViewHeight > m_NearHi.top;
+  return lo.right >= px && px + kViewWidth > hi.left && lo.bottom >= py && py + kViewHeight > hi.top;
+}
+
+void GrowEdges(cDRect& lo, cDRect& hi, const cItem& item) {
+  lo = cDRect(std::min(lo.left, item.m_dX), std::min(lo.top, item.m_dY), std::min(lo.right, item.m_dRight),
+              std::min(lo.bottom, item.m_dBottom));
+  hi = cDRect(std::max(hi.left, item.m_dX), std::max(hi.top, item.m_dY), std::max(hi.right, item.m_dRight),
+              std::max(hi.bottom, item.m_dBottom));
+}
+
+// Shorter runs are walked item by item.
+constexpr size_t kMinRun = 64;
+}  // namespace
+
+bool cItemStore::NearMayMeet(const cDRect& rect) const { return m_bNearBox && BoxesMayMeet(m_NearLo, m_NearHi, rect); }
+
+bool cItemStore::NearOnScreen() const { return !m_bNearBox || BoxesOnScreen(m_NearLo, m_NearHi); }
+
+bool cItemStore::cRun::MayMeet(const cDRect& rect) const { return BoxesMayMeet(lo, hi, rect); }
+
+bool cItemStore::cRun::OnScreen() const { return BoxesOnScreen(lo, hi); }
+
+const std::vector<cItemStore::cRun>& cItemStore::Runs() const {
+  static const std::vector<cRun> none;
+  return m_bRunsValid ? m_Runs : none;
 }
 
 std::list<cItem>::iterator cItemStore::SummonedItems() const {
@@ -216,8 +242,9 @@ void cItemStore::Bring(std::vector<int>& indices, std::vector<cItem*>* joined) {
     if (!item.Data().m_Conds.empty()) m_nNearConds += 1;
     if (joined) joined->push_back(&item);
   }
-  // Until the activity pass has tested them.
+  // Until the activity pass has tested them; they may lie inside a run.
   m_bAllShown = false;
+  m_bRunsValid = false;
   // Both lists are in key order; the merge moves the nodes, so that every position
   // held in g_Items stays valid.
   g_Items.merge(joining, [](const cItem& a, const cItem& b) { return a.m_nKey < b.m_nKey; });
@@ -252,20 +279,56 @@ void cItemStore::LetGoFar(const cHero* hero, const std::function<void(cItem&)>& 
   m_bNearBox = false;
   m_nNearConds = 0;
   bool shown = true;
+  // The runs of the last pass that still lie on the screen stay whole (a test leaves
+  // each of their items as it is); the others are walked and the runs found anew.
+  const std::vector<cRun>& last = Runs();
+  size_t nextRun = 0;
+  m_NextRuns.clear();
+  cRun open;
+  size_t openCount = 0;
+  const auto close = [&] {
+    if (openCount >= kMinRun) m_NextRuns.push_back(open);
+    openCount = 0;
+  };
   for (auto it = g_Items.begin(); it != g_Items.end();) {
+    if (nextRun < last.size() && it == last[nextRun].first) {
+      const cRun& run = last[nextRun++];
+      if (run.OnScreen()) {
+        close();
+        m_NextRuns.push_back(run);
+        HoldNear(run.lo.left, run.lo.top, run.lo.right, run.lo.bottom);
+        HoldNear(run.hi.left, run.hi.top, run.hi.right, run.hi.bottom);
+        it = std::next(run.last);
+        continue;
+      }
+    }
     cItem& item = *it;
     const int record = RecordOf(item.m_nKey);
     if (record < 0 || Meets(item, screen) || Meets(item, pick) || (hero && !hero->NotInContactList(item.m_nKey))) {
       if (stay) stay(item);
+      bool settled = false;
       if (record >= 0) {
         HoldNear(item.m_dX, item.m_dY, item.m_dRight, item.m_dBottom);
         const bool conds = !item.Data().m_Conds.empty();
         if (conds) m_nNearConds += 1;
-        if (conds || !item.m_bActive || !item.m_bOnScreen) shown = false;
+        settled = !conds && item.m_bActive && item.m_bOnScreen;
+        if (!settled) shown = false;
+      }
+      if (!settled) {
+        close();
+      } else if (openCount++ == 0) {
+        open.first = open.last = it;
+        open.nFirstKey = open.nLastKey = item.m_nKey;
+        open.lo = open.hi = cDRect(item.m_dX, item.m_dY, item.m_dRight, item.m_dBottom);
+      } else {
+        open.last = it;
+        open.nLastKey = item.m_nKey;
+        GrowEdges(open.lo, open.hi, item);
       }
       ++it;
       continue;
     }
+    close();
     cItemRecord& r = m_Records[static_cast<size_t>(record)];
     r.nSeq = static_cast<int8_t>(item.m_Anime.m_nSeq);
     r.nStep = static_cast<int8_t>(item.m_Anime.m_nStep);
@@ -280,6 +343,9 @@ void cItemStore::LetGoFar(const cHero* hero, const std::function<void(cItem&)>& 
     }
     it = g_Items.erase(it);
   }
+  close();
+  m_Runs.swap(m_NextRuns);
+  m_bRunsValid = true;
   m_bAllShown = shown;
 }
 

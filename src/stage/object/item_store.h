@@ -91,6 +91,27 @@ class cItemStore {
   // The first summoned item of g_Items (its end when there is none).
   std::list<cItem>::iterator SummonedItems() const;
 
+  // A run of placed items next to each other in g_Items that the activity pass left
+  // settled (no conditions, active, on the screen): first to last, their keys, and the
+  // least and greatest edges of their boxes.  A walk may step over a run whose items
+  // can do nothing in it.
+  struct cRun {
+    std::list<cItem>::iterator first, last;
+    int nFirstKey = 0, nLastKey = 0;
+    cDRect lo, hi;
+    // Some item of the run may meet rect (edges included).
+    bool MayMeet(const cDRect& rect) const;
+    // Every item of the run lies inside the screen at the scroll position.
+    bool OnScreen() const;
+  };
+  // The runs the last activity pass found, in the order of g_Items: none once an item
+  // has come in or a placed item has been taken off g_Items since (NoteRemoved).
+  const std::vector<cRun>& Runs() const;
+  // A walk took the item of key `key` off g_Items.
+  void NoteRemoved(int key) {
+    if (RecordOf(key) >= 0) m_bRunsValid = false;
+  }
+
   size_t WaitingCount() const;
   // The record of the placed item of key `key`, or -1 (an item not placed).
   int RecordOf(int key) const;
@@ -131,6 +152,8 @@ class cItemStore {
   bool m_bNearBox = false;
   size_t m_nNearConds = 0;          // placed items of g_Items with conditions, or more
   bool m_bAllShown = true;          // PlacedAllShown
+  std::vector<cRun> m_Runs, m_NextRuns;
+  bool m_bRunsValid = false;
   uint64_t m_nPlacementsSerial = 0;  // the play stage's placed items the records index
   bool m_bTested = false;  // an activity pass has run since the set-up
   uint64_t m_nSetUps = 0;

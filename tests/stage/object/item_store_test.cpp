@@ -255,45 +255,52 @@ TEST(PlacedItems, NearItemsReadNoPlacementOnceTheStageIsReadAnew) {
 }
 
 // A pile of placed items in view, with summoned items after it: the walks of the
-// sub-step that leave the pile out while it can do nothing (it lies on the screen, has
+// sub-step that step over the pile while it can do nothing (it lies on the screen, has
 // no conditions and no life and is out of the hero's reach) do what the whole walks do:
-// a summoned item's life runs out, the pile stays in the area, and once the hero
-// reaches it, it is taken whole, item by item in the order of the keys.
-TEST(PlacedItems, WalksThatLeaveOutAPileInViewKeepWhatTheyDo) {
-  PlayScenario play(Long());
-  g_PlayStage.m_Areas[AREA_ITEMS].Set(1, 1, 1, 1, 0, 0, 0, 0);
-  for (int i = 0; i < 30; ++i) g_PlayStage.m_Items.push_back(Coin(8, kFloorRow - 1));
-  play.Start();
-  play.world.Row(0, 399, kFloorRow);
-  cModeStage& m = play.world.m_mode;
-  play.Frames(2);
-  ASSERT_EQ(g_Items.size(), 30u);
-  ASSERT_TRUE(g_ItemStore.PlacedAllShown());
-  cEdShot params;
-  cItemData summoned = Coin(0, 0);
-  const cItem* lasting = m.SummonItem(g_Items, 32.0 * 10, 32.0 * 15, 0, params, summoned, &m.m_nItemSerial);
-  cItem* shortLived = m.SummonItem(g_Items, 32.0 * 11, 32.0 * 15, 0, params, summoned, &m.m_nItemSerial);
-  ASSERT_NE(lasting, nullptr);
-  ASSERT_NE(shortLived, nullptr);
-  const int lastingKey = lasting->m_nKey;
-  shortLived->m_nLife = 0;
-  play.Frames(1);
-  ASSERT_EQ(g_Items.size(), 31u) << "the summoned item without life left went";
-  EXPECT_EQ(g_Items.back().m_nKey, lastingKey);
-  // The hero walks into the pile.
-  std::vector<int> taken;
-  cHero& hero = *FirstHero();
-  for (int step = 0; step < 60 && g_Items.size() > 1; ++step) {
-    hero.m_dX += 8;
-    hero.ClampX(2);
-    const std::vector<int> before = Keys();
+// a summoned item's life runs out, the pile and an item beside the screen stay in the
+// area, and once the hero reaches the pile, it is taken whole in the order of the keys.
+TEST(PlacedItems, WalksThatStepOverAPileInViewKeepWhatTheyDo) {
+  constexpr int kPile = 100;
+  for (int beside : {0, 1}) {
+    SCOPED_TRACE(beside ? "an item beside the screen" : "the pile alone");
+    PlayScenario play(Long());
+    g_PlayStage.m_Areas[AREA_ITEMS].Set(1, 1, 1, 1, 2, 2, 2, 2);
+    if (beside) g_PlayStage.m_Items.push_back(Coin(20, 3));  // just right of the screen
+    for (int i = 0; i < kPile; ++i) g_PlayStage.m_Items.push_back(Coin(8, kFloorRow - 1));
+    play.Start();
+    play.world.Row(0, 399, kFloorRow);
+    cModeStage& m = play.world.m_mode;
+    play.Frames(2);
+    ASSERT_EQ(g_Items.size(), static_cast<size_t>(kPile + beside));
+    EXPECT_EQ(g_ItemStore.PlacedAllShown(), beside == 0);
+    if (beside) EXPECT_EQ(g_ItemStore.Runs().size(), 1u) << "the pile is one run";
+    cEdShot params;
+    cItemData summoned = Coin(0, 0);
+    const cItem* lasting = m.SummonItem(g_Items, 32.0 * 10, 32.0 * 15, 0, params, summoned, &m.m_nItemSerial);
+    cItem* shortLived = m.SummonItem(g_Items, 32.0 * 11, 32.0 * 15, 0, params, summoned, &m.m_nItemSerial);
+    ASSERT_NE(lasting, nullptr);
+    ASSERT_NE(shortLived, nullptr);
+    const int lastingKey = lasting->m_nKey;
+    shortLived->m_nLife = 0;
     play.Frames(1);
-    const std::vector<int> after = Keys();
-    for (int key : before)
-      if (std::find(after.begin(), after.end(), key) == after.end()) taken.push_back(key);
+    ASSERT_EQ(g_Items.size(), static_cast<size_t>(kPile + beside + 1)) << "the summoned item without life left went";
+    EXPECT_EQ(g_Items.back().m_nKey, lastingKey);
+    // The hero walks into the pile.
+    std::vector<int> taken;
+    cHero& hero = *FirstHero();
+    for (int step = 0; step < 60 && taken.size() < static_cast<size_t>(kPile); ++step) {
+      hero.m_dX += 8;
+      hero.ClampX(2);
+      const std::vector<int> before = Keys();
+      play.Frames(1);
+      const std::vector<int> after = Keys();
+      for (int key : before)
+        if (std::find(after.begin(), after.end(), key) == after.end()) taken.push_back(key);
+    }
+    ASSERT_EQ(taken.size(), static_cast<size_t>(kPile));
+    EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
+    EXPECT_EQ(taken.front(), beside);
+    ASSERT_EQ(g_Items.size(), static_cast<size_t>(1 + beside));
+    EXPECT_EQ(g_Items.back().m_nKey, lastingKey);
   }
-  ASSERT_EQ(taken.size(), 30u);
-  EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
-  ASSERT_EQ(g_Items.size(), 1u);
-  EXPECT_EQ(g_Items.front().m_nKey, lastingKey);
 }
