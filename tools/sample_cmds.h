@@ -10,14 +10,20 @@
 
 namespace sample_cmds {
 
+// A command of the group and kind with all its parameters 0.
+inline cFlowCmd Blank(int group, int kind) {
+  cFlowCmd c;
+  c.m_cGroup = static_cast<uint8_t>(group);
+  c.m_cKind = static_cast<uint8_t>(kind);
+  c.Validate();
+  for (int32_t& p : c.m_Params) p = 0;
+  return c;
+}
+
 // An item list's "アイテムの取得" of the stage palette's item `index` (its other
 // parameters 0).
 inline cFlowCmd GetItem(int index) {
-  cFlowCmd c;
-  c.m_cGroup = CMDGROUP_ITEM;
-  c.m_cKind = ITEMCMD_GET_ITEM;
-  c.Validate();
-  for (int32_t& p : c.m_Params) p = 0;
+  cFlowCmd c = Blank(CMDGROUP_ITEM, ITEMCMD_GET_ITEM);
   c.m_Params.At(0) = CMDPALETTE_STAGE;
   c.m_Params.At(1) = index;
   return c;
@@ -26,11 +32,7 @@ inline cFlowCmd GetItem(int index) {
 // A summon of one character of the stage palette's row `row`, where the summoner stands
 // and on its side, without waiting and without a use time.
 inline cFlowCmd SummonRow(int row) {
-  cFlowCmd c;
-  c.m_cGroup = CMDGROUP_FLOW;
-  c.m_cKind = CMD_SUMMON_CHARA;
-  c.Validate();
-  for (int32_t& p : c.m_Params) p = 0;
+  cFlowCmd c = Blank(CMDGROUP_FLOW, CMD_SUMMON_CHARA);
   c.m_cNoWait = 1;
   c.m_sUseTime = 0;
   CreateEdShot(c.m_pShot);
