@@ -66,26 +66,27 @@ TEST(MessageBoxXvfb, TheBoxShowsItsTextAndItsButtonsAnswerTheKeys) {
   // first one's window id) and give it the keyboard (there is no window manager to do it,
   // and a busy machine maps it late), a screenshot, then keys: Left takes the first box's
   // focus from "No" (its default) to "Yes", Return presses it; Return closes the second.
-  // Every wait ends when the boxes' program does.
+  // A wait ends as well when the boxes' program ends, or answers the box it waits for
+  // without showing it (a box that cannot open its window takes its default answer).
   const std::string script =
       "export LSAN_OPTIONS=detect_leaks=0\n"
-      "env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS -u PLAYER_MSGBOX_ANSWER -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS "
-      "-u GTEST_SHARD_STATUS_FILE PLAYER_MSGBOX_XVFB=1 '" + std::string(self, n) +
+      "env -u PLAYER_HEADLESS -u PLAYER_MSGBOX_ANSWER -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS "
+      "-u GTEST_SHARD_STATUS_FILE SDL_VIDEODRIVER=x11 PLAYER_MSGBOX_XVFB=1 '" + std::string(self, n) +
       "' --gtest_filter=MessageBoxXvfbInner.* >'" + d + "/inner.txt' 2>&1 & pid=$!\n"
       "running() { kill -0 $pid 2>/dev/null || { echo 'the boxes ended early'; exit 1; }; }\n"
       "box() {\n"
       "  echo \"step: waiting for the box $1\"; w=\n"
       "  while [ -z \"$w\" ]; do\n"
-      "    running; sleep 0.05\n"
+      "    running; grep -q \"^$3=\" '" + d + "/inner.txt' && { echo \"the box $1 did not show\"; exit 1; }; sleep 0.05\n"
       "    for v in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do\n"
       "      [ \"$(xdotool getwindowname $v 2>/dev/null)\" = \"$1\" ] && w=$v\n"
       "    done\n"
       "  done\n"
       "  xdotool windowfocus --sync $w; sleep 1; import -window root -depth 8 ppm:'" + d + "/'$2\n"
       "}\n"
-      "box 二重起動 box1.ppm\n"
+      "box 二重起動 box1.ppm answer1\n"
       "xdotool key Left Return\n"
-      "box エラー box2.ppm\n"
+      "box エラー box2.ppm answer2\n"
       "xdotool key Return\n"
       "echo 'step: waiting for the boxes to end'; wait $pid; echo status=$?\n";
   testing_support::WriteFileBytes(d + "/run.sh", script);

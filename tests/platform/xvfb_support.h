@@ -194,13 +194,15 @@ inline bool RunToFile(const std::vector<std::string>& args, const std::string& o
 
 // Starts a private X server of `screen` ("WxHxD") that picks a free display number itself
 // (the server tells it through -displayfd once it listens); the display name (":N"), or ""
-// when it did not start.
+// when it did not start.  The server does not reset when its last client leaves: a client
+// that connects while it resets (a program's next window, a box after the one before it)
+// would find no display.
 inline std::string StartXvfb(const std::string& xvfb, Child& server, const std::string& screen = "800x600x24") {
   int ends[2];
   if (pipe(ends) != 0) return "";
   Fd readEnd{ends[0]}, writeEnd{ends[1]};
   fcntl(readEnd.fd, F_SETFD, FD_CLOEXEC);
-  if (!Spawn(server, {xvfb, "-displayfd", std::to_string(writeEnd.fd), "-nolisten", "tcp", "-screen", "0", screen},
+  if (!Spawn(server, {xvfb, "-displayfd", std::to_string(writeEnd.fd), "-nolisten", "tcp", "-noreset", "-screen", "0", screen},
              Environment({}, {}), nullptr))
     return "";
   writeEnd.Close();

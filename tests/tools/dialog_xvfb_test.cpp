@@ -157,9 +157,9 @@ TEST(DialogXvfb, DialogsInARealWindow) {
   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   ASSERT_GT(n, 0);
   // The inner run is one whole test program of its own: no display stand-in, no shards.
-  const std::string script = "export LSAN_OPTIONS=detect_leaks=0\nenv -u SDL_VIDEODRIVER -u PLAYER_HEADLESS "
+  const std::string script = "export LSAN_OPTIONS=detect_leaks=0\nenv -u PLAYER_HEADLESS "
                              "-u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE "
-                             "SDL_AUDIODRIVER=dummy PLAYER_DIALOG_XVFB_GAME='" + game.path() +
+                             "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy PLAYER_DIALOG_XVFB_GAME='" + game.path() +
                              "' PLAYER_DIALOG_XVFB_STAGE='" + stage + "' '" + std::string(self, n) +
                              "' --gtest_filter=DialogXvfbInner.* 2>&1\necho status=$?\n";
   testing_support::WriteFileBytes(game / "run.sh", script);

@@ -59,7 +59,7 @@ xvfb_support::ScriptRun RunInXvfb(tool_test::SampleCopy& game, const std::string
   const std::string shot = shots + "/shot_" + std::to_string(frame) + ".bmp";
   const std::string script =
       std::string(kShellWaits) + "cd '" + game.path() +
-      "'\nenv -u SDL_VIDEODRIVER -u PLAYER_HEADLESS SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR='" + shots +
+      "'\nenv -u PLAYER_HEADLESS SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR='" + shots +
       "' PLAYER_SHOT_FRAME=" + std::to_string(frame) + " PLAYER_LOCK_DIR='" + shots + "'" +
       (input.empty() ? std::string() : " PLAYER_INPUT='" + input + "'") + " '" + tool_test::ToolPath("player") +
       "' 'data\\stgz\\c01-1.stgz' 2>/dev/null & pid=$!\n" +
@@ -121,7 +121,7 @@ TEST(PlayerXvfb, FullScreenShowsTheWholeFrameOnEveryConfiguration) {
     fs::permissions(shots, fs::perms::owner_all, fs::perm_options::replace);
     // The title's frame 200 (its fade-in is over), and the screen a moment later.
     script += "printf '" + configs[i] + "\\nWindowMode=0\\nExit\\n' > System.ini\n"
-              "env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR='" + shots +
+              "env -u PLAYER_HEADLESS SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR='" + shots +
               "' PLAYER_SHOT_FRAME=200 PLAYER_LOCK_DIR='" + shots + "' '" + tool_test::ToolPath("player") +
               "' 2>/dev/null & pid=$!\n"
               "until_file '" + shots + "/shot_200.bmp'\n"
@@ -174,7 +174,7 @@ TEST(PlayerXvfb, AfterItsBoxIsAnsweredTheGameTakesTheKeysAgain) {
   // title back to its menu (state 1).
   const std::string script =
       "export LSAN_OPTIONS=detect_leaks=0\nshots='" + shots + "'\n" + kShellWaits + "cd '" + game.path() +
-      "'\nenv -u SDL_VIDEODRIVER -u PLAYER_HEADLESS SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR=\"$shots\" PLAYER_DIGEST=1 "
+      "'\nenv -u PLAYER_HEADLESS SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy PLAYER_SHOT_DIR=\"$shots\" PLAYER_DIGEST=1 "
       "PLAYER_LOCK_DIR=\"$shots\" '" + tool_test::ToolPath("player") + "' >\"$shots/err.txt\" 2>&1 & pid=$!\n"
       "window\n"
       "echo 'step: waiting for frame 200'; while [ $(frames) -lt 200 ]; do running; sleep 0.01; done\n"
