@@ -202,7 +202,8 @@ inline std::string StartXvfb(const std::string& xvfb, Child& server, const std::
   if (pipe(ends) != 0) return "";
   Fd readEnd{ends[0]}, writeEnd{ends[1]};
   fcntl(readEnd.fd, F_SETFD, FD_CLOEXEC);
-  if (!Spawn(server, {xvfb, "-displayfd", std::to_string(writeEnd.fd), "-nolisten", "tcp", "-noreset", "-screen", "0", screen},
+  if (!Spawn(server,
+             {xvfb, "-displayfd", std::to_string(writeEnd.fd), "-nolisten", "tcp", "-noreset", "-screen", "0", screen},
              Environment({}, {}), nullptr))
     return "";
   writeEnd.Close();
