@@ -1,4 +1,4 @@
-// The message box in a real X window (a private Xvfb; skipped without xvfb-run, xdotool
+// The message box in a real X window (a private Xvfb; skipped without Xvfb, xdotool
 // or ImageMagick's import): asked before any game window exists, as at start-up, it
 // shows its Japanese text in the dialog font, and the keys of the X server answer it.
 #include <gtest/gtest.h>
@@ -54,41 +54,47 @@ BoxDots Measure(const xvfb_support::Picture& shot) {
 }
 
 TEST(MessageBoxXvfb, TheBoxShowsItsTextAndItsButtonsAnswerTheKeys) {
-  for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import"})
+  if (xvfb_support::FindProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb";
+  for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/import"})
     if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
   testing_support::ScopedTempDir dir;
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   ASSERT_GT(n, 0);
   const std::string d = dir.path();
-  // Each box: wait for its window and give it the keyboard (there is no window manager
-  // to do it, and a busy machine maps it late), a screenshot, then keys: Left takes the
-  // first box's focus from "No" (its default) to "Yes", Return presses it; Return closes
-  // the second.
+  // Each box: wait for its window (found by its caption: the second box may reuse the
+  // first one's window id) and give it the keyboard (there is no window manager to do it,
+  // and a busy machine maps it late), a screenshot, then keys: Left takes the first box's
+  // focus from "No" (its default) to "Yes", Return presses it; Return closes the second.
+  // A wait ends as well when the boxes' program ends, or answers the box it waits for
+  // without showing it (a box that cannot open its window takes its default answer).
   const std::string script =
       "export LSAN_OPTIONS=detect_leaks=0\n"
-      "env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS -u PLAYER_MSGBOX_ANSWER -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS "
-      "-u GTEST_SHARD_STATUS_FILE PLAYER_MSGBOX_XVFB=1 '" + std::string(self, n) +
+      "env -u PLAYER_HEADLESS -u PLAYER_MSGBOX_ANSWER -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS "
+      "-u GTEST_SHARD_STATUS_FILE SDL_VIDEODRIVER=x11 PLAYER_MSGBOX_XVFB=1 '" + std::string(self, n) +
       "' --gtest_filter=MessageBoxXvfbInner.* >'" + d + "/inner.txt' 2>&1 & pid=$!\n"
-      "w=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
-      "xdotool windowfocus --sync $w\n"
-      "sleep 1; import -window root -depth 8 ppm:'" + d + "/box1.ppm'\n"
-      "xdotool key Left; sleep 0.3; xdotool key Return\n"
-      // (the second box may reuse the first one's window id: its answer is awaited first)
-      "for i in $(seq 1 400); do grep -q answer1 '" + d + "/inner.txt' && break; sleep 0.05; done\n"
-      "w=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
-      "xdotool windowfocus --sync $w\n"
-      "sleep 1; import -window root -depth 8 ppm:'" + d + "/box2.ppm'\n"
+      "running() { kill -0 $pid 2>/dev/null || { echo 'the boxes ended early'; exit 1; }; }\n"
+      "box() {\n"
+      "  echo \"step: waiting for the box $1\"; w=\n"
+      "  while [ -z \"$w\" ]; do\n"
+      "    running; sleep 0.05\n"
+      "    grep -q \"^$3=\" '" + d + "/inner.txt' && { echo \"the box $1 did not show\"; exit 1; }\n"
+      "    for v in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do\n"
+      "      [ \"$(xdotool getwindowname $v 2>/dev/null)\" = \"$1\" ] && w=$v\n"
+      "    done\n"
+      "  done\n"
+      "  xdotool windowfocus --sync $w; sleep 1; import -window root -depth 8 ppm:'" + d + "/'$2\n"
+      "}\n"
+      "box 二重起動 box1.ppm answer1\n"
+      "xdotool key Left Return\n"
+      "box エラー box2.ppm answer2\n"
       "xdotool key Return\n"
-      "wait $pid; echo status=$?\n";
+      "echo 'step: waiting for the boxes to end'; wait $pid; echo status=$?\n";
   testing_support::WriteFileBytes(d + "/run.sh", script);
-  ASSERT_EQ(std::system(("timeout -s KILL 300 xvfb-run -a -s '-screen 0 800x600x24' sh '" + d + "/run.sh' >'" + d +
-                          "/outer.txt' 2>&1")
-                             .c_str()),
-            0);
-  const std::string outer = testing_support::ReadFileBytes(d + "/outer.txt");
+  const xvfb_support::ScriptRun run = xvfb_support::RunOnOwnXvfb(d + "/run.sh", "800x600x24");
   const std::string inner = testing_support::ReadFileBytes(d + "/inner.txt");
-  EXPECT_NE(outer.find("status=0"), std::string::npos) << outer << inner;
+  ASSERT_EQ(run.status, 0) << run.output << inner;
+  EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output << inner;
   EXPECT_NE(inner.find("answer1=6\n"), std::string::npos) << inner;  // IDYES
   EXPECT_NE(inner.find("answer2=1\n"), std::string::npos) << inner;  // IDOK
   for (const char* shot : {"/box1.ppm", "/box2.ppm"}) {

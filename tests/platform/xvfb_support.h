@@ -10,11 +10,10 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,7 +68,7 @@ struct Child {
   bool Wait(int ms) {
     for (int i = 0; i < ms / 10; ++i) {
       if (!Running()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      usleep(10 * 1000);
     }
     return !Running();
   }
@@ -133,7 +132,7 @@ inline bool WaitForFile(const std::string& path, Child& child, int ms) {
   for (int i = 0; i < ms / 20; ++i) {
     if (access(path.c_str(), F_OK) == 0) return true;
     if (!child.Running()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    usleep(20 * 1000);
   }
   return false;
 }
@@ -193,14 +192,18 @@ inline bool RunToFile(const std::vector<std::string>& args, const std::string& o
   return started && child.Wait(120000) && child.exitCode == 0;
 }
 
-// Starts a private X server that picks a free display number itself; the display name
-// (":N"), or "" when it did not start.
-inline std::string StartXvfb(const std::string& xvfb, Child& server) {
+// Starts a private X server of `screen` ("WxHxD") that picks a free display number itself
+// (the server tells it through -displayfd once it listens); the display name (":N"), or ""
+// when it did not start.  The server does not reset when its last client leaves: a client
+// that connects while it resets (a program's next window, a box after the one before it)
+// would find no display.
+inline std::string StartXvfb(const std::string& xvfb, Child& server, const std::string& screen = "800x600x24") {
   int ends[2];
   if (pipe(ends) != 0) return "";
   Fd readEnd{ends[0]}, writeEnd{ends[1]};
   fcntl(readEnd.fd, F_SETFD, FD_CLOEXEC);
-  if (!Spawn(server, {xvfb, "-displayfd", std::to_string(writeEnd.fd), "-nolisten", "tcp", "-screen", "0", "800x600x24"},
+  if (!Spawn(server,
+             {xvfb, "-displayfd", std::to_string(writeEnd.fd), "-nolisten", "tcp", "-noreset", "-screen", "0", screen},
              Environment({}, {}), nullptr))
     return "";
   writeEnd.Close();
@@ -213,6 +216,47 @@ inline std::string StartXvfb(const std::string& xvfb, Child& server) {
     number.push_back(c);
   }
   return number.empty() ? "" : ":" + number;
+}
+
+// What a shell script run on an X server of its own wrote (standard output and error),
+// and its exit status (-1 when it was stopped or did not run).
+struct ScriptRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the shell script at `script` with DISPLAY naming a new X server of `screen`, stopped
+// when the script ends.  The server picks a free display number itself, so that X tests
+// running side by side never meet on one number, and the script starts once the server
+// listens.  A script still running after `seconds` is stopped with all it started, and
+// the output ends saying so: the script's last "step:" line tells what it waited for.
+inline ScriptRun RunOnOwnXvfb(const std::string& script, const std::string& screen, int seconds = 300) {
+  ScriptRun run;
+  const std::string xvfb = FindProgram("Xvfb");
+  if (xvfb.empty()) {
+    run.output = "Xvfb is not installed\n";
+    return run;
+  }
+  Child server;
+  const std::string display = StartXvfb(xvfb, server, screen);
+  if (display.empty()) {
+    run.output = "Xvfb did not start\n";
+    return run;
+  }
+  run.output = "display " + display + "\n";
+  const std::string limit = std::to_string(seconds);
+  FILE* p = popen(("DISPLAY=" + display + " timeout -s KILL " + limit + " sh '" + script + "' 2>&1").c_str(), "r");
+  if (!p) return run;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) run.output.append(buf, n);
+  const int w = pclose(p);
+  if (WIFEXITED(w)) run.status = WEXITSTATUS(w);
+  if (run.status == 128 + SIGKILL) {  // what timeout reports once it stopped the script
+    run.status = -1;
+    run.output += "\n[stopped after " + limit + " s: the script was still waiting (its last step above)]\n";
+  }
+  return run;
 }
 
 // Starts the demo with its arguments on the display; its standard input becomes the pipe

@@ -1,5 +1,5 @@
 // The dialogs in the player: the start-up dialog answered by a script without a display,
-// and, in a real X window (a private Xvfb; skipped without xvfb-run), the start-up and
+// and, in a real X window (a private Xvfb; skipped without Xvfb), the start-up and
 // name dialogs and the file requests driven by synthetic SDL events.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "platform/win/msgbox.h"
 #include "platform/win/screen_pump.h"
 #include "platform/win/window.h"
+#include "platform/xvfb_support.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/dialogs/start_dialog.h"
 #include "shell/game.h"
@@ -145,7 +146,7 @@ TEST(DialogXvfbInner, DialogsTakeSyntheticEvents) {
 }
 
 TEST(DialogXvfb, DialogsInARealWindow) {
-  if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+  if (xvfb_support::FindProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb";
   tool_test::SampleCopy game;
   fs::create_directories(game / "user_data/rplz");
   testing_support::WriteFileBytes(game / "data/stgz/bad.stgz_771", "not a stage");
@@ -156,14 +157,13 @@ TEST(DialogXvfb, DialogsInARealWindow) {
   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   ASSERT_GT(n, 0);
   // The inner run is one whole test program of its own: no display stand-in, no shards.
-  const std::string script = "export LSAN_OPTIONS=detect_leaks=0\nenv -u SDL_VIDEODRIVER -u PLAYER_HEADLESS "
+  const std::string script = "export LSAN_OPTIONS=detect_leaks=0\nenv -u PLAYER_HEADLESS "
                              "-u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE "
-                             "SDL_AUDIODRIVER=dummy PLAYER_DIALOG_XVFB_GAME='" + game.path() +
+                             "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy PLAYER_DIALOG_XVFB_GAME='" + game.path() +
                              "' PLAYER_DIALOG_XVFB_STAGE='" + stage + "' '" + std::string(self, n) +
                              "' --gtest_filter=DialogXvfbInner.* 2>&1\necho status=$?\n";
   testing_support::WriteFileBytes(game / "run.sh", script);
-  const tool_test::Run run =
-      tool_test::RunCommand("timeout -s KILL 300 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + (game / "run.sh") + "'");
+  const xvfb_support::ScriptRun run = xvfb_support::RunOnOwnXvfb(game / "run.sh", "1024x768x24");
   EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/records/ed_shot.h"
+#include "../../tools/sample_cmds.h"
 #include "platform/text/sjis.h"
 #include "tools/cave_flows.h"
 #include "tools/changed_copy.h"
@@ -19,26 +19,12 @@
 namespace {
 using cave_test::Cmd;
 using cave_test::FlowOf;
+using sample_cmds::SummonRow;
 using tool_test::SampleCopy;
 
 constexpr const char* kSquare = "data\\stgz\\c04-1.stgz_000";
 constexpr int kFrames = 120;
 constexpr size_t kIdleCmds = 1000;
-
-// A summon of the stage palette's row, where the summoner stands.
-cFlowCmd SummonRow(int row) {
-  cFlowCmd c = Cmd(CMD_SUMMON_CHARA, {});
-  CreateEdShot(c.m_pShot);
-  cEdShot& s = *c.m_pShot;
-  s.m_cCount = 1;
-  s.m_cScale = 1;
-  s.m_cDir = MOVEDIR_FRONT;
-  s.m_cOwnerSide = 1;
-  s.m_cSummonPalette = CMDPALETTE_STAGE;
-  s.m_sSummonNo = static_cast<int16_t>(row);
-  s.m_cSideRule = PALETTERULE_SUMMONER;
-  return c;
-}
 
 struct Case {
   const char* what;

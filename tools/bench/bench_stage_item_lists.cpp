@@ -13,10 +13,10 @@
 #include <ctime>
 #include <string>
 
+#include "../sample_cmds.h"
 #include "bench_clock.h"
 #include "bench_stage_support.h"
 #include "data/project/stage_data.h"
-#include "data/tables/cmd_kinds.h"
 #include "flow/cmds/record_cmds.h"
 #include "flow/items/item_cmds.h"
 #include "shell/game.h"
@@ -25,20 +25,9 @@
 #include "stage_run.h"
 
 namespace {
+using sample_cmds::GetItem;
 
 constexpr double kFrameNs = 1e9 / 60.0;
-
-// "アイテムの取得" of the stage palette's item `index`.
-cFlowCmd GetItem(int index) {
-  cFlowCmd c;
-  c.m_cGroup = CMDGROUP_ITEM;
-  c.m_cKind = ITEMCMD_GET_ITEM;
-  c.Validate();
-  for (int32_t& p : c.m_Params) p = 0;
-  c.m_Params.At(0) = CMDPALETTE_STAGE;
-  c.m_Params.At(1) = index;
-  return c;
-}
 
 // The bytes the stage file grows by per item of `items`.
 double FileBytesPerItem(const cSafeVector<cItemData>& items) {

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "../cli_usage.h"
+#include "../sample_cmds.h"
 #include "data/project/common_palette.h"
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
-#include "data/records/ed_shot.h"
 #include "data/records/game_refs.h"
 #include "data/tables/cmd_kinds.h"
 #include "foundation/globals.h"
@@ -68,17 +68,7 @@ bool ChangeBee(F change) {
 
 bool SelfSummon() {
   return ChangeBee([](cStageData& stage, cCharaData& bee) {
-    cFlowCmd c = Command(CMD_SUMMON_CHARA);
-    CreateEdShot(c.m_pShot);
-    cEdShot& s = *c.m_pShot;
-    s.m_cCount = 1;
-    s.m_cScale = 1;
-    s.m_cDir = MOVEDIR_FRONT;
-    s.m_cOwnerSide = 1;
-    s.m_cSummonPalette = CMDPALETTE_STAGE;
-    s.m_sSummonNo = static_cast<int16_t>(stage.m_CharaPalette.size());
-    s.m_cSideRule = PALETTERULE_SUMMONER;
-    bee.m_Flows.push_back(Always(c));
+    bee.m_Flows.push_back(Always(sample_cmds::SummonRow(static_cast<int>(stage.m_CharaPalette.size()))));
     // The row's copy summons and flies about without loops of its own.
     cCharaData row = bee;
     row.m_Flows.clear();

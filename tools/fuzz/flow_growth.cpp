@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../sample_cmds.h"
 #include "data/records/ed_shot.h"
 #include "data/records/item_data.h"
 #include "data/tables/cmd_kinds.h"
@@ -12,18 +13,6 @@
 
 namespace flowfuzz {
 namespace {
-
-// An item list's "アイテムの取得" of a stage palette item.
-cFlowCmd ItemGets(int item) {
-  cFlowCmd c;
-  c.m_cGroup = CMDGROUP_ITEM;
-  c.m_cKind = ITEMCMD_GET_ITEM;
-  c.Validate();
-  for (int32_t& p : c.m_Params) p = 0;
-  c.m_Params.at(0) = CMDPALETTE_STAGE;
-  c.m_Params.at(1) = item;
-  return c;
-}
 
 // Palettes stay within what an author's stage holds.
 constexpr size_t kMostPaletteRows = 250;
@@ -47,7 +36,7 @@ void cFlowMutator::ItemTree() {
     for (int k = 0; k < depth; ++k) {
       cItemData item;
       if (k + 1 < depth)
-        for (int twice = 0; twice < 2; ++twice) item.m_Cmds.push_back(ItemGets(at + k + 1));
+        for (int twice = 0; twice < 2; ++twice) item.m_Cmds.push_back(sample_cmds::GetItem(at + k + 1));
       m_Stage.m_ItemPalette.push_back(item);
     }
   });
