@@ -96,4 +96,17 @@ TEST(PlayerExitStatus, AnEndAfterABoxThatClosesThePlayerFails) {
   }
 }
 
+// Given a display it cannot reach, SDL falls back to a driver whose windows nobody sees:
+// the player would play on unseen, and its first box would wait for ever.
+TEST(PlayerExitStatus, ADisplayThatCannotBeReachedEndsTheStartWithItsReason) {
+  SampleCopy game;
+  const tool_test::Run run = tool_test::RunPlayer(
+      game.path(), "PLAYER_HEADLESS=0 SDL_VIDEODRIVER= WAYLAND_DISPLAY= DISPLAY=:7717 PLAYER_FRAMES=60",
+      "", 120);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  const std::string errors = tool_test::PlayerErrors(game.path());
+  EXPECT_NE(errors.find("player: the window cannot be shown: no display can be reached"), std::string::npos) << errors;
+}
+
 }  // namespace

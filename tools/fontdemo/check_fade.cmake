@@ -6,7 +6,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(run ${DEMO})
 if(XVFB)
-  set(run ${XVFB} -a -s "-screen 0 800x600x24" env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS ASAN_OPTIONS=detect_leaks=0
+  set(run ${XVFB} -a -s "-noreset -screen 0 800x600x24" env -u SDL_VIDEODRIVER -u PLAYER_HEADLESS ASAN_OPTIONS=detect_leaks=0
       ${DEMO})
 endif()
 execute_process(COMMAND ${run} ${FLAG} --frames 40 --shot 5:${WORK}/start.png --shot 35:${WORK}/end.png

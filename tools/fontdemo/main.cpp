@@ -197,7 +197,14 @@ int main(int argc, char** argv) {
   cFont font;
   DDCreateFonts(&font, &def, 1);
 
-  KeepingPresenter presenter(plat::gfx::CreateDefaultPresenter());
+  std::string why;
+  auto shown = plat::gfx::CreateDefaultPresenter(&why);
+  if (!shown) {
+    std::fprintf(stderr, "fontdemo: the window cannot be shown: %s\n", why.c_str());
+    DDUnInit();
+    return 1;
+  }
+  KeepingPresenter presenter(std::move(shown));
   int frames = o.frames;
   if (frames < 0 && !presenter.window()) frames = 60;
   bool faded = false, quit = false, failed = false;

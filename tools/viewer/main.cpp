@@ -376,7 +376,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto presenter = plat::gfx::CreateDefaultPresenter();
+  std::string why;
+  auto presenter = plat::gfx::CreateDefaultPresenter(&why);
+  if (!presenter) {
+    std::fprintf(stderr, "viewer: the window cannot be shown: %s\n", why.c_str());
+    DDUnInit();
+    return 1;
+  }
   const bool window = !plat::IsHeadless() && dynamic_cast<plat::gfx::NullPresenter*>(presenter.get()) == nullptr;
   // Without a window nobody can close the viewer: it shows both pictures and ends.
   int frames = o.frames;

@@ -11,6 +11,7 @@
 #include "platform/input/scripted.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/video_driver.h"
 #include "platform/win/msgqueue.h"
 #include "platform/win/screen_pump.h"
 #include "platform/win/window.h"
@@ -140,6 +141,11 @@ int ShowMessageBoxWindow(const MessageBoxRecord& box) {
   // Before the game window exists the box opens the video side of SDL for itself.
   const bool ownVideo = !SDL_WasInit(SDL_INIT_VIDEO);
   if (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  // A box on a driver nobody sees would wait for an answer forever: it is not shown.
+  if (!VideoDriverShowsWindows()) {
+    if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 0;
+  }
   SDL_Window* owner = OwnerWindow(nullptr);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (owner && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN)) {

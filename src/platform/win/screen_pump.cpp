@@ -115,8 +115,9 @@ void Translate(const SDL_Event& e, HWND main) {
 
 }  // namespace
 
-void OpenScreen() {
-  if (!g_presenter) g_presenter = gfx::CreateDefaultPresenter();
+bool OpenScreen(std::string* error) {
+  if (!g_presenter) g_presenter = gfx::CreateDefaultPresenter(error);
+  return g_presenter != nullptr;
 }
 
 void CloseScreen() {

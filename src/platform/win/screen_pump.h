@@ -2,11 +2,14 @@
 // without a display), and on every pass of the main loop turns the window system's
 // events into the messages the main window handles and shows the newest frame.
 #pragma once
+#include <string>
+
 #include "platform/win/types.h"
 
 namespace plat {
-// Opens the presenter; the screen window (SetScreenWindow) gives it its look.
-void OpenScreen();
+// Opens the presenter; the screen window (SetScreenWindow) gives it its look.  False,
+// with the reason in error, when a display was to be used and no window could be shown.
+bool OpenScreen(std::string* error = nullptr);
 void CloseScreen();
 // One pass: SDL events to main's messages (close, Escape, activation, move, size, paint;
 // keys and joysticks to the input tables), then the presenter.  A resize by the user

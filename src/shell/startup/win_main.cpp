@@ -177,7 +177,11 @@ int WinMain(HANDLE, HANDLE, const char* lpCmdLine, int nShowCmd) {
   }
   SetWindowLong(hWnd, GWL_STYLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
   plat::SetScreenWindow(hWnd);
-  plat::OpenScreen();
+  if (std::string why; !plat::OpenScreen(&why)) {
+    // No box either: it would open where the window could not.
+    CloseWindowSide(hWnd);
+    return StartFailed(("the window cannot be shown: " + why).c_str());
+  }
   plat::HostMessageBoxes(true);
   signal(SIGTERM, OnTerminate);
   signal(SIGINT, OnTerminate);

@@ -276,10 +276,8 @@ void SetOverlay(OverlayPainter painter) {
 
 void InvalidateOverlay() { g_overlayDirty = true; }
 
-std::unique_ptr<Presenter> CreateDefaultPresenter() {
-  if (!plat::IsHeadless()) {
-    if (auto sdl = CreateSdlPresenter()) return sdl;
-  }
+std::unique_ptr<Presenter> CreateDefaultPresenter(std::string* error) {
+  if (!plat::IsHeadless()) return CreateSdlPresenter(error);
   return std::make_unique<NullPresenter>();
 }
 

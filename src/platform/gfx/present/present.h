@@ -154,9 +154,9 @@ class NullPresenter : public Presenter {
 // The SDL window presenter (main thread only); null with a reason when SDL cannot open
 // a window and renderer.
 std::unique_ptr<Presenter> CreateSdlPresenter(std::string* error = nullptr);
-// The SDL presenter when a display may be used (plat::IsHeadless() is false and SDL
-// opens), otherwise a null presenter.
-std::unique_ptr<Presenter> CreateDefaultPresenter();
+// Headless (plat::IsHeadless()): a null presenter.  Otherwise the SDL presenter, or null
+// with the reason in error when SDL opens no window anybody sees.
+std::unique_ptr<Presenter> CreateDefaultPresenter(std::string* error = nullptr);
 
 // Main thread: applies a changed display state and shows the newest frame when the frame
 // or its palette changed since the last pump.  Returns true when a frame was shown.

@@ -22,17 +22,13 @@
 
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/present/present.h"
+#include "platform/ui/video_driver.h"
+#include "platform/win/msgbox.h"
 // Last: Xlib's macros (None, Bool, Status ...) stay out of the headers above.
 #include <SDL_syswm.h>
 
 namespace plat::gfx {
 namespace {
-
-bool IsRealDisplayDriver() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
-         std::strcmp(driver, "evdev") != 0;
-}
 
 // Xlib's calls, from the library SDL's X11 driver has loaded (none with another driver).
 struct XlibCalls {
@@ -71,13 +67,18 @@ class SdlPresenter : public Presenter {
   bool Open(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
     m_videoUp = true;
+    // Asked for a window, SDL may still have fallen back to a driver nobody sees.
+    if (!IsHeadless() && !ui::VideoDriverShowsWindows()) {
+      if (error) *error = ui::UnreachableDisplayError();
+      return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth, kClientHeight,
                                 SDL_WINDOW_SHOWN);
     if (!m_window) return Fail(error);
     int multiple = 0;
     double displayHz = 0;
-    if (IsRealDisplayDriver()) {
+    if (ui::VideoDriverShowsWindows()) {
       SDL_DisplayMode mode{};
       const int display = SDL_GetWindowDisplayIndex(m_window);
       if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) displayHz = mode.refresh_rate;
