@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/d3d/d3d9_clear_runs.h"
 #include "platform/gfx/d3d/d3d9_raster.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/pixel.h"
@@ -102,24 +104,43 @@ class Surface final : public IDirect3DSurface9 {
   HRESULT UnlockRect() override {
     if (!m_locked) return D3DERR_INVALIDCALL;
     m_locked = false;
+    DropClearRuns();
     return D3D_OK;
   }
 
   // The pixels, with a pending fill of the whole surface or of rectangles written first.
+  // Whoever takes them may write them: the record of clear texels goes.
   const PixelView& view() const {
-    if (m_pendingFill) WritePendingFill();
-    if (!m_pendingRects.empty()) WritePendingRects();
-    return m_pixels.view();
+    DropClearRuns();
+    return PixelsWritten();
   }
+  // The texels for a draw that only reads them, and their record of clear texels (null
+  // until the surface has been drawn from twice without a change between, and while it is
+  // locked).  The record is kept until anything else takes the pixels.
+  const PixelView& SampleView(const ClearRuns** runs) const {
+    if (m_pendingFill || !m_pendingRects.empty()) DropClearRuns();
+    const PixelView& v = PixelsWritten();
+    *runs = nullptr;
+    if (m_locked || v.format != PixelFormat::A8R8G8B8) return v;
+    if (!m_clearRuns && ++m_samplesUnchanged >= 2) {
+      m_clearRuns = std::make_unique<ClearRuns>();
+      if (!BuildClearRuns(v, *m_clearRuns)) m_clearRuns.reset();
+    }
+    *runs = m_clearRuns.get();
+    return v;
+  }
+  bool HasClearRuns() const { return m_clearRuns != nullptr; }
   // The pixels for a caller that writes every one of them before anything reads them: a
   // pending fill is dropped unwritten.
   const PixelView& ViewToOverwrite() {
+    DropClearRuns();
     m_pendingFill = false;
     m_pendingRects.clear();
     return m_pixels.view();
   }
   // A fill of the whole surface with a pixel value, written when the pixels are next used.
   void FillLater(uint32_t value) {
+    DropClearRuns();
     m_pendingFill = true;
     m_fillValue = value;
     m_pendingRects.clear();
@@ -136,8 +157,12 @@ class Surface final : public IDirect3DSurface9 {
   uint32_t pendingRectsValue() const { return m_rectsValue; }
   // The pixels as they are, pending rectangles unwritten, for a draw that writes one of
   // them whole (DropPendingRect); nothing else pends then.
-  const PixelView& ViewUnderPendingRects() const { return m_pixels.view(); }
+  const PixelView& ViewUnderPendingRects() const {
+    DropClearRuns();
+    return m_pixels.view();
+  }
   void DropPendingRect(size_t k) {
+    DropClearRuns();
     m_pendingRects[k] = m_pendingRects.back();
     m_pendingRects.pop_back();
   }
@@ -159,6 +184,7 @@ class Surface final : public IDirect3DSurface9 {
   void ClearPixels() { FillLater(0); }
   void Reallocate(UINT width, UINT height, D3DFORMAT format) {
     m_format = format;
+    DropClearRuns();
     m_pixels = PixelBuffer(static_cast<int>(width), static_cast<int>(height), PixelFormatOf(format), PitchPadding());
     m_pendingFill = false;
     m_pendingRects.clear();
@@ -185,6 +211,19 @@ class Surface final : public IDirect3DSurface9 {
   mutable std::vector<RECT> m_pendingRects;
   uint32_t m_rectsValue = 0;
   bool m_locked = false;
+  // Where the texels are clear, while they are unchanged (see SampleView).
+  mutable std::unique_ptr<ClearRuns> m_clearRuns;
+  mutable int m_samplesUnchanged = 0;
+
+  void DropClearRuns() const {
+    m_clearRuns.reset();
+    m_samplesUnchanged = 0;
+  }
+  const PixelView& PixelsWritten() const {
+    if (m_pendingFill) WritePendingFill();
+    if (!m_pendingRects.empty()) WritePendingRects();
+    return m_pixels.view();
+  }
 
   void WritePendingRects() const {
     for (const RECT& r : m_pendingRects) FillRectPixels(m_pixels.view(), r, m_rectsValue);
