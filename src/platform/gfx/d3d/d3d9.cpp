@@ -285,6 +285,10 @@ PixelView TexturePixelsToOverwrite(IDirect3DTexture9* texture) {
   return texture ? static_cast<Texture*>(texture)->level()->ViewToOverwrite() : PixelView{};
 }
 
+bool TextureKeepsClearRuns(IDirect3DTexture9* texture) {
+  return texture && static_cast<Texture*>(texture)->level()->HasClearRuns();
+}
+
 bool DumpSurface(IDirect3DSurface9* surface, const std::string& osPath) {
   if (!surface) return false;
   return SaveBmpFile(osPath, SurfaceOf(surface)->view());

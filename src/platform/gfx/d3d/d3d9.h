@@ -521,6 +521,8 @@ PixelView TexturePixels(IDirect3DTexture9* texture);
 // The same for a caller that writes every pixel before anything reads them (the D3DX
 // stand-in loading a picture that covers the whole texture): they are not cleared first.
 PixelView TexturePixelsToOverwrite(IDirect3DTexture9* texture);
+// Whether a texture holds its record of clear texels now (tests).
+bool TextureKeepsClearRuns(IDirect3DTexture9* texture);
 // Writes a surface to a BMP file.
 bool DumpSurface(IDirect3DSurface9* surface, const std::string& osPath);
 
