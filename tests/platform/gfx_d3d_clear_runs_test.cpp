@@ -60,8 +60,11 @@ TEST(D3DClearRuns, TheRecordCoversEveryTexelThatShowsAndTheQuadDrawnFromItMatche
           ASSERT_LT(runs.runs[2 * u], runs.runs[2 * u + 1]);
           for (int x = runs.runs[2 * u]; x < runs.runs[2 * u + 1]; ++x) in[static_cast<size_t>(x)] = true;
         }
-        for (int x = 0; x < w; ++x)
-          if (tex.view().Get(x, y) >> 24) ASSERT_TRUE(in[static_cast<size_t>(x)]) << "width " << w << " (" << x << ", " << y << ")";
+        for (int x = 0; x < w; ++x) {
+          if (tex.view().Get(x, y) >> 24) {
+            ASSERT_TRUE(in[static_cast<size_t>(x)]) << "width " << w << " (" << x << ", " << y << ")";
+          }
+        }
       }
       // Drawn at its own size from a piece of it, over a target of random pixels.
       const int c0 = static_cast<int>(rng() % w), c1 = c0 + 1 + static_cast<int>(rng() % (w - c0));
@@ -109,7 +112,8 @@ constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
 uint32_t Before(int x, int) { return x < 4 ? kRed : 0; }
 uint32_t After(int x, int y) { return x >= 40 && x < 48 ? kGreen : Before(x, y); }
 
-// The texture drawn onto the back buffer cleared to black; the back buffer's dot (44, 1).
+// One frame: the texture drawn onto the back buffer cleared to black, and presented; the
+// back buffer's dot (44, 1).
 uint32_t DrawAndLook(d3d_test::Device& d, IDirect3DTexture9* t) {
   EXPECT_EQ(d.dev->SetRenderTarget(0, d.back), D3D_OK);
   EXPECT_EQ(d.dev->BeginScene(), D3D_OK);
@@ -118,7 +122,9 @@ uint32_t DrawAndLook(d3d_test::Device& d, IDirect3DTexture9* t) {
   EXPECT_EQ(d.Blit(0, 0, kW, kH, 0, 0, kW, kH, kW, kH), D3D_OK);
   d.dev->SetTexture(0, nullptr);
   EXPECT_EQ(d.dev->EndScene(), D3D_OK);
-  return d3d_test::Raw(d.back, 44, 1);
+  const uint32_t dot = d3d_test::Raw(d.back, 44, 1);
+  EXPECT_EQ(d.dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  return dot;
 }
 
 TEST_F(D3DClearRunsDevice, EveryWayOfWritingATextureDropsItsRecord) {
@@ -183,8 +189,17 @@ TEST_F(D3DClearRunsDevice, EveryWayOfWritingATextureDropsItsRecord) {
       ASSERT_EQ(d.dev->EndScene(), D3D_OK);
     }
     EXPECT_EQ(DrawAndLook(d, t), 0u);
+    EXPECT_FALSE(plat::gfx::TextureKeepsClearRuns(t)) << "drawn from in one frame only";
     EXPECT_EQ(DrawAndLook(d, t), 0u);
-    ASSERT_TRUE(plat::gfx::TextureKeepsClearRuns(t)) << "drawn from twice unchanged";
+    ASSERT_TRUE(plat::gfx::TextureKeepsClearRuns(t)) << "drawn from in two frames unchanged";
+    {  // a lock only for reading keeps the record
+      IDirect3DSurface9* level = d.Level(t);
+      D3DLOCKED_RECT locked{};
+      if (level->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+        EXPECT_EQ(level->UnlockRect(), D3D_OK);
+        EXPECT_TRUE(plat::gfx::TextureKeepsClearRuns(t));
+      }
+    }
     c.write(d, t);
     EXPECT_FALSE(plat::gfx::TextureKeepsClearRuns(t));
     EXPECT_EQ(DrawAndLook(d, t), kGreen & 0x00FFFFFF);

@@ -104,7 +104,8 @@ class Surface final : public IDirect3DSurface9 {
   HRESULT UnlockRect() override {
     if (!m_locked) return D3DERR_INVALIDCALL;
     m_locked = false;
-    DropClearRuns();
+    if (!m_readOnlyLock) DropClearRuns();
+    m_readOnlyLock = false;
     return D3D_OK;
   }
 
@@ -115,19 +116,14 @@ class Surface final : public IDirect3DSurface9 {
     return PixelsWritten();
   }
   // The texels for a draw that only reads them, and their record of clear texels (null
-  // until the surface has been drawn from twice without a change between, and while it is
-  // locked).  The record is kept until anything else takes the pixels.
-  const PixelView& SampleView(const ClearRuns** runs) const {
+  // until the surface has been drawn from in two frames without a change between, and
+  // while it is locked).  The record is kept until anything but a draw from the surface or
+  // a read-only lock takes the pixels.
+  const PixelView& SampleView(const ClearRuns** runs) const;
+  // The pixels for a reader: a pending fill is written (dropping the record).
+  const PixelView& ReadView() const {
     if (m_pendingFill || !m_pendingRects.empty()) DropClearRuns();
-    const PixelView& v = PixelsWritten();
-    *runs = nullptr;
-    if (m_locked || v.format != PixelFormat::A8R8G8B8) return v;
-    if (!m_clearRuns && ++m_samplesUnchanged >= 2) {
-      m_clearRuns = std::make_unique<ClearRuns>();
-      if (!BuildClearRuns(v, *m_clearRuns)) m_clearRuns.reset();
-    }
-    *runs = m_clearRuns.get();
-    return v;
+    return PixelsWritten();
   }
   bool HasClearRuns() const { return m_clearRuns != nullptr; }
   // The pixels for a caller that writes every one of them before anything reads them: a
@@ -213,11 +209,12 @@ class Surface final : public IDirect3DSurface9 {
   bool m_locked = false;
   // Where the texels are clear, while they are unchanged (see SampleView).
   mutable std::unique_ptr<ClearRuns> m_clearRuns;
-  mutable int m_samplesUnchanged = 0;
+  mutable uint64_t m_firstSampleFrame = 0;  // the frame of the first draw from the unchanged texels, plus 1
+  bool m_readOnlyLock = false;
 
   void DropClearRuns() const {
     m_clearRuns.reset();
-    m_samplesUnchanged = 0;
+    m_firstSampleFrame = 0;
   }
   const PixelView& PixelsWritten() const {
     if (m_pendingFill) WritePendingFill();
@@ -450,6 +447,7 @@ class Device final : public IDirect3DDevice9 {
     return stage < kStages && t < kStageStates ? m_stageStates[stage][t] : 0;
   }
   const DrawCounts& counts() const { return m_counts; }
+  uint64_t presents() const { return m_presents; }
 
  private:
   ~Device() override;
@@ -482,6 +480,7 @@ class Device final : public IDirect3DDevice9 {
   std::atomic<int> m_lost{-1};  // -1: healthy; else DEVICELOST answers left before NOTRESET
   std::set<Texture*> m_textures;
   DrawCounts m_counts;
+  uint64_t m_presents = 0;
   std::vector<RasterVertex> m_vertices;  // the strip being drawn
 };
 

@@ -766,7 +766,11 @@ bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVert
                          texture->height);
     q.linear = columns.unitStep() && columns.index() + q.n <= texture->width;
     q.columns.resize(static_cast<size_t>((q.n + 3) & ~3));
-    for (int k = 0; k < q.n; ++k, columns.Next()) q.columns[k] = columns.index();
+    if (q.linear) {  // (one texel on per dot, without the stepper's wide arithmetic)
+      for (int k = 0, c = columns.index(); k < q.n; ++k) q.columns[k] = c + k;
+    } else {
+      for (int k = 0; k < q.n; ++k, columns.Next()) q.columns[k] = columns.index();
+    }
     std::fill(q.columns.begin() + q.n, q.columns.end(), q.columns[q.n - 1]);
     draw = ChooseRows(target.format, blend, tex, source, q.linear);
   }

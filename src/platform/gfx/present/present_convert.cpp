@@ -98,15 +98,6 @@ void RowX8R8G8B8(const uint8_t* __restrict in, uint32_t* __restrict out, int n) 
   int x = 0;
 #if defined(__SSE2__)
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  if ((reinterpret_cast<uintptr_t>(out) & 15) == 0 && n >= 64) {
-    // A whole frame is larger than the cache: its rows go straight to memory, neither
-    // read in first nor pushing out the pictures and the back buffer the next frame reads.
-    for (; x + 4 <= n; x += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(v, alpha));
-    }
-    _mm_sfence();
-  }
   for (; x + 4 <= n; x += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(v, alpha));
