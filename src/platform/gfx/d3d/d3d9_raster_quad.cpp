@@ -317,55 +317,59 @@ PLAYER_RASTER_INLINE void Keyed(uint8_t* p, const RowSource& r, V4 under, V4 s, 
 // own texel alone, so that a row may be drawn in pieces: with the texture's record of
 // clear texels and no pending clear, only the pieces of the row that the record's runs
 // cover are drawn and the clear texels between are not read.
+// Dots k0 .. k1 - 1 of the row at p from the texels at t (r and under are the piece's own
+// copies, which no store to the target can change).
+template <PixelFormat F>
+PLAYER_RASTER_INLINE void Piece32PassOver(uint8_t* p, const uint8_t* t, int k0, int k1, const RowSource r,
+                                          const V4 under) {
+  using T = Target4<F>;
+  auto load = [t](int k) {
+    V4 v;
+    std::memcpy(&v, t + 4 * static_cast<ptrdiff_t>(k), 16);
+    return v;
+  };
+  int k = k0;
+  p += 4 * static_cast<ptrdiff_t>(k0);
+  for (; k + 16 <= k1; k += 16, p += 64) {
+    const V4 s0 = load(k), s1 = load(k + 4), s2 = load(k + 8), s3 = load(k + 12);
+    if (AlphaOfAll(s0 | s1 | s2 | s3, 0)) {
+      if (r.under)
+        for (int l = 0; l < 4; ++l) T::StoreRaw(p + 16 * l, under);
+      continue;
+    }
+    if (AlphaOfAll(s0 & s1 & s2 & s3, 255)) {
+      T::StoreRaw(p, T::Encode(s0));
+      T::StoreRaw(p + 16, T::Encode(s1));
+      T::StoreRaw(p + 32, T::Encode(s2));
+      T::StoreRaw(p + 48, T::Encode(s3));
+      continue;
+    }
+    const V4 c0 = Clear(s0), c1 = Clear(s1), c2 = Clear(s2), c3 = Clear(s3);
+    if (AlphaOfAll((s0 | c0) & (s1 | c1) & (s2 | c2) & (s3 | c3), 255)) {
+      Keyed<F>(p, r, under, s0, c0);
+      Keyed<F>(p + 16, r, under, s1, c1);
+      Keyed<F>(p + 32, r, under, s2, c2);
+      Keyed<F>(p + 48, r, under, s3, c3);
+      continue;
+    }
+    Put<F, kOver>(p, r, s0, 4);
+    Put<F, kOver>(p + 16, r, s1, 4);
+    Put<F, kOver>(p + 32, r, s2, 4);
+    Put<F, kOver>(p + 48, r, s3, 4);
+  }
+  for (; k + 4 <= k1; k += 4, p += 16) Put<F, kOver>(p, r, load(k), 4);
+  if (k < k1) {
+    V4 s = Splat(0);
+    std::memcpy(&s, t + 4 * static_cast<ptrdiff_t>(k), 4 * static_cast<size_t>(k1 - k));
+    Put<F, kOver>(p, r, s, k1 - k);
+  }
+}
+
 template <PixelFormat F>
 void Rows32PassOver(Quad& q) {
-  using T = Target4<F>;
   const int n = q.n;
   const RowSource r{nullptr, nullptr, q.stage, q.constant, q.under, q.underRaw};
   const V4 under = Splat(q.underRaw);
-  // Dots k0 .. k1 - 1 of the row at p from the texels at t.
-  auto piece = [&](uint8_t* p, const uint8_t* t, int k0, int k1) {
-    auto load = [t](int k) {
-      V4 v;
-      std::memcpy(&v, t + 4 * static_cast<ptrdiff_t>(k), 16);
-      return v;
-    };
-    int k = k0;
-    p += 4 * static_cast<ptrdiff_t>(k0);
-    for (; k + 16 <= k1; k += 16, p += 64) {
-      const V4 s0 = load(k), s1 = load(k + 4), s2 = load(k + 8), s3 = load(k + 12);
-      if (AlphaOfAll(s0 | s1 | s2 | s3, 0)) {
-        if (r.under)
-          for (int l = 0; l < 4; ++l) T::StoreRaw(p + 16 * l, under);
-        continue;
-      }
-      if (AlphaOfAll(s0 & s1 & s2 & s3, 255)) {
-        T::StoreRaw(p, T::Encode(s0));
-        T::StoreRaw(p + 16, T::Encode(s1));
-        T::StoreRaw(p + 32, T::Encode(s2));
-        T::StoreRaw(p + 48, T::Encode(s3));
-        continue;
-      }
-      const V4 c0 = Clear(s0), c1 = Clear(s1), c2 = Clear(s2), c3 = Clear(s3);
-      if (AlphaOfAll((s0 | c0) & (s1 | c1) & (s2 | c2) & (s3 | c3), 255)) {
-        Keyed<F>(p, r, under, s0, c0);
-        Keyed<F>(p + 16, r, under, s1, c1);
-        Keyed<F>(p + 32, r, under, s2, c2);
-        Keyed<F>(p + 48, r, under, s3, c3);
-        continue;
-      }
-      Put<F, kOver>(p, r, s0, 4);
-      Put<F, kOver>(p + 16, r, s1, 4);
-      Put<F, kOver>(p + 32, r, s2, 4);
-      Put<F, kOver>(p + 48, r, s3, 4);
-    }
-    for (; k + 4 <= k1; k += 4, p += 16) Put<F, kOver>(p, r, load(k), 4);
-    if (k < k1) {
-      V4 s = Splat(0);
-      std::memcpy(&s, t + 4 * static_cast<ptrdiff_t>(k), 4 * static_cast<size_t>(k1 - k));
-      Put<F, kOver>(p, r, s, k1 - k);
-    }
-  };
   const ClearRuns* runs = q.linear && !q.under ? q.clearRuns : nullptr;
   const int c0 = q.columns[0];  // the texture column of dot 0 (the columns run one by one)
   TexelRows<uint32_t> texels(q);
@@ -376,10 +380,10 @@ void Rows32PassOver(Quad& q) {
       const size_t row = static_cast<size_t>(q.rows.index());
       for (uint32_t u = runs->first[row], end = runs->first[row + 1]; u < end; ++u) {
         const int b = std::max(runs->runs[2 * u] - c0, 0), e = std::min(runs->runs[2 * u + 1] - c0, n);
-        if (b < e) piece(p, t, b, e);
+        if (b < e) Piece32PassOver<F>(p, t, b, e, r, under);
       }
     } else {
-      piece(p, texels.Current(), 0, n);
+      Piece32PassOver<F>(p, texels.Current(), 0, n, r, under);
     }
     q.rows.Next();
   }
