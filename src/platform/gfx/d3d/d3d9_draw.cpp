@@ -93,12 +93,14 @@ void Device::DrawStrip(const std::vector<RasterVertex>& vertices) {
   PixelBuffer snapshot;
   PixelView textureView;
   if (m_texture) {
-    textureView = m_texture->level()->view();
+    const ClearRuns* runs = nullptr;
+    textureView = m_texture->level() == m_target ? m_texture->level()->view() : m_texture->level()->SampleView(&runs);
     if (m_texture->level() == m_target && StageReadsTexture(st.stage)) {
       snapshot = PixelBuffer(textureView.width, textureView.height, textureView.format, 0, false);
       CopyPixels(snapshot.view(), textureView);
       textureView = snapshot.view();
     }
+    st.clearRuns = runs;
     st.texture = &textureView;
   }
   // A quad over a pending clear of its rectangle writes the clear's dots itself.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/gfx/d3d/d3d9.h"
+#include "platform/gfx/d3d/d3d9_clear_runs.h"
 #include "platform/gfx/pixel.h"
 
 namespace plat::gfx {
@@ -34,6 +35,7 @@ struct RasterState {
   StageState stage;
   uint32_t textureFactor = 0xFFFFFFFF;
   const PixelView* texture = nullptr;  // null samples opaque white
+  const ClearRuns* clearRuns = nullptr;  // the texture's record of clear texels, if it has one
   bool blend = false;
   DWORD srcBlend = D3DBLEND_ONE;
   DWORD destBlend = D3DBLEND_ZERO;
