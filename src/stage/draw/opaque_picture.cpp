@@ -7,7 +7,6 @@
 #endif
 
 #include "draw/blit/blit.h"
-#include "draw/surface/lock.h"
 
 namespace {
 
