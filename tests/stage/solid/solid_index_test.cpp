@@ -75,9 +75,10 @@ TEST(SolidIndex, NearWalkFindsWhatTheWholeWalkFinds) {
       Layout l(seed);
       for (size_t i = 0; i < count; ++i) l.Join(i % 5 != 0);
       int indexed = 0, queries = 0;
+      std::vector<cDRect> changed;  // boxes of characters changed, before and after
       for (int round = 0; round < 120; ++round) {
         for (int q = 0; q < 12; ++q) {
-          const cDRect box = l.Box();
+          const cDRect box = q < static_cast<int>(changed.size()) ? changed[q] : l.Box();
           bool bIndexed = false;
           const std::vector<cCharaBase*> near = Overlapping(box, true, &bIndexed);
           const std::vector<cCharaBase*> whole = Overlapping(box, false);
@@ -98,8 +99,10 @@ TEST(SolidIndex, NearWalkFindsWhatTheWholeWalkFinds) {
         }
         // Between queries: moves (some to the same place), flags, joins and leaves.
         const int op = std::uniform_int_distribution<int>(0, 9)(l.rng);
+        changed.clear();
         for (int k = 0; k < 6; ++k) {
           PlainChara& c = l.Any();
+          changed.push_back(solid::BoxOf(c));
           if (op == 0) {
             (k % 2 ? c.m_bRemoved : c.m_bActive) ^= 1;
             solid::NoteChanged(c);
@@ -108,6 +111,7 @@ TEST(SolidIndex, NearWalkFindsWhatTheWholeWalkFinds) {
           } else {
             c.Place(l.Coord(20), l.Coord(16));
           }
+          changed.push_back(solid::BoxOf(c));
         }
         if (op == 1 && g_Charas.size() > 1) l.Leave(l.rng());
         if (op == 2) l.Join(true);
