@@ -2,8 +2,10 @@
 // sub-step): in each sub-step every one of them moves (flying, stopped by blocks) and
 // runs the solid collision against the others, as the play step runs block characters,
 // and one summon test (IsBlocked) is made for each of them, as a summoner of many
-// characters makes.  N = 100, 1,000 and 5,000; "frame_share" is the time per frame as
-// a fraction of 16.7 ms.
+// characters makes.  N = 20, 100, 1,000 and 5,000, with the index of block characters
+// (indexed 1; below solid::kIndexFrom it walks the list) and with the walk of the whole
+// list for every test (indexed 0); "frame_share" is the time per frame as a fraction of
+// 16.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -82,7 +84,7 @@ void BM_StageSolids(benchmark::State& state) {
 }
 BENCHMARK(BM_StageSolids)
     ->ArgNames({"n", "indexed"})
-    ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
+    ->ArgsProduct({{20, 100, 1000, 5000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
