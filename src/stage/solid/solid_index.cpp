@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <unordered_map>
 #include <utility>
 
@@ -72,6 +73,7 @@ struct cIndex {
   size_t nLive = 0;
   size_t nEntries = 0;  // filed entries, places left included (not counting groups)
   size_t nLiveEntries = 0;  // the entries of the characters' boxes as filed
+  size_t nGroups = 0;  // groups filed, empty ones included
   uint32_t nQuery = 0;
   bool bFiled = false;  // the cells are kept (enough characters were asked about)
 };
@@ -91,6 +93,7 @@ void Put(cGroups& groups, const cDRect& box, const cEntry& e) {
     }
   }
   groups.push_back(cGroup{box, {e}});
+  ++g_Index.nGroups;
 }
 
 // Files slot n by its character's box (its old entries, if any, are places left).
@@ -117,7 +120,7 @@ void UnfileAll() {
   g_Index.cells.clear();
   g_Index.oversize.clear();
   g_Index.dirty.clear();
-  g_Index.nEntries = g_Index.nLiveEntries = 0;
+  g_Index.nEntries = g_Index.nLiveEntries = g_Index.nGroups = 0;
   for (cSlot& s : g_Index.slots) {
     s.bDirty = false;
     s.nFiled = 0;
@@ -154,7 +157,8 @@ void FileMoved() {
     File(n);
   }
   g_Index.dirty.clear();
-  if (g_Index.nEntries > 2 * g_Index.nLiveEntries + 1024) FileAll();
+  const size_t bound = 2 * g_Index.nLiveEntries + 1024;
+  if (g_Index.nEntries > bound || g_Index.nGroups > bound) FileAll();
 }
 
 // Takes the live members of the groups whose boxes overlap box, not taken yet by this
@@ -180,6 +184,7 @@ void Take(const cDRect& box, cGroups& groups, std::vector<int>& out) {
     if (&groups[keptGroups] != &g) groups[keptGroups] = std::move(g);
     ++keptGroups;
   }
+  g_Index.nGroups -= groups.size() - keptGroups;
   groups.resize(keptGroups);
 }
 
@@ -311,13 +316,29 @@ bool AnyOn(const cDRect& box, bool (*test)(void*, cCharaBase&), void* context, b
   bFound = false;
   cCellSpan span;
   if (!Ready(box, span)) return false;
-  auto any = [&](const cGroups& groups) {
-    for (const cGroup& g : groups) {
+  // The places left among the members looked at are dropped, as Take drops them: a
+  // pile that moves on leaves them beside the box asked about.
+  auto any = [&](cGroups& groups) {
+    for (cGroup& g : groups) {
       if (!box.IsOverlap(g.box)) continue;
-      for (const cEntry& e : g.members) {
+      std::vector<cEntry>& m = g.members;
+      size_t kept = 0;
+      for (size_t i = 0; i < m.size(); ++i) {
+        const cEntry e = m[i];
         const cSlot& s = g_Index.slots[e.nSlot];
-        if (s.nStamp == e.nStamp && test(context, *s.pChara)) return true;
+        if (s.nStamp != e.nStamp) continue;
+        m[kept++] = e;
+        if (test(context, *s.pChara)) {
+          const size_t dropped = i + 1 - kept;
+          std::move(m.begin() + static_cast<std::ptrdiff_t>(i + 1), m.end(),
+                    m.begin() + static_cast<std::ptrdiff_t>(kept));
+          m.resize(m.size() - dropped);
+          g_Index.nEntries -= dropped;
+          return true;
+        }
       }
+      g_Index.nEntries -= m.size() - kept;
+      m.resize(kept);
     }
     return false;
   };
