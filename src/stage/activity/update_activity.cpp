@@ -7,6 +7,7 @@
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/mode/mode_stage.h"
+#include "stage/solid/solid_slot.h"
 
 void cModeStage::UpdateActivity() {
   for (cCharaBase* hero : g_Heroes) {
@@ -20,6 +21,7 @@ void cModeStage::UpdateActivity() {
   // earlier one act in the same sub-step.
   for (cCharaBase* base : g_Charas) {
     cChara& chara = static_cast<cChara&>(*base);
+    const int wasActive = chara.m_bActive;
     if (CheckCharaConditions(chara)) {
       chara.m_bActive = 1;
       chara.m_bOnScreen = chara.IsOnScreen() ? 1 : 0;
@@ -28,6 +30,7 @@ void cModeStage::UpdateActivity() {
       chara.m_bActive = 0;
       chara.m_bOnScreen = 0;
     }
+    if (chara.m_bActive != wasActive) solid::NoteChanged(chara);
   }
   for (cCharaBase* base : g_Charas) {
     cChara& chara = static_cast<cChara&>(*base);

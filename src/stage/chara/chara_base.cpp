@@ -197,6 +197,7 @@ int cCharaBase::Die() {
   if (g_pModeStage->m_nEndRequest == 1 || ended == 1) return 1;
   UnlinkRefs();
   m_bRemoved = 1;
+  solid::NoteChanged(*this);
   StartCharaEffect(*this, m_Data.m_sDeathEffect, m_Data.m_cDeathEffectMode, 0);
   return 0;
 }

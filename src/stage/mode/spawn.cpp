@@ -91,6 +91,7 @@ std::list<cCharaBase*>::iterator cModeStage::EraseChara(std::list<cCharaBase*>::
     chara->m_bOffStage = 1;
     chara->m_bRemoved = 1;
     chara->m_bActive = 0;
+    solid::NoteChanged(*chara);
     chara->m_bOnScreen = 0;
     if (auto* other = dynamic_cast<cChara*>(chara)) other->m_bActNow = 0;
     return std::next(position);

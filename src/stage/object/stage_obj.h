@@ -6,13 +6,14 @@
 // margin of ten blocks on every side; speeds and accelerations are per sub-step.
 // Every change of m_dX or m_dY ends in ClampX or ClampY (directly or through a derived
 // class's AdjustX / AdjustY), which keep the right and bottom edges and the cells in
-// step with the box.
+// step with the box and tell the solid index of a block character's move.
 #pragma once
 #include <cstdint>
 #include <list>
 
 #include "foundation/anime_seq.h"
 #include "stage/object/launch_speed.h"
+#include "stage/solid/solid_slot.h"
 
 class cCharaBase;
 class cCmdRun;
@@ -150,6 +151,7 @@ class cStageObj {
   int m_bActive = 0;
   int m_bOnScreen = 0;
   int8_t m_bAppeared = 0;
+  solid::cIndexSlot m_SolidSlot;  // a block character's place in the solid index
 
  protected:
   cStageObj(const cStageObj&) = default;

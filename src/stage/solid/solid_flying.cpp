@@ -32,7 +32,7 @@ int HitSolidsFlying(cCharaBase& obj) {
   const cDRect box = BoxOf(obj);
   cFlyLimits lim;
   bool bHit = false;
-  for (cCharaBase* s : BlockCharasNow()) {
+  for (cCharaBase* s : BlockCharasNear(box)) {
     if (!IsSolidFor(*s, obj.m_nKey)) continue;
     const cDRect sb = BoxOf(*s);
     if (!box.IsOverlap(sb)) continue;

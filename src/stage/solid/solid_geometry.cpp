@@ -1,11 +1,13 @@
 // The shared tests of solid characters: boxes, penetrations, edge lines, overlaps,
 // push-outs along one axis, the corner probe and the carrier strip.
+#include <algorithm>
 #include <vector>
 
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/object/trunc.h"
 #include "stage/solid/solid_charas.h"
+#include "stage/solid/solid_index.h"
 #include "stage/solid/solid_list.h"
 #include "stage/solid/solid_limits.h"
 
@@ -51,15 +53,15 @@ bool IgnoresSolids(const cCharaBase& obj) { return obj.m_bFlying && obj.m_nBlock
 bool OverlapsSolidChara(cCharaBase& obj, int excludeKey) {
   if (IgnoresSolids(obj)) return false;
   const cDRect box = BoxOf(obj);
-  for (cCharaBase* s : BlockCharasNow())
-    if (IsSolidFor(*s, obj.m_nKey) && s->m_nKey != excludeKey && box.IsOverlap(BoxOf(*s))) return true;
-  return false;
+  return AnyBlockCharaOn(box, [&](cCharaBase& s) {
+    return IsSolidFor(s, obj.m_nKey) && s.m_nKey != excludeKey && box.IsOverlap(BoxOf(s));
+  });
 }
 
 void GetSolidPushOut(cCharaBase& obj, bool bVertical) {
   const cDRect box = BoxOf(obj);
   cLimit first, second;  // left and right, or top and bottom
-  for (cCharaBase* s : BlockCharasNow()) {
+  for (cCharaBase* s : BlockCharasNear(box)) {
     if (!IsSolidFor(*s, obj.m_nKey)) continue;
     const cDRect sb = BoxOf(*s);
     if (!box.IsOverlap(sb) || PenetrationX(box, sb) == 0) continue;
@@ -108,15 +110,13 @@ bool ProbeSolidCharas(cCharaBase& obj, const cDRect& entry) {
   for (int i = 0; i < 4; ++i) {
     const cDRect a(now[i][0], now[i][1], now[i][0], now[i][1]);
     const cDRect b(then[i][0], then[i][1], then[i][0], then[i][1]);
-    bool bInside = false;
-    for (cCharaBase* s : BlockCharasNow()) {
-      if (!IsSolidFor(*s, obj.m_nKey)) continue;
-      const cDRect sb = BoxOf(*s);
-      if (sb.IsOverlap(a) || sb.IsOverlap(b)) {
-        bInside = true;
-        break;
-      }
-    }
+    const cDRect both(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                      std::max(a.bottom, b.bottom));
+    const bool bInside = AnyBlockCharaOn(both, [&](cCharaBase& s) {
+      if (!IsSolidFor(s, obj.m_nKey)) return false;
+      const cDRect sb = BoxOf(s);
+      return sb.IsOverlap(a) || sb.IsOverlap(b);
+    });
     if (!bInside) return false;
   }
   return true;
@@ -128,20 +128,19 @@ cDRect StripBelow(const cCharaBase& obj) { return cDRect(obj.m_dX, obj.m_dBottom
 
 bool IsCarrierBelow(cCharaBase& obj) {
   const cDRect strip = StripBelow(obj);
-  for (cCharaBase* s : BlockCharasNow())
-    if (IsSolidFor(*s, obj.m_nKey) && s->m_nKey == obj.m_nCarrierKey && strip.IsOverlap(BoxOf(*s))) return true;
-  return false;
+  return AnyBlockCharaOn(strip, [&](cCharaBase& s) {
+    return IsSolidFor(s, obj.m_nKey) && s.m_nKey == obj.m_nCarrierKey && strip.IsOverlap(BoxOf(s));
+  });
 }
 
 cCharaBase* FindSolidByKey(int key) {
-  for (cCharaBase* c : BlockCharasNow())
-    if (c->m_nKey == key) return c;
-  return nullptr;
+  BlockCharas();
+  return index::FirstWithKey(key);
 }
 
 cCharaBase* FindSolidBelow(cCharaBase& obj) {
   const cDRect strip = StripBelow(obj);
-  for (cCharaBase* s : BlockCharasNow())
+  for (cCharaBase* s : BlockCharasNear(strip))
     if (IsSolidFor(*s, obj.m_nKey) && strip.IsOverlap(BoxOf(*s))) return s;
   return nullptr;
 }

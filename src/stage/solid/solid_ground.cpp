@@ -117,7 +117,7 @@ void cGroundPass::PushedDown() {
 }
 
 void cGroundPass::SqueezeOutBelow(bool bTopContact) {
-  for (cCharaBase* s : BlockCharasNow()) {
+  for (cCharaBase* s : BlockCharasNear(top)) {
     if (!IsSolidFor(*s, o.m_nKey)) continue;
     const cDRect sb = BoxOf(*s);
     if (!top.IsOverlap(sb) || PenetrationX(top, sb) == 0) continue;
@@ -221,7 +221,7 @@ int cGroundPass::Run() {
   top = cDRect(entry.left, entry.top, entry.right, entry.top + halfH);
   foot = cDRect(entry.left + 1, entry.bottom - TruncToInt(o.m_nHeight / 3.0), entry.right - 1, entry.bottom);
   sides = cDRect(o.m_SavedBox[0], entry.top, o.m_SavedBox[2], entry.bottom);
-  for (cCharaBase* s : BlockCharasNow()) {
+  for (cCharaBase* s : BlockCharasNear(entry)) {
     if (!IsSolidFor(*s, o.m_nKey) || !entry.IsOverlap(BoxOf(*s))) continue;
     bAnyHit = true;
     TestSolid(*s);
