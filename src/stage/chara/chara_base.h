@@ -83,6 +83,8 @@ class cCharaBase : public cStageObj {
   cCharaBase();
   ~cCharaBase() override;
 
+  solid::cIndexSlot m_SolidSlot;  // its place in the solid index
+
   // Slots 5 and 8 to 13 of the stage object.
   void OnScaleY(int nNew, int nOld) override;
   void MoveCentreTo(int x, int y) override;

@@ -131,7 +131,7 @@ int cStageObj::ClampX(int mode) {
   UpdateBoxX();
   m_nLeftCol = CellOf(m_dX);
   m_nRightCol = CellOf(m_dRight);
-  if (m_SolidSlot.nSlot >= 0) solid::NoteChanged(*this);
+  if (m_SolidMark.bIndexed) solid::NoteChanged(*this);
   return code;
 }
 
@@ -142,7 +142,7 @@ int cStageObj::ClampY(int mode) {
   UpdateBoxY();
   m_nTopRow = CellOf(m_dY);
   m_nBottomRow = CellOf(m_dBottom);
-  if (m_SolidSlot.nSlot >= 0) solid::NoteChanged(*this);
+  if (m_SolidMark.bIndexed) solid::NoteChanged(*this);
   return code;
 }
 
@@ -223,7 +223,7 @@ void cStageObj::CopyFrom(const cStageObj& other) {
   const int picSource = m_nPicSource;  // the picture source is not part of the copy
   *this = other;
   m_nPicSource = picSource;
-  if (m_SolidSlot.nSlot >= 0) solid::NoteChanged(*this);
+  if (m_SolidMark.bIndexed) solid::NoteChanged(*this);
 }
 
 int RemapListIndex(int n, int bAlt) {

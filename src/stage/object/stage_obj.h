@@ -151,7 +151,7 @@ class cStageObj {
   int m_bActive = 0;
   int m_bOnScreen = 0;
   int8_t m_bAppeared = 0;
-  solid::cIndexSlot m_SolidSlot;  // a block character's place in the solid index
+  solid::cIndexedMark m_SolidMark;  // a block character in the solid index
 
  protected:
   cStageObj(const cStageObj&) = default;

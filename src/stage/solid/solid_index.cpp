@@ -197,7 +197,8 @@ void NextQuery() {
 }  // namespace
 
 void NoteChanged(const cStageObj& obj) {
-  const int n = obj.m_SolidSlot.nSlot;
+  // Only block characters are indexed.
+  const int n = static_cast<const cCharaBase&>(obj).m_SolidSlot.nSlot;
   if (!g_Index.bFiled || n < 0 || static_cast<size_t>(n) >= g_Index.slots.size()) return;
   cSlot& s = g_Index.slots[n];
   if (s.pChara != &obj || s.bDirty) return;
@@ -224,6 +225,7 @@ void Add(cCharaBase& c, uint64_t rank) {
   ++s.nStamp;
   c.m_SolidSlot.nSlot = n;
   c.m_SolidSlot.nRank = rank;
+  c.m_SolidMark.bIndexed = 1;
   g_Index.byKey[c.m_nKey].push_back(n);
   ++g_Index.nLive;
   if (g_Index.bFiled && TakesPart(c)) File(n);
@@ -237,6 +239,7 @@ void Remove(cCharaBase& c) {
   s.bDirty = false;
   Unfile(s);
   c.m_SolidSlot.nSlot = -1;
+  c.m_SolidMark.bIndexed = 0;
   auto keyed = g_Index.byKey.find(c.m_nKey);
   if (keyed != g_Index.byKey.end()) {
     std::erase(keyed->second, n);
