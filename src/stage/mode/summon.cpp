@@ -124,7 +124,10 @@ int cModeStage::IsCellOccupied(cBlockData& cell, int column, int row, const cEdS
 void cModeStage::SummonBlock(double x, double y, int /*facing*/, const cEdShot& params, cBlockData& definition) {
   const int column = TruncToInt(x + 16.5) >> 5;
   const int row = TruncToInt(y + 16.5) >> 5;
-  const int index = GridIndex(column, row);
+  // A block summoned off the grid (past the stage's margins) has no cell to go into: it
+  // is not made.  Indexing the grid with it would take a wrong row's cell or none.
+  const int index = ProbeCell(column, row);
+  if (index == kOffGridCell) return;
   cBlockData& cell = GridBlock(index);
   if (g_SystemData.m_bCompat637) {
     if (cell.m_cKeep) return;

@@ -2,6 +2,7 @@
 
 #include "data/project/common_palette.h"
 #include "data/records/ed_shot.h"
+#include "foundation/bad_index.h"
 #include "stage/mode/play_support.h"
 #include "stage/grid/stage_grid.h"
 
@@ -63,6 +64,30 @@ TEST_F(SummonTest, PutEraseAndToggleChangeTheCell) {
   M().m_ToggledCells.clear();
   M().SummonBlock(12 * 32, 12 * 32, 0, m_params, block);
   EXPECT_EQ(Cell(12, 12).m_sChip, 0);
+}
+
+// Off the grid there is no cell: the summon makes nothing, and neither reaches another
+// row's cell nor meets a bad index (which would end the player).
+TEST_F(SummonTest, BlocksSummonedOffTheGridAreNotMade) {
+  const cModeStage& mode = M();
+  const double right = mode.m_ScrollX.m_nPitch * 32.0, bottom = mode.m_ScrollY.m_nCells * 32.0;
+  const struct {
+    double x, y;
+  } places[] = {{-40, 12 * 32}, {right + 8, 12 * 32}, {12 * 32, -40}, {12 * 32, bottom + 8}, {-1e6, -1e6},
+                {right - 16.5, 5 * 32}};
+  const std::vector<cBlockData> before = g_StageGrid;
+  const int badBefore = BadIndexCount();
+  cBlockData block = SolidBlock();
+  for (int kind : {BLOCKSUMMON_PUT, BLOCKSUMMON_ERASE, BLOCKSUMMON_TOGGLE}) {
+    m_params.m_cBlockSummonMode = static_cast<uint8_t>(kind);
+    for (const auto& p : places) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " at " << p.x << ", " << p.y);
+      M().SummonBlock(p.x, p.y, 0, m_params, block);
+      EXPECT_EQ(BadIndexCount(), badBefore);
+      for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(g_StageGrid[i].m_sChip, before[i].m_sChip) << "cell " << i;
+    }
+  }
+  EXPECT_TRUE(M().m_ToggledCells.empty());
 }
 
 TEST_F(SummonTest, ProtectedCellsAreLeftAlone) {
