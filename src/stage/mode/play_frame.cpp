@@ -20,6 +20,7 @@
 #include "stage/mode/set_stage.h"
 #include "stage/replay/replay.h"
 #include "stage/replay/replay_request.h"
+#include "stage/shot/formation.h"
 
 namespace {
 
@@ -409,6 +410,7 @@ void cModeStage::Play() {
   if (CheckReplaySaveKeys(playback)) return;
   m_nFrame += 1;
   StartItemListStep();
+  StartSummonStep();
 
   cHero* hero = FirstHero();
   if (!hero) return;

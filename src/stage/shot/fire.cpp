@@ -173,11 +173,19 @@ size_t SummonAsked(const cEdShot& def, size_t perPlace) {
   return places * perPlace;
 }
 
+// What the summons of this frame asked for: characters summoned into a block are removed
+// at once, so the stage's bounds never see them, and each command could make a firing's
+// worth again.
+size_t g_summonedThisStep = 0;
+
 // Whether a summon that asks for this many objects is made: no more than one firing
-// makes shots, else the out-of-memory box (once) and the stage ends, as at the stage's
-// bounds on flows.
+// makes shots, in one summon and in all the summons of a frame; else the out-of-memory
+// box (once) and the stage ends, as at the stage's bounds on flows.
 bool SummonFits(size_t asked) {
-  if (asked <= kMaxShotsPerFiring) return true;
+  if (asked <= kMaxShotsPerFiring - std::min(g_summonedThisStep, kMaxShotsPerFiring)) {
+    g_summonedThisStep += asked;
+    return true;
+  }
   if (g_pModeStage && !g_pModeStage->m_bQuit) {
     OutOfMemory();
     g_pModeStage->m_bQuit = 1;
@@ -185,6 +193,11 @@ bool SummonFits(size_t asked) {
   return false;
 }
 
+}  // namespace
+
+void StartSummonStep() { g_summonedThisStep = 0; }
+
+namespace {
 void EndSummon(FORMATION& f) {
   SHOTPLACE& p = f.p;
   p.nClone = 0;

@@ -32,6 +32,9 @@ void FireShot(std::list<cShot>& shots, cCharaBase& owner, cCmdRun& run, const cE
 void SummonBlock(cCharaBase& owner, cCmdRun& run, const cEdShot& def);
 void SummonChara(cCharaBase& owner, cCmdRun& run, const cEdShot& def);
 void SummonItem(cCharaBase& owner, cCmdRun& run, const cEdShot& def);
+// A new frame of play: the summons of the frame before no longer count (SummonChara and
+// SummonItem together make at most kMaxShotsPerFiring objects in a frame).
+void StartSummonStep();
 
 // One pass of the formation of f.def (the spawner by formation); unknown formations
 // create nothing.

@@ -244,6 +244,36 @@ TEST_F(FireTest, SummonsPastAFiringsBoundAreNotMade) {
   g_CommonPalette.m_Items = savedItems;
 }
 
+// Characters summoned into a block go at once and never reach the stage's bounds: the
+// summons of one frame share one firing's bound, and the next frame starts anew.
+TEST_F(FireTest, TheSummonsOfOneFrameShareAFiringsBound) {
+  const cSafeVector<cItemData> savedItems = g_CommonPalette.m_Items;
+  g_CommonPalette.m_Items.assign(1, cItemData());
+  auto summon = [&](int rows) {
+    const size_t before = g_Items.size();
+    cEdShot def = Def();
+    def.m_cFormation = FORMATION_LIGHTNING;
+    def.m_cFormCenter = SHOTTARGET_SELF;
+    def.m_cCount = 255;
+    def.m_sFormParam[1] = static_cast<int16_t>(rows);
+    def.m_sSummonNo = 0;
+    SummonItem(*owner, run, def);
+    return g_Items.size() - before;
+  };
+  StartSummonStep();
+  m().m_bQuit = 0;
+  EXPECT_GT(summon(200), 0u);  // asks for 51,000 places
+  EXPECT_EQ(m().m_bQuit, 0);
+  EXPECT_EQ(summon(64), 0u);  // 16,320 more: 67,320 in the frame
+  EXPECT_EQ(m().m_bQuit, 1);
+  StartSummonStep();
+  m().m_bQuit = 0;
+  EXPECT_GT(summon(64), 0u);
+  EXPECT_EQ(m().m_bQuit, 0);
+  m().m_bQuit = 0;
+  g_CommonPalette.m_Items = savedItems;
+}
+
 }  // namespace
 // One firing makes at most kMaxShotsPerFiring shots (a lightning of 255 columns of 300
 // rows would make 76,500); each is linked once to its owner, where its link says, and
