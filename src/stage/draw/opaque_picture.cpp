@@ -7,6 +7,7 @@
 #endif
 
 #include "draw/blit/blit.h"
+#include "draw/surface/lock.h"
 
 namespace {
 
