@@ -98,12 +98,8 @@ bool PictureShowsEveryDot(DDSURFACEDATA* sd) {
   } else {
     return false;
   }
-  // Locked for reading only: the texture keeps what it knows of its clear texels.
-  D3DLOCKED_RECT lock{};
-  if (FAILED(dt->lpSurface->LockRect(&lock, nullptr, D3DLOCK_READONLY))) return false;
-  const bool every = lock.Pitch >= sd->nWidth * bytes &&
-                     EveryDot(static_cast<const uint8_t*>(lock.pBits), lock.Pitch, sd->nWidth, sd->nHeight, bytes,
-                              alpha, alpha, true);
-  dt->lpSurface->UnlockRect();
-  return every;
+  cSurfaceLock lock;
+  if (!lock.Lock(sd) || lock.m_nBytes != bytes || lock.m_nPitch < sd->nWidth) return false;
+  return EveryDot(static_cast<const uint8_t*>(lock.m_lpBits), lock.m_nPitch * bytes, sd->nWidth, sd->nHeight,
+                  bytes, alpha, alpha, true);
 }

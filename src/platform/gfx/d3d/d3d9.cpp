@@ -240,7 +240,6 @@ HRESULT Device::Present(const RECT* srcRect, const RECT* dstRect, HWND window, c
   if (HRESULT hr = TakeInjectedFailure("Present")) return hr;
   if (srcRect || dstRect || window || dirtyRegion || m_scene || m_back->locked()) return D3DERR_INVALIDCALL;
   if (lost()) return D3DERR_DEVICELOST;
-  ++m_presents;
   if (m_pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) WaitForVBlank();
   // The display shows colours only: the alpha bit of an A1R5G5B5 back buffer is not shown.
   PixelView front = m_back->view();
@@ -284,10 +283,6 @@ PixelView TexturePixels(IDirect3DTexture9* texture) {
 
 PixelView TexturePixelsToOverwrite(IDirect3DTexture9* texture) {
   return texture ? static_cast<Texture*>(texture)->level()->ViewToOverwrite() : PixelView{};
-}
-
-bool TextureKeepsClearRuns(IDirect3DTexture9* texture) {
-  return texture && static_cast<Texture*>(texture)->level()->HasClearRuns();
 }
 
 bool DumpSurface(IDirect3DSurface9* surface, const std::string& osPath) {

@@ -355,9 +355,6 @@ struct D3DSURFACE_DESC {
   UINT Height;
 };
 
-// A lock whose holder only reads the pixels.
-constexpr DWORD D3DLOCK_READONLY = 0x00000010;
-
 struct D3DLOCKED_RECT {
   int Pitch;
   void* pBits;
@@ -370,7 +367,7 @@ class IDirect3DSurface9 {
   virtual ULONG AddRef() = 0;
   virtual ULONG Release() = 0;
   virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
-  // rect must be null (the whole surface) and flags 0 or D3DLOCK_READONLY.
+  // rect must be null (the whole surface) and flags 0.
   virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
   virtual HRESULT UnlockRect() = 0;
 
@@ -524,8 +521,6 @@ PixelView TexturePixels(IDirect3DTexture9* texture);
 // The same for a caller that writes every pixel before anything reads them (the D3DX
 // stand-in loading a picture that covers the whole texture): they are not cleared first.
 PixelView TexturePixelsToOverwrite(IDirect3DTexture9* texture);
-// Whether a texture holds its record of clear texels now (tests).
-bool TextureKeepsClearRuns(IDirect3DTexture9* texture);
 // Writes a surface to a BMP file.
 bool DumpSurface(IDirect3DSurface9* surface, const std::string& osPath);
 

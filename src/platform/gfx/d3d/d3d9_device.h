@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/gfx/d3d/d3d9.h"
-#include "platform/gfx/d3d/d3d9_clear_runs.h"
 #include "platform/gfx/d3d/d3d9_raster.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/pixel.h"
@@ -104,39 +102,24 @@ class Surface final : public IDirect3DSurface9 {
   HRESULT UnlockRect() override {
     if (!m_locked) return D3DERR_INVALIDCALL;
     m_locked = false;
-    if (!m_readOnlyLock) DropClearRuns();
-    m_readOnlyLock = false;
     return D3D_OK;
   }
 
   // The pixels, with a pending fill of the whole surface or of rectangles written first.
-  // Whoever takes them may write them: the record of clear texels goes.
   const PixelView& view() const {
-    DropClearRuns();
-    return PixelsWritten();
+    if (m_pendingFill) WritePendingFill();
+    if (!m_pendingRects.empty()) WritePendingRects();
+    return m_pixels.view();
   }
-  // The texels for a draw that only reads them, and their record of clear texels (null
-  // until the surface has been drawn from in two frames without a change between, and
-  // while it is locked).  The record is kept until anything but a draw from the surface or
-  // a read-only lock takes the pixels.
-  const PixelView& SampleView(const ClearRuns** runs) const;
-  // The pixels for a reader: a pending fill is written (dropping the record).
-  const PixelView& ReadView() const {
-    if (m_pendingFill || !m_pendingRects.empty()) DropClearRuns();
-    return PixelsWritten();
-  }
-  bool HasClearRuns() const { return m_clearRuns != nullptr; }
   // The pixels for a caller that writes every one of them before anything reads them: a
   // pending fill is dropped unwritten.
   const PixelView& ViewToOverwrite() {
-    DropClearRuns();
     m_pendingFill = false;
     m_pendingRects.clear();
     return m_pixels.view();
   }
   // A fill of the whole surface with a pixel value, written when the pixels are next used.
   void FillLater(uint32_t value) {
-    DropClearRuns();
     m_pendingFill = true;
     m_fillValue = value;
     m_pendingRects.clear();
@@ -153,12 +136,8 @@ class Surface final : public IDirect3DSurface9 {
   uint32_t pendingRectsValue() const { return m_rectsValue; }
   // The pixels as they are, pending rectangles unwritten, for a draw that writes one of
   // them whole (DropPendingRect); nothing else pends then.
-  const PixelView& ViewUnderPendingRects() const {
-    DropClearRuns();
-    return m_pixels.view();
-  }
+  const PixelView& ViewUnderPendingRects() const { return m_pixels.view(); }
   void DropPendingRect(size_t k) {
-    DropClearRuns();
     m_pendingRects[k] = m_pendingRects.back();
     m_pendingRects.pop_back();
   }
@@ -180,7 +159,6 @@ class Surface final : public IDirect3DSurface9 {
   void ClearPixels() { FillLater(0); }
   void Reallocate(UINT width, UINT height, D3DFORMAT format) {
     m_format = format;
-    DropClearRuns();
     m_pixels = PixelBuffer(static_cast<int>(width), static_cast<int>(height), PixelFormatOf(format), PitchPadding());
     m_pendingFill = false;
     m_pendingRects.clear();
@@ -207,20 +185,6 @@ class Surface final : public IDirect3DSurface9 {
   mutable std::vector<RECT> m_pendingRects;
   uint32_t m_rectsValue = 0;
   bool m_locked = false;
-  // Where the texels are clear, while they are unchanged (see SampleView).
-  mutable std::unique_ptr<ClearRuns> m_clearRuns;
-  mutable uint64_t m_firstSampleFrame = 0;  // the frame of the first draw from the unchanged texels, plus 1
-  bool m_readOnlyLock = false;
-
-  void DropClearRuns() const {
-    m_clearRuns.reset();
-    m_firstSampleFrame = 0;
-  }
-  const PixelView& PixelsWritten() const {
-    if (m_pendingFill) WritePendingFill();
-    if (!m_pendingRects.empty()) WritePendingRects();
-    return m_pixels.view();
-  }
 
   void WritePendingRects() const {
     for (const RECT& r : m_pendingRects) FillRectPixels(m_pixels.view(), r, m_rectsValue);
@@ -447,7 +411,6 @@ class Device final : public IDirect3DDevice9 {
     return stage < kStages && t < kStageStates ? m_stageStates[stage][t] : 0;
   }
   const DrawCounts& counts() const { return m_counts; }
-  uint64_t presents() const { return m_presents; }
 
  private:
   ~Device() override;
@@ -480,7 +443,6 @@ class Device final : public IDirect3DDevice9 {
   std::atomic<int> m_lost{-1};  // -1: healthy; else DEVICELOST answers left before NOTRESET
   std::set<Texture*> m_textures;
   DrawCounts m_counts;
-  uint64_t m_presents = 0;
   std::vector<RasterVertex> m_vertices;  // the strip being drawn
 };
 

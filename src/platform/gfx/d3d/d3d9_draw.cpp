@@ -93,14 +93,12 @@ void Device::DrawStrip(const std::vector<RasterVertex>& vertices) {
   PixelBuffer snapshot;
   PixelView textureView;
   if (m_texture) {
-    const ClearRuns* runs = nullptr;
-    textureView = m_texture->level() == m_target ? m_texture->level()->view() : m_texture->level()->SampleView(&runs);
+    textureView = m_texture->level()->view();
     if (m_texture->level() == m_target && StageReadsTexture(st.stage)) {
       snapshot = PixelBuffer(textureView.width, textureView.height, textureView.format, 0, false);
       CopyPixels(snapshot.view(), textureView);
       textureView = snapshot.view();
     }
-    st.clearRuns = runs;
     st.texture = &textureView;
   }
   // A quad over a pending clear of its rectangle writes the clear's dots itself.

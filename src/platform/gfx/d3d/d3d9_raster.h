@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "platform/gfx/d3d/d3d9.h"
-#include "platform/gfx/d3d/d3d9_clear_runs.h"
 #include "platform/gfx/pixel.h"
 
 namespace plat::gfx {
@@ -35,7 +34,6 @@ struct RasterState {
   StageState stage;
   uint32_t textureFactor = 0xFFFFFFFF;
   const PixelView* texture = nullptr;  // null samples opaque white
-  const ClearRuns* clearRuns = nullptr;  // the texture's record of clear texels, if it has one
   bool blend = false;
   DWORD srcBlend = D3DBLEND_ONE;
   DWORD destBlend = D3DBLEND_ZERO;

@@ -160,7 +160,6 @@ struct Quad {
   // and every dot is written.
   bool under = false;
   uint32_t underRaw = 0;
-  const ClearRuns* clearRuns = nullptr;  // the texture's, when it has one of its size
 };
 
 // What the dots of one row read, held apart from the quad: the target's pixels may alias
@@ -313,77 +312,55 @@ PLAYER_RASTER_INLINE void Keyed(uint8_t* p, const RowSource& r, V4 under, V4 s, 
 // transparent (a keyed picture's empty parts) is passed over, or written with the pending
 // clear; a run wholly opaque is written.  In a run whose texels are each transparent or
 // opaque (the edges of a keyed picture) a dot keeps its pixel or takes the texel, chosen
-// without a branch.  Other runs go four dots at a time.  Each dot's result depends on its
-// own texel alone, so that a row may be drawn in pieces: with the texture's record of
-// clear texels and no pending clear, only the pieces of the row that the record's runs
-// cover are drawn and the clear texels between are not read.
-// Dots k0 .. k1 - 1 of the row at p from the texels at t (r and under are the piece's own
-// copies, which no store to the target can change).
-template <PixelFormat F>
-PLAYER_RASTER_INLINE void Piece32PassOver(uint8_t* p, const uint8_t* t, int k0, int k1, const RowSource r,
-                                          const V4 under) {
-  using T = Target4<F>;
-  auto load = [t](int k) {
-    V4 v;
-    std::memcpy(&v, t + 4 * static_cast<ptrdiff_t>(k), 16);
-    return v;
-  };
-  int k = k0;
-  p += 4 * static_cast<ptrdiff_t>(k0);
-  for (; k + 16 <= k1; k += 16, p += 64) {
-    const V4 s0 = load(k), s1 = load(k + 4), s2 = load(k + 8), s3 = load(k + 12);
-    if (AlphaOfAll(s0 | s1 | s2 | s3, 0)) {
-      if (r.under)
-        for (int l = 0; l < 4; ++l) T::StoreRaw(p + 16 * l, under);
-      continue;
-    }
-    if (AlphaOfAll(s0 & s1 & s2 & s3, 255)) {
-      T::StoreRaw(p, T::Encode(s0));
-      T::StoreRaw(p + 16, T::Encode(s1));
-      T::StoreRaw(p + 32, T::Encode(s2));
-      T::StoreRaw(p + 48, T::Encode(s3));
-      continue;
-    }
-    const V4 c0 = Clear(s0), c1 = Clear(s1), c2 = Clear(s2), c3 = Clear(s3);
-    if (AlphaOfAll((s0 | c0) & (s1 | c1) & (s2 | c2) & (s3 | c3), 255)) {
-      Keyed<F>(p, r, under, s0, c0);
-      Keyed<F>(p + 16, r, under, s1, c1);
-      Keyed<F>(p + 32, r, under, s2, c2);
-      Keyed<F>(p + 48, r, under, s3, c3);
-      continue;
-    }
-    Put<F, kOver>(p, r, s0, 4);
-    Put<F, kOver>(p + 16, r, s1, 4);
-    Put<F, kOver>(p + 32, r, s2, 4);
-    Put<F, kOver>(p + 48, r, s3, 4);
-  }
-  for (; k + 4 <= k1; k += 4, p += 16) Put<F, kOver>(p, r, load(k), 4);
-  if (k < k1) {
-    V4 s = Splat(0);
-    std::memcpy(&s, t + 4 * static_cast<ptrdiff_t>(k), 4 * static_cast<size_t>(k1 - k));
-    Put<F, kOver>(p, r, s, k1 - k);
-  }
-}
-
+// without a branch.  Other runs go four dots at a time.
 template <PixelFormat F>
 void Rows32PassOver(Quad& q) {
-  const int n = q.n;
+  using T = Target4<F>;
+  const int n = q.n, full = n & ~3;
   const RowSource r{nullptr, nullptr, q.stage, q.constant, q.under, q.underRaw};
   const V4 under = Splat(q.underRaw);
-  const ClearRuns* runs = q.linear && !q.under ? q.clearRuns : nullptr;
-  const int c0 = q.columns[0];  // the texture column of dot 0 (the columns run one by one)
   TexelRows<uint32_t> texels(q);
   for (int j = q.j0; j <= q.j1; ++j) {
     uint8_t* p = q.target->Row(j) + static_cast<ptrdiff_t>(q.i0) * 4;
-    if (runs) {
-      const uint8_t* t = q.texture->Row(q.rows.index()) + 4 * static_cast<ptrdiff_t>(c0);
-      const size_t row = static_cast<size_t>(q.rows.index());
-      for (uint32_t u = runs->first[row], end = runs->first[row + 1]; u < end; ++u) {
-        const int b = std::max(runs->runs[2 * u] - c0, 0), e = std::min(runs->runs[2 * u + 1] - c0, n);
-        if (b < e) Piece32PassOver<F>(p, t, b, e, r, under);
+    const uint8_t* t = texels.Current();
+    auto load = [t](int k) {
+      V4 v;
+      std::memcpy(&v, t + 4 * static_cast<ptrdiff_t>(k), 16);
+      return v;
+    };
+    int k = 0;
+    for (; k + 16 <= n; k += 16, p += 64) {
+      const V4 s0 = load(k), s1 = load(k + 4), s2 = load(k + 8), s3 = load(k + 12);
+      if (AlphaOfAll(s0 | s1 | s2 | s3, 0)) {
+        if (r.under)
+          for (int l = 0; l < 4; ++l) T::StoreRaw(p + 16 * l, under);
+        continue;
       }
-    } else {
-      Piece32PassOver<F>(p, texels.Current(), 0, n, r, under);
+      if (AlphaOfAll(s0 & s1 & s2 & s3, 255)) {
+        T::StoreRaw(p, T::Encode(s0));
+        T::StoreRaw(p + 16, T::Encode(s1));
+        T::StoreRaw(p + 32, T::Encode(s2));
+        T::StoreRaw(p + 48, T::Encode(s3));
+        continue;
+      }
+      const V4 k0 = Clear(s0), k1 = Clear(s1), k2 = Clear(s2), k3 = Clear(s3);
+      if (AlphaOfAll((s0 | k0) & (s1 | k1) & (s2 | k2) & (s3 | k3), 255)) {
+        Keyed<F>(p, r, under, s0, k0);
+        Keyed<F>(p + 16, r, under, s1, k1);
+        Keyed<F>(p + 32, r, under, s2, k2);
+        Keyed<F>(p + 48, r, under, s3, k3);
+        continue;
+      }
+      Put<F, kOver>(p, r, s0, 4);
+      Put<F, kOver>(p + 16, r, s1, 4);
+      Put<F, kOver>(p + 32, r, s2, 4);
+      Put<F, kOver>(p + 48, r, s3, 4);
+    }
+    for (; k < full; k += 4, p += 16) Put<F, kOver>(p, r, load(k), 4);
+    if (k < n) {
+      V4 s = Splat(0);
+      std::memcpy(&s, t + 4 * static_cast<ptrdiff_t>(k), 4 * static_cast<size_t>(n - k));
+      Put<F, kOver>(p, r, s, n - k);
     }
     q.rows.Next();
   }
@@ -759,9 +736,6 @@ bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVert
   }
   q.target = &target;
   q.texture = texture;
-  if (texture && state.clearRuns && texture == state.texture && state.clearRuns->width == texture->width &&
-      state.clearRuns->height == texture->height)
-    q.clearRuns = state.clearRuns;
   RowsFn draw = ChooseRows(target.format, blend, tex, source, false);
   if (source != kConstant) {
     TexelStepper columns = SideStepper(xa, xb, SnapTexel(v[0].u, texture->width), SnapTexel(v[bx].u, texture->width),
@@ -770,11 +744,7 @@ bool DrawAlignedQuad(const PixelView& target, const RECT& clip, const RasterVert
                          texture->height);
     q.linear = columns.unitStep() && columns.index() + q.n <= texture->width;
     q.columns.resize(static_cast<size_t>((q.n + 3) & ~3));
-    if (q.linear) {  // (one texel on per dot, without the stepper's wide arithmetic)
-      for (int k = 0, c = columns.index(); k < q.n; ++k) q.columns[k] = c + k;
-    } else {
-      for (int k = 0; k < q.n; ++k, columns.Next()) q.columns[k] = columns.index();
-    }
+    for (int k = 0; k < q.n; ++k, columns.Next()) q.columns[k] = columns.index();
     std::fill(q.columns.begin() + q.n, q.columns.end(), q.columns[q.n - 1]);
     draw = ChooseRows(target.format, blend, tex, source, q.linear);
   }

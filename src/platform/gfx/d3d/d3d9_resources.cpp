@@ -26,7 +26,7 @@ ULONG Surface::Release() { return m_owner ? m_owner->ReleasePublic() : m_device-
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (HRESULT hr = TakeInjectedFailure("LockRect")) return hr;
-  if (!locked || rect || (flags & ~D3DLOCK_READONLY) != 0 || m_locked) return D3DERR_INVALIDCALL;
+  if (!locked || rect || flags != 0 || m_locked) return D3DERR_INVALIDCALL;
   bool lockable = true;
   switch (m_kind) {
     case Kind::BackBuffer: lockable = m_device->lockableBackBuffer(); break;
@@ -35,31 +35,9 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
   }
   if (!lockable) return D3DERR_INVALIDCALL;
   m_locked = true;
-  m_readOnlyLock = (flags & D3DLOCK_READONLY) != 0;
-  const PixelView& v = m_readOnlyLock ? ReadView() : view();
-  locked->Pitch = v.pitch;
-  locked->pBits = v.bits;
+  locked->Pitch = view().pitch;
+  locked->pBits = view().bits;
   return D3D_OK;
-}
-
-const PixelView& Surface::SampleView(const ClearRuns** runs) const {
-  const PixelView& v = ReadView();
-  *runs = nullptr;
-  if (m_locked || v.format != PixelFormat::A8R8G8B8) return v;
-  // Built once the texels have stayed as they are into a later frame: a texture written
-  // every frame never pays for one.
-  const uint64_t frame = m_device->presents() + 1;
-  if (!m_clearRuns) {
-    if (m_firstSampleFrame == 0) m_firstSampleFrame = frame;
-    if (frame == m_firstSampleFrame) return v;
-    m_clearRuns = std::make_unique<ClearRuns>();
-    if (!BuildClearRuns(v, *m_clearRuns)) {
-      m_clearRuns.reset();
-      return v;
-    }
-  }
-  *runs = m_clearRuns.get();
-  return v;
 }
 
 Texture::Texture(Device* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
