@@ -12,10 +12,15 @@
 #include "flow/run/flow_run.h"
 
 namespace {
+bool StepHoldsCmds(size_t count);
 
 int ItemNone(cCharaBase&, cFlowCmd&) { return 0; }
+// The flows a change brings count in the step's commands as the lists' own do: lists
+// that add a large flow, take it away and add it again would copy it once a command.
 int ItemFlowChange(cCharaBase& chara, cFlowCmd& cmd) {
-  CmdFlowChange(chara, cmd, 0);
+  size_t brought = 0;
+  for (const cFlow& f : cmd.m_Flows) brought += f.m_Cmds.size();
+  if (StepHoldsCmds(brought)) CmdFlowChange(chara, cmd, 0);
   return 0;
 }
 int ItemStageClear(cCharaBase& chara, cFlowCmd& cmd) { return CmdStageClear(chara, cmd); }
@@ -98,9 +103,9 @@ bool ListRunning(const cSafeVector<cFlowCmd>& cmds) {
 // for the flows in play (the box once).
 thread_local size_t t_nStepItemCmds = 0;
 
-bool StepHoldsList(const cSafeVector<cFlowCmd>& cmds) {
-  if (cmds.size() <= kMaxStageFlowCmds - t_nStepItemCmds) {
-    t_nStepItemCmds += cmds.size();
+bool StepHoldsCmds(size_t count) {
+  if (count <= kMaxStageFlowCmds - t_nStepItemCmds) {
+    t_nStepItemCmds += count;
     return true;
   }
   if (g_pModeStage && g_pModeStage->m_bQuit) return false;
@@ -116,7 +121,7 @@ struct cDepth {
 }  // namespace
 
 int cCharaBase::RunItemCmds(cSafeVector<cFlowCmd>& cmds) {
-  if (t_nItemListDepth >= kItemListDepth || ListRunning(cmds) || !StepHoldsList(cmds)) return 0;
+  if (t_nItemListDepth >= kItemListDepth || ListRunning(cmds) || !StepHoldsCmds(cmds.size())) return 0;
   const cDepth depth(cmds);
   if (g_pModeStage) g_pModeStage->m_bMessageChain = 0;
   for (cFlowCmd& cmd : cmds) {

@@ -204,3 +204,25 @@ TEST(ItemCmds, ListsThatGiveEachOtherStayWithinTheStepsBound) {
   }
   g_CommonPalette.m_Items = saved;
 }
+
+// The flows an item's flow change brings count in the step's item commands: a list that
+// replaces a large flow group again and again stops at the step's bound, with the box.
+TEST(ItemCmds, FlowsThatChangesBringCountInTheStepsBound) {
+  HeroStage stage;
+  stage.m_mode.m_bQuit = 0;
+  stage.m_mode.m_pCurChara = nullptr;
+  cFlowCmd change = ItemCmd(1);
+  change.m_Params = {FLOWCHANGE_REPLACE, 3};
+  change.m_Flows.resize(1);
+  change.m_Flows[0].m_Cmds.resize(40000);
+  cSafeVector<cFlowCmd> cmds = List({change, change});
+  plat::TakeMessageBoxLog();
+  StartItemListStep();
+  EXPECT_EQ(stage.m_hero.RunItemCmds(cmds), 0);
+  EXPECT_EQ(ItemListCmdsThisStep(), 2u + 40000u);  // the second change is past the bound
+  const auto boxes = plat::TakeMessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(plat::Utf8ToSjis(boxes[0].text), "メモリが不足しています！");
+  EXPECT_EQ(stage.m_mode.m_bQuit, 1);
+  stage.m_mode.m_bQuit = 0;
+}
