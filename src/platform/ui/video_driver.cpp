@@ -14,8 +14,8 @@ bool VideoDriverShowsWindows() {
          std::strcmp(driver, "evdev") != 0;
 }
 
-const char* UnreachableDisplayError() {
-  static thread_local std::string text;
+std::string UnreachableDisplayError() {
+  std::string text;
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -26,7 +26,7 @@ const char* UnreachableDisplayError() {
   text += "; SDL's video driver: ";
   text += driver ? driver : "none";
   text += ")";
-  return text.c_str();
+  return text;
 }
 
 }  // namespace plat::ui

@@ -1,5 +1,6 @@
 // Which of SDL's video drivers show windows to someone.
 #pragma once
+#include <string>
 
 namespace plat::ui {
 
@@ -9,6 +10,6 @@ namespace plat::ui {
 bool VideoDriverShowsWindows();
 
 // The error for a display that could not be reached, naming DISPLAY / WAYLAND_DISPLAY.
-const char* UnreachableDisplayError();
+std::string UnreachableDisplayError();
 
 }  // namespace plat::ui

@@ -182,7 +182,7 @@ size_t g_summonedThisStep = 0;
 // makes shots, in one summon and in all the summons of a frame; else the out-of-memory
 // box (once) and the stage ends, as at the stage's bounds on flows.
 bool SummonFits(size_t asked) {
-  if (asked <= kMaxShotsPerFiring - std::min(g_summonedThisStep, kMaxShotsPerFiring)) {
+  if (asked <= kMaxShotsPerFiring - g_summonedThisStep) {
     g_summonedThisStep += asked;
     return true;
   }
