@@ -35,12 +35,14 @@ const char kUsage[] =
     "  PLAYER_SHOT_FRAME=N    write the Nth frame as DIR/shot_N.bmp\n"
     "  PLAYER_SHOWN_SHOTS=N,M write the frames shown N, M, ... as DIR/shown_N.bmp\n"
     "  PLAYER_DIGEST=1        write a hash of every frame shown to DIR/digest.txt\n"
+    "  PLAYER_GROUP_HITS=walk|grid  group hits by walking every list whole, or through\n"
+    "                         every list's grid (by the lists' lengths when not given)\n"
     "  PLAYER_LOCK_DIR=DIR    the folder of the one-player lock (this user's alone, mode 0700)\n"
     "  PLAYER_MSGBOX_ANSWER=ok|cancel|yes|no  the answer of a message box that offers it\n"
     "  PLAYER_DIALOG_INPUT=SCRIPTS  the dialogs' scripted answers, one script per dialog\n"
     "                         separated by |\n"
-    "A PLAYER_FRAMES, PLAYER_SHOW or PLAYER_INPUT value it cannot take stops the player at\n"
-    "start (status 1).\n";
+    "A PLAYER_FRAMES, PLAYER_SHOW, PLAYER_INPUT or PLAYER_GROUP_HITS value it cannot take\n"
+    "stops the player at start (status 1).\n";
 
 // The show states a window can start in: 1 normal, 2 minimised, 3 maximised, 4 shown
 // without activation, 5 shown (started from the editing tool), 6 minimised, 7 minimised

@@ -9,8 +9,8 @@
 // N defaults to 20 (no trial starts that would likely end after it); S (default: from
 // the clock) is printed, so that a run can be repeated.  Before each trial its input (a
 // fuzz_stage input) is written to FILE (default stage-random-last in the current
-// folder), so that a trial that crashes can be played again with --play (or given to
-// fuzz_stage); a sanitizer report that ends the run is followed by a line naming the
+// folder), so that a trial that crashes can be played again with --play (which ends
+// with a line giving the trial's longest frame) or given to fuzz_stage; a sanitizer report that ends the run is followed by a line naming the
 // trial, its back end and the seconds since the start.  Ends with a line of figures:
 // trials, trials a second, frames, the most memory a trial took and the longest frame,
 // and 0 on success.  PLAYER_FUZZ_GROWTH=items,summons,messages (or a part of it, or
@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     if (!DecodeTrial(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), trial)) return Usage();
     const std::string found = PlayTrial(trial);
     if (!found.empty()) std::fprintf(stderr, "stage_random: %s\n", found.c_str());
+    std::fprintf(stderr, "stage_random: longest frame %.3f s\n", LongestFrameSeconds());
     return found.empty() ? 0 : 1;
   }
 

@@ -81,7 +81,9 @@ constexpr int kHeadlessFrames = 600;
 // line for every frame shown to digest.txt under the shot folder (test_hooks.h);
 // PLAYER_SHOWN_SHOTS="N,M,..." (with PLAYER_SHOT_DIR) writes those frames as
 // shown_N.bmp, numbered as the digest numbers them, so that frames shown while a
-// message or a dialog waits can be taken too.
+// message or a dialog waits can be taken too.  PLAYER_GROUP_HITS=walk walks every group
+// list whole for the group hits, =grid finds the candidates of every list through its
+// grid (stage/hits/contact_walk.h), so that a test can set the two beside each other.
 struct cStartupTestOptions {
   int nFrames = -1;
   int nShotFrame = -1;
@@ -94,6 +96,7 @@ struct cStartupTestOptions {
   bool bUnpaced = false;        // PLAYER_UNPACED
   bool bDigest = false;         // PLAYER_DIGEST
   std::vector<int> shownShots;  // PLAYER_SHOWN_SHOTS, in any order
+  int nGroupHits = 0;           // PLAYER_GROUP_HITS: 0 by length, 1 walk, 2 grid
   std::string error;            // a value that cannot be taken: the player does not start
 };
 const cStartupTestOptions& StartupTestOptions();

@@ -20,6 +20,7 @@
 #include "platform/win/window.h"
 #include "shell/game.h"
 #include "shell/startup/startup.h"
+#include "stage/hits/contact_walk.h"
 #include "stage/mode/mode.h"
 #include "stage/mode/seed_source.h"
 
@@ -147,6 +148,7 @@ void StartTestHooks() {
     }
   }
   if (test.bUnpaced) plat::gfx::SetUnpaced(true);
+  if (test.nGroupHits != 0) hits::SetIndexFrom(test.nGroupHits == 1 ? SIZE_MAX : 0);
   if (test.bDigest && test.pShotDir) g_pDigest = std::fopen((std::string(test.pShotDir) + "/digest.txt").c_str(), "wb");
 }
 

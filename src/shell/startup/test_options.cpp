@@ -48,6 +48,14 @@ const cStartupTestOptions& StartupTestOptions() {
     if (const char* v = std::getenv("PLAYER_DATE"); v && *v) o.pDate = v;
     o.bUnpaced = On(std::getenv("PLAYER_UNPACED"));
     o.bDigest = On(std::getenv("PLAYER_DIGEST"));
+    if (const char* v = std::getenv("PLAYER_GROUP_HITS"); v && *v) {
+      if (std::strcmp(v, "walk") == 0)
+        o.nGroupHits = 1;
+      else if (std::strcmp(v, "grid") == 0)
+        o.nGroupHits = 2;
+      else
+        o.error = std::string("PLAYER_GROUP_HITS '") + v + "' is neither walk nor grid";
+    }
     if (const char* v = std::getenv("PLAYER_SHOWN_SHOTS")) {
       // Numbers apart by commas; anything that is not one ends the list.
       for (const char* at = v; *at;) {

@@ -5,6 +5,7 @@
 #include "data/project/database.h"
 #include "data/project/stage_data.h"
 #include "stage/chara/stage_lists.h"
+#include "stage/hits/hit_shapes.h"
 #include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
@@ -23,6 +24,7 @@ cCharaBase::~cCharaBase() = default;
 void cCharaBase::CopyChara(const cCharaBase& other) {
   if (this == &other) return;
   *this = other;
+  NoteHitShapeChange();
   // The copied run states still point into the other's flows.
   BindRunStates();
 }

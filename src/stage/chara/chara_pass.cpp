@@ -7,6 +7,7 @@
 #include "data/project/system_data.h"
 #include "foundation/sat_math.h"
 #include "stage/chara/chara.h"
+#include "stage/hits/hit_shapes.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/trunc.h"
 #include "flow/run/flow_run.h"
@@ -131,13 +132,17 @@ void ScaleBox(HITBOX& box, int scale) {
 // (summed as doubles: a damaged size or offset near the end of the int range stays a
 // far-off box)
 void PlaceBoxX(HITBOX& box, double x) {
-  box.dLeft = static_cast<double>(TruncToInt(x)) + box.nX;
-  box.dRight = box.dLeft + box.nW - 1;
+  const double left = static_cast<double>(TruncToInt(x)) + box.nX, right = left + box.nW - 1;
+  if (left != box.dLeft || right != box.dRight) NoteHitShapeChange();
+  box.dLeft = left;
+  box.dRight = right;
 }
 
 void PlaceBoxY(HITBOX& box, double y) {
-  box.dTop = static_cast<double>(TruncToInt(y)) + box.nY;
-  box.dBottom = box.dTop + box.nH - 1;
+  const double top = static_cast<double>(TruncToInt(y)) + box.nY, bottom = top + box.nH - 1;
+  if (top != box.dTop || bottom != box.dBottom) NoteHitShapeChange();
+  box.dTop = top;
+  box.dBottom = bottom;
 }
 
 }  // namespace charapass

@@ -1,7 +1,10 @@
 // Contacts between the groups: shots against characters, characters against
 // characters and shots against shots.  Objects of one group never touch each other;
-// the group lists keep them apart.  Also the hit-point check that turns hit points of
-// 0 into deaths.
+// the group lists keep them apart, and a long list is searched through a grid of its
+// boxes (contact_walk.h), which visits what the walk of the whole list would touch in
+// the same order.  Also the hit-point check that turns hit points of 0 into deaths.
+#include <array>
+
 #include "data/project/stage_data.h"
 #include "data/project/system_data.h"
 #include "data/records/item_data.h"
@@ -9,6 +12,7 @@
 #include "stage/activity/give_item_hook.h"
 #include "stage/chara/chara_base.h"
 #include "stage/chara/stage_lists.h"
+#include "stage/hits/contact_walk.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/item.h"
 #include "stage/shot/shot.h"
@@ -52,6 +56,22 @@ void TouchFlows(cCharaBase& q, cCharaBase& s) {
 }
 
 bool HasBodyHit(const cCharaBase& c) { return c.m_Data.m_nPower != 0 || c.m_Data.m_cImpact != 0; }
+
+cDRect ShotBoxOf(const cCharaBase& c) { return BoxRect(c.m_ShotBox); }
+cDRect BodyBoxOf(const cCharaBase& c) { return BoxRect(c.m_BodyBox); }
+
+// The grids of the group lists for one pass (the game thread's, kept between passes
+// so that their room is not made again each sub-step).
+using Indexes = std::array<hits::cContactIndex<cCharaBase>, kGroups>;
+using ShotIndexes = std::array<hits::cContactIndex<cShot>, kGroups>;
+Indexes& GroupIndexes() {
+  static Indexes indexes;
+  return indexes;
+}
+ShotIndexes& ShotGroupIndexes() {
+  static ShotIndexes indexes;
+  return indexes;
+}
 }  // namespace
 
 int cModeStage::KillChara(cCharaBase& chara) {
@@ -62,6 +82,8 @@ int cModeStage::KillChara(cCharaBase& chara) {
 
 int cModeStage::HitShotsOnCharas() {
   const bool harmlessHurts = g_SystemData.m_bCompat763b == 0;
+  Indexes& index = GroupIndexes();
+  for (auto& i : index) i.Reset();
   for (int a = 0; a < kGroups; ++a) {
     std::list<cShot*>& shots = m_ShotGroups.At(a);
     if (shots.empty()) continue;
@@ -74,15 +96,14 @@ int cModeStage::HitShotsOnCharas() {
         const cEdShot& def = p.m_Def;
         const bool harmful = def.m_nPower != 0 || def.m_cImpact != 0 || def.m_cItemPalette != 0;
         bool condemned = false;
-        for (auto ci = charas.begin(); ci != charas.end();) {
-          cCharaBase& c = **ci++;
-          if (!Present(c) || c.m_Data.m_cInvincible == INVINCIBLE_SHOT_PASSES) continue;
-          if (!BoxRect(c.m_ShotBox).IsOverlap(BoxRect(p.m_HitBox)) || HasHit(p, c)) continue;
-          if (harmful && c.IsNoDamage()) continue;
+        auto hit = [&](cCharaBase& c, uint32_t) -> int {
+          if (!Present(c) || c.m_Data.m_cInvincible == INVINCIBLE_SHOT_PASSES) return 0;
+          if (!BoxRect(c.m_ShotBox).IsOverlap(BoxRect(p.m_HitBox)) || HasHit(p, c)) return 0;
+          if (harmful && c.IsNoDamage()) return 0;
           cCharaBase* owner = p.Owner();
           c.StartFlowsByTrigger(7, owner, 0);
           if (owner && p.m_bHitTrigger) owner->StartFlowsByTrigger(20, &c, p.m_nHitTriggerArg);
-          if (!harmful && !harmlessHurts) continue;
+          if (!harmful && !harmlessHurts) return 0;
           const int dead = c.TakeDamageFromShot(p);
           c.RaiseShotHitTriggers(p);
           if (dead) {
@@ -106,7 +127,9 @@ int cModeStage::HitShotsOnCharas() {
               if (const int r = GiveItem(item, *g_Heroes[0])) return r;
             }
           }
-        }
+          return 0;
+        };
+        if (const int r = index[b].Walk(charas, shots.size(), BoxRect(p.m_HitBox), ShotBoxOf, hit)) return r;
         if (condemned && !p.m_bPendingRemoval) RemoveShotAt(m_Shots, &p);
       }
     }
@@ -117,6 +140,8 @@ int cModeStage::HitShotsOnCharas() {
 int cModeStage::HitCharasOnCharas() {
   const bool immediate = g_SystemData.m_bCompat763a != 0;
   auto eligible = [](const cCharaBase& c) { return !IsBlockChara(c) && Present(c); };
+  Indexes& index = GroupIndexes();
+  for (auto& i : index) i.Reset();
   for (int i = 0; i < kGroups; ++i) {
     std::list<cCharaBase*>& gi = m_CharaGroups.At(i);
     if (gi.empty()) continue;
@@ -126,9 +151,8 @@ int cModeStage::HitCharasOnCharas() {
       for (auto qi = gi.begin(); qi != gi.end();) {
         cCharaBase& q = **qi++;
         if (!eligible(q)) continue;
-        for (auto si = gj.begin(); si != gj.end();) {
-          cCharaBase& s = **si++;
-          if (!eligible(s) || !BoxRect(q.m_BodyBox).IsOverlap(BoxRect(s.m_BodyBox))) continue;
+        auto touch = [&](cCharaBase& s, uint32_t) -> int {
+          if (!eligible(s) || !BoxRect(q.m_BodyBox).IsOverlap(BoxRect(s.m_BodyBox))) return 0;
           const bool qOpen = !q.IsNoDamageFrom(s);
           const bool sOpen = !s.IsNoDamageFrom(q);
           if (qOpen) TouchFlows(q, s);
@@ -163,7 +187,9 @@ int cModeStage::HitCharasOnCharas() {
             if (const int r = settle(q, s, deadQ)) return r;
           if (hitS)
             if (const int r = settle(s, q, deadS)) return r;
-        }
+          return 0;
+        };
+        if (const int r = index[j].Walk(gj, gi.size(), BoxRect(q.m_BodyBox), BodyBoxOf, touch)) return r;
       }
     }
   }
@@ -171,6 +197,8 @@ int cModeStage::HitCharasOnCharas() {
 }
 
 void cModeStage::ClashShots() {
+  ShotIndexes& index = ShotGroupIndexes();
+  for (auto& i : index) i.Reset();
   for (int j = 0; j < kGroups; ++j) {
     std::list<cShot*>& gj = m_ShotGroups.At(j);
     if (gj.empty()) continue;
@@ -179,10 +207,9 @@ void cModeStage::ClashShots() {
       for (auto pi = gj.begin(); pi != gj.end() && !gk.empty();) {
         cShot& p = **pi++;
         bool condemned = false;
-        for (auto si = gk.begin(); si != gk.end();) {
-          cShot& s = **si++;
+        auto clash = [&](cShot& s, uint32_t pos) -> int {
           const bool pOn = p.m_Def.m_cShotHit != 0, sOn = s.m_Def.m_cShotHit != 0;
-          if ((!pOn && !sOn) || !ObjRect(p).IsOverlap(ObjRect(s))) continue;
+          if ((!pOn && !sOn) || !ObjRect(p).IsOverlap(ObjRect(s))) return 0;
           bool destroyS = false;
           if (pOn && sOn) {
             destroyS = s.m_Def.m_cClash <= p.m_Def.m_cClash;
@@ -192,8 +219,13 @@ void cModeStage::ClashShots() {
           } else {
             destroyS = true;
           }
-          if (destroyS) RemoveShotAt(m_Shots, &s);
-        }
+          if (destroyS) {
+            if (pos != hits::kNoPos) index[k].Forget(pos);
+            RemoveShotAt(m_Shots, &s);
+          }
+          return 0;
+        };
+        index[k].Walk(gk, gj.size(), ObjRect(p), ObjRect, clash);
         if (condemned) RemoveShotAt(m_Shots, &p);
       }
     }

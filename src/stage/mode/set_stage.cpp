@@ -21,6 +21,7 @@
 #include "stage/chara/hero.h"
 #include "stage/chara/stage_lists.h"
 #include "stage/draw/stage_surfaces.h"
+#include "stage/hits/hit_shapes.h"
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
 
@@ -226,6 +227,7 @@ void cModeStage::SetStage(int restore, int newAttempt) {
 
     m_CharaGroups.At(hero->m_nBlockKind).push_back(hero);
     for (cCharaBase* c : g_Charas) m_CharaGroups.At(c->m_nBlockKind).push_back(c);
+    NoteHitShapeChange();
     Trace("C");
     m_bRemoveCharas = AnyAreaSide(stage.m_Areas[AREA_CHARAS]);
     m_bRemoveBlockCharas = AnyAreaSide(stage.m_Areas[AREA_BLOCK_CHARAS]);

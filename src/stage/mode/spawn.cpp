@@ -7,6 +7,7 @@
 #include "data/project/system_data.h"
 #include "stage/chara/chara.h"
 #include "stage/chara/stage_lists.h"
+#include "stage/hits/hit_shapes.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/spawn_helpers.h"
 #include "stage/solid/solid_list.h"
@@ -98,6 +99,7 @@ std::list<cCharaBase*>::iterator cModeStage::EraseChara(std::list<cCharaBase*>::
   }
   std::list<cCharaBase*>& group = m_CharaGroups.At(chara->m_nBlockKind);
   group.remove(chara);
+  NoteHitShapeChange();
   solid::NoteCharaLeaving(chara);
   auto next = g_Charas.erase(position);
   delete chara;
@@ -120,6 +122,7 @@ void cModeStage::EraseOffStage() {
   if (leaving.empty()) return;
   for (std::list<cCharaBase*>& group : m_CharaGroups)
     group.remove_if([&](const cCharaBase* c) { return leaving.count(c) != 0; });
+  NoteHitShapeChange();
   for (auto it = g_Charas.begin(); it != g_Charas.end();) {
     cCharaBase* chara = *it;
     if (!chara->m_bOffStage) {

@@ -12,6 +12,7 @@
 #include "stage/chara/stage_lists.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/grid/stage_grid.h"
+#include "stage/hits/hit_shapes.h"
 #include "stage/activity/block_conditions.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/mode/spawn_helpers.h"
@@ -82,6 +83,7 @@ cChara* cModeStage::SummonChara(std::list<cCharaBase*>& list, double x, double y
     chara->m_bCreditParent = CreditParent(params);
     chara->m_nParentGroup = ParentFlowGroup(params);
     m_CharaGroups.At(chara->m_nBlockKind).push_back(chara);
+    NoteHitShapeChange();
     *keyCounter += 1;
     last = chara;
   }

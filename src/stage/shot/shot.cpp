@@ -13,6 +13,7 @@
 #include "stage/chara/chara_base.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/grid/stage_grid.h"
+#include "stage/hits/hit_shapes.h"
 #include "stage/object/object_calls.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/motion.h"
@@ -83,13 +84,17 @@ void cShot::OnScaleY(int nNew, int nOld) {
 }
 
 void cShot::UpdateBoxX() {
-  m_HitBox.dLeft = TruncToInt(m_dX) + m_HitBox.nX;
-  m_HitBox.dRight = m_HitBox.dLeft + m_HitBox.nW - 1;
+  const double left = TruncToInt(m_dX) + m_HitBox.nX, right = left + m_HitBox.nW - 1;
+  if (left != m_HitBox.dLeft || right != m_HitBox.dRight) NoteHitShapeChange();
+  m_HitBox.dLeft = left;
+  m_HitBox.dRight = right;
 }
 
 void cShot::UpdateBoxY() {
-  m_HitBox.dTop = TruncToInt(m_dY) + m_HitBox.nY;
-  m_HitBox.dBottom = m_HitBox.dTop + m_HitBox.nH - 1;
+  const double top = TruncToInt(m_dY) + m_HitBox.nY, bottom = top + m_HitBox.nH - 1;
+  if (top != m_HitBox.dTop || bottom != m_HitBox.dBottom) NoteHitShapeChange();
+  m_HitBox.dTop = top;
+  m_HitBox.dBottom = bottom;
 }
 
 void cShot::Init(int key, cCharaBase* owner, int cmdKind, const cEdShot& def, const SHOTPLACE& place) {
@@ -130,6 +135,7 @@ void cShot::Init(int key, cCharaBase* owner, int cmdKind, const cEdShot& def, co
   box.nW = box.nBaseW;
   box.nH = box.nBaseH;
   m_HitBox = box;
+  NoteHitShapeChange();
   SetScale(m_Def.m_cScale, 1);
   m_dX = place.nX;
   ClampStageX();
