@@ -127,7 +127,7 @@ TEST(PlayerRun, EachStartUpFailureEndsWithItsMessageAndAFailingExit) {
 }
 
 // A value of the environment the player cannot take (an input script that cannot be
-// used, a frame count or a show state that is none) stops the player at start, with a
+// used, a frame count, a show state or a way of group hits that is none) stops the player at start, with a
 // line on stderr, instead of letting it play on without input or for ever.
 TEST(PlayerRun, AnEnvironmentValueThePlayerCannotTakeStopsItAtStart) {
   SampleCopy game;
@@ -154,6 +154,7 @@ TEST(PlayerRun, AnEnvironmentValueThePlayerCannotTakeStopsItAtStart) {
       {"show -1", "PLAYER_SHOW=-1", "player: PLAYER_SHOW '-1' is not"},
       {"show 99999", "PLAYER_SHOW=99999", "player: PLAYER_SHOW '99999' is not"},
       {"show abc", "PLAYER_SHOW=abc", "player: PLAYER_SHOW 'abc' is not"},
+      {"group hits", "PLAYER_GROUP_HITS=all", "player: PLAYER_GROUP_HITS 'all' is neither walk nor grid"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

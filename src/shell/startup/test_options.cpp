@@ -48,7 +48,7 @@ const cStartupTestOptions& StartupTestOptions() {
     if (const char* v = std::getenv("PLAYER_DATE"); v && *v) o.pDate = v;
     o.bUnpaced = On(std::getenv("PLAYER_UNPACED"));
     o.bDigest = On(std::getenv("PLAYER_DIGEST"));
-    if (const char* v = std::getenv("PLAYER_GROUP_HITS"); v && *v) {
+    if (const char* v = std::getenv("PLAYER_GROUP_HITS")) {
       if (std::strcmp(v, "walk") == 0)
         o.nGroupHits = 1;
       else if (std::strcmp(v, "grid") == 0)
