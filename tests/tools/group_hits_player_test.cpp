@@ -1,6 +1,7 @@
 // The real player on a copy of the sample whose cave holds two crowds of characters of
 // two groups around the hero, many on the same cells, that hurt each other by their
-// bodies; each one of the first group has a death flow that summons a character.  The
+// bodies; each one of the first group that dies summons one of the second in its place
+// (in the middle of the pass that walks the second group's list).  The
 // group hits walked over whole lists and found through the lists' grids (the lists'
 // lengths choose the grid) show the same frames; without the bodies' power the frames
 // differ (the contacts show).
@@ -32,9 +33,13 @@ void AddCrowds(const SampleCopy& game, int power) {
     summoned.m_nPower = power;
     const int row = static_cast<int>(stage.m_CharaPalette.size());
     stage.m_CharaPalette.push_back(summoned);
+    // The summoned character is of its row's group: the list the pass walks for the
+    // first group's characters.
+    cFlowCmd summon = SummonRow(row);
+    summon.m_pShot->m_cSideRule = PALETTERULE_DEFINITION;
     for (int k = 0; k < kCrowd; ++k) {
       const int dx = k % kColumns - kColumns / 2, dy = 1 + k / kColumns;
-      cCharaData a = Beside(hero, 0, kGroupA, {FlowOf({SummonRow(row)}, TRIGGER_DIED)});
+      cCharaData a = Beside(hero, 0, kGroupA, {FlowOf({summon}, TRIGGER_DIED)});
       a.m_wX = static_cast<uint16_t>(std::max(0, hero.m_wX + dx));
       a.m_wY = static_cast<uint16_t>(std::max(0, hero.m_wY - dy));
       a.m_nMaxHP = 2 + k % 3;
