@@ -23,14 +23,13 @@ void LinkTarget(cCharaBase& holder, int slot, cCharaBase* target, bool bSetWhenN
   }
   cCharaBase*& cur = holder.m_Targets.At(slot);
   const CHARALINK link{&holder, slot};
-  auto same = [&](const CHARALINK& l) { return SameLink(l, link); };
   if (cur) {
     UnlistBackLink(*cur, link);
     cur = nullptr;
   }
   if (!target) return;
   cur = target;
-  if (std::none_of(target->m_BackLinks.begin(), target->m_BackLinks.end(), same)) ListBackLink(*target, link);
+  if (!IsBackLinkListed(*target, link)) ListBackLink(*target, link);
 }
 
 void KillByCmd(cCharaBase& victim, const cCharaBase& actor) {

@@ -227,6 +227,15 @@ void CloseUp(cCharaBase& c) {
 }
 }  // namespace
 
+bool IsBackLinkListed(const cCharaBase& to, const CHARALINK& link) {
+  const auto& v = to.m_BackLinks;
+  if (v.size() <= kShortBackLinks)
+    return std::any_of(v.begin(), v.end(), [&](const CHARALINK& l) { return SameLink(l, link); });
+  // A long list: a link is listed once, and its holder knows where.
+  const int* at = LinkAt(link);
+  return at && *at >= 0 && static_cast<size_t>(*at) < v.size() && SameLink(v[static_cast<size_t>(*at)], link);
+}
+
 void ListBackLink(cCharaBase& to, const CHARALINK& link) {
   if (int* at = LinkAt(link)) *at = static_cast<int>(to.m_BackLinks.size());
   to.m_BackLinks.push_back(link);

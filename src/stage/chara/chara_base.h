@@ -384,6 +384,8 @@ inline bool SameLink(const CHARALINK& a, const CHARALINK& b) { return a.pHolder 
 // Lists link, which is not listed yet, in to's back-links, and takes it out of from's.
 void ListBackLink(cCharaBase& to, const CHARALINK& link);
 void UnlistBackLink(cCharaBase& from, const CHARALINK& link);
+// Whether link is in to's back-links (without a search of a long list).
+bool IsBackLinkListed(const cCharaBase& to, const CHARALINK& link);
 
 // Half blocks to dots, and a stop status to a deceleration per sub-step.
 inline int HblToPixels(int8_t h) { return h * 16; }

@@ -2,8 +2,11 @@
 // animation commands, on characters built in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <vector>
 
 #include "data/project/common_palette.h"
 #include "data/tables/runtime_tables.h"
@@ -48,6 +51,54 @@ TEST(TargetCmds, LinkTargetKeepsBackLinksInStep) {
   LinkTarget(holder, 1, nullptr, true);
   EXPECT_EQ(holder.m_Targets.At(1), nullptr);
   EXPECT_TRUE(b.m_BackLinks.empty());
+}
+
+// Many holders pointing their slots at a few targets, again and again and in any order,
+// and some of them let go of everything: each target lists, in order, exactly the links
+// that point at it, however long its list (the long lists find a link without a search).
+TEST(TargetCmds, LongBackLinkListsStayInStepWithTheirPointers) {
+  StageWorld w;
+  std::deque<PlainChara> holders(300);
+  PlainChara targets[3];
+  std::vector<CHARALINK> model[3];  // the links each target lists, in order
+  auto modelUnlist = [&](int t, const CHARALINK& link) {
+    auto& m = model[t];
+    m.erase(std::remove_if(m.begin(), m.end(), [&](const CHARALINK& l) { return SameLink(l, link); }), m.end());
+  };
+  auto targetIndex = [&](const cCharaBase* c) {
+    for (int t = 0; t < 3; ++t)
+      if (c == &targets[t]) return t;
+    return -1;
+  };
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 6000; ++step) {
+    PlainChara& h = holders[next(300)];
+    const int slot = static_cast<int>(next(kTargetSlots));
+    const CHARALINK link{&h, slot};
+    if (next(40) == 0) {
+      for (int j = 0; j < kTargetSlots; ++j)
+        if (const int t = targetIndex(h.m_Targets.At(j)); t >= 0) modelUnlist(t, {&h, j});
+      h.UnlinkRefs();
+      continue;
+    }
+    const int to = static_cast<int>(next(4));  // 3: the slot is emptied
+    if (const int t = targetIndex(h.m_Targets.At(slot)); t >= 0) modelUnlist(t, link);
+    if (to < 3) model[to].push_back(link);
+    LinkTarget(h, slot, to < 3 ? &targets[to] : nullptr, true);
+    if (step % 500 != 499) continue;
+    for (int t = 0; t < 3; ++t) {
+      std::vector<CHARALINK> listed;
+      for (const CHARALINK& l : targets[t].m_BackLinks)
+        if (l.pHolder) listed.push_back(l);
+      ASSERT_EQ(listed.size(), model[t].size()) << "target " << t << " step " << step;
+      for (size_t k = 0; k < listed.size(); ++k) ASSERT_TRUE(SameLink(listed[k], model[t][k])) << t << " " << k;
+    }
+  }
+  EXPECT_GT(model[0].size(), 64u);  // the long lists were tried
 }
 
 // A slot outside the four links nothing (the bad index is reported): no back-link is left
