@@ -3,9 +3,15 @@
 //
 // The player plays the square and a crowded copy of the cave (heavy_sample) headless and
 // unpaced with a walking input; the cost of one frame is (T(N frames) - T(1 frame)) / (N - 1),
-// T the CPU time of the whole process, so that start-up cancels out.  The bare SDL2 program
-// is measured the same way, each of its runs beside one of the player's: a 640 x 480 window
-// and a streaming texture with one full-screen fill, upload and present a frame, no more.
+// T the CPU time of the whole process after its first frame (the child's CPU clock read
+// when the shot of frame 1 is closed), so that start-up cancels out.  Start-up holds a
+// second of busy waiting (the processor clock's measure), whose CPU time varies from run
+// to run with what else the core runs: taken at the first frame, it is left out of both
+// runs instead of being cancelled by a difference of two runs.  N is chosen for each stage
+// so that the frames take a few hundred milliseconds or more.  The bare SDL2 program, whose
+// start-up does not wait, is measured by the same difference of its whole CPU time, each
+// of its runs beside one of the player's: a 640 x 480 window and a streaming texture with
+// one full-screen fill, upload and present a frame, no more.
 // The present path (the frame posted to the mailbox and shown by a null presenter) is timed
 // in this process on a frame of each configuration's back-buffer format.  With
 // PLAYER_BENCH_BEFORE naming another build's player, its frames stand beside these.
@@ -28,9 +34,15 @@
 namespace bench_report {
 namespace {
 
-constexpr int kFrames = 1500;
-// The square, and the crowded copy of the cave heavy_sample adds to the game copy.
-constexpr const char* kStages[] = {"data\\stgz\\c04-1.stgz_000", "data\\stgz\\c02-9.stgz_000"};
+// The square, and the crowded copy of the cave heavy_sample adds to the game copy, with the
+// frames of a run of each (twice as many on the square, whose frame is the lighter).
+struct Stage {
+  const char* file;
+  const char* name;
+  int frames;
+};
+constexpr Stage kStages[] = {{"data\\stgz\\c04-1.stgz_000", "square", 3000},
+                             {"data\\stgz\\c02-9.stgz_000", "heavy cave", 1500}};
 constexpr char kWalk[] = "0 -\n10 RIGHT\n200 RIGHT Z\n204 RIGHT\n400 LEFT\n600 RIGHT\n";
 
 struct Configuration {
@@ -71,10 +83,15 @@ bool Configure(const std::string& dir, const char* settings) {
   return true;
 }
 
-// CPU time of one run of a program in milliseconds, -1 when it failed.
-double CpuOf(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  const SpawnFigures s = Spawn(program, args, env, "", 120000);
-  return s.ok && s.cpuMs >= 0 ? s.cpuMs : -1;
+// CPU time of one run of a program in milliseconds, -1 when it failed; with a shot folder,
+// the time after its first frame (the shot of frame 1 written there), -1 without it.
+double CpuOf(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::string& shotDir = "") {
+  if (!shotDir.empty()) std::filesystem::remove(shotDir + "/shot_1.bmp");
+  const SpawnFigures s = Spawn(program, args, env, shotDir, 120000);
+  if (!s.ok || s.cpuMs < 0) return -1;
+  if (shotDir.empty()) return s.cpuMs;
+  return s.firstFrameCpuMs >= 0 ? s.cpuMs - s.firstFrameCpuMs : -1;
 }
 
 double Median(std::vector<double> v) {
@@ -164,53 +181,59 @@ std::string Ratio(std::vector<double> r) {
 
 void ReportPlayerFrames(const Paths& paths, int runs) {
   std::printf("Player frame: the square (c04-1) and the heavy cave (c02-9: the cave with 160 more bats and eight\n"
-              "  background layers) played headless and unpaced with a walking input, (T(%d frames) - T(1)) / %d,\n"
-              "  T the CPU time of the whole process; each run of the player alternates with one of the bare SDL2\n"
-              "  program (and of the other build's player), median of %d alternations (lowest - highest)\n",
-              kFrames, kFrames - 1, runs);
+              "  background layers) played headless and unpaced with a walking input, (T(N frames) - T(1)) / (N - 1),\n"
+              "  N = %d on the square and %d on the cave, T the CPU time of the whole process (every thread: the\n"
+              "  main thread's loop too) after its first frame; each run of the player alternates with one of\n"
+              "  the bare SDL2 program of as many frames (and of the other build's player), median of %d\n"
+              "  alternations (lowest - highest); frames in ms and as the share of the 16.7 ms frame\n",
+              kStages[0].frames, kStages[1].frames, runs);
   // Another build's player to set beside this one (its frames measured in the same run).
   const char* beforeEnv = std::getenv("PLAYER_BENCH_BEFORE");
   const std::string before = beforeEnv ? beforeEnv : "";
   const std::vector<std::string> headless = {"PLAYER_HEADLESS=1", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   const std::string lockDir = ScratchFolder("framelock");
   const std::string scratch = ScratchFolder("frame");
+  const std::string shots = ScratchFolder("frameshot");
   const std::string input = scratch + "/walk.input";
   std::ofstream(input, std::ios::binary) << kWalk;
-  auto sdlFrame = [&] {
-    return PerFrame(CpuOf(paths.self, {"--sdl-frames", std::to_string(kFrames)}, headless),
-                    CpuOf(paths.self, {"--sdl-frames", "1"}, headless), kFrames);
+  auto sdlFrame = [&](int frames) {
+    return PerFrame(CpuOf(paths.self, {"--sdl-frames", std::to_string(frames)}, headless),
+                    CpuOf(paths.self, {"--sdl-frames", "1"}, headless), frames);
   };
   auto env = [&](int frames) {
     std::vector<std::string> e = headless;
     e.insert(e.end(), {"PLAYER_UNPACED=1", "PLAYER_SEED=1", "PLAYER_FRAMES=" + std::to_string(frames),
-                       "PLAYER_INPUT=" + input, "PLAYER_LOCK_DIR=" + lockDir});
+                       "PLAYER_INPUT=" + input, "PLAYER_LOCK_DIR=" + lockDir, "PLAYER_SHOT_FRAME=1",
+                       "PLAYER_SHOT_DIR=" + shots});
     return e;
   };
-  auto playerFrame = [&](const std::string& player, const char* stage) {
-    return PerFrame(CpuOf(player, {stage}, env(kFrames)), CpuOf(player, {stage}, env(1)), kFrames);
+  auto playerFrame = [&](const std::string& player, const Stage& stage) {
+    return PerFrame(CpuOf(player, {stage.file}, env(stage.frames), shots),
+                    CpuOf(player, {stage.file}, env(1), shots), stage.frames);
   };
   std::printf("%-36s %-20s %-18s  %-20s %s\n", "configuration, stage", "frame", "x SDL2", "present path",
               "its share");
-  std::vector<double> sdlAll;
+  std::vector<double> sdlAll[std::size(kStages)];
   for (const Configuration& c : kConfigurations) {
     if (!PrepareGame(paths, scratch + "/game", c)) {
       std::printf("%-36s cannot prepare the game folder\n", c.name);
       continue;
     }
     const double present = PresentPathMs(c.back, runs);
-    for (const char* stage : kStages) {
+    for (size_t st = 0; st < std::size(kStages); ++st) {
+      const Stage& stage = kStages[st];
       std::vector<double> now, old, nowX, oldX;
       for (int r = 0; r < runs; ++r) {
-        const double sdl = sdlFrame();
+        const double sdl = sdlFrame(stage.frames);
         const double f = playerFrame(paths.player, stage);
         const double b = before.empty() ? -1 : playerFrame(before, stage);
-        if (sdl > 0) sdlAll.push_back(sdl);
+        if (sdl > 0) sdlAll[st].push_back(sdl);
         if (f >= 0) now.push_back(f);
         if (b >= 0) old.push_back(b);
         if (f >= 0 && sdl > 0) nowX.push_back(f / sdl);
         if (b >= 0 && sdl > 0) oldX.push_back(b / sdl);
       }
-      const std::string name = std::string(c.name) + ", " + (stage == kStages[0] ? "square" : "heavy cave");
+      const std::string name = std::string(c.name) + ", " + stage.name;
       if (!before.empty())
         std::printf("%-36s %-20s %-18s\n", (name + ", before").c_str(), Ms(Median(old)).c_str(),
                     Ratio(oldX).c_str());
@@ -221,13 +244,16 @@ void ReportPlayerFrames(const Paths& paths, int runs) {
                   Ms(present).c_str(), share);
     }
   }
-  std::printf("%-36s %-20s %-18s\n", "beside: bare SDL2", Ms(Median(sdlAll)).c_str(), "1");
+  for (size_t st = 0; st < std::size(kStages); ++st)
+    std::printf("%-36s %-20s %-18s\n", (std::string("beside: bare SDL2, ") + std::to_string(kStages[st].frames) + " frames").c_str(),
+                Ms(Median(sdlAll[st])).c_str(), "1");
   std::printf("  bare SDL2: a 640 x 480 window and a streaming texture; a frame is one full-screen fill, upload\n"
               "  and present (no clear of the target: only what the player must do to show a frame);\n"
               "  present path: one frame posted and shown (null presenter) in the back buffer's format\n\n");
   std::error_code ec;
   if (chdir("/") == 0) std::filesystem::remove_all(scratch, ec);
   std::filesystem::remove_all(lockDir, ec);
+  std::filesystem::remove_all(shots, ec);
 }
 
 }  // namespace bench_report
