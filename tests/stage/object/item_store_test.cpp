@@ -158,33 +158,54 @@ TEST(PlacedItems, TakenWhereTheHeroIsAndRemovedOutsideTheArea) {
 }
 
 // What a stage of many placed items holds, beside the same stage without them: within
-// 16 times the bytes the items take in the file.
+// 16 times the bytes the items take in the file, whether they wait far away as records
+// or lie in view as near items.  A pile in view is held to the smallest bytes an item
+// can take in a file (the number before it, an empty field block, name, inheritance
+// flags, conditions and commands, and its cell: 28 bytes), as a file of such bodies
+// brings the same near items.
 TEST(PlacedItems, ManyItemsHoldWithinSixteenTimesTheirBytes) {
   if (!testing_support::HeapPeak::Available()) GTEST_SKIP() << "needs the allocator hooks of the checked build";
-  const std::string path = "/tmp/placed_items_" + std::to_string(getpid()) + ".stgz_000";
-  int64_t held[2] = {0, 0};
-  long bytes[2] = {0, 0};
-  for (int withItems : {0, 1}) {
-    PlayScenario play(Long(2000));
-    if (withItems)
-      for (int i = 0; i < 20000; ++i) g_PlayStage.m_Items.push_back(Coin((i * 7) % 2000, 1 + i % 12));
-    ASSERT_TRUE(g_PlayStage.SaveFile(path.c_str()));
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::fseek(f, 0, SEEK_END);
-    bytes[withItems] = std::ftell(f);
-    std::fclose(f);
-    g_PlayStage.m_Items.clear();
-    g_PlayStage.m_Items.shrink_to_fit();
-    testing_support::HeapPeak heap;
-    ASSERT_EQ(g_PlayStage.LoadFile(path.c_str()), 1);
-    play.Start();
-    play.Frames(30);
-    held[withItems] = heap.Now();
-    std::remove(path.c_str());
+  constexpr long kSmallestItemBytes = 28;
+  const struct {
+    const char* name;
+    bool pile;  // all on one cell in view, else spread far over the stage
+  } cases[] = {{"spread", false}, {"pile in view", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/tmp/placed_items_" + std::to_string(getpid()) + ".stgz_000";
+    constexpr int kItems = 20000;
+    int64_t held[2] = {0, 0};
+    long bytes[2] = {0, 0};
+    for (int withItems : {0, 1}) {
+      PlayScenario play(Long(2000));
+      // The pile: new items without inheritance flags, as the smallest bodies read.
+      cItemData plain = Coin(3, 5);
+      plain.m_InheritFlags.clear();
+      if (withItems)
+        for (int i = 0; i < kItems; ++i)
+          g_PlayStage.m_Items.push_back(c.pile ? plain : Coin((i * 7) % 2000, 1 + i % 12));
+      ASSERT_TRUE(g_PlayStage.SaveFile(path.c_str()));
+      FILE* f = std::fopen(path.c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      std::fseek(f, 0, SEEK_END);
+      bytes[withItems] = std::ftell(f);
+      std::fclose(f);
+      g_PlayStage.m_Items.clear();
+      g_PlayStage.m_Items.shrink_to_fit();
+      testing_support::HeapPeak heap;
+      ASSERT_EQ(g_PlayStage.LoadFile(path.c_str()), 1);
+      play.Start();
+      play.Frames(30);
+      if (withItems && c.pile) EXPECT_EQ(g_Items.size(), size_t{kItems}) << "all near";
+      held[withItems] = heap.Now();
+      std::remove(path.c_str());
+    }
+    const long itemBytes = c.pile ? kSmallestItemBytes * kItems : bytes[1] - bytes[0];
+    ASSERT_GE(bytes[1] - bytes[0], itemBytes);
+    EXPECT_LE(held[1] - held[0], 16 * itemBytes)
+        << "file bytes " << itemBytes << ", held " << held[1] - held[0] << ", per item "
+        << (held[1] - held[0]) / kItems;
   }
-  const long itemBytes = bytes[1] - bytes[0];
-  EXPECT_LE(held[1] - held[0], 16 * itemBytes) << "file bytes " << itemBytes << ", held " << held[1] - held[0];
 }
 
 // A pile of placed items in view: each near item holds its own state alone, no copy of
@@ -226,7 +247,7 @@ TEST(PlacedItems, NearItemsHoldNoCopiesOfWhatEveryItemShares) {
 // before the next set-up empties the items), it reads a new item's values, never what
 // the stage held before.
 TEST(PlacedItems, NearItemsReadNoPlacementOnceTheStageIsReadAnew) {
-  EXPECT_LE(sizeof(cItemRecord), 40u) << "a far item's record";
+  EXPECT_LE(sizeof(cItemRecord), 24u) << "a far item's record";
   const std::string path = "/tmp/placed_items_next_" + std::to_string(getpid()) + ".stgz_000";
   PlayScenario play(Long());
   cItemData coin = Coin(3, 5);
