@@ -94,6 +94,38 @@ TEST(PlacedItems, FarItemsWaitUntilTheScreenComesNear) {
   }
 }
 
+// A record keeps its box in half dots and 16-bit sizes; a box past them (an item size
+// of the stage file times a large scale) is kept exactly: records and the items they
+// become report the box set-up makes, far away and near.
+TEST(PlacedItems, RecordsKeepBoxesPastTheirShortSizesExactly) {
+  PlayScenario play(Long(2000));
+  g_PlayStage.m_nItemW = 20000;
+  for (int x : {700, 1000, 1200, 1500}) {
+    cItemData big = Coin(x, 5);
+    big.m_cScale = x == 1500 ? 1 : 2;  // 40,000 dots wide but one
+    g_PlayStage.m_Items.push_back(big);
+  }
+  play.Start();
+  cModeStage& m = play.world.m_mode;
+  for (int column : {0, 1500, 0}) {
+    LookAt(m, column);
+    const std::vector<cItemView> all = g_ItemStore.AllItems();
+    ASSERT_EQ(all.size(), 4u) << column;
+    EXPECT_GT(g_ItemStore.WaitingCount(), 0u) << column;
+    // The wide boxes of columns 1000 and 1200 reach the screen there, that of 700 not.
+    if (column == 1500) EXPECT_EQ(Keys(), (std::vector<int>{1, 2, 3}));
+    for (const cItemView& v : all) {
+      cItemData& placement = g_PlayStage.m_Items.At(v.nKey);
+      std::list<cItem> spawned;
+      int key = v.nKey;
+      m.SpawnItem(spawned, placement.m_wX, placement.m_wY, &key, placement);
+      ASSERT_EQ(spawned.size(), 1u);
+      EXPECT_EQ(v.dX, spawned.front().m_dX) << "item " << v.nKey << " at column " << column;
+      EXPECT_EQ(v.dY, spawned.front().m_dY) << "item " << v.nKey << " at column " << column;
+    }
+  }
+}
+
 // The records test their conditions in every activity pass as items do: a once-switched
 // item whose conditions held while it was far stays active; one without the switch
 // follows the variable.
