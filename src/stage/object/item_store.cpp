@@ -224,7 +224,14 @@ void cItemStore::BringNear(const cDRect& rect, std::vector<cItem*>* joined) {
   // above and to the left of it.
   const int x0 = CellIndex(rect.left - m_dMaxW, m_nCellsX), x1 = CellIndex(rect.right, m_nCellsX);
   const int y0 = CellIndex(rect.top - m_dMaxH, m_nCellsY), y1 = CellIndex(rect.bottom, m_nCellsY);
+  // Room for every waiting record of the cells at once: a pile in view comes in whole.
+  size_t waiting = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      waiting += static_cast<size_t>(m_CellWaiting[static_cast<size_t>(y) * static_cast<size_t>(m_nCellsX) +
+                                                   static_cast<size_t>(x)]);
   std::vector<int> near;
+  near.reserve(waiting);
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const size_t c = static_cast<size_t>(y) * static_cast<size_t>(m_nCellsX) + static_cast<size_t>(x);
@@ -243,6 +250,7 @@ void cItemStore::BringNear(const cDRect& rect, std::vector<cItem*>* joined) {
 void cItemStore::Bring(std::vector<int>& indices, std::vector<cItem*>* joined) {
   std::sort(indices.begin(), indices.end());
   std::list<cItem> joining;
+  if (joined) joined->reserve(joined->size() + indices.size());
   for (int i : indices) {
     cItemRecord& r = m_Records[static_cast<size_t>(i)];
     joining.emplace_back();
