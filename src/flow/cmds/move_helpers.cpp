@@ -257,19 +257,22 @@ void cCharaBase::AvoidScreenEdge(cCmdRun& run, const cEdMove& rec) {
 
 namespace {
 // One axis of an inertial motion: the velocity pushes the acceleration, harder or
-// softer by the turn factor when it pushes against it, within +-limit.
-void PushAccel(double& accel, int& decel, double v, double factor, double limit) {
+// softer by the turn factor when it pushes against it, within +-limit.  True when it
+// pushes along it: the axis stops decelerating.
+bool PushAccel(double& accel, double v, double factor, double limit) {
   const double a = PerSecondToStep(v);
+  bool along = false;
   if ((accel < 0 && 0 < v) || (accel > 0 && 0 > v)) {
     accel += a * factor;
   } else {
-    decel = 0;
+    along = true;
     accel += a;
   }
   if (accel < -limit)
     accel = -limit;
   else if (accel > limit)
     accel = limit;
+  return along;
 }
 }  // namespace
 
@@ -279,8 +282,8 @@ void cCharaBase::ApplyCmdVelocity(double vx, double vy, int facing, cCmdRun& run
     if (facing == 2) m_nDir = 1;
   }
   if (rec.m_cInertia) {
-    PushAccel(m_dAccelX, m_bDecelX, vx, rec.m_dReverseFactor, run.m_dSpeed2);
-    PushAccel(m_dAccelY, m_bDecelY, vy, rec.m_dReverseFactor, run.m_dSpeed2);
+    if (PushAccel(m_dAccelX, vx, rec.m_dReverseFactor, run.m_dSpeed2)) m_bDecelX = 0;
+    if (PushAccel(m_dAccelY, vy, rec.m_dReverseFactor, run.m_dSpeed2)) m_bDecelY = 0;
   } else {
     m_dSpeedX += vx;
     m_dSpeedY += vy;

@@ -2,6 +2,7 @@
 // mark drawn over it.
 #include <array>
 #include <cstddef>
+#include <list>
 #include <unordered_set>
 #include <vector>
 
@@ -68,14 +69,17 @@ void DrawItemFigure(cItem& item, int still) {
   item.Draw(&BackBuffer, still);
 }
 
-void DrawItemFigures(const std::vector<cItem*>& items, int still) {
+namespace {
+// The figures of the items each(draw) hands to draw, in order.
+template <class Each>
+void DrawFigures(const Each& each, int still) {
   // One walk over the items steps each and notes the frame it shows (none for a hidden
   // item, whose animation stands).  An item followed by one that shows the same figure
   // is covered by it; only the last of each such run (an "end") can be covered by an
   // item further on, which the ends alone tell, so a pile of like items costs one walk
   // and one picture.
   struct End {
-    size_t index;
+    cItem* item;
     int frame;
     FigureKey key;
   };
@@ -83,24 +87,23 @@ void DrawItemFigures(const std::vector<cItem*>& items, int still) {
   thread_local std::unordered_set<FigureKey, FigureHash> later;
   const bool plain = DDDrawsPlain();
   ends.clear();
-  for (size_t i = 0; i < items.size(); ++i) {
-    cItem& item = *items[i];
+  each([&](cItem& item) {
     NoteDrawOp(DRAWOP_ITEM, item.m_nKey);
     item.UpdateScreenRect();
-    if (item.Data().m_cHidden != 0) continue;
+    if (item.Data().m_cHidden != 0) return;
     const int frame = item.NextFrame(still);
     if (!plain) {
       // With a draw colour every item is drawn.
       DrawItemPicture(item, &BackBuffer, frame);
-      continue;
+      return;
     }
     const FigureKey key = KeyOf(item, frame);
     if (!ends.empty() && ends.back().key == key) {
-      ends.back().index = i;  // the run's earlier items are covered
-      continue;
+      ends.back().item = &item;  // the run's earlier items are covered
+      return;
     }
-    ends.push_back(End{i, frame, key});
-  }
+    ends.push_back(End{&item, frame, key});
+  });
   thread_local std::vector<char> drawn;
   drawn.assign(ends.size(), 1);
   if (ends.size() > 1) {
@@ -111,9 +114,28 @@ void DrawItemFigures(const std::vector<cItem*>& items, int still) {
     if (later.bucket_count() > 4096) decltype(later)().swap(later);
   }
   for (size_t e = 0; e < ends.size(); ++e)
-    if (drawn[e]) DrawItemPicture(*items[ends[e].index], &BackBuffer, ends[e].frame);
+    if (drawn[e]) DrawItemPicture(*ends[e].item, &BackBuffer, ends[e].frame);
   if (ends.capacity() > 4096) {
     std::vector<End>().swap(ends);
     std::vector<char>().swap(drawn);
   }
+}
+}  // namespace
+
+void DrawItemFigures(const std::vector<cItem*>& items, int still) {
+  DrawFigures(
+      [&](const auto& draw) {
+        for (cItem* item : items) draw(*item);
+      },
+      still);
+}
+
+void DrawItemFigures(std::list<cItem>::iterator first, std::list<cItem>::iterator end,
+                     bool (*shown)(const cItem&, int), int pass, int still) {
+  DrawFigures(
+      [&](const auto& draw) {
+        for (auto it = first; it != end; ++it)
+          if (shown(*it, pass)) draw(*it);
+      },
+      still);
 }

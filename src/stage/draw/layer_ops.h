@@ -8,6 +8,7 @@
 // The stage drawing calls one of these per layer operation, in its fixed order; a
 // recorder set by tests notes every call with the key of the object drawn.
 #pragma once
+#include <list>
 #include <vector>
 
 class cModeStage;
@@ -97,6 +98,9 @@ void DrawItemFigure(cItem& item, int still);
 // on the same dots (a keyed picture drawn again over itself changes nothing), so that a
 // pile of like items on one place costs one picture.
 void DrawItemFigures(const std::vector<cItem*>& items, int still);
+// The same for the items from first to end for which shown(item, pass) holds.
+void DrawItemFigures(std::list<cItem>::iterator first, std::list<cItem>::iterator end,
+                     bool (*shown)(const cItem&, int), int pass, int still);
 // Shots: a shot's cell from the shot sheet, a sword's picture (still: the animation
 // does not advance).
 void DrawShotFigure(cShot& shot, int still);

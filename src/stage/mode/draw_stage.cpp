@@ -33,6 +33,14 @@ constexpr int kToTitleCaption = 26;  // started by the editing tool
 int LayerOf(int z) { return z < 0 ? 0 : (z >= kLayers ? kLayers - 1 : z); }
 bool InLayer(int z, bool layered, int layer) { return !layered || LayerOf(z) == layer; }
 
+// The pass an item is drawn in (0 on a stage of one pass), or -1 when it is not drawn.
+int PassOf(const cItem& item, bool layered) {
+  if (!item.m_bActive || item.m_bCarried || !item.IsOnScreen()) return -1;
+  return layered ? LayerOf(item.Data().m_cZ) : 0;
+}
+bool ShownInLayer(const cItem& item, int layer) { return PassOf(item, true) == layer; }
+bool ShownInOnePass(const cItem& item, int pass) { return PassOf(item, false) == pass; }
+
 }  // namespace
 
 void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
@@ -61,14 +69,32 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
   const int passes = layered ? kLayers : 1;
   // The shown items of every pass, gathered in one walk over the items: each pass walks
   // its own alone.  Nothing a pass draws changes them, but a set-up of the attempt (the
-  // hero's death) makes the items anew, and they are gathered again.
+  // hero's death) makes the items anew, and they are gathered again.  While every shown
+  // item falls in one pass (a pile in view), that pass walks the items up to the last
+  // shown one itself and no list is made; the items before the first of another pass
+  // join their list when one appears.
   thread_local std::vector<cItem*> shown[kLayers];
+  int walkPass = -1;  // the pass that walks the items itself
+  auto walkEnd = g_Items.end();
   const auto gather = [&](int from) {
     for (int layer = from; layer < passes; ++layer) shown[layer].clear();
-    for (cItem& item : g_Items) {
-      if (!item.m_bActive || item.m_bCarried) continue;
-      const int layer = layered ? LayerOf(item.Data().m_cZ) : 0;
-      if (layer >= from && item.IsOnScreen()) shown[layer].push_back(&item);
+    walkPass = -1;
+    bool lists = false;
+    for (auto it = g_Items.begin(); it != g_Items.end(); ++it) {
+      const int pass = PassOf(*it, layered);
+      if (pass < from) continue;
+      if (!lists) {
+        if (walkPass < 0 || pass == walkPass) {
+          walkPass = pass;
+          walkEnd = std::next(it);
+          continue;
+        }
+        lists = true;
+        for (auto before = g_Items.begin(); before != it; ++before)
+          if (PassOf(*before, layered) == walkPass) shown[walkPass].push_back(&*before);
+        walkPass = -1;
+      }
+      shown[pass].push_back(&*it);
     }
   };
   gather(0);
@@ -81,7 +107,10 @@ void cModeStage::DrawStage(int playing, int still, int countTime, int caption) {
 
     DDBeginBatch(1);
     DDBatchTexture(&g_SurfaceTable[kMarkSlot]);
-    DrawItemFigures(shown[layer], still);
+    if (layer == walkPass)
+      DrawItemFigures(g_Items.begin(), walkEnd, layered ? ShownInLayer : ShownInOnePass, layer, still);
+    else
+      DrawItemFigures(shown[layer], still);
     DDEndBatch();
 
     {

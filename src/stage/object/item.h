@@ -60,7 +60,7 @@ class cItem : public cStageObj {
 
   // The members below share what the base object leaves free at its end: a near item
   // is kept for every placed item in view, and a pile of them is held item by item.
-  int8_t m_bCarried = 0;
+  uint8_t m_bCarried : 1 = 0;
 
  private:
   // Keys, sizes, scale and animation from data.
@@ -68,6 +68,6 @@ class cItem : public cStageObj {
   // The placement of the item's record, or a new item's values.
   const cItemData& PlacedData() const;
 
-  int8_t m_bPlaced = 0;  // reads the placement of its record (no own copy)
+  uint8_t m_bPlaced : 1 = 0;  // reads the placement of its record (no own copy)
   std::unique_ptr<cItemData> m_pOwn;
 };

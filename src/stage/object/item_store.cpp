@@ -1,6 +1,7 @@
 #include "stage/object/item_store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <list>
 
@@ -17,12 +18,16 @@ cItemStore g_ItemStore;
 namespace {
 constexpr double kCell = 512;  // dots
 
-double RightOf(const cItemRecord& r) { return r.dX + r.nW - 1.0; }
-double BottomOf(const cItemRecord& r) { return r.dY + r.nH - 1.0; }
-
-bool Meets(const cItemRecord& r, const cDRect& rect) {
-  return r.dX <= rect.right && RightOf(r) >= rect.left && r.dY <= rect.bottom && BottomOf(r) >= rect.top;
+// v as half dots, when it is a whole number of them (-0 is not: it reads back as 0).
+bool HalfDots(double v, int32_t& half) {
+  const double h = v * 2;
+  if (!(h > INT32_MIN && h <= INT32_MAX) || h != static_cast<double>(static_cast<int32_t>(h))) return false;
+  if (h == 0 && std::signbit(h)) return false;
+  half = static_cast<int32_t>(h);
+  return true;
 }
+
+bool FitsShort(int v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 bool Meets(const cItem& i, const cDRect& rect) {
   return i.m_dX <= rect.right && i.m_dRight >= rect.left && i.m_dY <= rect.bottom && i.m_dBottom >= rect.top;
@@ -47,8 +52,10 @@ cDRect Grown(const HITBOX& box, double margin) {
 
 void cItemStore::Clear() {
   std::vector<cItemRecord>().swap(m_Records);
+  std::vector<std::pair<int, cBox>>().swap(m_ExactBoxes);
   std::vector<int>().swap(m_WithConds);
   std::vector<int>().swap(m_AreaList);
+  m_bAreaAll = false;
   std::vector<int>().swap(m_CellStart);
   std::vector<int>().swap(m_CellRecords);
   std::vector<int>().swap(m_CellWaiting);
@@ -143,31 +150,35 @@ void cItemStore::Add(const cItem& placed, int placement) {
     m_nFirstKey = placed.m_nKey;
     m_nPlacementsSerial = g_PlayStage.PlacementsSerial();
   }
+  const int index = static_cast<int>(m_Records.size());
   cItemRecord r;
-  r.dX = placed.m_dX;
-  r.dY = placed.m_dY;
-  r.nW = placed.m_nWidth;
-  r.nH = placed.m_nHeight;
+  const cBox box{placed.m_dX, placed.m_dY, placed.m_nWidth, placed.m_nHeight};
+  if (HalfDots(box.dX, r.nX2) && HalfDots(box.dY, r.nY2) && FitsShort(box.nW) && FitsShort(box.nH)) {
+    r.nW = static_cast<int16_t>(box.nW);
+    r.nH = static_cast<int16_t>(box.nH);
+  } else {
+    r.nX2 = kExactBox;
+    m_ExactBoxes.emplace_back(index, box);
+  }
   r.nPlacement = placement;
   r.nSeq = static_cast<int8_t>(placed.m_Anime.m_nSeq);
   r.nStep = static_cast<int8_t>(placed.m_Anime.m_nStep);
   r.nTick = static_cast<int16_t>(placed.m_Anime.m_nTick);
   r.bAppeared = placed.m_bAppeared;
   r.bActive = static_cast<int8_t>(placed.m_bActive);
-  const int index = static_cast<int>(m_Records.size());
   m_Records.push_back(r);
   if (!g_PlayStage.m_Items.At(placement).m_Conds.empty()) m_WithConds.push_back(index);
-  m_AreaList.push_back(index);
   m_Records.back().bInAreaList = 1;
-  m_dMaxW = std::max(m_dMaxW, RightOf(r) - r.dX);
-  m_dMaxH = std::max(m_dMaxH, BottomOf(r) - r.dY);
+  m_dMaxW = std::max(m_dMaxW, box.Right() - box.dX);
+  m_dMaxH = std::max(m_dMaxH, box.Bottom() - box.dY);
   m_nWaiting += 1;
 }
 
 void cItemStore::Seal(int areaWidth, int areaHeight) {
   m_Records.shrink_to_fit();
+  m_ExactBoxes.shrink_to_fit();
   m_WithConds.shrink_to_fit();
-  m_AreaList.shrink_to_fit();
+  m_bAreaAll = true;
   m_nCellsX = std::max(1, static_cast<int>(areaWidth / kCell) + 1);
   m_nCellsY = std::max(1, static_cast<int>(areaHeight / kCell) + 1);
   // Cells only where records are: a stage without placed items holds none.
@@ -188,9 +199,18 @@ void cItemStore::Seal(int areaWidth, int areaHeight) {
     if (r.nState == ITEMREC_WAITING) m_CellWaiting[cellOf(r)] += 1;
 }
 
+cItemStore::cBox cItemStore::BoxOf(const cItemRecord& r) const {
+  if (r.nX2 != kExactBox) return cBox{r.nX2 * 0.5, r.nY2 * 0.5, r.nW, r.nH};
+  const int index = static_cast<int>(&r - m_Records.data());
+  const auto at = std::lower_bound(m_ExactBoxes.begin(), m_ExactBoxes.end(), index,
+                                   [](const std::pair<int, cBox>& e, int i) { return e.first < i; });
+  return at != m_ExactBoxes.end() && at->first == index ? at->second : cBox{};
+}
+
 size_t cItemStore::CellOf(const cItemRecord& r) const {
-  return static_cast<size_t>(CellIndex(r.dY, m_nCellsY)) * static_cast<size_t>(m_nCellsX) +
-         static_cast<size_t>(CellIndex(r.dX, m_nCellsX));
+  const cBox box = BoxOf(r);
+  return static_cast<size_t>(CellIndex(box.dY, m_nCellsY)) * static_cast<size_t>(m_nCellsX) +
+         static_cast<size_t>(CellIndex(box.dX, m_nCellsX));
 }
 
 void cItemStore::NoteWaiting(const cItemRecord& r, int change) {
@@ -204,7 +224,14 @@ void cItemStore::BringNear(const cDRect& rect, std::vector<cItem*>* joined) {
   // above and to the left of it.
   const int x0 = CellIndex(rect.left - m_dMaxW, m_nCellsX), x1 = CellIndex(rect.right, m_nCellsX);
   const int y0 = CellIndex(rect.top - m_dMaxH, m_nCellsY), y1 = CellIndex(rect.bottom, m_nCellsY);
+  // Room for every waiting record of the cells at once: a pile in view comes in whole.
+  size_t waiting = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      waiting += static_cast<size_t>(m_CellWaiting[static_cast<size_t>(y) * static_cast<size_t>(m_nCellsX) +
+                                                   static_cast<size_t>(x)]);
   std::vector<int> near;
+  near.reserve(waiting);
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const size_t c = static_cast<size_t>(y) * static_cast<size_t>(m_nCellsX) + static_cast<size_t>(x);
@@ -213,7 +240,7 @@ void cItemStore::BringNear(const cDRect& rect, std::vector<cItem*>* joined) {
       for (int k = m_CellStart[c]; k < m_CellStart[c + 1]; ++k) {
         const int i = m_CellRecords[static_cast<size_t>(k)];
         const cItemRecord& r = m_Records[static_cast<size_t>(i)];
-        if (r.nState == ITEMREC_WAITING && Meets(r, rect)) near.push_back(i);
+        if (r.nState == ITEMREC_WAITING && BoxOf(r).Meets(rect)) near.push_back(i);
       }
     }
   }
@@ -223,6 +250,7 @@ void cItemStore::BringNear(const cDRect& rect, std::vector<cItem*>* joined) {
 void cItemStore::Bring(std::vector<int>& indices, std::vector<cItem*>* joined) {
   std::sort(indices.begin(), indices.end());
   std::list<cItem> joining;
+  if (joined) joined->reserve(joined->size() + indices.size());
   for (int i : indices) {
     cItemRecord& r = m_Records[static_cast<size_t>(i)];
     joining.emplace_back();
@@ -349,14 +377,40 @@ void cItemStore::LetGoFar(const cHero* hero, const std::function<void(cItem&)>& 
   m_bAllShown = shown;
 }
 
+void cItemStore::RemoveOut(cItemRecord& r, const cStageSwitch& area) {
+  if (r.nState != ITEMREC_WAITING) return;
+  const cBox box = BoxOf(r);
+  if (IsBoxOutOfArea(box.dX, box.dY, box.Right(), box.Bottom(), area)) {
+    r.nState = ITEMREC_GONE;
+    NoteWaiting(r, -1);
+  }
+}
+
 void cItemStore::RemoveOutOfArea(const cStageSwitch& area) {
+  if (m_bAreaAll) {
+    // The first pass after the set-up looks at every record, in the order of the keys,
+    // and lists those that still wait: a pile that came in at once is not listed.
+    m_bAreaAll = false;
+    size_t waiting = 0;
+    for (cItemRecord& r : m_Records) {
+      RemoveOut(r, area);
+      if (r.nState == ITEMREC_WAITING) waiting += 1;
+    }
+    m_AreaList.clear();
+    m_AreaList.reserve(waiting);
+    for (size_t i = 0; i < m_Records.size(); ++i) {
+      cItemRecord& r = m_Records[i];
+      if (r.nState == ITEMREC_WAITING)
+        m_AreaList.push_back(static_cast<int>(i));
+      else
+        r.bInAreaList = 0;
+    }
+    return;
+  }
   size_t kept = 0;
   for (int i : m_AreaList) {
     cItemRecord& r = m_Records[static_cast<size_t>(i)];
-    if (r.nState == ITEMREC_WAITING && IsBoxOutOfArea(r.dX, r.dY, RightOf(r), BottomOf(r), area)) {
-      r.nState = ITEMREC_GONE;
-      NoteWaiting(r, -1);
-    }
+    RemoveOut(r, area);
     if (r.nState == ITEMREC_WAITING) {
       m_AreaList[kept++] = i;
     } else {
@@ -372,8 +426,10 @@ std::vector<cItemView> cItemStore::AllItems() const {
   std::vector<cItemView> all;
   for (const cItem& i : g_Items) all.push_back({i.m_nKey, i.m_dX, i.m_dY, i.m_dSpeedX, i.m_dSpeedY});
   for (size_t i = 0; i < m_Records.size(); ++i)
-    if (m_Records[i].nState == ITEMREC_WAITING)
-      all.push_back({m_nFirstKey + static_cast<int>(i), m_Records[i].dX, m_Records[i].dY, 0, 0});
+    if (m_Records[i].nState == ITEMREC_WAITING) {
+      const cBox box = BoxOf(m_Records[i]);
+      all.push_back({m_nFirstKey + static_cast<int>(i), box.dX, box.dY, 0, 0});
+    }
   std::stable_sort(all.begin(), all.end(), [](const cItemView& a, const cItemView& b) { return a.nKey < b.nKey; });
   return all;
 }

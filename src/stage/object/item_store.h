@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "stage/object/stage_obj.h"
@@ -27,10 +28,15 @@ enum eItemRecordState : int8_t {
   ITEMREC_GONE = 2      // removed while a record
 };
 
+// A placed item's box lies on whole or half dots (its picture is centred on its cell),
+// so a record keeps its left and top edges as half dots and its size in 16 bits; a box
+// that does not fit them (kExactBox) is kept exactly beside the records.
+constexpr int32_t kExactBox = INT32_MIN;
+
 struct cItemRecord {
-  double dX = 0, dY = 0;  // the item's box in stage dots: its left and top edges
-  int nW = 0, nH = 0;     // and its size (the right edge is dX + nW - 1)
-  int nPlacement = 0;     // index in the play stage's placed items
+  int32_t nX2 = 0, nY2 = 0;  // the item's box: its left and top edges in half stage dots
+  int16_t nW = 0, nH = 0;    // and its size (the right edge is left + nW - 1)
+  int32_t nPlacement = 0;    // index in the play stage's placed items
   // The animation's place: the item animation has one sequence of two steps of 15 ticks.
   int16_t nTick = 0;
   int8_t nSeq = 0, nStep = 0;
@@ -39,7 +45,7 @@ struct cItemRecord {
   int8_t nState = ITEMREC_WAITING;
   int8_t bInAreaList = 0;
 };
-static_assert(sizeof(cItemRecord) <= 40, "a far item's record stays small");
+static_assert(sizeof(cItemRecord) <= 24, "a far item's record stays small");
 
 // One item as the state digest of the tools sees it, record or item alike.
 struct cItemView {
@@ -51,7 +57,7 @@ class cItemStore {
  public:
   void Clear();
   // Room for n records before they are added.
-  void Reserve(size_t n) { m_Records.reserve(n); m_AreaList.reserve(n); }
+  void Reserve(size_t n) { m_Records.reserve(n); }
   // The placed item `placed` (set up and placed as SpawnItem places it) of placement
   // index `placement`, kept as a record.  Items are added in the order of their keys,
   // which follow each other (the record of key k is record k - the first key).
@@ -125,8 +131,21 @@ class cItemStore {
   std::vector<cItemView> AllItems() const;
 
  private:
+  // A record's box in stage dots.
+  struct cBox {
+    double dX = 0, dY = 0;
+    int nW = 0, nH = 0;
+    double Right() const { return dX + nW - 1.0; }
+    double Bottom() const { return dY + nH - 1.0; }
+    bool Meets(const cDRect& rect) const {
+      return dX <= rect.right && Right() >= rect.left && dY <= rect.bottom && Bottom() >= rect.top;
+    }
+  };
+  cBox BoxOf(const cItemRecord& r) const;
   void Bring(std::vector<int>& indices, std::vector<cItem*>* joined);
   size_t CellOf(const cItemRecord& r) const;
+  // A waiting record out of the area is removed.
+  void RemoveOut(cItemRecord& r, const cStageSwitch& area);
   // A record that starts (change 1) or stops (-1) waiting.
   void NoteWaiting(const cItemRecord& r, int change);
   // The near box grows by a placed item's box.
@@ -135,8 +154,13 @@ class cItemStore {
   bool NearOnScreen() const;
 
   std::vector<cItemRecord> m_Records;  // in key order
+  // The boxes of the records marked kExactBox, by record, in record order.
+  std::vector<std::pair<int, cBox>> m_ExactBoxes;
   std::vector<int> m_WithConds;        // records whose placement has conditions
-  std::vector<int> m_AreaList;         // records the out-of-area pass looks at
+  // The records the out-of-area pass looks at: every record while m_bAreaAll (from the
+  // set-up to the first pass), else those listed.
+  std::vector<int> m_AreaList;
+  bool m_bAreaAll = false;
   // The records by the cell of their boxes' top-left corners (cells of kCell dots):
   // m_CellStart[c] .. m_CellStart[c + 1] in m_CellRecords.
   std::vector<int> m_CellStart;

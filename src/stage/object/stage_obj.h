@@ -122,36 +122,40 @@ class cStageObj {
   static bool OverlapOnAxis(int pos, int size, int otherLo, int otherHi, int inset, int back, int front,
                             int bothSides, int vertical, const cStageObj* other);
 
+  // Kept in this order so that the object has no holes: four-byte members, the
+  // animation and the doubles, then the small kinds and the flags, whose end an item's
+  // own flags follow (a near item is kept for every placed item in view).  The flags of
+  // one bit only ever hold 0 or 1.
   int m_nKey = 0;             // serial key within the attempt
   int m_nLife = 0;            // sub-steps left; INT_MAX unlimited
-  int m_nDir = 0;             // non-zero right, 0 left
-  int16_t m_nClone = 0;       // index within its volley or summon group
-  int m_nPicture = 0;
-  int m_nPicSource = 0;
-  cAnimeSeq m_Anime;
   int m_rcScreen[4] = {0, 0, 0, 0};  // left, top, right, bottom on the screen
   int m_nPicOffX = 0, m_nPicOffY = 0;  // box's left / top inside the picture, scaled
   int m_nPicW = 0, m_nPicH = 0;
   int m_nBasePicOffX = 0, m_nBasePicOffY = 0, m_nBasePicW = 0, m_nBasePicH = 0;
-  int m_nObjKind = 0;         // ObjKind: 0 player-operated, 1 computer-operated
-  int m_nPlayer = 0;
-  int m_nBlockKind = 0;       // group 0 to 7; blocks of this pass kind let it through
+  int m_nLeftCol = 0, m_nTopRow = 0, m_nRightCol = 0, m_nBottomRow = 0;
+  int m_nWidth = 0, m_nHeight = 0;
+  int m_nBaseWidth = 0, m_nBaseHeight = 0;
+  cAnimeSeq m_Anime;
   double m_dX = 0, m_dY = 0;  // left and top edge of the box
   double m_dRight = 0, m_dBottom = 0;
-  int m_nLeftCol = 0, m_nTopRow = 0, m_nRightCol = 0, m_nBottomRow = 0;
   double m_dSpeedX = 0, m_dSpeedY = 0;
   double m_dAccelX = 0, m_dAccelY = 0;
   double m_dDecel = 0;
-  int m_bDecelX = 0, m_bDecelY = 0;
-  int m_bScrollSync = 0;
-  int m_nWidth = 0, m_nHeight = 0;
-  int m_nBaseWidth = 0, m_nBaseHeight = 0;
-  int m_bFlying = 0;
+  int16_t m_nClone = 0;       // index within its volley or summon group
+  int16_t m_nPicture = 0;     // picture number (a 16-bit number of the data)
+  int16_t m_nBlockKind = 0;   // group 0 to 7; blocks of this pass kind let it through
+  uint8_t m_nDir = 0;         // non-zero right, 0 left
+  uint8_t m_nPicSource = 0;   // GraphicSource
+  uint8_t m_nObjKind = 0;     // ObjKind: 0 player-operated, 1 computer-operated
+  uint8_t m_nPlayer = 0;      // input number (a character's byte)
+  uint8_t m_bScrollSync = 0;  // non-zero: moves with the automatic scrolling (a byte of the data)
   int8_t m_nBlockMode = 0;    // eBlockMode
-  int m_bActive = 0;
-  int m_bOnScreen = 0;
   int8_t m_bAppeared = 0;
   solid::cIndexedMark m_SolidMark;  // a block character in the solid index
+  uint8_t m_bDecelX : 1 = 0, m_bDecelY : 1 = 0;
+  uint8_t m_bFlying : 1 = 0;
+  uint8_t m_bActive : 1 = 0;
+  uint8_t m_bOnScreen : 1 = 0;
 
  protected:
   cStageObj(const cStageObj&) = default;

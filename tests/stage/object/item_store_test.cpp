@@ -94,6 +94,38 @@ TEST(PlacedItems, FarItemsWaitUntilTheScreenComesNear) {
   }
 }
 
+// A record keeps its box in half dots and 16-bit sizes; a box past them (an item size
+// of the stage file times a large scale) is kept exactly: records and the items they
+// become report the box set-up makes, far away and near.
+TEST(PlacedItems, RecordsKeepBoxesPastTheirShortSizesExactly) {
+  PlayScenario play(Long(2000));
+  g_PlayStage.m_nItemW = 20000;
+  for (int x : {700, 1000, 1200, 1500}) {
+    cItemData big = Coin(x, 5);
+    big.m_cScale = x == 1500 ? 1 : 2;  // 40,000 dots wide but one
+    g_PlayStage.m_Items.push_back(big);
+  }
+  play.Start();
+  cModeStage& m = play.world.m_mode;
+  for (int column : {0, 1500, 0}) {
+    LookAt(m, column);
+    const std::vector<cItemView> all = g_ItemStore.AllItems();
+    ASSERT_EQ(all.size(), 4u) << column;
+    EXPECT_GT(g_ItemStore.WaitingCount(), 0u) << column;
+    // The wide boxes of columns 1000 and 1200 reach the screen there, that of 700 not.
+    if (column == 1500) EXPECT_EQ(Keys(), (std::vector<int>{1, 2, 3}));
+    for (const cItemView& v : all) {
+      cItemData& placement = g_PlayStage.m_Items.At(v.nKey);
+      std::list<cItem> spawned;
+      int key = v.nKey;
+      m.SpawnItem(spawned, placement.m_wX, placement.m_wY, &key, placement);
+      ASSERT_EQ(spawned.size(), 1u);
+      EXPECT_EQ(v.dX, spawned.front().m_dX) << "item " << v.nKey << " at column " << column;
+      EXPECT_EQ(v.dY, spawned.front().m_dY) << "item " << v.nKey << " at column " << column;
+    }
+  }
+}
+
 // The records test their conditions in every activity pass as items do: a once-switched
 // item whose conditions held while it was far stays active; one without the switch
 // follows the variable.
@@ -158,33 +190,54 @@ TEST(PlacedItems, TakenWhereTheHeroIsAndRemovedOutsideTheArea) {
 }
 
 // What a stage of many placed items holds, beside the same stage without them: within
-// 16 times the bytes the items take in the file.
+// 16 times the bytes the items take in the file, whether they wait far away as records
+// or lie in view as near items.  A pile in view is held to the smallest bytes an item
+// can take in a file (the number before it, an empty field block, name, inheritance
+// flags, conditions and commands, and its cell: 28 bytes), as a file of such bodies
+// brings the same near items.
 TEST(PlacedItems, ManyItemsHoldWithinSixteenTimesTheirBytes) {
   if (!testing_support::HeapPeak::Available()) GTEST_SKIP() << "needs the allocator hooks of the checked build";
-  const std::string path = "/tmp/placed_items_" + std::to_string(getpid()) + ".stgz_000";
-  int64_t held[2] = {0, 0};
-  long bytes[2] = {0, 0};
-  for (int withItems : {0, 1}) {
-    PlayScenario play(Long(2000));
-    if (withItems)
-      for (int i = 0; i < 20000; ++i) g_PlayStage.m_Items.push_back(Coin((i * 7) % 2000, 1 + i % 12));
-    ASSERT_TRUE(g_PlayStage.SaveFile(path.c_str()));
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::fseek(f, 0, SEEK_END);
-    bytes[withItems] = std::ftell(f);
-    std::fclose(f);
-    g_PlayStage.m_Items.clear();
-    g_PlayStage.m_Items.shrink_to_fit();
-    testing_support::HeapPeak heap;
-    ASSERT_EQ(g_PlayStage.LoadFile(path.c_str()), 1);
-    play.Start();
-    play.Frames(30);
-    held[withItems] = heap.Now();
-    std::remove(path.c_str());
+  constexpr long kSmallestItemBytes = 28;
+  const struct {
+    const char* name;
+    bool pile;  // all on one cell in view, else spread far over the stage
+  } cases[] = {{"spread", false}, {"pile in view", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/tmp/placed_items_" + std::to_string(getpid()) + ".stgz_000";
+    constexpr int kItems = 20000;
+    int64_t held[2] = {0, 0};
+    long bytes[2] = {0, 0};
+    for (int withItems : {0, 1}) {
+      PlayScenario play(Long(2000));
+      // The pile: new items without inheritance flags, as the smallest bodies read.
+      cItemData plain = Coin(3, 5);
+      plain.m_InheritFlags.clear();
+      if (withItems)
+        for (int i = 0; i < kItems; ++i)
+          g_PlayStage.m_Items.push_back(c.pile ? plain : Coin((i * 7) % 2000, 1 + i % 12));
+      ASSERT_TRUE(g_PlayStage.SaveFile(path.c_str()));
+      FILE* f = std::fopen(path.c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      std::fseek(f, 0, SEEK_END);
+      bytes[withItems] = std::ftell(f);
+      std::fclose(f);
+      g_PlayStage.m_Items.clear();
+      g_PlayStage.m_Items.shrink_to_fit();
+      testing_support::HeapPeak heap;
+      ASSERT_EQ(g_PlayStage.LoadFile(path.c_str()), 1);
+      play.Start();
+      play.Frames(30);
+      if (withItems && c.pile) EXPECT_EQ(g_Items.size(), size_t{kItems}) << "all near";
+      held[withItems] = heap.Now();
+      std::remove(path.c_str());
+    }
+    const long itemBytes = c.pile ? kSmallestItemBytes * kItems : bytes[1] - bytes[0];
+    ASSERT_GE(bytes[1] - bytes[0], itemBytes);
+    EXPECT_LE(held[1] - held[0], 16 * itemBytes)
+        << "file bytes " << itemBytes << ", held " << held[1] - held[0] << ", per item "
+        << (held[1] - held[0]) / kItems;
   }
-  const long itemBytes = bytes[1] - bytes[0];
-  EXPECT_LE(held[1] - held[0], 16 * itemBytes) << "file bytes " << itemBytes << ", held " << held[1] - held[0];
 }
 
 // A pile of placed items in view: each near item holds its own state alone, no copy of
@@ -226,7 +279,7 @@ TEST(PlacedItems, NearItemsHoldNoCopiesOfWhatEveryItemShares) {
 // before the next set-up empties the items), it reads a new item's values, never what
 // the stage held before.
 TEST(PlacedItems, NearItemsReadNoPlacementOnceTheStageIsReadAnew) {
-  EXPECT_LE(sizeof(cItemRecord), 40u) << "a far item's record";
+  EXPECT_LE(sizeof(cItemRecord), 24u) << "a far item's record";
   const std::string path = "/tmp/placed_items_next_" + std::to_string(getpid()) + ".stgz_000";
   PlayScenario play(Long());
   cItemData coin = Coin(3, 5);

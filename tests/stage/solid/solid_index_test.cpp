@@ -104,7 +104,10 @@ TEST(SolidIndex, NearWalkFindsWhatTheWholeWalkFinds) {
           PlainChara& c = l.Any();
           changed.push_back(solid::BoxOf(c));
           if (op == 0) {
-            (k % 2 ? c.m_bRemoved : c.m_bActive) ^= 1;
+            if (k % 2)
+              c.m_bRemoved ^= 1;
+            else
+              c.m_bActive ^= 1;
             solid::NoteChanged(c);
           } else if (k % 3 == 0) {
             c.Place(c.m_dX, c.m_dY);
