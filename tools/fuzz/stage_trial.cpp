@@ -34,6 +34,7 @@
 #include "stage/input/input.h"
 #include "stage/mode/mode_stage.h"
 #include "stage/object/item.h"
+#include "stage/shot/formation.h"
 #include "stage/shot/shot.h"
 #include "stage_mutate.h"
 #include "stage_run.h"
@@ -114,6 +115,12 @@ constexpr double kObjectsPerFrameLimit = 4096;
 #endif
 // The commands, and the objects (above), that double a frame's limit.
 constexpr double kCmdsPerFrameLimit = 2048;
+// The same for the objects a frame's summons ask for: characters summoned into a block
+// or off the stage are made and removed at once, so they hold no command and are no
+// object when the frame is looked at, yet each costs what a character that stays costs
+// to make (some 0.3 ms in the optimised build, where the copies of its records are
+// most of a frame's time); the summons of a frame stop at a firing's bound.
+constexpr double kSummonsPerFrameLimit = 1024;
 const double kFrameSeconds = [] {
   const char* v = std::getenv("PLAYER_FUZZ_FRAME_SECONDS");
   const double d = v ? std::atof(v) : 0.0;
@@ -157,6 +164,7 @@ void Watch() {
   clock::time_point since = clock::now();
   double cpuSince = 0;
   size_t mostCmds = 0, mostObjects = 0;
+  uint64_t summonsSince = 0;
   int closedAt = 0;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -198,12 +206,15 @@ void Watch() {
       cpuSince = ProcessSeconds();
       mostCmds = cCmdRunCount::Live();
       mostObjects = g_watchedObjects.load();
+      summonsSince = SummonsAsked();
       continue;
     }
     mostCmds = std::max(mostCmds, cCmdRunCount::Live());
     mostObjects = std::max(mostObjects, g_watchedObjects.load());
+    const double summoned = static_cast<double>(SummonsAsked() - summonsSince);
     const double limit = kFrameSeconds * (1.0 + static_cast<double>(mostCmds) / kCmdsPerFrameLimit +
-                                          static_cast<double>(mostObjects) / kObjectsPerFrameLimit);
+                                          static_cast<double>(mostObjects) / kObjectsPerFrameLimit +
+                                          summoned / kSummonsPerFrameLimit);
     const double cpu = ProcessSeconds() - cpuSince;
     const double wall = std::chrono::duration<double>(clock::now() - since).count();
     if (cpu > limit || wall > 5.0 * limit) {

@@ -1,7 +1,9 @@
 // Firing and summoning: the volleys of a shot command, the one pass of a summon, the
 // six formation spawners, aiming and the creation of each object.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 
 #include "data/project/common_palette.h"
 #include "data/project/stage_data.h"
@@ -177,6 +179,8 @@ size_t SummonAsked(const cEdShot& def, size_t perPlace) {
 // at once, so the stage's bounds never see them, and each command could make a firing's
 // worth again.
 size_t g_summonedThisStep = 0;
+// What every summon asked for since the start (read by the tools' watchdog).
+std::atomic<uint64_t> g_summonsAsked{0};
 
 // Whether a summon that asks for this many objects is made: no more than one firing
 // makes shots, in one summon and in all the summons of a frame; else the out-of-memory
@@ -184,6 +188,7 @@ size_t g_summonedThisStep = 0;
 bool SummonFits(size_t asked) {
   if (asked <= kMaxShotsPerFiring - g_summonedThisStep) {
     g_summonedThisStep += asked;
+    g_summonsAsked.fetch_add(asked, std::memory_order_relaxed);
     return true;
   }
   if (g_pModeStage && !g_pModeStage->m_bQuit) {
@@ -196,6 +201,7 @@ bool SummonFits(size_t asked) {
 }  // namespace
 
 void StartSummonStep() { g_summonedThisStep = 0; }
+uint64_t SummonsAsked() { return g_summonsAsked.load(std::memory_order_relaxed); }
 
 namespace {
 void EndSummon(FORMATION& f) {

@@ -35,6 +35,8 @@ void SummonItem(cCharaBase& owner, cCmdRun& run, const cEdShot& def);
 // A new frame of play: the summons of the frame before no longer count (SummonChara and
 // SummonItem together make at most kMaxShotsPerFiring objects in a frame).
 void StartSummonStep();
+// The objects the summons made asked for since the start, any thread may read.
+uint64_t SummonsAsked();
 
 // One pass of the formation of f.def (the spawner by formation); unknown formations
 // create nothing.
