@@ -71,8 +71,10 @@ int CmdStageClear(cCharaBase&, cFlowCmd& cmd) {
   return 1;
 }
 
+// A wait while the stage closes waits nothing: item lists that hold many waits would
+// otherwise start a waiting loop for each and hold the close back by all of them.
 int CmdGameWait(cCharaBase&, cFlowCmd& cmd) {
-  if (!g_pModeStage) return 0;
+  if (!g_pModeStage || g_pModeStage->m_bQuit) return 0;
   cModeStage& mode = *g_pModeStage;
   const int frames = TenthsToFrames(ParamAt(cmd, 0));
   mode.m_Messages.emplace_back();

@@ -197,7 +197,7 @@ TEST(StageClearCmd, MapPositionAndStartRecord) {
   g_WorldMap.m_nHeight = height;
 }
 
-TEST(GameWaitCmd, WaitsInThePauseLoopAndLeavesNoTimer) {
+TEST(GameWaitCmd, WaitsInThePauseLoopAndLeavesNoTimerAndNoneWhileClosing) {
   StageWorld w;
   PlainChara c;
   ResetPauseWaits();
@@ -207,6 +207,11 @@ TEST(GameWaitCmd, WaitsInThePauseLoopAndLeavesNoTimer) {
   EXPECT_EQ(LastPauseWait().nMode, 0);
   EXPECT_EQ(LastPauseWait().nDuration, 30);
   EXPECT_EQ(LastPauseWait().bButton, 0);
+  EXPECT_TRUE(w.m_mode.m_Messages.empty());
+  // While the stage closes a wait starts no waiting loop and leaves no timer.
+  w.m_mode.m_bQuit = 1;
+  CmdGameWait(c, cmd);
+  EXPECT_EQ(PauseWaitCount(), 1);
   EXPECT_TRUE(w.m_mode.m_Messages.empty());
 }
 
