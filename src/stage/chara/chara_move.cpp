@@ -163,7 +163,7 @@ void cCharaBase::SetCellBox(bool bBottom, int w, int h) {
 
 void cCharaBase::OnScaleY(int nNew, int nOld) {
   if (nNew == nOld) return;
-  const int d = nNew - nOld;
+  const double d = nNew - nOld;  // sizes near the ends of int stay in range
   if (g_SystemData.m_bCompat261) {
     m_dY -= d * m_nBaseHeight;
   } else {

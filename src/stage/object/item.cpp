@@ -104,7 +104,7 @@ void cItem::PlaceAtCell(int column, int row, int scale) {
 
 void cItem::OnScaleY(int nNew, int nOld) {
   if (nNew == nOld) return;
-  m_dY -= (nNew - nOld) * (m_nBaseHeight + m_nBasePicOffY);
+  m_dY -= static_cast<double>(nNew - nOld) * (static_cast<double>(m_nBaseHeight) + m_nBasePicOffY);
   ClampY(2);
 }
 

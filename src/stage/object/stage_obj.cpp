@@ -5,6 +5,7 @@
 
 #include "data/project/stage_data.h"
 #include "draw/surface/surface.h"
+#include "foundation/sat_math.h"
 #include "stage/collision/hit_kind.h"
 #include "stage/grid/stage_grid.h"
 #include "stage/mode/mode_stage.h"
@@ -51,12 +52,13 @@ void cStageObj::SetMoveType(int moveType) {
 
 void cStageObj::SetScale(int nNew, int nOld) {
   if (nNew == nOld) return;
-  m_nWidth = nNew * m_nBaseWidth;
-  m_nHeight = nNew * m_nBaseHeight;
-  m_nPicOffX = nNew * m_nBasePicOffX;
-  m_nPicOffY = nNew * m_nBasePicOffY;
-  m_nPicW = nNew * m_nBasePicW;
-  m_nPicH = nNew * m_nBasePicH;
+  // Sizes near the ends of int (a stage's settings) saturate.
+  m_nWidth = SatMul(nNew, m_nBaseWidth);
+  m_nHeight = SatMul(nNew, m_nBaseHeight);
+  m_nPicOffX = SatMul(nNew, m_nBasePicOffX);
+  m_nPicOffY = SatMul(nNew, m_nBasePicOffY);
+  m_nPicW = SatMul(nNew, m_nBasePicW);
+  m_nPicH = SatMul(nNew, m_nBasePicH);
   ShiftForScale(nNew, nOld);
   ScaleBoxes(nNew);
 }
@@ -68,7 +70,7 @@ void cStageObj::ShiftForScale(int nNew, int nOld) {
 }
 
 void cStageObj::ShiftXForScale(int nNew, int nOld) {
-  m_dX -= (nNew - nOld) * (m_nBaseWidth >> 1);
+  m_dX -= static_cast<double>(nNew - nOld) * (m_nBaseWidth >> 1);
   ClampX(2);
 }
 

@@ -79,7 +79,7 @@ void cShot::ScaleBoxes(int n) {
 
 void cShot::OnScaleY(int nNew, int nOld) {
   if (nNew == nOld) return;
-  m_dY -= (nNew - nOld) * (m_nBaseHeight >> 1);
+  m_dY -= static_cast<double>(nNew - nOld) * (m_nBaseHeight >> 1);
   ClampY(2);
 }
 
