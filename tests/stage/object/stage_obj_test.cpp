@@ -160,6 +160,20 @@ TEST(StageObj, MoveTypesAndScale) {
   EXPECT_EQ(o.GetDirSign(), 1);
 }
 
+// A stage's settings can give sizes near the ends of int: a scale change saturates them
+// and moves the box by the whole shift, with no overflow on the way.
+TEST(StageObj, ScalingSizesNearTheEndsOfIntSaturates) {
+  StageWorld w;
+  for (const int size : {INT_MIN, INT_MAX}) {
+    Obj o(size, size);
+    o.m_dX = 500;
+    o.SetScale(4, 1);
+    EXPECT_EQ(o.m_nWidth, size) << size;
+    EXPECT_EQ(o.m_nPicW, size) << size;
+    EXPECT_TRUE(std::isfinite(o.m_dX)) << size;
+  }
+}
+
 TEST(StageObj, ScreenStageAndAreaTests) {
   StageWorld w(ScrollStage());
   cModeStage& m = w.m_mode;
