@@ -1,6 +1,7 @@
 // Frame mailbox, presenters, the emulated vertical blank and the cursor counter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -55,6 +56,78 @@ TEST_F(GfxPresent, TheNewestFramePostedFromAnyThreadIsShownOnce) {
   PALETTEENTRY palette[256] = {};
   plat::gfx::PostPalette(palette);
   EXPECT_FALSE(plat::gfx::PumpPresenter(screen));
+}
+
+// A presenter that shows what the pump writes into its own buffer.
+class BufferPresenter : public plat::gfx::Presenter {
+ public:
+  void Show(const uint32_t* argb, int width, int height) override {
+    shown.assign(argb, argb + static_cast<size_t>(width) * height);
+  }
+  void Apply(const plat::gfx::DisplayState&) override {}
+  std::vector<uint32_t> shown;
+};
+
+// A frame handed over whole is shown opaque and stays the poster's to copy back, whatever
+// is posted or reset after it, until the poster lets it go.
+TEST_F(GfxPresent, AHandedFrameIsShownOpaqueAndHeldForItsPosterUntilLetGo) {
+  constexpr int kW = 7, kH = 3;
+  std::vector<uint32_t> dots(kW * kH);
+  for (size_t i = 0; i < dots.size(); ++i) dots[i] = 0x00102030u + static_cast<uint32_t>(i) * 0x010101u;
+  std::vector<uint32_t> opaque = dots;
+  for (uint32_t& d : opaque) d |= 0xFF000000u;
+  auto copiedBack = [&](uint64_t ticket) {
+    PixelBuffer back(kW, kH, PixelFormat::X8R8G8B8, 8);
+    if (!plat::gfx::CopyHandedFrame(ticket, back.view())) return std::vector<uint32_t>{};
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) out.push_back(back.view().Get(x, y));
+    return out;
+  };
+
+  std::vector<uint32_t> frame = dots;
+  const uint32_t* handed = frame.data();
+  const uint64_t ticket = plat::gfx::HandFrame(frame, kW, kH, PixelFormat::X8R8G8B8);
+  ASSERT_NE(ticket, 0u);
+  EXPECT_NE(frame.data(), handed) << "the poster gets another buffer back";
+  plat::gfx::NullPresenter screen;
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.frame(), opaque);
+  EXPECT_EQ(screen.Pixel(6, 2), opaque.back());
+  {
+    BufferPresenter other;  // takes no frame by hand: the pump converts into its buffer
+    plat::gfx::InvalidateOverlay();
+    ASSERT_TRUE(plat::gfx::PumpPresenter(other));
+    EXPECT_EQ(other.shown, opaque);
+  }
+  bool read = false;
+  EXPECT_TRUE(plat::gfx::ReadHandedFrame([&](const PixelView& v) {
+    read = v.width == kW && v.height == kH && v.Get(6, 2) == dots.back();
+  }));
+  EXPECT_TRUE(read);
+
+  // Held: another hand-over is refused, and neither another poster's frame nor a reset
+  // takes the frame from its poster.
+  std::vector<uint32_t> refused(kW * kH, 5);
+  EXPECT_EQ(plat::gfx::HandFrame(refused, kW, kH, PixelFormat::X8R8G8B8), 0u);
+  EXPECT_EQ(refused, std::vector<uint32_t>(kW * kH, 5));
+  EXPECT_EQ(copiedBack(ticket), dots);
+  PixelBuffer other(kW, kH, PixelFormat::X8R8G8B8);
+  for (int k = 0; k < 3; ++k) {
+    plat::gfx::PostFrame(other.view(), nullptr);
+    ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  }
+  EXPECT_EQ(screen.Pixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(copiedBack(ticket), dots);
+  plat::gfx::ResetPresentState();
+  EXPECT_EQ(copiedBack(ticket), dots);
+
+  plat::gfx::ReleaseHandedFrame(ticket);
+  EXPECT_TRUE(copiedBack(ticket).empty());
+  EXPECT_FALSE(plat::gfx::ReadHandedFrame([](const PixelView&) {}));
+  const uint64_t again = plat::gfx::HandFrame(refused, kW, kH, PixelFormat::X8R8G8B8);
+  EXPECT_NE(again, 0u);
+  plat::gfx::ReleaseHandedFrame(again);
 }
 
 TEST_F(GfxPresent, DisplayStateReachesThePresenter) {
@@ -263,14 +336,29 @@ TEST_F(GfxPresent, EachPumpShowsTheWholeNewestFrameAndNothingOfAnOlderOne) {
 // every frame shown is one whole frame, each newer than the one before, the last the last.
 TEST_F(GfxPresent, FramesPostedWhileThePumpRunsAreNeverShownTornOrOutOfOrder) {
   static constexpr int kFrames = 300, kW = 64, kH = 48;
-  for (bool rows : {false, true}) {
+  enum Post { kCopied, kRows, kHanded };
+  for (Post post : {kCopied, kRows, kHanded}) {
+    const bool rows = post == kRows;
     plat::gfx::ResetPresentState();
     plat::gfx::NullPresenter screen;
     std::atomic<bool> done{false};
     std::thread game([&] {
       PixelBuffer frame(kW, kH, PixelFormat::X8R8G8B8);
+      // Handed frames are written into the buffer the last hand-over gave back, as the
+      // device's back buffer is: one the pump or the presenter still read would tear.
+      std::vector<uint32_t> words;
+      uint64_t held = 0;
       for (uint32_t k = 1; k <= kFrames; ++k) {
-        if (!rows) {
+        if (post == kHanded) {
+          plat::gfx::ReleaseHandedFrame(held);
+          words.resize(kW * kH);
+          std::fill(words.begin(), words.end(), k);
+          held = plat::gfx::HandFrame(words, kW, kH, PixelFormat::X8R8G8B8);
+          if (!held) {
+            ADD_FAILURE() << "hand-over " << k << " refused";
+            break;
+          }
+        } else if (!rows) {
           for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) frame.view().Set(x, y, k);
           plat::gfx::PostFrame(frame.view(), nullptr);
@@ -280,6 +368,7 @@ TEST_F(GfxPresent, FramesPostedWhileThePumpRunsAreNeverShownTornOrOutOfOrder) {
           });
         }
       }
+      plat::gfx::ReleaseHandedFrame(held);
       done = true;
     });
     uint32_t last = 0;
@@ -289,7 +378,7 @@ TEST_F(GfxPresent, FramesPostedWhileThePumpRunsAreNeverShownTornOrOutOfOrder) {
       if (!plat::gfx::PumpPresenter(screen)) continue;
       ++shown;
       const uint32_t k = screen.Pixel(0, 0) & 0xFFFFFFu;
-      ASSERT_GT(k, last) << (rows ? "rows" : "frames");
+      ASSERT_GT(k, last) << "post kind " << post;
       for (uint32_t dot : screen.frame()) ASSERT_EQ(dot, 0xFF000000u | k) << "frame " << k << " torn";
       last = k;
     }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,25 +113,37 @@ double PerFrame(double many, double one, int frames) {
 }
 
 // One frame posted and shown by a null presenter, in milliseconds (fastest of `runs`
-// rounds of 200).
-double PresentPathMs(plat::gfx::PixelFormat format, int runs) {
+// rounds of 200): copied into the mailbox, or handed to it whole as Direct3D's back buffer
+// is.
+double PresentPathMs(plat::gfx::PixelFormat format, bool handed, int runs) {
   plat::gfx::ResetPresentState();
-  plat::gfx::PixelBuffer back(640, 480, format);
+  plat::gfx::PixelBuffer back =
+      handed ? plat::gfx::PixelBuffer::Swappable(640, 480, format) : plat::gfx::PixelBuffer(640, 480, format);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) back.view().Set(x, y, static_cast<uint32_t>(x * 7 + y * 13) & 0x7FFF);
   PALETTEENTRY palette[256] = {};
   plat::gfx::NullPresenter presenter;
   double best = -1;
+  uint64_t held = 0;
   for (int r = 0; r < runs; ++r) {
     constexpr int kRounds = 200;
     const double start = ThreadCpuMs();
     for (int i = 0; i < kRounds; ++i) {
-      plat::gfx::PostFrame(back.view(), format == plat::gfx::PixelFormat::Index8 ? palette : nullptr);
+      if (handed) {
+        plat::gfx::ReleaseHandedFrame(held);
+        std::vector<uint32_t> words;
+        back.SwapWords(words, false);
+        held = plat::gfx::HandFrame(words, 640, 480, format);
+        back.SwapWords(words, held != 0);
+      } else {
+        plat::gfx::PostFrame(back.view(), format == plat::gfx::PixelFormat::Index8 ? palette : nullptr);
+      }
       plat::gfx::PumpPresenter(presenter);
     }
     const double ms = (ThreadCpuMs() - start) / kRounds;
     if (best < 0 || ms < best) best = ms;
   }
+  plat::gfx::ReleaseHandedFrame(held);
   plat::gfx::ResetPresentState();
   return best;
 }
@@ -219,7 +232,7 @@ void ReportPlayerFrames(const Paths& paths, int runs) {
       std::printf("%-36s cannot prepare the game folder\n", c.name);
       continue;
     }
-    const double present = PresentPathMs(c.back, runs);
+    const double present = PresentPathMs(c.back, std::strncmp(c.settings, "Direct3D=1", 10) == 0, runs);
     for (size_t st = 0; st < std::size(kStages); ++st) {
       const Stage& stage = kStages[st];
       std::vector<double> now, old, nowX, oldX;
@@ -249,7 +262,8 @@ void ReportPlayerFrames(const Paths& paths, int runs) {
                 Ms(Median(sdlAll[st])).c_str(), "1");
   std::printf("  bare SDL2: a 640 x 480 window and a streaming texture; a frame is one full-screen fill, upload\n"
               "  and present (no clear of the target: only what the player must do to show a frame);\n"
-              "  present path: one frame posted and shown (null presenter) in the back buffer's format\n\n");
+              "  present path: one frame posted and shown (null presenter) in the back buffer's format,\n"
+              "  Direct3D's handed to the mailbox whole\n\n");
   std::error_code ec;
   if (chdir("/") == 0) std::filesystem::remove_all(scratch, ec);
   std::filesystem::remove_all(lockDir, ec);

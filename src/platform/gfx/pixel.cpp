@@ -1,5 +1,6 @@
 #include "platform/gfx/pixel.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -188,6 +189,26 @@ PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, int padding,
   m_view.bits = m_storage;
 }
 
+PixelBuffer PixelBuffer::Swappable(int width, int height, PixelFormat format) {
+  PixelBuffer buffer;
+  buffer.m_view.width = std::max(width, 0);
+  buffer.m_view.height = std::max(height, 0);
+  buffer.m_view.pitch = PitchFor(buffer.m_view.width, format);
+  buffer.m_view.format = format;
+  buffer.m_size = static_cast<size_t>(buffer.m_view.pitch) * static_cast<size_t>(buffer.m_view.height);
+  buffer.m_words.resize(buffer.m_size / 4);
+  buffer.m_view.bits = buffer.m_size ? reinterpret_cast<uint8_t*>(buffer.m_words.data()) : nullptr;
+  buffer.m_swappable = true;
+  return buffer;
+}
+
+void PixelBuffer::SwapWords(std::vector<uint32_t>& words, bool fit) {
+  if (!m_swappable) return;
+  if (fit) words.resize(m_size / 4);
+  m_words.swap(words);
+  m_view.bits = m_size && m_words.size() * 4 >= m_size ? reinterpret_cast<uint8_t*>(m_words.data()) : nullptr;
+}
+
 PixelBuffer::~PixelBuffer() {
   if (m_storage && !Kept().Keep(m_storage, m_size)) std::free(m_storage);
 }
@@ -195,13 +216,15 @@ PixelBuffer::~PixelBuffer() {
 size_t PixelBuffer::KeptBytes() { return Kept().Bytes(); }
 
 void PixelBuffer::Clear() {
-  if (m_size) std::memset(m_storage, 0, m_size);
+  if (m_size) std::memset(m_view.bits, 0, m_size);
 }
 
 void PixelBuffer::swap(PixelBuffer& other) noexcept {
   std::swap(m_storage, other.m_storage);
   std::swap(m_size, other.m_size);
   std::swap(m_view, other.m_view);
+  m_words.swap(other.m_words);
+  std::swap(m_swappable, other.m_swappable);
 }
 
 void ConvertToArgb(const PixelView& src, const PALETTEENTRY* palette, uint32_t* dst, int dstPitch) {

@@ -101,6 +101,9 @@ class PixelBuffer {
   PixelBuffer() = default;
   PixelBuffer(int width, int height, PixelFormat format, int padding = 0);
   PixelBuffer(int width, int height, PixelFormat format, int padding, bool zero);
+  // A buffer of packed rows (no padding) whose storage is a vector of words, which
+  // SwapWords trades for another vector's: a frame handed on whole instead of copied.
+  static PixelBuffer Swappable(int width, int height, PixelFormat format);
   ~PixelBuffer();
   PixelBuffer(PixelBuffer&& other) noexcept { swap(other); }
   PixelBuffer& operator=(PixelBuffer&& other) noexcept {
@@ -122,11 +125,18 @@ class PixelBuffer {
   size_t size() const { return m_size; }
   void Clear();  // every byte 0
   void swap(PixelBuffer& other) noexcept;
+  bool swappable() const { return m_swappable; }
+  // A swappable buffer's storage traded for `words`: the buffer's bytes leave in `words`,
+  // and it keeps whatever bytes `words` held, which are first made its size when `fit`
+  // (else the buffer has no pixels until it gets words of its size back).
+  void SwapWords(std::vector<uint32_t>& words, bool fit = true);
 
  private:
   uint8_t* m_storage = nullptr;
   size_t m_size = 0;
   PixelView m_view;
+  std::vector<uint32_t> m_words;  // the storage of a swappable buffer
+  bool m_swappable = false;
 };
 
 // Converts a whole view to 0xAARRGGBB (Index8 through the palette), rows of dstPitch

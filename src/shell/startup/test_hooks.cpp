@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <functional>
 #include <thread>
 
+#include "draw/blit/blit.h"
+#include "draw/blit/scene.h"
 #include "draw/surface/lock.h"
 #include "draw/surface/surface.h"
 #include "foundation/globals.h"
@@ -53,25 +56,51 @@ bool FrameLimitReached() {
 // the back buffer (a window's primary is the client area, of any size).
 DDSURFACEDATA& ShownSurface() { return !g_bUseD3D && g_nWindowMode == 0 && PrimarySD.lpDDPart ? PrimarySD : BackBuffer; }
 
-// The 640 x 480 picture of the frame shown, locked for reading (8-bit dots are indices
-// into the palette the screen shows).
-bool ViewShownFrame(cSurfaceLock& lock, plat::gfx::PixelView& view) {
+plat::gfx::PixelFormat FormatOfBytes(int bytes) {
+  return bytes == 4 ? plat::gfx::PixelFormat::X8R8G8B8
+         : bytes == 2 ? plat::gfx::PixelFormat::R5G6B5
+                      : plat::gfx::PixelFormat::Index8;
+}
+
+// Runs read over the 640 x 480 picture of the frame shown (8-bit dots are indices into the
+// palette the screen shows): the frame Direct3D handed to the screen while it is held
+// there, else the surface that holds it, locked for reading.  False when there is none.
+bool ReadShownFrame(const std::function<void(const plat::gfx::PixelView&)>& read) {
+  bool read640 = false;
+  // What a lock of the shown surface would read: the device's back buffer, unless the
+  // frame is drawn into the virtual back buffer.
+  DDSURFACEDATA* surface = &ShownSurface();
+  if (lpDTCon) {
+    DDFollowShare(&surface);
+    DDRedirectBackBuffer(&surface);
+  }
+  if (g_bUseD3D && surface == &BackBuffer && plat::gfx::ReadHandedFrame([&](const plat::gfx::PixelView& frame) {
+        if (frame.width < 640 || frame.height < 480) return;
+        plat::gfx::PixelView view = frame;
+        view.width = 640;
+        view.height = 480;
+        view.format = FormatOfBytes(plat::gfx::BytesPerPixel(frame.format));
+        read(view);
+        read640 = true;
+      }) &&
+      read640)
+    return true;
+  cSurfaceLock lock;
   if (!lock.Lock(&ShownSurface()) || (lock.m_nBytes != 4 && lock.m_nBytes != 2 && lock.m_nBytes != 1)) return false;
+  plat::gfx::PixelView view;
   view.bits = static_cast<uint8_t*>(lock.m_lpBits);
   view.width = 640;
   view.height = 480;
   view.pitch = lock.m_nPitch * lock.m_nBytes;
-  view.format = lock.m_nBytes == 4   ? plat::gfx::PixelFormat::X8R8G8B8
-                : lock.m_nBytes == 2 ? plat::gfx::PixelFormat::R5G6B5
-                                     : plat::gfx::PixelFormat::Index8;
+  view.format = FormatOfBytes(lock.m_nBytes);
+  read(view);
   return true;
 }
 
 void WriteShot(const std::string& path) {
-  cSurfaceLock lock;
-  plat::gfx::PixelView view;
-  if (ViewShownFrame(lock, view))
+  ReadShownFrame([&](const plat::gfx::PixelView& view) {
     plat::gfx::SaveBmpFile(path, view, view.format == plat::gfx::PixelFormat::Index8 ? g_PaletteCopy : nullptr);
+  });
 }
 
 // A 64-bit hash of the picture's dots (the unused byte of 32-bit dots included: the
@@ -185,9 +214,8 @@ void TestHooksPresented() {
     WriteShot(std::string(test.pShotDir) + "/shown_" + std::to_string(frame) + ".bmp");
   if (!g_pDigest) return;
   const cMode* mode = g_Game.ModeObject(g_Game.m_nMode);
-  cSurfaceLock lock;
-  plat::gfx::PixelView view;
-  const unsigned long long hash = ViewShownFrame(lock, view) ? HashPicture(view) : 0;
+  unsigned long long hash = 0;
+  ReadShownFrame([&](const plat::gfx::PixelView& view) { hash = HashPicture(view); });
   std::fprintf(g_pDigest, "frame %d mode %d state %d%s screen %016llx\n", frame, g_Game.m_nMode,
                mode ? mode->m_nState : -1, std::this_thread::get_id() == g_GameThread ? "" : " wait", hash);
   std::fflush(g_pDigest);

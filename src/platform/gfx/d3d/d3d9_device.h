@@ -13,6 +13,7 @@
 #include "platform/gfx/d3d/d3d9_raster.h"
 #include "platform/gfx/hooks.h"
 #include "platform/gfx/pixel.h"
+#include "platform/gfx/present/present.h"
 
 namespace plat::gfx::d3d9_detail {
 
@@ -82,8 +83,7 @@ class Surface final : public IDirect3DSurface9 {
         m_format(format),
         m_pool(pool),
         m_usage(usage),
-        m_pixels(static_cast<int>(width), static_cast<int>(height), PixelFormatOf(format), PitchPadding(),
-                 kind == Kind::BackBuffer),
+        m_pixels(MakePixels(kind, width, height, format)),
         m_pendingFill(kind != Kind::BackBuffer) {}
 
   ULONG AddRef() override;
@@ -105,8 +105,10 @@ class Surface final : public IDirect3DSurface9 {
     return D3D_OK;
   }
 
-  // The pixels, with a pending fill of the whole surface or of rectangles written first.
+  // The pixels, with pixels handed to the screen got back, or a pending fill of the whole
+  // surface or of rectangles, written first.
   const PixelView& view() const {
+    if (m_restoreFrom) Restore();
     if (m_pendingFill) WritePendingFill();
     if (!m_pendingRects.empty()) WritePendingRects();
     return m_pixels.view();
@@ -114,12 +116,14 @@ class Surface final : public IDirect3DSurface9 {
   // The pixels for a caller that writes every one of them before anything reads them: a
   // pending fill is dropped unwritten.
   const PixelView& ViewToOverwrite() {
+    DropRestore();
     m_pendingFill = false;
     m_pendingRects.clear();
     return m_pixels.view();
   }
   // A fill of the whole surface with a pixel value, written when the pixels are next used.
   void FillLater(uint32_t value) {
+    DropRestore();
     m_pendingFill = true;
     m_fillValue = value;
     m_pendingRects.clear();
@@ -127,6 +131,7 @@ class Surface final : public IDirect3DSurface9 {
   // A fill of rectangles (inside the surface, none overlapping another) with a pixel value,
   // written when the pixels are next used unless a draw writes a rectangle whole first.
   void FillRectsLater(const std::vector<RECT>& rects, uint32_t value) {
+    if (m_restoreFrom && Cover(rects)) DropRestore();
     view();
     m_pendingRects = rects;
     m_rectsValue = value;
@@ -158,14 +163,15 @@ class Surface final : public IDirect3DSurface9 {
   }
   void ClearPixels() { FillLater(0); }
   void Reallocate(UINT width, UINT height, D3DFORMAT format) {
+    DropRestore();
     m_format = format;
-    m_pixels = PixelBuffer(static_cast<int>(width), static_cast<int>(height), PixelFormatOf(format), PitchPadding());
+    m_pixels = MakePixels(m_kind, width, height, format);
     m_pendingFill = false;
     m_pendingRects.clear();
   }
 
  private:
-  ~Surface() override = default;
+  ~Surface() override { DropRestore(); }
   friend class Texture;
   friend class PlainSurface;
   friend class Device;
@@ -185,7 +191,55 @@ class Surface final : public IDirect3DSurface9 {
   mutable std::vector<RECT> m_pendingRects;
   uint32_t m_rectsValue = 0;
   bool m_locked = false;
+  // The ticket of the frame whose pixels went to the screen whole (HandToScreen) and come
+  // back when the surface is next used, unless what uses it first writes it whole.
+  mutable uint64_t m_restoreFrom = 0;
 
+  // A back buffer's rows are packed words that go to the screen without a copy (unless
+  // a test pads the pitch); every other surface's are ordinary pixel memory.
+  static PixelBuffer MakePixels(Kind kind, UINT width, UINT height, D3DFORMAT format) {
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (kind == Kind::BackBuffer && PitchPadding() == 0) return PixelBuffer::Swappable(w, h, PixelFormatOf(format));
+    return PixelBuffer(w, h, PixelFormatOf(format), PitchPadding(), kind == Kind::BackBuffer);
+  }
+
+  // Rectangles inside the surface, none overlapping another, that fill it whole.
+  bool Cover(const std::vector<RECT>& rects) const {
+    int64_t area = 0;
+    for (const RECT& r : rects) area += int64_t{r.right - r.left} * (r.bottom - r.top);
+    return area == int64_t{width()} * height();
+  }
+
+  void Restore() const {
+    CopyHandedFrame(m_restoreFrom, m_pixels.view());
+    ReleaseHandedFrame(m_restoreFrom);
+    m_restoreFrom = 0;
+  }
+
+ public:
+  // The pixels are about to be written whole: those handed to the screen are not got back.
+  void DropRestore() {
+    if (!m_restoreFrom) return;
+    ReleaseHandedFrame(m_restoreFrom);
+    m_restoreFrom = 0;
+  }
+  // Hands the pixels to the screen as a frame of `shown` format without copying them
+  // (platform/gfx/present/present.h); false, nothing handed, when they cannot go so.
+  bool HandToScreen(PixelFormat shown) {
+    const PixelView& v = view();
+    const int width = v.width, height = v.height;
+    if (!m_pixels.swappable() || m_locked || v.pitch != width * BytesPerPixel(v.format)) return false;
+    std::vector<uint32_t> words;
+    m_pixels.SwapWords(words, false);
+    const uint64_t ticket = HandFrame(words, width, height, shown);
+    // Back come the pixels when the screen did not take them, else the buffer it freed
+    // last, which the next frame is drawn into.
+    m_pixels.SwapWords(words, ticket != 0);
+    m_restoreFrom = ticket;
+    return ticket != 0;
+  }
+
+ private:
   void WritePendingRects() const {
     for (const RECT& r : m_pendingRects) FillRectPixels(m_pixels.view(), r, m_rectsValue);
     m_pendingRects.clear();

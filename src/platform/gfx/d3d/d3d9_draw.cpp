@@ -48,6 +48,9 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
       return D3D_OK;
     }
   }
+  if (count == 0 && m_viewport.left <= 0 && m_viewport.top <= 0 && m_viewport.right >= m_target->width() &&
+      m_viewport.bottom >= m_target->height())
+    m_target->DropRestore();
   const PixelView& view = m_target->view();
   auto fill = [&](RECT r) {
     r = clipped(r);

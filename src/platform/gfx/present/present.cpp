@@ -31,6 +31,15 @@ struct Mailbox {
   DisplayState state;
   uint64_t frameSeq = 0;    // raised by every posted frame or palette
   uint64_t stateSeq = 0;    // raised by every change of the display state
+  // The frame handed over last while its poster holds it (HandFrame): its pixels lie in
+  // the mailbox, the pump or a presenter, and nobody writes them until a newer frame is
+  // posted; when another poster's frame or a reset is to reuse their buffer, they are
+  // copied into heldCopy first.
+  uint64_t heldTicket = 0;  // 0: none held
+  const uint32_t* held = nullptr;
+  int heldWidth = 0, heldHeight = 0;
+  PixelFormat heldFormat = PixelFormat::X8R8G8B8;
+  std::vector<uint32_t> heldCopy;
 };
 
 Mailbox& TheMailbox() {
@@ -50,16 +59,29 @@ bool ConvertedOnPost(PixelFormat format) {
   return format == PixelFormat::X8R8G8B8 || format == PixelFormat::A8R8G8B8;
 }
 
+size_t FrameBytes(int width, int height, PixelFormat format) {
+  return static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
+}
+
+// The held frame's pixels moved out of the buffers that frames pass through, before a post
+// or a reset other than its poster's may reuse them (the mailbox locked).
+void SecureHeld(Mailbox& box) {
+  if (!box.heldTicket || box.held == box.heldCopy.data()) return;
+  const size_t words = (FrameBytes(box.heldWidth, box.heldHeight, box.heldFormat) + 3) / 4;
+  box.heldCopy.assign(box.held, box.held + words);
+  box.held = box.heldCopy.data();
+}
+
 // A buffer no frame is in, with room for width x height pixels of `format`: a post
 // writes its frame there without the lock, so that the pump never waits for it.
 std::vector<uint32_t> TakeBuffer(Mailbox& box, int width, int height, PixelFormat format) {
   std::vector<uint32_t> buffer;
   {
     std::lock_guard<std::mutex> lock(box.mutex);
+    SecureHeld(box);
     buffer.swap(box.fresh ? box.spare : box.pixels);
   }
-  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
-  buffer.resize((bytes + 3) / 4);
+  buffer.resize((FrameBytes(width, height, format) + 3) / 4);
   return buffer;
 }
 
@@ -130,6 +152,67 @@ void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY
   const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel(format);
   for (int y = 0; y < height; ++y) fill(out + rowBytes * static_cast<size_t>(y), y);
   Publish(box, frame, width, height, format, palette);
+}
+
+uint64_t HandFrame(std::vector<uint32_t>& frame, int width, int height, PixelFormat format) {
+  if (width <= 0 || height <= 0 || frame.size() * 4 < FrameBytes(width, height, format)) return 0;
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (box.heldTicket) return 0;
+  // What the mailbox had is free: the buffer the pump gave back, or a frame never shown.
+  // The poster gets the buffer freed last, which the caches are likeliest still to hold,
+  // when it is large enough.
+  box.pixels.swap(frame);
+  if (box.spare.capacity() * 4 >= FrameBytes(width, height, format)) frame.swap(box.spare);
+  box.fresh = true;
+  box.width = width;
+  box.height = height;
+  box.format = format;
+  box.heldTicket = ++box.frameSeq;
+  box.held = box.pixels.data();
+  box.heldWidth = width;
+  box.heldHeight = height;
+  box.heldFormat = format;
+  return box.heldTicket;
+}
+
+bool CopyHandedFrame(uint64_t ticket, const PixelView& dst) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (!ticket || ticket != box.heldTicket || dst.width != box.heldWidth || dst.height != box.heldHeight ||
+      BytesPerPixel(dst.format) != BytesPerPixel(box.heldFormat))
+    return false;
+  const size_t rowBytes = static_cast<size_t>(dst.width) * BytesPerPixel(dst.format);
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(box.held);
+  if (static_cast<size_t>(dst.pitch) == rowBytes) {
+    std::memcpy(dst.bits, in, rowBytes * static_cast<size_t>(dst.height));
+  } else {
+    for (int y = 0; y < dst.height; ++y) std::memcpy(dst.Row(y), in + rowBytes * y, rowBytes);
+  }
+  return true;
+}
+
+void ReleaseHandedFrame(uint64_t ticket) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (!ticket || ticket != box.heldTicket) return;
+  box.heldTicket = 0;
+  box.held = nullptr;
+  box.heldCopy = {};
+}
+
+bool ReadHandedFrame(const std::function<void(const PixelView&)>& read) {
+  Mailbox& box = TheMailbox();
+  std::lock_guard<std::mutex> lock(box.mutex);
+  if (!box.heldTicket) return false;
+  PixelView view;
+  view.bits = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(box.held));
+  view.width = box.heldWidth;
+  view.height = box.heldHeight;
+  view.pitch = box.heldWidth * BytesPerPixel(box.heldFormat);
+  view.format = box.heldFormat;
+  read(view);
+  return true;
 }
 
 void PostPalette(const PALETTEENTRY* palette) {
@@ -228,6 +311,7 @@ bool Presenter::ShowHanded(std::vector<uint32_t>& argb, int width, int height) {
 void NullPresenter::Show(const uint32_t* argb, int width, int height) {
   TakeBackFrom(*this);
   m_frame.assign(argb, argb + static_cast<size_t>(width) * height);
+  m_opaque = false;
   m_width = width;
   m_height = height;
   ++m_shown;
@@ -237,22 +321,39 @@ NullPresenter::~NullPresenter() { TakeBackFrom(*this); }
 
 bool NullPresenter::ShowHanded(std::vector<uint32_t>& argb, int width, int height) {
   m_frame.swap(argb);
+  m_opaque = false;
   m_width = width;
   m_height = height;
   ++m_shown;
   return true;
 }
 
+bool NullPresenter::ShowHandedOpaque(std::vector<uint32_t>& xrgb, int width, int height) {
+  ShowHanded(xrgb, width, height);
+  m_opaque = true;
+  return true;
+}
+
 void NullPresenter::GiveBack(std::vector<uint32_t>& argb, bool keep) {
-  if (keep)
+  if (keep) {
     argb = m_frame;
-  else
+  } else {
     m_frame.swap(argb);
+    m_opaque = false;
+  }
+}
+
+const std::vector<uint32_t>& NullPresenter::frame() const {
+  if (!m_opaque) return m_frame;
+  m_argb.resize(m_frame.size());
+  for (size_t i = 0; i < m_frame.size(); ++i) m_argb[i] = 0xFF000000u | m_frame[i];
+  return m_argb;
 }
 
 uint32_t* NullPresenter::BeginBuffer(int width, int height, int* pitch) {
   TakeBackFrom(*this);
   m_frame.resize(static_cast<size_t>(width) * height);
+  m_opaque = false;
   m_width = width;
   m_height = height;
   *pitch = width;
@@ -261,7 +362,7 @@ uint32_t* NullPresenter::BeginBuffer(int width, int height, int* pitch) {
 
 uint32_t NullPresenter::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-  return m_frame[static_cast<size_t>(y) * m_width + x];
+  return m_frame[static_cast<size_t>(y) * m_width + x] | (m_opaque ? 0xFF000000u : 0u);
 }
 
 namespace {
@@ -365,10 +466,19 @@ bool PumpPresenter(Presenter& presenter) {
   const bool haveFrame = shown.width > 0;
   if (!g_overlay) {
     if (!haveFrame || (!frameChanged && !overlayAsked)) return false;
-    if (shown.format == PixelFormat::A8R8G8B8) {
-      if (presenter.ShowHanded(shown.pixels, shown.width, shown.height)) g_holder = &presenter;
+    const bool handed =
+        shown.format == PixelFormat::A8R8G8B8
+            ? presenter.ShowHanded(shown.pixels, shown.width, shown.height)
+            : shown.format == PixelFormat::X8R8G8B8 && presenter.ShowHandedOpaque(shown.pixels, shown.width, shown.height);
+    if (handed) {
+      g_holder = &presenter;
+      // What the presenter gave back holds no frame: it goes to the mailbox at once, for
+      // the next frame to be written into.
+      std::lock_guard<std::mutex> lock(box.mutex);
+      box.spare.swap(shown.pixels);
       return true;
     }
+    if (shown.format == PixelFormat::A8R8G8B8) return true;
     int pitch = 0;
     uint32_t* buffer = presenter.BeginBuffer(shown.width, shown.height, &pitch);
     if (!buffer) return false;
@@ -393,6 +503,7 @@ void ResetPresentState() {
   Mailbox& box = TheMailbox();
   {
     std::lock_guard<std::mutex> lock(box.mutex);
+    SecureHeld(box);
     box.pixels.clear();
     box.spare.clear();
     box.fresh = false;

@@ -11,6 +11,11 @@
 // that a palette change shows without a redraw.  Older frames that were never shown are dropped.  A
 // shown frame is thus written once into the mailbox and once into the presenter.
 //
+// A back buffer of packed rows is not copied at all: its buffer is handed into the mailbox
+// as it is (HandFrame), a 32-bit one with its unused byte, and the poster draws on in the
+// buffer the mailbox freed last.  The handed pixels stay the poster's to copy back until
+// it lets them go, for a frame that draws on what was presented before.
+//
 // The window has 640 x 480 client dots.  Full screen is the desktop with the frame scaled
 // by the largest whole number that fits, centred on black, so that every dot keeps one
 // width (a desktop smaller than the frame shrinks it, proportions kept); the real display
@@ -49,6 +54,20 @@ void PostFrame(const PixelView& front, const PALETTEENTRY* palette);
 // frame and its copy in one walk over it.
 void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY* palette,
                    const std::function<void(uint8_t* row, int y)>& fill);
+// Hands a frame over whole instead of copying it: `frame` holds its packed rows (width x
+// height dots of a 16- or 32-bit format; a 32-bit frame's top byte is not shown) and gets
+// back in their place a buffer no frame is in, of any content.  Until the poster hands
+// over or lets go of the frame (ReleaseHandedFrame), nobody writes or frees its pixels,
+// and the poster may copy them back (CopyHandedFrame).  Returns the frame's ticket, or 0
+// (nothing taken, `frame` untouched) while another poster's handed frame is held.
+uint64_t HandFrame(std::vector<uint32_t>& frame, int width, int height, PixelFormat format);
+// Copies the handed frame of `ticket` into dst (of its size and format); false when that
+// frame is no longer held.
+bool CopyHandedFrame(uint64_t ticket, const PixelView& dst);
+void ReleaseHandedFrame(uint64_t ticket);
+// Reads the newest handed frame while it is held (false when none is): read(view) runs
+// with the mailbox locked.
+bool ReadHandedFrame(const std::function<void(const PixelView&)>& read);
 // Replaces the palette (256 entries) the last 8-bit frame is shown through.
 void PostPalette(const PALETTEENTRY* palette);
 // Asks for full screen (the desktop, scaled) or the window.
@@ -113,6 +132,9 @@ class Presenter {
   // swapped back, or copied when `keep`), which it does before the presenter shows
   // another frame or goes.  By default Show, false.
   virtual bool ShowHanded(std::vector<uint32_t>& argb, int width, int height);
+  // The same for a frame of 0x00RRGGBB words, to be shown opaque.  By default false with
+  // nothing shown: the pump then converts the frame into BeginBuffer's buffer.
+  virtual bool ShowHandedOpaque(std::vector<uint32_t>& /*xrgb*/, int /*width*/, int /*height*/) { return false; }
   virtual void GiveBack(std::vector<uint32_t>& /*argb*/, bool /*keep*/) {}
   // Applies a changed display state.
   virtual void Apply(const DisplayState& state) = 0;
@@ -132,10 +154,12 @@ class NullPresenter : public Presenter {
   ~NullPresenter() override;
   void ShowBuffer() override { ++m_shown; }
   bool ShowHanded(std::vector<uint32_t>& argb, int width, int height) override;
+  bool ShowHandedOpaque(std::vector<uint32_t>& xrgb, int width, int height) override;
   void GiveBack(std::vector<uint32_t>& argb, bool keep) override;
   void Apply(const DisplayState& state) override { m_state = state; }
 
-  const std::vector<uint32_t>& frame() const { return m_frame; }
+  // The shown frame as 0xAARRGGBB words.
+  const std::vector<uint32_t>& frame() const;
   int width() const { return m_width; }
   int height() const { return m_height; }
   int shownCount() const { return m_shown; }
@@ -145,6 +169,8 @@ class NullPresenter : public Presenter {
 
  private:
   std::vector<uint32_t> m_frame;
+  bool m_opaque = false;  // m_frame holds 0x00RRGGBB words, shown opaque
+  mutable std::vector<uint32_t> m_argb;  // an opaque frame as frame() gives it
   int m_width = 0;
   int m_height = 0;
   int m_shown = 0;

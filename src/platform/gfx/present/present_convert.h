@@ -1,6 +1,6 @@
-// Conversion of a posted frame to 0xAARRGGBB: a 32-bit frame as it is posted, into the
-// mailbox; a 16-bit or 8-bit one at the time it is shown, straight into the presenter's
-// own buffer.
+// Conversion of a posted frame to 0xAARRGGBB: a copied 32-bit frame as it is posted, into
+// the mailbox; a 16-bit or 8-bit one, or a handed 32-bit one, at the time it is shown,
+// straight into the presenter's own buffer.
 //
 // Each format has a row loop of its own that the compiler vectorises: a 32-bit frame
 // only gets its alpha set (or is copied when it has alpha), a 16-bit pixel widens channel
