@@ -100,6 +100,13 @@ TEST_F(GfxPresent, AHandedFrameIsShownOpaqueAndHeldForItsPosterUntilLetGo) {
     ASSERT_TRUE(plat::gfx::PumpPresenter(other));
     EXPECT_EQ(other.shown, opaque);
   }
+  // The first presenter no longer holds its words for the pump, and writes them when it
+  // shows the frame under an overlay.
+  plat::gfx::SetOverlay([](uint32_t* argb, int, int) { argb[0] = 0xFF0000FFu; });
+  ASSERT_TRUE(plat::gfx::PumpPresenter(screen));
+  EXPECT_EQ(screen.Pixel(0, 0), 0xFF0000FFu);
+  plat::gfx::SetOverlay(nullptr);
+  EXPECT_EQ(copiedBack(ticket), dots);
   bool read = false;
   EXPECT_TRUE(plat::gfx::ReadHandedFrame([&](const PixelView& v) {
     read = v.width == kW && v.height == kH && v.Get(6, 2) == dots.back();

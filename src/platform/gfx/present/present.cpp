@@ -417,6 +417,13 @@ Presenter* g_holder = nullptr;
 void Reclaim(Presenter& asking) {
   Shown& shown = TheShown();
   if (!g_holder) return;
+  if (g_holder != &asking) {
+    // The holder keeps its words, which it may write once it no longer holds them for
+    // the pump: a handed frame still held for its poster moves out of them first.
+    Mailbox& box = TheMailbox();
+    std::lock_guard<std::mutex> lock(box.mutex);
+    SecureHeld(box);
+  }
   g_holder->GiveBack(shown.pixels, g_holder != &asking);
   g_holder = nullptr;
 }
