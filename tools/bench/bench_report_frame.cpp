@@ -131,10 +131,7 @@ double PresentPathMs(plat::gfx::PixelFormat format, bool handed, int runs) {
     for (int i = 0; i < kRounds; ++i) {
       if (handed) {
         plat::gfx::ReleaseHandedFrame(held);
-        std::vector<uint32_t> words;
-        back.SwapWords(words, false);
-        held = plat::gfx::HandFrame(words, 640, 480, format);
-        back.SwapWords(words, held != 0);
+        held = plat::gfx::HandBuffer(back, format);
       } else {
         plat::gfx::PostFrame(back.view(), format == plat::gfx::PixelFormat::Index8 ? palette : nullptr);
       }

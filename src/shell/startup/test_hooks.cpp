@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "draw/blit/blit.h"
@@ -66,7 +66,6 @@ plat::gfx::PixelFormat FormatOfBytes(int bytes) {
 // palette the screen shows): the frame Direct3D handed to the screen while it is held
 // there, else the surface that holds it, locked for reading.  False when there is none.
 bool ReadShownFrame(const std::function<void(const plat::gfx::PixelView&)>& read) {
-  bool read640 = false;
   // What a lock of the shown surface would read: the device's back buffer, unless the
   // frame is drawn into the virtual back buffer.
   DDSURFACEDATA* surface = &ShownSurface();
@@ -74,17 +73,18 @@ bool ReadShownFrame(const std::function<void(const plat::gfx::PixelView&)>& read
     DDFollowShare(&surface);
     DDRedirectBackBuffer(&surface);
   }
-  if (g_bUseD3D && surface == &BackBuffer && plat::gfx::ReadHandedFrame([&](const plat::gfx::PixelView& frame) {
-        if (frame.width < 640 || frame.height < 480) return;
-        plat::gfx::PixelView view = frame;
-        view.width = 640;
-        view.height = 480;
-        view.format = FormatOfBytes(plat::gfx::BytesPerPixel(frame.format));
-        read(view);
-        read640 = true;
-      }) &&
-      read640)
-    return true;
+  bool handed = false;
+  if (g_bUseD3D && surface == &BackBuffer)
+    plat::gfx::ReadHandedFrame([&](const plat::gfx::PixelView& frame) {
+      if (frame.width < 640 || frame.height < 480) return;
+      plat::gfx::PixelView view = frame;
+      view.width = 640;
+      view.height = 480;
+      view.format = FormatOfBytes(plat::gfx::BytesPerPixel(frame.format));
+      read(view);
+      handed = true;
+    });
+  if (handed) return true;
   cSurfaceLock lock;
   if (!lock.Lock(&ShownSurface()) || (lock.m_nBytes != 4 && lock.m_nBytes != 2 && lock.m_nBytes != 1)) return false;
   plat::gfx::PixelView view;

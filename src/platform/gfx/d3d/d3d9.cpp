@@ -242,8 +242,8 @@ HRESULT Device::Present(const RECT* srcRect, const RECT* dstRect, HWND window, c
   if (lost()) return D3DERR_DEVICELOST;
   if (m_pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) WaitForVBlank();
   // The display shows colours only: the alpha bit of an A1R5G5B5 back buffer is not shown.
-  const PixelFormat shown =
-      m_back->view().format == PixelFormat::A1R5G5B5 ? PixelFormat::X1R5G5B5 : m_back->view().format;
+  const PixelFormat back = PixelFormatOf(m_back->format());
+  const PixelFormat shown = back == PixelFormat::A1R5G5B5 ? PixelFormat::X1R5G5B5 : back;
   if (m_back->HandToScreen(shown)) return D3D_OK;
   PixelView front = m_back->view();
   front.format = shown;

@@ -226,17 +226,11 @@ class Surface final : public IDirect3DSurface9 {
   // Hands the pixels to the screen as a frame of `shown` format without copying them
   // (platform/gfx/present/present.h); false, nothing handed, when they cannot go so.
   bool HandToScreen(PixelFormat shown) {
-    const PixelView& v = view();
-    const int width = v.width, height = v.height;
-    if (!m_pixels.swappable() || m_locked || v.pitch != width * BytesPerPixel(v.format)) return false;
-    std::vector<uint32_t> words;
-    m_pixels.SwapWords(words, false);
-    const uint64_t ticket = HandFrame(words, width, height, shown);
-    // Back come the pixels when the screen did not take them, else the buffer it freed
-    // last, which the next frame is drawn into.
-    m_pixels.SwapWords(words, ticket != 0);
-    m_restoreFrom = ticket;
-    return ticket != 0;
+    if (m_locked) return false;
+    view();
+    // The next frame is drawn into the buffer the mailbox freed last.
+    m_restoreFrom = HandBuffer(m_pixels, shown);
+    return m_restoreFrom != 0;
   }
 
  private:

@@ -176,6 +176,18 @@ uint64_t HandFrame(std::vector<uint32_t>& frame, int width, int height, PixelFor
   return box.heldTicket;
 }
 
+uint64_t HandBuffer(PixelBuffer& buffer, PixelFormat shown) {
+  const PixelView& v = buffer.view();
+  const int width = v.width, height = v.height;
+  if (!buffer.swappable() || v.pitch != width * BytesPerPixel(v.format)) return 0;
+  std::vector<uint32_t> words;
+  buffer.SwapWords(words, false);
+  const uint64_t ticket = HandFrame(words, width, height, shown);
+  // Back come the pixels when the mailbox did not take them, else the buffer it freed.
+  buffer.SwapWords(words, ticket != 0);
+  return ticket;
+}
+
 bool CopyHandedFrame(uint64_t ticket, const PixelView& dst) {
   Mailbox& box = TheMailbox();
   std::lock_guard<std::mutex> lock(box.mutex);

@@ -61,6 +61,10 @@ void PostFrameRows(int width, int height, PixelFormat format, const PALETTEENTRY
 // and the poster may copy them back (CopyHandedFrame).  Returns the frame's ticket, or 0
 // (nothing taken, `frame` untouched) while another poster's handed frame is held.
 uint64_t HandFrame(std::vector<uint32_t>& frame, int width, int height, PixelFormat format);
+// HandFrame for a swappable buffer of packed rows (PixelBuffer::Swappable): its pixels go
+// as a frame of `shown` format, and it keeps the buffer the mailbox freed last.  0, the
+// buffer as it was, when they cannot go.
+uint64_t HandBuffer(PixelBuffer& buffer, PixelFormat shown);
 // Copies the handed frame of `ticket` into dst (of its size and format); false when that
 // frame is no longer held.
 bool CopyHandedFrame(uint64_t ticket, const PixelView& dst);
